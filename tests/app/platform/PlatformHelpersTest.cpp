@@ -1,0 +1,67 @@
+#include "TestSupport.h"
+#include "app/platform/Bundle.h"
+#include "app/platform/Dispatch.h"
+#include "app/platform/PropertyList.h"
+#include "app/platform/Uuid.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PropertyList, NegativeAndLargeIntegersRoundTrip) {
+    const QVariantMap values{{"neg", qint64(-1)},
+                             {"min", std::numeric_limits<qint64>::min()},
+                             {"max", std::numeric_limits<qint64>::max()},
+                             {"zero", qint64(0)}};
+    const auto xml = PropertyList::toXml(values);
+    ASSERT_TRUE(xml.has_value());
+    const auto back = PropertyList::fromBytes(*xml);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->toMap(), values);
+    EXPECT_FALSE(PropertyList::fromBytes(QByteArray("junk")).has_value());
+}
+
+TEST(Bundle, FindsInfoAndResourcesOfTheMainBundle) {
+    const Bundle& bundle = Bundle::main();
+    EXPECT_EQ(bundle.infoString("CFBundleIdentifier"), QStringLiteral("com.tarvo.mac"));
+    EXPECT_EQ(bundle.infoString("NoSuchKey"), std::nullopt);
+    EXPECT_EQ(bundle.pathForResource("NoSuchResource", "plist"), std::nullopt);
+
+    const Bundle missing(QStringLiteral("/nonexistent/Tarvo.app"));
+    EXPECT_FALSE(missing.infoDictionary().has_value());
+}
+
+TEST(Uuid, IsUpperCaseCanonicalAndNew) {
+    const QString a = Uuid::makeString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+            .match(a)
+            .hasMatch())
+        << qPrintable(a);
+    EXPECT_NE(a, Uuid::makeString());
+}
+
+TEST(Dispatch, BackgroundWorkHopsBackToTheMainThread) {
+    std::atomic<bool> ranInBackground{false};
+    bool ranOnMain = false;
+    bool delayedOnMain = false;
+    Dispatch::toBackground([&] {
+        ranInBackground = !Dispatch::isMainThread();
+        Dispatch::toMain([&] { ranOnMain = Dispatch::isMainThread(); });
+        Dispatch::toMainAfter(10, [&] { delayedOnMain = Dispatch::isMainThread(); });
+    });
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ranOnMain && delayedOnMain; }));
+    EXPECT_TRUE(ranInBackground);
+}
+
+TEST(Dispatch, MainQueueWorkIsNeverRunInline) {
+    bool ran = false;
+    Dispatch::toMain([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return ran; }));
+}
+
+} // namespace
