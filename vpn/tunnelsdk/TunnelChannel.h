@@ -1,0 +1,11 @@
+#pragma once
+
+// A streaming channel of the VPN service, by its id.
+class TunnelChannel {
+public:
+    TunnelChannel() = default;
+    explicit TunnelChannel(int channelId)
+        : channelId(channelId) {}
+
+    int channelId = 0;
+};

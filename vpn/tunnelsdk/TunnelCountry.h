@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// A country of the VPN service: `country` is its slug (what a dial names), `name` what a
+// connected location reports.
+class TunnelCountry {
+public:
+    TunnelCountry() = default;
+    explicit TunnelCountry(const QString& country, const QString& name = QString())
+        : country(country)
+        , name(name) {}
+
+    QString debugDescription() const;
+
+    QString country;
+    QString name;
+};

@@ -1,0 +1,6 @@
+#include "TunnelEngine.h"
+
+TunnelEngine::TunnelEngine(QObject* parent)
+    : QObject(parent) {}
+
+TunnelEngine::~TunnelEngine() = default;
