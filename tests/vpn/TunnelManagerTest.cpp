@@ -2,6 +2,7 @@
 // of them runs inside the call that caused it.
 #include "vpn/tunnelsdk/TunnelManager.h"
 
+#include "QuickTunnelScript.h"
 #include "TestSupport.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
 #include "vpn/tunnelsdk/TunnelManagerDelegate.h"
@@ -122,16 +123,6 @@ struct TrafficLog {
         return int(samples.size());
     }
 };
-
-TunnelScript quickScript() {
-    TunnelScript script;
-    script.dialDelay = 5ms;
-    script.trafficInterval = 5ms;
-    script.receivedPerTick = 1000;
-    script.sentPerTick = 100;
-    script.trafficFromWorkerThread = false;
-    return script;
-}
 
 class TunnelManagerTest : public ::testing::Test {
 protected:
