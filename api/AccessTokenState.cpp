@@ -1,0 +1,6 @@
+#include "AccessTokenState.h"
+
+AccessTokenState& AccessTokenState::shared() {
+    static AccessTokenState instance;
+    return instance;
+}

@@ -1,0 +1,6 @@
+#include "BaseResponse.h"
+
+bool BaseResponse::parse(const QVariantMap& reply) {
+    Q_UNUSED(reply);
+    return true;
+}

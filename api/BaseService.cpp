@@ -1,0 +1,17 @@
+#include "BaseService.h"
+
+#include "app/platform/UserDefaults.h"
+
+BaseService::BaseService()
+    : http(HttpRequestManager::create()) {
+    // The stored "access_token" (nothing writes it; requests take their token elsewhere).
+    http->accessToken =
+        UserDefaults::standard().holdsString(QStringLiteral("access_token"))
+            ? UserDefaults::standard().string(QStringLiteral("access_token")).value_or(QString())
+            : QString();
+    // The header set of whole-URL calls.
+    http->httpHeader =
+        QMap<QString, QString>{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+BaseService::~BaseService() = default;

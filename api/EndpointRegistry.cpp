@@ -1,0 +1,214 @@
+#include "EndpointRegistry.h"
+
+#include "ServiceAddress.h"
+#include "app/platform/Bundle.h"
+
+#include <QMutex>
+#include <cstdio>
+
+const std::array<EndpointRegistry::Endpoint, EndpointRegistry::endpointCount> EndpointRegistry::allEndpoints =
+    {
+        Endpoint::user_registerDevice,
+        Endpoint::user_login,
+        Endpoint::user_signup,
+        Endpoint::user_getProfile,
+        Endpoint::user_verifyGUID,
+        Endpoint::password_forgotPassword,
+        Endpoint::notification_checkForUpdate,
+        Endpoint::home_getAllData,
+        Endpoint::home_getFailovers,
+        Endpoint::home_createTicketInZendesk,
+        Endpoint::home_generatePsk,
+        Endpoint::home_getHelpContent,
+        Endpoint::home_smartConnect,
+        Endpoint::feedback_requestChannel,
+        Endpoint::feedback_appFeedback,
+        Endpoint::get_proxy_channels,
+        Endpoint::blog_getAllPostOfBlog,
+        Endpoint::get_app_notifications,
+        Endpoint::home_smartConnect_v2,
+        Endpoint::user_mapAccount,
+        Endpoint::source_location,
+        Endpoint::auth_accessToken,
+};
+
+const QString EndpointRegistry::baseURLKey = QStringLiteral("base_url");
+const QString EndpointRegistry::secondaryBaseURLKey = QStringLiteral("secondary_base_url");
+const QString EndpointRegistry::userAgentKey = QStringLiteral("tarvo_useragent");
+const QString EndpointRegistry::isBaseURLPrimaryKey = QStringLiteral("IS_BASE_URL_PRIMARY");
+
+namespace {
+
+struct EndpointInfo {
+    const char* key;
+    const char* defaultPath;
+};
+
+// Indexed by EndpointRegistry::Endpoint.
+constexpr EndpointInfo kEndpoints[EndpointRegistry::endpointCount] = {
+    {"user_registerDevice", "devices/register"},
+    {"user_login", "users/login"},
+    {"user_signup", "signUp"},
+    {"user_getProfile", "users/%d/profile"},
+    {"user_verifyGUID", "users/%d/verify-guid/%d"},
+    {"password_forgotPassword", "password/email"},
+    {"notification_checkForUpdate", "applications/updates"},
+    {"home_getAllData", "applications/data"},
+    {"home_getFailovers", "applications/failover-dns"},
+    {"home_createTicketInZendesk", "tickets/ticket"},
+    {"home_generatePsk", "applications/generate-psk"},
+    {"home_getHelpContent", "applications/help-content/list"},
+    {"home_smartConnect", "applications/smart-connect-dns"},
+    {"feedback_requestChannel", "requestChannel"},
+    {"feedback_appFeedback", "applications/feedback"},
+    {"get_proxy_channels", "proxy/channels"},
+    {"blog_getAllPostOfBlog", "getAllPostOfBlog"},
+    {"get_app_notifications", "getAppNotifications"},
+    {"home_smartConnect_v2", "v2/smartConnect"},
+    {"user_mapAccount", "mapAccount"},
+    {"source_location", "ip2location"},
+    {"auth_accessToken", "v2/token/authorize"},
+};
+
+const char* const kUserAgentDefault = "tarvo-user-agent-mac-7.0.1";
+const char* const kPrimaryFallback = "http://127.0.0.1:8787/api/";
+const char* const kSecondaryFallback = "http://127.0.0.1:8788/api/";
+
+std::size_t indexOf(EndpointRegistry::Endpoint endpoint) {
+    return static_cast<std::size_t>(endpoint);
+}
+
+// A base URL of Info.plist when present and allowed, else the loopback default.
+QString baseFromInfo(const char* key, const char* fallback) {
+    const auto text = Bundle::main().infoString(QString::fromLatin1(key));
+    if (!text) {
+        return QString::fromLatin1(fallback);
+    }
+    if (!ServiceAddress::isAllowed(*text)) {
+        std::printf("EndpointRegistry: %s is not an allowed address (https, or http to loopback); "
+                    "using %s\n",
+                    key, fallback);
+        std::fflush(stdout);
+        return QString::fromLatin1(fallback);
+    }
+    return *text;
+}
+
+struct Values {
+    QString currentBaseURL;
+    QString primaryBaseURL;
+    QString secondaryBaseURL;
+    QString appUserAgent;
+    std::array<QString, EndpointRegistry::endpointCount> paths;
+};
+
+Values defaults() {
+    Values values;
+    values.primaryBaseURL = EndpointRegistry::defaultPrimaryBaseURL();
+    values.currentBaseURL = values.primaryBaseURL;
+    values.secondaryBaseURL = EndpointRegistry::defaultSecondaryBaseURL();
+    values.appUserAgent = QString::fromLatin1(kUserAgentDefault);
+    for (std::size_t i = 0; i < EndpointRegistry::endpointCount; ++i) {
+        values.paths[i] = QString::fromLatin1(kEndpoints[i].defaultPath);
+    }
+    return values;
+}
+
+QMutex& registryMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+// Call with the lock held.
+Values& values() {
+    static Values instance = defaults();
+    return instance;
+}
+
+bool setBase(QString Values::*member, const char* name, const QString& url) {
+    if (!ServiceAddress::isAllowed(url)) {
+        std::printf("EndpointRegistry: refused %s: not an allowed address (https, or http to loopback)\n",
+                    name);
+        std::fflush(stdout);
+        return false;
+    }
+    QMutexLocker lock(&registryMutex());
+    values().*member = url;
+    return true;
+}
+
+QString get(QString Values::*member) {
+    QMutexLocker lock(&registryMutex());
+    return values().*member;
+}
+
+} // namespace
+
+QString EndpointRegistry::defaultPrimaryBaseURL() {
+    return baseFromInfo("TarvoPrimaryBaseURL", kPrimaryFallback);
+}
+
+QString EndpointRegistry::defaultSecondaryBaseURL() {
+    return baseFromInfo("TarvoSecondaryBaseURL", kSecondaryFallback);
+}
+
+QString EndpointRegistry::currentBaseURL() {
+    return get(&Values::currentBaseURL);
+}
+
+QString EndpointRegistry::primaryBaseURL() {
+    return get(&Values::primaryBaseURL);
+}
+
+QString EndpointRegistry::secondaryBaseURL() {
+    return get(&Values::secondaryBaseURL);
+}
+
+QString EndpointRegistry::appUserAgent() {
+    return get(&Values::appUserAgent);
+}
+
+QString EndpointRegistry::accessTokenEndpoint() {
+    return endpoint(Endpoint::auth_accessToken);
+}
+
+bool EndpointRegistry::setCurrentBaseURL(const QString& url) {
+    return setBase(&Values::currentBaseURL, "the current base URL", url);
+}
+
+bool EndpointRegistry::setPrimaryBaseURL(const QString& url) {
+    return setBase(&Values::primaryBaseURL, "the primary base URL", url);
+}
+
+bool EndpointRegistry::setSecondaryBaseURL(const QString& url) {
+    return setBase(&Values::secondaryBaseURL, "the secondary base URL", url);
+}
+
+void EndpointRegistry::setAppUserAgent(const QString& userAgent) {
+    QMutexLocker lock(&registryMutex());
+    values().appUserAgent = userAgent;
+}
+
+QString EndpointRegistry::endpoint(Endpoint endpoint) {
+    QMutexLocker lock(&registryMutex());
+    return values().paths[indexOf(endpoint)];
+}
+
+void EndpointRegistry::setEndpoint(Endpoint endpoint, const QString& path) {
+    QMutexLocker lock(&registryMutex());
+    values().paths[indexOf(endpoint)] = path;
+}
+
+QString EndpointRegistry::configurationKey(Endpoint endpoint) {
+    return QString::fromLatin1(kEndpoints[indexOf(endpoint)].key);
+}
+
+QString EndpointRegistry::defaultPath(Endpoint endpoint) {
+    return QString::fromLatin1(kEndpoints[indexOf(endpoint)].defaultPath);
+}
+
+void EndpointRegistry::resetToDefaults() {
+    Values fresh = defaults();
+    QMutexLocker lock(&registryMutex());
+    values() = std::move(fresh);
+}

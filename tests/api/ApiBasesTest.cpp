@@ -1,0 +1,150 @@
+// The registry's defaults, the service and model bases, the access-token state and the small
+// readers and writers of the transport.
+#include "TransportTestSupport.h"
+#include "api/AccessTokenState.h"
+#include "api/ApiError.h"
+#include "api/BaseResponse.h"
+#include "api/BaseService.h"
+#include "api/EndpointRegistry.h"
+#include "api/HttpOutcome.h"
+#include "api/UrlEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ApiBasesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TransportTestSupport::isolateDefaults(); }
+    void TearDown() override { EndpointRegistry::resetToDefaults(); }
+};
+
+TEST_F(ApiBasesTest, RegistryStartsFromInfoPlistAndCompiledInPaths) {
+    // The test bundle's Info.plist names the loopback addresses.
+    EXPECT_EQ(EndpointRegistry::primaryBaseURL(), "http://127.0.0.1:8787/api/");
+    EXPECT_EQ(EndpointRegistry::currentBaseURL(), "http://127.0.0.1:8787/api/");
+    EXPECT_EQ(EndpointRegistry::secondaryBaseURL(), "http://127.0.0.1:8788/api/");
+    EXPECT_EQ(EndpointRegistry::appUserAgent(), "tarvo-user-agent-mac-7.0.1");
+    EXPECT_EQ(EndpointRegistry::accessTokenEndpoint(), "v2/token/authorize");
+    EXPECT_EQ(EndpointRegistry::endpoint(EndpointRegistry::Endpoint::user_getProfile), "users/%d/profile");
+    EXPECT_EQ(EndpointRegistry::endpoint(EndpointRegistry::Endpoint::source_location), "ip2location");
+    EXPECT_EQ(EndpointRegistry::configurationKey(EndpointRegistry::Endpoint::home_createTicketInZendesk),
+              "home_createTicketInZendesk");
+    EXPECT_EQ(EndpointRegistry::unregisterDeviceEndpoint(), "devices/unregister");
+    EXPECT_EQ(EndpointRegistry::referFriendEndpoint(), "referal-content");
+    EXPECT_EQ(EndpointRegistry::networkMonitoringEndpoint(), "network-monitoring");
+
+    EndpointRegistry::setEndpoint(EndpointRegistry::Endpoint::auth_accessToken, "v3/token");
+    EXPECT_EQ(EndpointRegistry::accessTokenEndpoint(), "v3/token");
+    EndpointRegistry::resetToDefaults();
+    EXPECT_EQ(EndpointRegistry::accessTokenEndpoint(), "v2/token/authorize");
+}
+
+TEST_F(ApiBasesTest, BaseURLsMustBeHttpsOrLoopback) {
+    const struct {
+        const char* url;
+        bool allowed;
+    } cases[] = {
+        {"https://api.example.com/api/", true},
+        {"http://127.0.0.1:9/api/", true},
+        {"http://127.8.9.1/api/", true},
+        {"http://[::1]:9/api/", true},
+        {"http://localhost/api/", true},
+        {"http://api.example.com/api/", false},
+        {"http://10.0.0.1/api/", false},
+        {"ftp://127.0.0.1/", false},
+        {"api/", false},
+    };
+    for (const auto& c : cases) {
+        EndpointRegistry::resetToDefaults();
+        EXPECT_EQ(EndpointRegistry::setPrimaryBaseURL(QString::fromLatin1(c.url)), c.allowed) << c.url;
+        EXPECT_EQ(EndpointRegistry::primaryBaseURL(),
+                  c.allowed ? QString::fromLatin1(c.url) : QStringLiteral("http://127.0.0.1:8787/api/"))
+            << c.url;
+    }
+}
+
+TEST_F(ApiBasesTest, NewServiceHasItsOwnTransportWithTheJsonHeaderSet) {
+    UserDefaults::standard().remove("access_token");
+    BaseService a;
+    BaseService b;
+    ASSERT_TRUE(a.http);
+    EXPECT_NE(a.http, b.http);
+    EXPECT_EQ(a.http->httpHeader, (QMap<QString, QString>{{"Content-Type", "application/json"}}));
+    EXPECT_EQ(a.http->accessToken, QString());
+    EXPECT_FALSE(a.http->isCustomURL || a.http->hasCustomHeader || a.http->onlyTokenRequired);
+
+    UserDefaults::standard().set("access_token", 12); // not text: counts as none
+    EXPECT_EQ(BaseService().http->accessToken, QString());
+    UserDefaults::standard().set("access_token", "stored");
+    EXPECT_EQ(BaseService().http->accessToken, QString("stored"));
+    UserDefaults::standard().remove("access_token");
+}
+
+TEST_F(ApiBasesTest, ModelsStartEmptyAndTheAccessTokenStateEmpty) {
+    const BaseResponse response;
+    EXPECT_TRUE(response.list.isEmpty());
+    EXPECT_TRUE(response.header.isEmpty());
+    ASSERT_TRUE(response.body.has_value());
+    EXPECT_TRUE(response.body->isEmpty());
+    ASSERT_TRUE(response.response.has_value());
+    BaseResponse parsed;
+    EXPECT_TRUE(parsed.parse({{"header", QVariantMap{{"code", 0}}}}));
+    EXPECT_TRUE(parsed.header.isEmpty()); // the base reads nothing
+
+    const AccessTokenState& state = AccessTokenState::shared();
+    EXPECT_TRUE(state.qrt_accessToken.isEmpty());
+    EXPECT_EQ(state.qrt_expiry, 0);
+    EXPECT_FALSE(state.qrt_createdAt.has_value());
+    EXPECT_EQ(state.authorizationValue(), " ");
+}
+
+TEST_F(ApiBasesTest, ErrorsDescribeThemselves) {
+    EXPECT_EQ(ApiError::transport(ApiError::TimedOut).localizedDescription(), "The request timed out.");
+    EXPECT_EQ(ApiError::transport(ApiError::RequestNotFormed, "why").localizedDescription(), "why");
+    const ApiError status = ApiError::httpStatus(404, {{"error", "gone"}});
+    EXPECT_EQ(status.domain(), "Error Domain");
+    EXPECT_EQ(status.localizedDescription(),
+              "The operation couldn't be completed. (Error Domain error 404.)");
+    EXPECT_TRUE(ApiError::transport(ApiError::BadServerResponse).withoutUserInfo().userInfo().isEmpty());
+}
+
+TEST_F(ApiBasesTest, UrlTextsAndParametersAreEncoded) {
+    EXPECT_EQ(UrlEncoding::encodeURLText("http://h:1/a b/%/ä?x=+&y=/#[]"),
+              QByteArray("http://h:1/a%20b/%25/%C3%A4?x=+&y=/%23%5B%5D"));
+    EXPECT_FALSE(UrlEncoding::encodeURLText(QString(QChar(0xD800))).has_value());
+    EXPECT_EQ(UrlEncoding::encodeComponent("ab+c/d==:@!$&'()*,;"),
+              QByteArray("ab%2Bc/d%3D%3D%3A%40%21%24%26%27%28%29%2A%2C%3B"));
+    EXPECT_EQ(UrlEncoding::encodeParameters({{"z", 1.5}, {"a", false}, {"m", "x y"}}),
+              QByteArray("a=0&m=x%20y&z=1.5"));
+    EXPECT_EQ(UrlEncoding::encodeParameters({}), QByteArray());
+    EXPECT_FALSE(UrlEncoding::encodeParameters({{"list", QVariantList{1}}}).has_value());
+}
+
+TEST_F(ApiBasesTest, RepliesParseAsJsonWithFragments) {
+    const struct {
+        const char* body;
+        std::optional<QVariant> value;
+    } cases[] = {
+        {R"({"a":1})", QVariant(QVariantMap{{"a", qint64(1)}})},
+        {"[1]", QVariant(QVariantList{qint64(1)})},
+        {R"("text")", QVariant("text")},
+        {" 12 ", QVariant(qint64(12))},
+        {"true", QVariant(true)},
+        {"", std::nullopt},
+        {"1,2", std::nullopt},
+        {"1]", std::nullopt},
+        {"]", std::nullopt},
+        {"<html>", std::nullopt},
+        {"{\"a\":", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto value = HttpOutcome::parseJson(c.body);
+        EXPECT_EQ(value.has_value(), c.value.has_value()) << c.body;
+        if (value && c.value) {
+            EXPECT_EQ(*value, *c.value) << c.body;
+        }
+    }
+}
+
+} // namespace

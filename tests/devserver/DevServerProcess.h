@@ -1,0 +1,121 @@
+#pragma once
+
+// Runs tarvo-devserver for one test: free loopback ports chosen by the server itself, its own
+// request log in a temporary folder, stopped when the object goes away. Test programs that use it
+// define TARVO_DEVSERVER_PATH (tests/devserver/CMakeLists.txt shows how).
+
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class DevServerProcess {
+public:
+    DevServerProcess() = default;
+    DevServerProcess(const DevServerProcess&) = delete;
+    DevServerProcess& operator=(const DevServerProcess&) = delete;
+
+    ~DevServerProcess() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // Starts the server with extra arguments; true once it listens on both ports.
+    bool start(const QStringList& arguments = {}) {
+        m_logPath = m_dir.path() + QStringLiteral("/requests.jsonl");
+        m_process.setProgram(QStringLiteral(TARVO_DEVSERVER_PATH));
+        m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                           QStringLiteral("--secondary-port"), QStringLiteral("0"),
+                                           QStringLiteral("--log"), m_logPath} +
+                               arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(5000)) {
+            return false;
+        }
+        static const QRegularExpression ready(QStringLiteral("listening primary=(\\d+) secondary=(\\d+)"));
+        QByteArray output;
+        const bool listening = TestSupport::waitUntil(
+            [&] {
+                output += m_process.readAllStandardOutput();
+                const auto match = ready.match(QString::fromUtf8(output));
+                if (match.hasMatch()) {
+                    m_primaryPort = static_cast<quint16>(match.captured(1).toUInt());
+                    m_secondaryPort = static_cast<quint16>(match.captured(2).toUInt());
+                }
+                return match.hasMatch() || m_process.state() == QProcess::NotRunning;
+            },
+            10000);
+        return listening && m_primaryPort != 0;
+    }
+
+    quint16 primaryPort() const { return m_primaryPort; }
+    quint16 secondaryPort() const { return m_secondaryPort; }
+    QString origin(bool primary = true) const {
+        return QStringLiteral("http://127.0.0.1:%1").arg(primary ? m_primaryPort : m_secondaryPort);
+    }
+    // The API base URL of a port, as the registry holds it.
+    QString baseURL(bool primary = true) const { return origin(primary) + QStringLiteral("/api/"); }
+
+    // Replaces the script of the ports named in the message (see devserver's Script); true when the
+    // server took it. Sent to the primary port, or to the secondary one when the primary is down.
+    bool control(const QJsonObject& message) {
+        for (const bool primary : {true, false}) {
+            const auto status = post(origin(primary) + QStringLiteral("/__control"),
+                                     QJsonDocument(message).toJson(QJsonDocument::Compact));
+            if (status != 0) {
+                // The server brings ports up or down right after its answer.
+                TestSupport::waitUntil([] { return false; }, 50);
+                return status == 200;
+            }
+        }
+        return false;
+    }
+
+    // The log's entries so far, oldest first.
+    QList<QJsonObject> log() const {
+        QFile file(m_logPath);
+        QList<QJsonObject> entries;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return entries;
+        }
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                entries.append(QJsonDocument::fromJson(line).object());
+            }
+        }
+        return entries;
+    }
+
+    const QString& logPath() const { return m_logPath; }
+
+    // The status of a POST to the URL; 0 when the server could not be reached.
+    static int post(const QString& url, const QByteArray& body) {
+        QNetworkAccessManager manager;
+        QNetworkRequest request{QUrl(url)};
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply* reply = manager.post(request, body);
+        TestSupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_logPath;
+    quint16 m_primaryPort = 0;
+    quint16 m_secondaryPort = 0;
+};

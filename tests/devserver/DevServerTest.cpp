@@ -1,0 +1,170 @@
+// devserver itself: what its log records, how its script shapes answers, what it serves.
+// It shares the build's secrets with this program's bundle, so both sides use the same cipher.
+#include "DevServerProcess.h"
+#include "api/CryptoHelper.h"
+#include "api/Misc.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Answer {
+    int status = 0; // 0: no connection
+    QByteArray body;
+    qint64 elapsedMs = 0;
+};
+
+Answer send(const QByteArray& verb, const QString& url, const QByteArray& body = {},
+            const QList<std::pair<QByteArray, QByteArray>>& headers = {}) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(url)};
+    for (const auto& [name, value] : headers) {
+        request.setRawHeader(name, value);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
+    TestSupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+    Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                  clock.elapsed()};
+    reply->deleteLater();
+    return answer;
+}
+
+QString encipher(const QVariantMap& parameters) {
+    return CryptoHelper::encrypt(
+               QJsonDocument(QJsonObject::fromVariantMap(parameters)).toJson(QJsonDocument::Compact))
+        .value();
+}
+
+QVariantMap signedParameters(const QString& dateTime) {
+    return {{"sDateTime", dateTime}, {"sSignature", Misc::requestSignature(dateTime)}, {"sLocale", "en"}};
+}
+
+TEST(DevServerTest, LogShowsDecipheredBodiesAndChecksTheirSignature) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start());
+    const QString dateTime = Misc::currentDateTime();
+    QVariantMap withSecret = signedParameters(dateTime);
+    withSecret.insert("sPassword", "hunter2");
+    QVariantMap forged = signedParameters(dateTime);
+    forged.insert("sSignature", Misc::md5Hex("forged"));
+
+    // POST: the raw Base64 body; GET: the "body" query item, encoded as the transport does.
+    const Answer post = send("POST", devserver.baseURL() + "users/login", encipher(withSecret).toLatin1(),
+                             {{"Authorization", "Bearer secret-token"}});
+    QUrlQuery query;
+    query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(encipher(forged))));
+    const Answer get =
+        send("GET", devserver.baseURL(false) + "applications/data?" + query.toString(QUrl::FullyEncoded));
+    const Answer garbled = send("POST", devserver.baseURL() + "users/login", "bm90IGEgY2lwaGVy");
+
+    // Paths without an endpoint of their own get the empty envelope.
+    EXPECT_EQ(post.status, 200);
+    EXPECT_EQ(QJsonDocument::fromJson(post.body).object(),
+              (QJsonObject{{"header", QJsonObject{{"code", 0}, {"message", ""}}}, {"body", QJsonObject{}}}));
+    EXPECT_EQ(get.status, 200);
+    EXPECT_EQ(garbled.status, 200);
+
+    const QList<QJsonObject> log = devserver.log();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].value("method"), "POST");
+    EXPECT_EQ(log[0].value("port"), "primary");
+    EXPECT_EQ(log[0].value("path"), "/api/users/login");
+    EXPECT_EQ(log[0].value("url"), devserver.baseURL() + "users/login");
+    EXPECT_EQ(log[0].value("signatureValid"), true);
+    const QJsonObject body = log[0].value("body").toObject();
+    EXPECT_EQ(body.value("sDateTime"), dateTime);
+    EXPECT_EQ(body.value("sLocale"), "en");
+    // Secrets stay out of the file.
+    EXPECT_EQ(body.value("sPassword"), "<redacted>");
+    bool sawAuthorization = false;
+    for (const QJsonValue& header : log[0].value("headers").toArray()) {
+        if (header.toArray().at(0).toString() == "Authorization") {
+            sawAuthorization = true;
+            EXPECT_EQ(header.toArray().at(1), "Bearer <redacted>");
+        }
+    }
+    EXPECT_TRUE(sawAuthorization);
+    QFile file(devserver.logPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("hunter2") || text.contains("secret-token"));
+
+    EXPECT_EQ(log[1].value("port"), "secondary");
+    EXPECT_EQ(log[1].value("body").toObject().value("sLocale"), "en");
+    EXPECT_EQ(log[1].value("signatureValid"), false);
+    EXPECT_EQ(log[2].value("body"), QJsonValue::Null);
+    EXPECT_EQ(log[2].value("signatureValid"), false);
+    EXPECT_FALSE(log[2].value("bodyError").toString().isEmpty());
+}
+
+TEST(DevServerTest, ScriptFromTheCommandLineAndTheControlPathShapesAnswers) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start(
+        {"--down", "secondary", "--status", "503", "--body", "non-json", "--script-port", "primary"}));
+    const QString path = "applications/data";
+    const Answer scripted = send("GET", devserver.baseURL(true) + path);
+    EXPECT_EQ(scripted.status, 503);
+    EXPECT_TRUE(scripted.body.startsWith("<html>"));
+    EXPECT_EQ(send("GET", devserver.baseURL(false) + path).status, 0); // refused
+
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 400}, {"status", 299}, {"body", ""}}},
+                                   {"secondary", QJsonObject{}}}));
+    const Answer slow = send("GET", devserver.baseURL(true) + path);
+    EXPECT_EQ(slow.status, 299);
+    EXPECT_TRUE(slow.body.isEmpty());
+    EXPECT_GE(slow.elapsedMs, 350);
+    EXPECT_EQ(send("GET", devserver.baseURL(false) + path).status, 200);
+
+    ASSERT_TRUE(devserver.control({{"secondary", QJsonObject{{"down", true}}}}));
+    EXPECT_EQ(send("GET", devserver.baseURL(false) + path).status, 0);
+    EXPECT_FALSE(devserver.control({{"tertiary", QJsonObject{}}}));
+    EXPECT_FALSE(devserver.control({{"primary", QJsonObject{{"down", "yes"}}}}));
+}
+
+TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
+    QTemporaryDir root;
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir(root.path()).mkpath("premium/mac/6.3.0"));
+    QFile config(root.path() + "/premium/mac/6.3.0/config.json");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"base_url":"http://127.0.0.1:8787/api/"})");
+    config.close();
+    QFile secret(outside.path() + "/secret.txt");
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("outside");
+    secret.close();
+    ASSERT_TRUE(QFile::link(outside.path(), root.path() + "/escape"));
+
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start({"--static-root", root.path()}));
+    const Answer file = send("GET", devserver.origin() + "/premium/mac/6.3.0/config.json");
+    EXPECT_EQ(file.status, 200);
+    EXPECT_EQ(file.body, R"({"base_url":"http://127.0.0.1:8787/api/"})");
+    EXPECT_EQ(send("GET", devserver.origin() + "/escape/secret.txt").status, 404);
+    EXPECT_EQ(send("GET", devserver.origin() + "/missing.json").status, 404);
+
+    // A raw request line keeps its "..", which a URL class would resolve away.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, devserver.primaryPort());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    const QByteArray relative = QDir(root.path()).relativeFilePath(outside.path() + "/secret.txt").toUtf8();
+    socket.write("GET /" + relative + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    QByteArray reply;
+    TestSupport::waitUntil(
+        [&] {
+            socket.waitForReadyRead(50);
+            reply += socket.readAll();
+            return reply.contains("\r\n\r\n");
+        },
+        5000);
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 404")) << reply.constData();
+}
+
+} // namespace
