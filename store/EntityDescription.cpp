@@ -1,0 +1,63 @@
+#include "EntityDescription.h"
+
+#include "app/platform/FatalError.h"
+
+EntityDescription::EntityDescription(QString name, QString identityAttribute,
+                                     std::vector<AttributeDescription> attributes,
+                                     std::vector<RelationshipDescription> relationships, Factory factory)
+    : m_name(std::move(name))
+    , m_identityAttribute(std::move(identityAttribute))
+    , m_attributes(std::move(attributes))
+    , m_relationships(std::move(relationships))
+    , m_factory(factory) {
+    // The row classes address their values by these indexes: a list out of order is a programming fault.
+    for (size_t i = 0; i < m_attributes.size(); ++i) {
+        if (m_attributes[i].index != int(i)) {
+            fatalError(QStringLiteral("Attribute %1.%2 is out of order").arg(m_name, m_attributes[i].name));
+        }
+        m_columns.append(m_attributes[i].name);
+    }
+    for (size_t i = 0; i < m_relationships.size(); ++i) {
+        if (m_relationships[i].index != int(i)) {
+            fatalError(
+                QStringLiteral("Relationship %1.%2 is out of order").arg(m_name, m_relationships[i].name));
+        }
+        if (m_relationships[i].toMany) {
+            m_toOneSlots.push_back(-1);
+        } else {
+            m_toOneSlots.push_back(int(m_columns.size()));
+            m_columns.append(m_relationships[i].name);
+        }
+    }
+    if (!m_identityAttribute.isEmpty() && attributeIndex(m_identityAttribute) < 0) {
+        fatalError(QStringLiteral("Entity %1 has no identity attribute %2").arg(m_name, m_identityAttribute));
+    }
+}
+
+int EntityDescription::attributeIndex(QStringView name) const {
+    for (const AttributeDescription& attribute : m_attributes) {
+        if (attribute.name == name) {
+            return attribute.index;
+        }
+    }
+    return -1;
+}
+
+int EntityDescription::relationshipIndex(QStringView name) const {
+    for (const RelationshipDescription& relationship : m_relationships) {
+        if (relationship.name == name) {
+            return relationship.index;
+        }
+    }
+    return -1;
+}
+
+QString EntityDescription::linkTable(int relationship) const {
+    return m_name + QLatin1Char('_') + m_relationships[size_t(relationship)].name;
+}
+
+bool EntityDescription::isIdAttribute(int attribute) const {
+    const AttributeDescription& description = m_attributes[size_t(attribute)];
+    return description.type == AttributeType::Int16 && (description.name.endsWith(QLatin1String("_id")) ||
+                                                        description.name.endsWith(QLatin1String("ID")));
+}

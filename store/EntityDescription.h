@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class ManagedObject;
+
+// Attribute types of the catalogue. Int16 and Bool are stored as integers, Float as a real, Text as
+// text that is absent (NULL) until it is set.
+enum class AttributeType { Int16, Bool, Float, Text };
+
+struct AttributeDescription {
+    int index; // position in the entity's attribute list; checked when the entity is made
+    QString name;
+    AttributeType type;
+};
+
+struct RelationshipDescription {
+    int index; // position in the entity's relationship list; checked when the entity is made
+    QString name;
+    QString destination; // entity name
+    bool toMany;
+    QString inverse; // relationship of the destination that mirrors this one; empty when none
+};
+
+// One entity of the object model and its place in the store file:
+// - a table named like the entity, with the row key Z_PK (insertion order);
+// - one column per attribute, named like it;
+// - one nullable column per to-one relationship, named like it, holding the destination's row key;
+// - one link table "<Entity>_<relationship>" (owner, member) of row keys per to-many relationship.
+// A row object keeps one value slot per column: the attributes first, then the to-one relationships.
+class EntityDescription {
+public:
+    using Factory = std::shared_ptr<ManagedObject> (*)(const EntityDescription&);
+
+    EntityDescription(QString name, QString identityAttribute, std::vector<AttributeDescription> attributes,
+                      std::vector<RelationshipDescription> relationships, Factory factory);
+
+    const QString& name() const { return m_name; }
+    // The attribute by which the catalogue import finds an existing row; empty when the entity has none.
+    const QString& identityAttribute() const { return m_identityAttribute; }
+    const std::vector<AttributeDescription>& attributes() const { return m_attributes; }
+    const std::vector<RelationshipDescription>& relationships() const { return m_relationships; }
+
+    // -1 when the entity has no attribute or relationship of that name.
+    int attributeIndex(QStringView name) const;
+    int relationshipIndex(QStringView name) const;
+
+    // Position of the entity in its model; set by the model.
+    int modelIndex() const { return m_modelIndex; }
+
+    // Value slots: one per attribute, then one per to-one relationship.
+    int slotCount() const { return int(m_columns.size()); }
+    const QStringList& columns() const { return m_columns; }
+    // The slot of a to-one relationship; -1 for a to-many one.
+    int toOneSlot(int relationship) const { return m_toOneSlots[size_t(relationship)]; }
+    QString linkTable(int relationship) const;
+
+    // Attributes whose values are catalogue ids (Int16 named "..._id" or "...ID"); the store indexes them.
+    bool isIdAttribute(int attribute) const;
+
+    std::shared_ptr<ManagedObject> makeObject() const { return m_factory(*this); }
+
+private:
+    friend class ObjectModel;
+
+    QString m_name;
+    QString m_identityAttribute;
+    std::vector<AttributeDescription> m_attributes;
+    std::vector<RelationshipDescription> m_relationships;
+    Factory m_factory;
+    QStringList m_columns;
+    std::vector<int> m_toOneSlots;
+    int m_modelIndex = -1;
+};

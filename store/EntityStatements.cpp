@@ -1,0 +1,47 @@
+#include "EntityStatements.h"
+
+#include "EntityDescription.h"
+#include "SqliteDatabase.h"
+
+#include <QStringList>
+
+namespace {
+
+QString q(const QString& identifier) {
+    return SqliteDatabase::quoted(identifier);
+}
+
+} // namespace
+
+EntityStatements::EntityStatements(const EntityDescription& entity) {
+    const QString table = q(entity.name());
+    QString columns;
+    QStringList assignments;
+    QString placeholders = QStringLiteral("?");
+    for (const QString& column : entity.columns()) {
+        columns += QStringLiteral(", ") + q(column);
+        assignments.append(q(column) + QStringLiteral(" = ?"));
+        placeholders += QStringLiteral(", ?");
+    }
+    select = QStringLiteral("SELECT Z_PK%1 FROM %2").arg(columns, table);
+    selectRow = select + QStringLiteral(" WHERE Z_PK = ?");
+    insert = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES (%3)").arg(table, columns, placeholders);
+    update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
+    remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
+    highestKey = QStringLiteral("SELECT coalesce(max(Z_PK), 0) FROM %1").arg(table);
+    for (const RelationshipDescription& relationship : entity.relationships()) {
+        const QString link = q(entity.linkTable(relationship.index));
+        const bool toMany = relationship.toMany;
+        auto when = [](bool condition, const QString& text) { return condition ? text : QString(); };
+        selectMembers.push_back(
+            when(toMany, QStringLiteral("SELECT member FROM %1 WHERE owner = ? ORDER BY member").arg(link)));
+        removeMembers.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(link)));
+        insertMember.push_back(
+            when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES (?, ?)").arg(link)));
+        removeAsMember.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE member = ?").arg(link)));
+        clearReferences.push_back(
+            when(!toMany,
+                 QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(table, q(relationship.name))));
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class EntityDescription;
+
+// The SQL texts with which a context reads and writes the rows of one entity, built once from the
+// object model's names (quoted as identifiers); every value they take is a bound parameter.
+struct EntityStatements {
+    explicit EntityStatements(const EntityDescription& entity);
+
+    QString select;     // Z_PK and every column, to be followed by a condition and an order
+    QString selectRow;  // the same for one row key
+    QString insert;     // Z_PK, then every column
+    QString update;     // every column, then Z_PK
+    QString remove;     // by Z_PK
+    QString highestKey; // the highest row key, 0 for an empty table
+    // Per relationship; empty texts for relationships of the other kind.
+    std::vector<QString> selectMembers;   // to-many: members of an owner, ascending
+    std::vector<QString> removeMembers;   // to-many: every link of an owner
+    std::vector<QString> insertMember;    // to-many: one link
+    std::vector<QString> removeAsMember;  // to-many: every link to a member
+    std::vector<QString> clearReferences; // to-one: clear every reference to a row key
+};

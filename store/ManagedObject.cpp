@@ -1,0 +1,219 @@
+#include "ManagedObject.h"
+
+#include "ObjectContext.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+StoredValue defaultValue(AttributeType type) {
+    switch (type) {
+    case AttributeType::Int16:
+    case AttributeType::Bool:
+        return qint64(0);
+    case AttributeType::Float:
+        return 0.0;
+    case AttributeType::Text:
+        break;
+    }
+    return std::monostate();
+}
+
+// A whole number from a QVariant holding any numeric type; nothing for other kinds.
+std::optional<qint64> wholeNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::SChar:
+        return value.toLongLong();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::UChar: {
+        const qulonglong number = value.toULongLong();
+        if (number > qulonglong(std::numeric_limits<qint64>::max())) {
+            return std::nullopt;
+        }
+        return qint64(number);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9.0e15) {
+            return std::nullopt;
+        }
+        return qint64(number);
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+ManagedObject::ManagedObject(const EntityDescription& entity)
+    : m_entity(&entity)
+    , m_members(entity.relationships().size()) {
+    m_values.reserve(size_t(entity.slotCount()));
+    for (const AttributeDescription& attribute : entity.attributes()) {
+        m_values.push_back(defaultValue(attribute.type));
+    }
+    m_values.resize(size_t(entity.slotCount())); // to-one relationships start with no destination
+}
+
+ManagedObject::~ManagedObject() {
+    if (m_context && !m_deleted) {
+        m_context->forget(*this);
+    }
+}
+
+QVariant ManagedObject::value(QStringView attribute) const {
+    const int index = m_entity->attributeIndex(attribute);
+    if (index < 0) {
+        return {};
+    }
+    switch (m_entity->attributes()[size_t(index)].type) {
+    case AttributeType::Int16:
+        return int(int16At(index));
+    case AttributeType::Bool:
+        return boolAt(index);
+    case AttributeType::Float:
+        return floatAt(index);
+    case AttributeType::Text:
+        if (const auto text = textAt(index)) {
+            return *text;
+        }
+        return {};
+    }
+    return {};
+}
+
+bool ManagedObject::setValue(QStringView attribute, const QVariant& value) {
+    const int index = m_entity->attributeIndex(attribute);
+    if (index < 0) {
+        return false;
+    }
+    switch (m_entity->attributes()[size_t(index)].type) {
+    case AttributeType::Int16: {
+        const auto number = wholeNumber(value);
+        if (!number || *number < std::numeric_limits<qint16>::min() ||
+            *number > std::numeric_limits<qint16>::max()) {
+            return false;
+        }
+        setInt16At(index, qint16(*number));
+        return true;
+    }
+    case AttributeType::Bool: {
+        if (value.typeId() == QMetaType::Bool) {
+            setBoolAt(index, value.toBool());
+            return true;
+        }
+        const auto number = wholeNumber(value);
+        if (!number) {
+            return false;
+        }
+        setBoolAt(index, *number != 0);
+        return true;
+    }
+    case AttributeType::Float: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (!ok || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QString) {
+            return false;
+        }
+        setFloatAt(index, float(number));
+        return true;
+    }
+    case AttributeType::Text:
+        if (!value.isValid() || value.isNull()) {
+            setTextAt(index, std::nullopt);
+            return true;
+        }
+        if (value.typeId() != QMetaType::QString) {
+            return false;
+        }
+        setTextAt(index, value.toString());
+        return true;
+    }
+    return false;
+}
+
+qint64 ManagedObject::integerSlot(int slot) const {
+    const StoredValue& value = m_values[size_t(slot)];
+    if (const auto* number = std::get_if<qint64>(&value)) {
+        return *number;
+    }
+    return 0;
+}
+
+qint16 ManagedObject::int16At(int attribute) const {
+    return qint16(integerSlot(attribute));
+}
+
+void ManagedObject::setInt16At(int attribute, qint16 value) {
+    storeSlot(attribute, qint64(value));
+}
+
+bool ManagedObject::boolAt(int attribute) const {
+    return integerSlot(attribute) != 0;
+}
+
+void ManagedObject::setBoolAt(int attribute, bool value) {
+    storeSlot(attribute, qint64(value ? 1 : 0));
+}
+
+float ManagedObject::floatAt(int attribute) const {
+    const StoredValue& value = m_values[size_t(attribute)];
+    if (const auto* number = std::get_if<double>(&value)) {
+        return float(*number);
+    }
+    return 0.0f;
+}
+
+void ManagedObject::setFloatAt(int attribute, float value) {
+    storeSlot(attribute, double(value));
+}
+
+std::optional<QString> ManagedObject::textAt(int attribute) const {
+    const StoredValue& value = m_values[size_t(attribute)];
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return *text;
+    }
+    return std::nullopt;
+}
+
+void ManagedObject::setTextAt(int attribute, const std::optional<QString>& value) {
+    storeSlot(attribute, value ? StoredValue(*value) : StoredValue(std::monostate()));
+}
+
+void ManagedObject::storeSlot(int slot, StoredValue value) {
+    if (m_deleted || !m_context || m_values[size_t(slot)] == value) {
+        return;
+    }
+    m_values[size_t(slot)] = std::move(value);
+    m_context->objectDidChange(*this);
+}
+
+std::shared_ptr<ManagedObject> ManagedObject::toOneAt(int relationship) const {
+    return m_context ? m_context->destination(*this, relationship) : nullptr;
+}
+
+void ManagedObject::setToOneAt(int relationship, const std::shared_ptr<ManagedObject>& destination) {
+    if (m_context && !m_deleted) {
+        m_context->setDestination(*this, relationship, destination);
+    }
+}
+
+QList<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(int relationship) const {
+    return m_context ? m_context->members(*this, relationship) : QList<std::shared_ptr<ManagedObject>>();
+}
+
+void ManagedObject::setToManyAt(int relationship, const QList<std::shared_ptr<ManagedObject>>& members) {
+    if (m_context && !m_deleted) {
+        m_context->setMembers(*this, relationship, members);
+    }
+}

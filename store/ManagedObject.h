@@ -1,0 +1,94 @@
+#pragma once
+
+#include "EntityDescription.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class ObjectContext;
+
+// What a value slot holds: nothing (absent text, no to-one destination), an integer (Int16, Bool,
+// a row key), a real (Float) or a text.
+using StoredValue = std::variant<std::monostate, qint64, double, QString>;
+
+// One row of the store as a live object. A context holds at most one live object per row (its
+// identity map), so every fetch that answers the row answers this object. Callers may keep it as
+// long as they like: once the row is deleted the object stays readable with its last values, answers
+// isDeleted() and ignores changes; the same holds after its context has gone.
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+public:
+    explicit ManagedObject(const EntityDescription& entity);
+    virtual ~ManagedObject();
+    ManagedObject(const ManagedObject&) = delete;
+    ManagedObject& operator=(const ManagedObject&) = delete;
+
+    const EntityDescription& entity() const { return *m_entity; }
+    // The row key (Z_PK): its order is the order of insertion.
+    qint64 rowKey() const { return m_rowKey; }
+    bool isDeleted() const { return m_deleted; }
+    // The context the object lives in; none once it is deleted or the context has gone.
+    ObjectContext* managedObjectContext() const { return m_deleted ? nullptr : m_context; }
+
+    // An attribute by name: Int16 as int, Bool as bool, Float as float, Text as QString (an invalid
+    // QVariant when absent). Invalid for a name the entity lacks.
+    QVariant value(QStringView attribute) const;
+    // Sets an attribute by name. A number must be a whole number in range for Int16 and Bool; an
+    // invalid QVariant clears a text. False (and no change) for a name the entity lacks or a value
+    // of the wrong kind.
+    bool setValue(QStringView attribute, const QVariant& value);
+
+protected:
+    qint16 int16At(int attribute) const;
+    void setInt16At(int attribute, qint16 value);
+    bool boolAt(int attribute) const;
+    void setBoolAt(int attribute, bool value);
+    float floatAt(int attribute) const;
+    void setFloatAt(int attribute, float value);
+    std::optional<QString> textAt(int attribute) const;
+    void setTextAt(int attribute, const std::optional<QString>& value);
+
+    std::shared_ptr<ManagedObject> toOneAt(int relationship) const;
+    void setToOneAt(int relationship, const std::shared_ptr<ManagedObject>& destination);
+    // Members in row-key order.
+    QList<std::shared_ptr<ManagedObject>> toManyAt(int relationship) const;
+    // Replaces the whole set; duplicates count once.
+    void setToManyAt(int relationship, const QList<std::shared_ptr<ManagedObject>>& members);
+
+    template <class T>
+    static QList<std::shared_ptr<ManagedObject>> baseListOf(const QList<std::shared_ptr<T>>& objects) {
+        return QList<std::shared_ptr<ManagedObject>>(objects.begin(), objects.end());
+    }
+
+private:
+    friend class ObjectContext;
+
+    void storeSlot(int slot, StoredValue value);
+    qint64 integerSlot(int slot) const;
+
+    const EntityDescription* m_entity;
+    ObjectContext* m_context = nullptr;
+    qint64 m_rowKey = 0;
+    std::vector<StoredValue> m_values;
+    // Member row keys of each to-many relationship, sorted; nothing until first read.
+    std::vector<std::optional<std::vector<qint64>>> m_members;
+    bool m_deleted = false;
+    bool m_persisted = false;       // the row has been written to the store
+    bool m_valuesChanged = false;   // values to write
+    quint64 m_changedMembers = 0;   // to-many relationships to write, one bit each
+    bool m_queuedForUpdate = false; // in the context's list of changed objects
+};
+
+// Row objects of one entity as their own class (T must be the class of every object's entity).
+template <class T> QList<std::shared_ptr<T>> rowsAs(const QList<std::shared_ptr<ManagedObject>>& objects) {
+    QList<std::shared_ptr<T>> rows;
+    rows.reserve(objects.size());
+    for (const auto& object : objects) {
+        rows.append(std::static_pointer_cast<T>(object));
+    }
+    return rows;
+}

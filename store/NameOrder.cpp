@@ -1,0 +1,66 @@
+#include "NameOrder.h"
+
+namespace {
+
+// UTF-16 code units sort like scalar values except that surrogates (U+D800 to U+DFFF, which encode
+// values above U+FFFF) sit below U+E000 to U+FFFF. Moving the surrogates above them restores
+// scalar-value order; both units are at least U+D800 when this is called.
+char16_t inScalarOrder(char16_t unit) {
+    return unit >= 0xE000 ? char16_t(unit - 0x800) : char16_t(unit + 0x2000);
+}
+
+// Texts made only of characters below U+0300 are already in Normalization Form C: no character
+// there decomposes into, or combines with, another.
+bool isTriviallyComposed(const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() >= 0x0300) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace NameOrder {
+
+QString sortKey(const QString& text) {
+    return isTriviallyComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
+
+std::optional<QString> sortKey(const std::optional<QString>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    return sortKey(*text);
+}
+
+int compare(QStringView a, QStringView b) {
+    const qsizetype length = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < length; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y) {
+            continue;
+        }
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = inScalarOrder(x);
+            y = inScalarOrder(y);
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int compare(const std::optional<QString>& a, const std::optional<QString>& b) {
+    if (!a || !b) {
+        return int(!a) - int(!b); // absent last
+    }
+    return compare(QStringView(*a), QStringView(*b));
+}
+
+int compareNames(const std::optional<QString>& a, const std::optional<QString>& b) {
+    return compare(sortKey(a), sortKey(b));
+}
+
+} // namespace NameOrder

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "EntityStatements.h"
+#include "FetchRequest.h"
+#include "IdentityMap.h"
+#include "ManagedObject.h"
+#include "StoreError.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ObjectModel;
+class PersistentStoreCoordinator;
+class SqliteStatement;
+
+// The one context through which the program reads and writes the store, on the main thread.
+//
+// Row objects: a fetch answers live objects, one per row (an identity map); inserted, changed and
+// deleted objects are pending until the context writes them. Fetches see every pending change: the
+// context writes pending changes into the store's open transaction before it reads.
+//
+// Saving: the first change opens a write transaction; save() writes what is pending and commits, so a
+// context with unsaved changes holds the store's write lock until it saves. A store kept in memory (no
+// store file could be used) takes every change but fails every save with StoreError::storeUnavailable().
+//
+// Imports: beginTransaction() opens one write transaction; inside it save() only writes pending
+// changes, and commitTransaction() makes the whole import durable at once (rollbackTransaction()
+// leaves the store as it was). Savepoints (see ObjectStoreSavepoint) make parts of a transaction
+// undoable: a rolled-back part leaves nothing in the store, and live objects return to the values
+// the store then holds.
+class ObjectContext {
+public:
+    explicit ObjectContext(PersistentStoreCoordinator& coordinator);
+    ~ObjectContext();
+    ObjectContext(const ObjectContext&) = delete;
+    ObjectContext& operator=(const ObjectContext&) = delete;
+
+    const ObjectModel& model() const { return m_model; }
+    // False when the context works on a store kept in memory, whose saves fail.
+    bool hasPersistentStore() const;
+
+    // A new row of the entity, with every attribute at its default (numbers 0, texts absent). Its row
+    // key is given at once and orders it after every row already stored. Nothing for an unknown entity.
+    std::shared_ptr<ManagedObject> insertNewObject(QStringView entityName);
+    template <class T> std::shared_ptr<T> insertNewObject() {
+        return std::static_pointer_cast<T>(insertNewObject(T::entityName()));
+    }
+    // Deletes the row: references to it are cleared (to-one) or dropped (to-many). The object stays
+    // readable by whoever holds it.
+    void deleteObject(const std::shared_ptr<ManagedObject>& object);
+
+    // The rows the request selects; nothing (and the error) for an unknown entity or attribute or a
+    // failure of the store.
+    std::optional<QList<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request,
+                                                                 StoreError* error = nullptr);
+    // The live object of a row, fetched when needed; nothing when there is no such row.
+    std::shared_ptr<ManagedObject> existingObject(const EntityDescription& entity, qint64 rowKey);
+
+    // Inserted, changed or deleted rows that are not yet saved.
+    bool hasChanges() const;
+    // Writes the pending changes and, outside an import transaction, commits them. On failure the
+    // changes stay pending for the next save.
+    bool save(StoreError* error = nullptr);
+
+    // The import transaction. Pending changes made before it becomes part of it.
+    bool beginTransaction(StoreError* error = nullptr);
+    bool commitTransaction(StoreError* error = nullptr);
+    // Drops everything that is not saved: the open transaction and the pending changes.
+    void rollbackTransaction();
+    bool isInTransaction() const { return m_importTransaction; }
+
+    // Savepoints inside the open (or a new) transaction; ObjectStoreSavepoint wraps them. Creating
+    // one writes the pending changes first. Releasing keeps what was done since (it is committed with
+    // the transaction); rolling back undoes it and drops the pending changes made since.
+    std::optional<int> createSavepoint(StoreError* error = nullptr);
+    bool releaseSavepoint(int savepoint, StoreError* error = nullptr);
+    bool rollbackToSavepoint(int savepoint, StoreError* error = nullptr);
+
+private:
+    friend class ManagedObject;
+
+    // Called by the row objects.
+    void objectDidChange(ManagedObject& object);
+    void forget(const ManagedObject& object);
+    std::shared_ptr<ManagedObject> destination(const ManagedObject& object, int relationship);
+    void setDestination(ManagedObject& object, int relationship,
+                        const std::shared_ptr<ManagedObject>& target);
+    QList<std::shared_ptr<ManagedObject>> members(const ManagedObject& object, int relationship);
+    void setMembers(ManagedObject& object, int relationship,
+                    const QList<std::shared_ptr<ManagedObject>>& targets);
+
+    bool isUsable(const std::shared_ptr<ManagedObject>& object, const QString& entityName) const;
+    bool loadMembers(ManagedObject& object, int relationship);
+    void membersDidChange(ManagedObject& object, int relationship);
+    void queueUpdate(ManagedObject& object);
+    void beginChange();
+    bool ensureTransaction(StoreError* error);
+    qint64 allocateRowKey(const EntityDescription& entity);
+
+    bool flush(StoreError* error);
+    bool writePending();
+    bool insertRow(const ManagedObject& object);
+    bool updateRow(const ManagedObject& object);
+    bool writeMembers(const ManagedObject& object, int relationship);
+    bool deleteRow(const ManagedObject& object);
+    bool runKeyed(const QString& sql, qint64 key);
+    bool bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex);
+    void loadSlots(ManagedObject& object, const SqliteStatement& statement);
+    bool commit(StoreError* error);
+    std::vector<int>::iterator findSavepoint(int savepoint, StoreError* error);
+    void discardPendingAndReload();
+    StoreError databaseError() const;
+
+    PersistentStoreCoordinator& m_coordinator;
+    const ObjectModel& m_model;
+    std::vector<EntityStatements> m_sql; // per entity
+    IdentityMap m_identityMap;
+
+    std::vector<std::shared_ptr<ManagedObject>> m_pendingInserts; // in insertion order
+    std::vector<std::shared_ptr<ManagedObject>> m_pendingUpdates;
+    std::vector<std::shared_ptr<ManagedObject>> m_pendingDeletes;
+    std::vector<std::weak_ptr<ManagedObject>> m_deletedSinceCommit; // brought back by a rollback
+    bool m_uncommitted = false;                                     // written, not yet committed
+
+    std::vector<qint64> m_nextRowKey;     // per entity
+    std::vector<bool> m_rowKeyNeedsCheck; // per entity: read the store's highest key first
+
+    bool m_importTransaction = false;
+    std::vector<int> m_savepoints;
+    int m_lastSavepoint = 0;
+};

@@ -1,0 +1,95 @@
+#include "SqliteStatement.h"
+
+#include <sqlite3.h>
+#include <utility>
+
+SqliteStatement::SqliteStatement(sqlite3* database, sqlite3_stmt* statement)
+    : m_database(database)
+    , m_statement(statement) {}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : m_database(std::exchange(other.m_database, nullptr))
+    , m_statement(std::exchange(other.m_statement, nullptr)) {}
+
+SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(m_statement);
+        m_database = std::exchange(other.m_database, nullptr);
+        m_statement = std::exchange(other.m_statement, nullptr);
+    }
+    return *this;
+}
+
+bool SqliteStatement::bindInt64(int index, qint64 value) {
+    return sqlite3_bind_int64(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindDouble(int index, double value) {
+    return sqlite3_bind_double(m_statement, index, value) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindText(int index, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    return sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+                               SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool SqliteStatement::bindNull(int index) {
+    return sqlite3_bind_null(m_statement, index) == SQLITE_OK;
+}
+
+SqliteStatement::Step SqliteStatement::step() {
+    switch (sqlite3_step(m_statement)) {
+    case SQLITE_ROW:
+        return Step::Row;
+    case SQLITE_DONE:
+        return Step::Done;
+    default:
+        return Step::Failed;
+    }
+}
+
+bool SqliteStatement::execute() {
+    return step() == Step::Done;
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
+}
+
+bool SqliteStatement::isNull(int column) const {
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::columnInt64(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
+double SqliteStatement::columnDouble(int column) const {
+    return sqlite3_column_double(m_statement, column);
+}
+
+QString SqliteStatement::columnText(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+std::optional<QString> SqliteStatement::columnOptionalText(int column) const {
+    if (isNull(column)) {
+        return std::nullopt;
+    }
+    return columnText(column);
+}
+
+int SqliteStatement::errorCode() const {
+    return sqlite3_extended_errcode(m_database);
+}
+
+QString SqliteStatement::errorMessage() const {
+    return QString::fromUtf8(sqlite3_errmsg(m_database));
+}
