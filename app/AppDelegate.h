@@ -1,5 +1,8 @@
 #pragma once
 
+#include "api/AccessTokenGate.h"
+#include "api/Service.h"
+#include "api/StaticConfigFetch.h"
 #include "store/ObjectStoreStack.h"
 
 #include <QObject>
@@ -33,6 +36,27 @@ public:
     // and a failed save goes to the debug output (the changes stay unsaved).
     void saveObjectStore();
 
+    // The delegate's service locator; the launch loads the services it uses.
+    Service& service() { return m_service; }
+
+    // The access-token gate: the continuation runs once a usable token is held.
+    void createAccessToken(AccessTokenGate::Continuation completed) {
+        m_accessTokenGate.createAccessToken(std::move(completed));
+    }
+    void generateAccessToken(bool withRefreshToken, AccessTokenGate::Continuation completed) {
+        m_accessTokenGate.generateAccessToken(withRefreshToken, std::move(completed));
+    }
+    bool isAccessTokenExpired() const { return AccessTokenGate::isAccessTokenExpired(); }
+    void refreshAccessToken() { m_accessTokenGate.refreshAccessToken(); }
+
+    // The two static configuration files of the launch.
+    void getAllApis() { m_staticConfig.getAllApis(); }
+    void getGlobalConfig() { m_staticConfig.getGlobalConfig(); }
+
 private:
     ObjectStoreStack m_objectStore;
+    Service m_service;
+    // Both keep a reference to the locator above.
+    AccessTokenGate m_accessTokenGate{m_service};
+    StaticConfigFetch m_staticConfig{m_service};
 };

@@ -14,6 +14,7 @@ struct ApiRequest {
     QString path;                    // below "/api/", e.g. "applications/data"
     std::optional<QVariantMap> body; // the deciphered parameters
     bool signatureValid = false;
+    std::optional<QByteArray> authorization; // the "Authorization" header, when one was sent
 };
 
 // An answer: status, body and its content type.

@@ -147,13 +147,40 @@ LoggedRequest DevServer::read(const QHttpServerRequest& request, bool primaryPor
     return logged;
 }
 
+void DevServer::addControl(const QString& member, ControlHandler handler) {
+    m_controls.insert(member, std::move(handler));
+}
+
+void DevServer::addPage(const QString& path, PageHandler handler) {
+    m_pages.insert(path, std::move(handler));
+}
+
+void DevServer::addGuard(Guard guard) {
+    m_guards.append(std::move(guard));
+}
+
 ApiReply DevServer::control(const QHttpServerRequest& request) {
     const QJsonDocument document = QJsonDocument::fromJson(request.body());
     QString error;
-    if (!document.isObject() || !m_script.apply(document.object(), &error)) {
+    // The route files' members go to their handlers, the rest to the ports' script.
+    QJsonObject portScript = document.object();
+    QList<std::pair<ControlHandler, QJsonValue>> routeControls;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        if (portScript.contains(it.key())) {
+            routeControls.append({it.value(), portScript.take(it.key())});
+        }
+    }
+    // The ports' script changes only when every member was taken.
+    Script next = m_script;
+    bool ok = document.isObject() && next.apply(portScript, &error);
+    for (const auto& [handler, value] : routeControls) {
+        ok = ok && handler(value, &error);
+    }
+    if (!ok) {
         return jsonReply(
             {{QStringLiteral("error"), error.isEmpty() ? QStringLiteral("not a JSON object") : error}}, 400);
     }
+    m_script = next;
     // Ports change once the answer is on its way.
     QTimer::singleShot(0, this, [this] { applyListeners(); });
     return jsonReply({{QStringLiteral("ok"), true}});
@@ -163,13 +190,26 @@ ApiReply DevServer::answer(const QHttpServerRequest& request, const LoggedReques
                            bool primaryPort) const {
     if (logged.path.startsWith(kApiPrefix)) {
         ApiRequest api{logged.method, logged.path.mid(kApiPrefix.size()), logged.body,
-                       logged.signatureValid.value_or(false)};
+                       logged.signatureValid.value_or(false), std::nullopt};
+        for (const auto& [name, value] : logged.headers) {
+            if (name.compare("Authorization", Qt::CaseInsensitive) == 0) {
+                api.authorization = value;
+            }
+        }
+        for (const Guard& guard : m_guards) {
+            if (auto refused = guard(api)) {
+                return *refused;
+            }
+        }
         return m_routes.answer(api);
     }
     // The static-file host is the primary port.
     if (primaryPort && request.method() == QHttpServerRequest::Method::Get) {
         if (const auto file = m_static.find(logged.path)) {
             return ApiReply{200, file->content, file->contentType};
+        }
+        if (const auto page = m_pages.constFind(logged.path); page != m_pages.cend()) {
+            return (*page)();
         }
     }
     return ApiReply{404, "Not Found", "text/plain"};

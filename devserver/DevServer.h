@@ -7,6 +7,8 @@
 #include "StaticFiles.h"
 
 #include <QAbstractHttpServer>
+#include <QHash>
+#include <QJsonValue>
 #include <QPointer>
 
 class QTcpServer;
@@ -32,6 +34,21 @@ public:
     // Later endpoints are added here.
     ApiRoutes& routes() { return m_routes; }
 
+    // A member of POST /__control besides "primary" and "secondary", handled by a route file: the
+    // handler takes the member's value and answers false, with error set, when it cannot use it.
+    using ControlHandler = std::function<bool(const QJsonValue& value, QString* error)>;
+    void addControl(const QString& member, ControlHandler handler);
+
+    // A file of the static-file host that a route file makes when it is asked for (a GET on the
+    // primary port); a file of that path under --static-root takes precedence.
+    using PageHandler = std::function<ApiReply()>;
+    void addPage(const QString& path, PageHandler handler);
+
+    // Runs before the route of every API request; a guard that answers takes the request over (a
+    // refused token, say).
+    using Guard = std::function<std::optional<ApiReply>(const ApiRequest& request)>;
+    void addGuard(Guard guard);
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -49,6 +66,9 @@ private:
     StaticFiles m_static;
     Script m_script;
     ApiRoutes m_routes;
+    QHash<QString, ControlHandler> m_controls;
+    QHash<QString, PageHandler> m_pages;
+    QList<Guard> m_guards;
     QTcpServer* m_primary = nullptr;
     QTcpServer* m_secondary = nullptr;
     quint16 m_primaryPort = 0;

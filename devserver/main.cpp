@@ -8,7 +8,10 @@
 //   tarvo-devserver listening primary=<port> secondary=<port>
 // --status, --body and --delay shape the answers of the ports named by --script-port (default
 // both). POST /__control with {"primary": {...}, "secondary": {...}} rescripts a port at run time
-// (members: "down", "status", "body", "contentType", "delayMs").
+// (members: "down", "status", "body", "contentType", "delayMs"). The route files add their own
+// options and control members (see AccountRoutes.h, ConfigRoutes.h).
+#include "AccountRoutes.h"
+#include "ConfigRoutes.h"
 #include "DevServer.h"
 
 #include <QCommandLineParser>
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
         {QStringLiteral("script-port"), QStringLiteral("Ports that --status, --body and --delay shape."),
          QStringLiteral("primary|secondary|both"), QStringLiteral("both")},
     });
+    parser.addOptions(accountRouteOptions());
+    parser.addOptions(configRouteOptions());
     parser.process(app);
 
     Script script;
@@ -118,6 +123,12 @@ int main(int argc, char** argv) {
 
     DevServer server(*payload, parser.value(QStringLiteral("log")),
                      parser.value(QStringLiteral("static-root")), script);
+    if (!registerAccountRoutes(server.routes(), server, parser)) {
+        return 2;
+    }
+    if (!registerConfigRoutes(server.routes(), server, parser)) {
+        return 2;
+    }
     if (!server.start(static_cast<quint16>(primaryPort), static_cast<quint16>(secondaryPort), &error)) {
         std::fprintf(stderr, "tarvo-devserver: %s\n", qPrintable(error));
         return 1;

@@ -56,13 +56,13 @@ TEST(DevServerTest, LogShowsDecipheredBodiesAndChecksTheirSignature) {
     forged.insert("sSignature", Misc::md5Hex("forged"));
 
     // POST: the raw Base64 body; GET: the "body" query item, encoded as the transport does.
-    const Answer post = send("POST", devserver.baseURL() + "users/login", encipher(withSecret).toLatin1(),
+    const Answer post = send("POST", devserver.baseURL() + "diagnostics/echo", encipher(withSecret).toLatin1(),
                              {{"Authorization", "Bearer secret-token"}});
     QUrlQuery query;
     query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(encipher(forged))));
     const Answer get =
-        send("GET", devserver.baseURL(false) + "applications/data?" + query.toString(QUrl::FullyEncoded));
-    const Answer garbled = send("POST", devserver.baseURL() + "users/login", "bm90IGEgY2lwaGVy");
+        send("GET", devserver.baseURL(false) + "diagnostics/echo?" + query.toString(QUrl::FullyEncoded));
+    const Answer garbled = send("POST", devserver.baseURL() + "diagnostics/echo", "bm90IGEgY2lwaGVy");
 
     // Paths without an endpoint of their own get the empty envelope.
     EXPECT_EQ(post.status, 200);
@@ -75,8 +75,8 @@ TEST(DevServerTest, LogShowsDecipheredBodiesAndChecksTheirSignature) {
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[0].value("method"), "POST");
     EXPECT_EQ(log[0].value("port"), "primary");
-    EXPECT_EQ(log[0].value("path"), "/api/users/login");
-    EXPECT_EQ(log[0].value("url"), devserver.baseURL() + "users/login");
+    EXPECT_EQ(log[0].value("path"), "/api/diagnostics/echo");
+    EXPECT_EQ(log[0].value("url"), devserver.baseURL() + "diagnostics/echo");
     EXPECT_EQ(log[0].value("signatureValid"), true);
     const QJsonObject body = log[0].value("body").toObject();
     EXPECT_EQ(body.value("sDateTime"), dateTime);

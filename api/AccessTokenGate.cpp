@@ -1,0 +1,137 @@
+#include "AccessTokenGate.h"
+
+#include "AccessTokenResponse.h"
+#include "AccessTokenService.h"
+#include "AccessTokenState.h"
+#include "Config.h"
+#include "EncipheredObject.h"
+#include "ReplyValue.h"
+#include "Service.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+void debugLine(const QString& text) {
+    std::printf("AccessTokenGate: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+AccessTokenGate::AccessTokenGate(Service& service, QObject* parent)
+    : QObject(parent)
+    , m_service(service) {
+    m_refreshTimer.setSingleShot(true);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &AccessTokenGate::refreshAccessToken);
+}
+
+void AccessTokenGate::createAccessToken(Continuation completed) {
+    if (AccessTokenState::shared().qrt_accessToken.isEmpty()) {
+        generateAccessToken(false, std::move(completed));
+    } else if (isAccessTokenExpired()) {
+        generateAccessToken(true, std::move(completed));
+    } else if (completed) {
+        completed();
+    }
+}
+
+void AccessTokenGate::generateAccessToken(bool withRefreshToken, Continuation completed) {
+    AccessTokenInput input;
+    input.qrt_client_id = Config::value(ConfigKeys::QRT_CLIENT_ID);
+    input.qrt_client_secret = Config::value(ConfigKeys::QRT_CLIENT_SECRET);
+    input.qrt_grant_type = QStringLiteral("client_credentials");
+    input.qrt_scope = QStringLiteral("Tarvo");
+    input.qrt_package = QStringLiteral("com.mac.tarvo");
+    if (withRefreshToken) {
+        input.qrt_refresh_token = AccessTokenState::shared().qrt_refreshToken;
+    }
+    const std::shared_ptr<AccessTokenService> service = m_service.accessTokenService;
+    if (!service) {
+        return;
+    }
+    service->getAccessToken(
+        input,
+        [gate = QPointer<AccessTokenGate>(this),
+         completed = std::move(completed)](const std::shared_ptr<AccessTokenResponse>& reply) {
+            if (!gate || !gate->storeTokenRecord(*reply)) {
+                return;
+            }
+            if (completed) {
+                completed();
+            }
+        },
+        [](const ApiError&) {
+            // The token stays as it was; the next gate call asks again.
+        });
+}
+
+bool AccessTokenGate::isAccessTokenExpired() {
+    const AccessTokenState& state = AccessTokenState::shared();
+    if (!state.qrt_createdAt) {
+        return true;
+    }
+    const double elapsed =
+        static_cast<double>(state.qrt_createdAt->msecsTo(QDateTime::currentDateTime())) / 1000.0;
+    if (elapsed < 0) {
+        return true; // the clock was set back
+    }
+    return state.qrt_expiry < static_cast<qint64>(std::trunc(elapsed));
+}
+
+void AccessTokenGate::refreshAccessToken() {
+    generateAccessToken(true, {});
+}
+
+bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
+    QString problem;
+    const auto record =
+        EncipheredObject::read(reply.body ? reply.body->value(QStringLiteral("data")) : QVariant(), &problem);
+    if (!record) {
+        debugLine(QStringLiteral("token reply dropped: its \"data\" ") + problem);
+        return false;
+    }
+    const auto member = [&record](const char* key) { return record->value(QString::fromLatin1(key)); };
+    const auto accessToken = ReplyValue::text(member("access_token"));
+    const auto expiresIn = ReplyValue::integer(member("expires_in"));
+    const auto scope = ReplyValue::text(member("scope"));
+    const auto refreshToken = ReplyValue::text(member("refresh_token"));
+    const auto tokenType = ReplyValue::text(member("token_type"));
+    QStringList unusable;
+    for (const auto& [key, usable] :
+         {std::pair{"access_token", accessToken.has_value()}, std::pair{"expires_in", expiresIn.has_value()},
+          std::pair{"scope", scope.has_value()}, std::pair{"refresh_token", refreshToken.has_value()},
+          std::pair{"token_type", tokenType.has_value()}}) {
+        if (!usable) {
+            unusable.append(QString::fromLatin1(key));
+        }
+    }
+    if (!unusable.isEmpty()) {
+        debugLine(QStringLiteral("token record dropped: missing or of the wrong type: ") +
+                  unusable.join(QStringLiteral(", ")));
+        return false;
+    }
+    const qint64 expiry = *expiresIn;
+    if (expiry <= 0) {
+        // A lifetime of no time at all would refresh without pause.
+        debugLine(QStringLiteral("token record dropped: expires_in is not a positive number of seconds"));
+        return false;
+    }
+
+    AccessTokenState& state = AccessTokenState::shared();
+    state.qrt_accessToken = *accessToken;
+    state.qrt_expiry = expiry;
+    state.qrt_scope = *scope;
+    state.qrt_refreshToken = *refreshToken;
+    state.qrt_tokenType = *tokenType;
+    state.qrt_createdAt = QDateTime::currentDateTime();
+
+    // One timer, restarted by every good record; a lifetime beyond what the timer holds is capped.
+    const qint64 limitSeconds = maximumRefreshIntervalMs / 1000;
+    m_refreshTimer.start(expiry > limitSeconds ? maximumRefreshIntervalMs : static_cast<int>(expiry * 1000));
+    return true;
+}

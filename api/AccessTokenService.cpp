@@ -1,0 +1,9 @@
+#include "AccessTokenService.h"
+
+#include "EndpointRegistry.h"
+
+void AccessTokenService::getAccessToken(const AccessTokenInput& input, Success success, HttpFailure failure) {
+    ServiceCall::send<AccessTokenResponse>(
+        http, HttpRequestManager::Method::POST, EndpointRegistry::accessTokenEndpoint(), input.toDictionary(),
+        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+}

@@ -1,0 +1,11 @@
+#include "AppFeedbackService.h"
+
+#include "api/EndpointRegistry.h"
+
+void AppFeedbackService::sendFeedback(const AppFeedbackInput& input,
+                                      ServiceSuccess<AppFeedbackResponse> success, HttpFailure failure) {
+    ServiceCall::send<AppFeedbackResponse>(
+        http, HttpRequestManager::Method::POST,
+        EndpointRegistry::endpoint(EndpointRegistry::Endpoint::feedback_appFeedback), input.toDictionary(),
+        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+}

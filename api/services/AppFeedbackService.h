@@ -1,0 +1,14 @@
+#pragma once
+
+#include "AppFeedbackInput.h"
+#include "AppFeedbackResponse.h"
+#include "ServiceCall.h"
+#include "api/BaseService.h"
+
+// The help screen's feedback: POST "feedback_appFeedback" with the application's header set.
+// Locator id 10.
+class AppFeedbackService : public BaseService {
+public:
+    void sendFeedback(const AppFeedbackInput& input, ServiceSuccess<AppFeedbackResponse> success,
+                      HttpFailure failure);
+};

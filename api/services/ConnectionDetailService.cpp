@@ -1,0 +1,11 @@
+#include "ConnectionDetailService.h"
+
+#include "api/EndpointRegistry.h"
+
+void ConnectionDetailService::sendConnectionDetail(const ConnectionDetailInput& input,
+                                                   ServiceSuccess<ConnectionDetailResponse> success,
+                                                   HttpFailure failure) {
+    ServiceCall::send<ConnectionDetailResponse>(
+        http, HttpRequestManager::Method::POST, EndpointRegistry::networkMonitoringEndpoint(),
+        input.toDictionary(), ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "api/BaseEntity.h"
+
+#include <QString>
+#include <optional>
+
+// A request model that no call sends (the failover hosts come from the catalogue).
+class FailoverInput : public BaseEntity {
+public:
+    std::optional<QString> deviceType;
+    std::optional<QString> timeStamp;
+    std::optional<QString> locale;
+    std::optional<QString> dateTime;
+    std::optional<QString> signature;
+    std::optional<QString> sAppType;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "api/StandardReply.h"
+
+// A reply model that no call makes: the standard reading.
+class FailoverResponse : public StandardResponse {};

@@ -1,0 +1,28 @@
+#include "ForceUpdateService.h"
+
+#include "api/Misc.h"
+#include "app/platform/UserDefaults.h"
+
+QVariantMap ForceUpdateService::cutOffParameters() {
+    const auto& defaults = UserDefaults::standard();
+    QString clientId;
+    const QString loggedInKey = QStringLiteral("isUserLoggedIn");
+    const QString uuidKey = QStringLiteral("sUuid");
+    if (defaults.holdsBool(loggedInKey) && defaults.boolValue(loggedInKey) && defaults.holdsString(uuidKey)) {
+        clientId = defaults.string(uuidKey).value_or(QString());
+    }
+    const QString dateTime = Misc::currentDateTime();
+    return {
+        {QStringLiteral("sDeviceType"), QStringLiteral("mac")},
+        {QStringLiteral("sDateTime"), dateTime},
+        {QStringLiteral("sSignature"), Misc::requestSignature(dateTime)},
+        {QStringLiteral("sLocale"), QStringLiteral("en")},
+        {QStringLiteral("iClientId"), clientId},
+    };
+}
+
+void ForceUpdateService::getCutOffTime(ServiceSuccess<CutOffResponseResponse> success, HttpFailure failure) {
+    ServiceCall::send<CutOffResponseResponse>(http, HttpRequestManager::Method::GET, cutOffTimePath(),
+                                              cutOffParameters(), ServiceCall::Flags::HeaderSet,
+                                              std::move(success), std::move(failure));
+}

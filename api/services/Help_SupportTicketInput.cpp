@@ -1,0 +1,18 @@
+#include "Help_SupportTicketInput.h"
+
+#include "RequestParameters.h"
+
+using RequestParameters::add;
+
+QVariantMap Help_SupportTicketInput::toDictionary() const {
+    QVariantMap parameters;
+    add(parameters, QStringLiteral("iClientId"), clientId);
+    add(parameters, QStringLiteral("sBody"), body);
+    add(parameters, QStringLiteral("sToken"), token);
+    add(parameters, QStringLiteral("sDeviceType"), deviceType);
+    add(parameters, QStringLiteral("sDateTime"), dateTime);
+    add(parameters, QStringLiteral("sSignature"), signature);
+    add(parameters, QStringLiteral("sLocale"), locale);
+    add(parameters, QStringLiteral("sAppType"), sAppType);
+    return parameters;
+}

@@ -1,0 +1,12 @@
+#include "Help_SupportTicketService.h"
+
+#include "api/EndpointRegistry.h"
+
+void Help_SupportTicketService::createTicket(const Help_SupportTicketInput& input,
+                                             ServiceSuccess<Help_SupportTicketResponse> success,
+                                             HttpFailure failure) {
+    ServiceCall::send<Help_SupportTicketResponse>(
+        http, HttpRequestManager::Method::POST,
+        EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_createTicketInZendesk),
+        input.toDictionary(), ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Help_SupportTicketInput.h"
+#include "Help_SupportTicketResponse.h"
+#include "ServiceCall.h"
+#include "api/BaseService.h"
+
+// The help screen's support ticket: POST "home_createTicketInZendesk" with the application's
+// header set. Locator id 5.
+class Help_SupportTicketService : public BaseService {
+public:
+    void createTicket(const Help_SupportTicketInput& input,
+                      ServiceSuccess<Help_SupportTicketResponse> success, HttpFailure failure);
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "api/BaseResponse.h"
+
+#include <QString>
+
+// A location reply model that no call makes: the country named under the body's "country" object.
+class IPLocationResponse : public BaseResponse {
+public:
+    QString countryName = QStringLiteral("Anonymous");
+    QString iso;
+
+    // Takes "header" and "body" when they are objects; a reply without a body object cannot be
+    // read. A "country" object of the body gives countryName from its "name" and iso from its
+    // "country", each when it is text.
+    bool parse(const QVariantMap& reply) override;
+};

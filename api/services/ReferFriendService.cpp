@@ -1,0 +1,11 @@
+#include "ReferFriendService.h"
+
+#include "api/EndpointRegistry.h"
+
+void ReferFriendService::getReferFriendContent(const ReferFriendInput& input,
+                                               ServiceSuccess<ReferFriendResponse> success,
+                                               HttpFailure failure) {
+    ServiceCall::send<ReferFriendResponse>(
+        http, HttpRequestManager::Method::GET, EndpointRegistry::referFriendEndpoint(), input.toDictionary(),
+        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+}

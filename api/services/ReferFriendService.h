@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ReferFriendInput.h"
+#include "ReferFriendResponse.h"
+#include "ServiceCall.h"
+#include "api/BaseService.h"
+
+// The refer-a-friend content: GET "referal-content" (a built-in path) with the application's
+// header set. Locator id 15.
+class ReferFriendService : public BaseService {
+public:
+    void getReferFriendContent(const ReferFriendInput& input, ServiceSuccess<ReferFriendResponse> success,
+                               HttpFailure failure);
+};

@@ -1,0 +1,17 @@
+#include "TunnelAccessTokenResponse.h"
+
+#include "api/ReplyValue.h"
+#include "api/StandardReply.h"
+
+bool TunnelAccessTokenResponse::parse(const QVariantMap& reply) {
+    if (!StandardReply::readRequiringBody(*this, reply)) {
+        return false;
+    }
+    if (const auto token = ReplyValue::text(body->value(QStringLiteral("accessToken")))) {
+        accesstoken = *token;
+    }
+    if (const auto lifetime = ReplyValue::integer(body->value(QStringLiteral("expiry")))) {
+        expiry = *lifetime;
+    }
+    return true;
+}

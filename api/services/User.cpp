@@ -1,0 +1,76 @@
+#include "User.h"
+
+#include "api/ReplyValue.h"
+#include "app/platform/CredentialStore.h"
+#include "app/platform/UserDefaults.h"
+
+#include <cstdio>
+
+namespace {
+
+const QString kVPNPasswordItem = QStringLiteral("sVPNPassword");
+
+template <class T> void store(UserDefaults& defaults, const QString& key, const std::optional<T>& value) {
+    if (value) {
+        defaults.set(key, QVariant::fromValue<T>(*value));
+    } else {
+        defaults.remove(key);
+    }
+}
+
+// Never names the secret, only what happened to it.
+void debugLine(const char* text) {
+    std::printf("User: %s\n", text);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+void User::parse(const QVariantMap& body) {
+    using namespace ReplyValue;
+    email = text(body.value(QStringLiteral("sEmail")));
+    username = text(body.value(QStringLiteral("sUserName")));
+    firstName = text(body.value(QStringLiteral("sFirstName")));
+    lastName = text(body.value(QStringLiteral("sLastName")));
+    deviceId = text(body.value(QStringLiteral("sDeviceId")));
+    clientId = integer(body.value(QStringLiteral("iClientId")));
+    isPremium = integer(body.value(QStringLiteral("iIsPremium")));
+    expiry = text(body.value(QStringLiteral("sExpiry")));
+    plan = text(body.value(QStringLiteral("sPlan")));
+    iIsLifetimeUser = boolean(body.value(QStringLiteral("iIsLifetimeUser")));
+    sVPNPassword = text(body.value(QStringLiteral("sVPNPassword")));
+    sVPNUserName = text(body.value(QStringLiteral("sVPNUserName")));
+    sSKU = text(body.value(QStringLiteral("sSKU")));
+    GUID = text(body.value(QStringLiteral("sGUID")));
+    isNewlyCreated = boolean(body.value(QStringLiteral("iIsNewlyCreated"))).value_or(false);
+    uuid = text(body.value(QStringLiteral("sUuid")));
+    store(UserDefaults::standard(), QStringLiteral("sUuid"), uuid);
+}
+
+void User::save() const {
+    auto& defaults = UserDefaults::standard();
+    store(defaults, QStringLiteral("sEmail"), email);
+    store(defaults, QStringLiteral("sUserName"), username);
+    store(defaults, QStringLiteral("sFirstName"), firstName);
+    store(defaults, QStringLiteral("sLastName"), lastName);
+    store(defaults, QStringLiteral("sDeviceId"), deviceId);
+    store(defaults, QStringLiteral("iClientId"), clientId);
+    store(defaults, QStringLiteral("iIsPremium"), isPremium);
+    store(defaults, QStringLiteral("sExpiry"), expiry);
+    store(defaults, QStringLiteral("sPlan"), plan);
+    // The password goes to the credential store only: without a Secret Service it is not kept at
+    // all, and the dial then behaves as for a missing password.
+    if (sVPNPassword) {
+        if (!CredentialStore::write(kVPNPasswordItem, *sVPNPassword)) {
+            debugLine("the VPN password could not be stored in the credential store");
+        }
+    } else if (!CredentialStore::remove(kVPNPasswordItem)) {
+        debugLine("the stored VPN password could not be removed from the credential store");
+    }
+    defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+    store(defaults, QStringLiteral("sVPNUserName"), sVPNUserName);
+    store(defaults, QStringLiteral("sSKU"), sSKU);
+    store(defaults, QStringLiteral("sGUID"), GUID);
+    store(defaults, QStringLiteral("iIsNewlyCreated"), isNewlyCreated);
+    store(defaults, QStringLiteral("iIsLifetimeUser"), iIsLifetimeUser);
+}

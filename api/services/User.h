@@ -1,0 +1,44 @@
+#pragma once
+
+#include "api/BaseEntity.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The signed-in account record, filled from the body of an account reply and saved field by
+// field: to the defaults store, where every part of the program reads the account, and - for the
+// VPN password - to the credential store. Every field is absent after construction.
+//
+// The VPN password arrives enciphered (see PasswordCipher) and is stored as received; it never
+// goes to the defaults store, a log or a debug line.
+class User : public BaseEntity {
+public:
+    std::optional<QString> email;        // "sEmail"
+    std::optional<QString> username;     // "sUserName"
+    std::optional<QString> firstName;    // "sFirstName"
+    std::optional<QString> lastName;     // "sLastName"
+    std::optional<QString> deviceId;     // "sDeviceId"
+    std::optional<qint64> clientId;      // "iClientId"
+    std::optional<qint64> isPremium;     // "iIsPremium"
+    std::optional<QString> expiry;       // "sExpiry"
+    std::optional<QString> plan;         // "sPlan"
+    std::optional<QString> sVPNPassword; // credential-store item "sVPNPassword"
+    std::optional<QString> sVPNUserName; // "sVPNUserName"
+    std::optional<QString> sSKU;         // "sSKU"
+    std::optional<QString> GUID;         // "sGUID"
+    std::optional<QString> sAppType;     // neither read nor written
+    std::optional<bool> isNewlyCreated;  // "iIsNewlyCreated"
+    std::optional<bool> iIsLifetimeUser; // "iIsLifetimeUser"
+    std::optional<QString> uuid;         // "sUuid", written by parse itself
+
+    // Fills every field from a reply body: a member that is missing or of another type makes its
+    // field absent (isNewlyCreated becomes false instead). Then stores "sUuid" in the defaults
+    // store, or removes it when the body has none.
+    void parse(const QVariantMap& body) override;
+
+    // Writes each present field under its key and removes the key of each absent one (the
+    // credential-store item for the VPN password), and sets "isSavedPwdEnc" true: the stored
+    // password is in its enciphered form.
+    void save() const;
+};

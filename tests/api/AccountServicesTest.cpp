@@ -1,0 +1,207 @@
+// Sign-in with devserver's demo account and the account record's save into the real defaults
+// file and the real credential store (the Secret Service of the test session).
+#include "ServiceWireSupport.h"
+#include "api/PasswordCipher.h"
+#include "api/services/AuthService.h"
+#include "app/platform/CredentialStore.h"
+#include "app/platform/PropertyList.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ServiceWireSupport;
+
+namespace {
+
+const QString kPasswordItem = "sVPNPassword";
+
+// Every defaults key that User::save() writes.
+const QStringList kSavedKeys{"sEmail",    "sUserName",  "sFirstName",      "sLastName",      "sDeviceId",
+                             "iClientId", "iIsPremium", "sExpiry",         "sPlan",          "sVPNUserName",
+                             "sSKU",      "sGUID",      "iIsNewlyCreated", "iIsLifetimeUser"};
+
+class AccountServicesTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TransportTestSupport::isolateDefaults(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(devserver.start({"--demo-account", dir.path() + "/demo.json"}));
+        useDevServer(devserver);
+        QFile file(dir.path() + "/demo.json");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        demo = QJsonDocument::fromJson(file.readAll()).object();
+        ASSERT_FALSE(demo.value("password").toString().isEmpty());
+        ASSERT_TRUE(CredentialStore::remove(kPasswordItem));
+    }
+    void TearDown() override {
+        EndpointRegistry::resetToDefaults();
+        CredentialStore::remove(kPasswordItem);
+    }
+
+    AuthInput loginInput(const QString& password) const {
+        AuthInput input;
+        input.email = demo.value("email").toString();
+        input.password = password;
+        input.deviceId = Uuid::makeString();
+        input.deviceToken = Uuid::makeString();
+        input.deviceType = "mac";
+        input.dateTime = Misc::currentDateTime();
+        input.signature = Misc::requestSignature(*input.dateTime);
+        input.sPE = Misc::peSignature(*input.dateTime);
+        input.locale = "en";
+        return input;
+    }
+
+    std::shared_ptr<AuthResponse> login(const AuthInput& input) {
+        Call<AuthResponse> call;
+        service.login(input, call.success(), call.failure());
+        EXPECT_TRUE(call.wait());
+        EXPECT_EQ(call.successes, 1);
+        return call.model;
+    }
+
+    // The defaults file as it is on disk.
+    static QVariantMap defaultsFile() {
+        EXPECT_TRUE(UserDefaults::standard().synchronize());
+        return PropertyList::fromFile(UserDefaults::standardFilePath()).value_or(QVariant()).toMap();
+    }
+
+    QTemporaryDir dir;
+    DevServerProcess devserver;
+    QJsonObject demo;
+    AuthService service;
+};
+
+TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePasswordToTheCredentialStore) {
+    const AuthInput input = loginInput(demo.value("password").toString());
+    const auto reply = login(input);
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->header.value("code").toInt(), 0);
+    const User& user = reply->user;
+    EXPECT_EQ(user.email, demo.value("email").toString());
+    EXPECT_EQ(user.clientId, demo.value("clientId").toInteger());
+    EXPECT_EQ(user.deviceId, input.deviceId);
+    ASSERT_TRUE(user.sVPNPassword);
+    EXPECT_EQ(reply->response->value("header"), QVariant(reply->header));
+    // The uuid went to the defaults store with the parse.
+    EXPECT_EQ(UserDefaults::standard().object("sUuid"), QVariant(*user.uuid));
+
+    // The password crossed the socket (the log names it without its value).
+    const auto entry = lastRequest(devserver, "users/login");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->value("body").toObject().value("sPassword"), "<redacted>");
+
+    user.save();
+    const QVariantMap stored = defaultsFile();
+    EXPECT_EQ(stored.value("sEmail"), QVariant(*user.email));
+    EXPECT_EQ(stored.value("iClientId").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored.value("iClientId").toLongLong(), *user.clientId);
+    EXPECT_EQ(stored.value("iIsPremium").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored.value("iIsNewlyCreated"), QVariant(false));
+    EXPECT_EQ(stored.value("iIsLifetimeUser"), QVariant(false));
+    EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
+    EXPECT_EQ(stored.value("sVPNUserName"), QVariant("tarvo-demo"));
+    for (const QString& key : kSavedKeys) {
+        EXPECT_TRUE(stored.contains(key)) << key.toStdString();
+    }
+    // The password lives in the credential store only, as received (enciphered).
+    EXPECT_FALSE(stored.contains(kPasswordItem));
+    EXPECT_EQ(CredentialStore::read(kPasswordItem), user.sVPNPassword);
+    const auto password = PasswordCipher::decrypt(*user.sVPNPassword);
+    ASSERT_EQ(password.outcome, PasswordCipher::Deciphered::Outcome::Deciphered);
+    QFile file(UserDefaults::standardFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains(user.sVPNPassword->toUtf8()));
+    EXPECT_FALSE(text.contains(password.password.toUtf8()));
+
+    // The profile of the same client answers the same record, with the registered device.
+    Call<AuthResponse> registered;
+    service.registerDevice(input, *user.clientId, registered.success(), registered.failure());
+    ASSERT_TRUE(registered.wait());
+    EXPECT_EQ(registered.code(), 0);
+    Call<AuthResponse> profile;
+    GetProfileInput profileInput;
+    profileInput.clientId = user.clientId;
+    service.getProfile(profileInput, *user.clientId, profile.success(), profile.failure());
+    ASSERT_TRUE(profile.wait());
+    ASSERT_EQ(profile.code(), 0);
+    EXPECT_EQ(profile.model->user.email, user.email);
+    EXPECT_EQ(profile.model->user.deviceId, input.deviceId);
+}
+
+TEST_F(AccountServicesTest, WrongCredentialsAreARefusalWithAMessage) {
+    for (const QString& password : {QString("not the password"), QString()}) {
+        const auto reply = login(loginInput(password));
+        ASSERT_TRUE(reply);
+        EXPECT_NE(reply->header.value("code").toInt(), 0);
+        EXPECT_FALSE(reply->header.value("message").toString().isEmpty());
+        EXPECT_EQ(reply->user.clientId, std::nullopt);
+        EXPECT_EQ(reply->user.sVPNPassword, std::nullopt);
+    }
+}
+
+TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongTypedMembers) {
+    const auto first = login(loginInput(demo.value("password").toString()));
+    ASSERT_TRUE(first && first->user.clientId);
+    first->user.save();
+    ASSERT_TRUE(CredentialStore::read(kPasswordItem));
+
+    // A profile whose client id is text and which lacks most members.
+    ASSERT_TRUE(devserver.control(
+        {{"primary",
+          QJsonObject{{"contentType", "application/json"},
+                      {"body",
+                       R"({"header":{"code":0,"message":""},)"
+                       R"("body":{"sEmail":"new@example.com","iClientId":"4242","sUuid":"U-2"}})"}}}}));
+    Call<AuthResponse> profile;
+    service.getProfile(GetProfileInput(), 4242, profile.success(), profile.failure());
+    ASSERT_TRUE(profile.wait());
+    ASSERT_EQ(profile.successes, 1);
+    profile.model->user.save();
+    QVariantMap stored = defaultsFile();
+    EXPECT_EQ(stored.value("sEmail"), QVariant("new@example.com"));
+    EXPECT_FALSE(stored.contains("iClientId")); // wrong type: removed
+    EXPECT_FALSE(stored.contains("sGUID"));
+    EXPECT_FALSE(stored.contains("iIsLifetimeUser"));
+    EXPECT_EQ(stored.value("iIsNewlyCreated"), QVariant(false));
+    EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
+    EXPECT_EQ(CredentialStore::read(kPasswordItem), std::nullopt);
+
+    // A reply without a body: the record is empty, saving it clears every key and the item, and
+    // "sUuid" stays as it was.
+    first->user.save();
+    ASSERT_TRUE(
+        devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
+                                                   {"body", R"({"header":{"code":0,"message":""}})"}}}}));
+    Call<AuthResponse> bare;
+    service.getProfile(GetProfileInput(), 4242, bare.success(), bare.failure());
+    ASSERT_TRUE(bare.wait());
+    ASSERT_EQ(bare.successes, 1);
+    bare.model->user.save();
+    stored = defaultsFile();
+    for (const QString& key : kSavedKeys) {
+        EXPECT_FALSE(stored.contains(key)) << key.toStdString();
+    }
+    EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
+    EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
+    EXPECT_EQ(CredentialStore::read(kPasswordItem), std::nullopt);
+}
+
+TEST_F(AccountServicesTest, UnreadableAccountRepliesReachTheFailureCallback) {
+    for (const char* body : {R"({"header":{"code":0},"body":"x"})", R"({"header":[1],"body":{}})"}) {
+        ASSERT_TRUE(devserver.control(
+            {{"primary", QJsonObject{{"contentType", "application/json"}, {"body", QString(body)}}}}));
+        Call<AuthResponse> call;
+        service.login(loginInput(demo.value("password").toString()), call.success(), call.failure());
+        ASSERT_TRUE(call.wait());
+        EXPECT_EQ(call.successes, 0) << body;
+        ASSERT_EQ(call.failures, 1) << body;
+        EXPECT_EQ(call.error->domain(), ApiError::transportDomain);
+        EXPECT_EQ(call.error->code(), ApiError::CannotParseResponse);
+    }
+}
+
+} // namespace
