@@ -12,11 +12,14 @@
 #include "services/FailoverService.h"
 #include "services/ForceUpdateService.h"
 #include "services/GeneratePSKService.h"
+#include "services/GetAllDataService.h"
+#include "services/HelpService.h"
 #include "services/Help_SupportTicketService.h"
 #include "services/IPLocationService.h"
 #include "services/RandomService.h"
 #include "services/ReferFriendService.h"
 #include "services/RequestChannelService.h"
+#include "services/SmartConnectService.h"
 
 #include <cstdio>
 
@@ -45,11 +48,11 @@ struct Loader {
 constexpr Loader kLoaders[] = {
     {"loadAuthService", [](Service& s) { make(s.authService); }},
     {"loadGeneratePSKService", [](Service& s) { make(s.generatePskService); }},
-    {"loadGetAllDataService", nullptr},
-    {"loadGetHelpService", nullptr},
+    {"loadGetAllDataService", [](Service& s) { make(s.getAllDataService); }},
+    {"loadGetHelpService", [](Service& s) { make(s.getHelpService); }},
     {"loadSupportTicketService", [](Service& s) { make(s.supportTicketService); }},
     {"loadIPLocationService", [](Service& s) { make(s.ipLocationService); }},
-    {"loadSmartConnectService", nullptr},
+    {"loadSmartConnectService", [](Service& s) { make(s.smartConnectService); }},
     {"loadRandomService", [](Service& s) { make(s.randomService); }},
     {"loadRequestChannelService", [](Service& s) { make(s.requestChannelService); }},
     {"loadAppFeedbackService", [](Service& s) { make(s.appFeedbackService); }},

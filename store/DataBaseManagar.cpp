@@ -1,10 +1,79 @@
 #include "DataBaseManagar.h"
 
+#include "CatalogueRowSaver.h"
+#include "CatalogueRowTable.h"
 #include "FetchRequest.h"
 #include "ObjectContext.h"
 #include "ObjectStoreStack.h"
+#include "api/ReplyValue.h"
+#include "api/services/Help.h"
+#include "app/platform/UserDefaults.h"
+#include "store/entities/Advance_Features.h"
+#include "store/entities/Channels.h"
+#include "store/entities/Cities.h"
+#include "store/entities/Countries.h"
+#include "store/entities/Country_Advance_Feature.h"
+#include "store/entities/Country_Purposes.h"
+#include "store/entities/Data_Centers.h"
+#include "store/entities/External_Links.h"
+#include "store/entities/HelpContent.h"
+#include "store/entities/Purposes.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
+
+// The state of one run of saveCatalogue.
+struct CatalogueImportRun {
+    bool givenUp = false;                         // the store failed: the import is rolled back
+    QList<std::pair<QString, QVariant>> defaults; // written once the import is committed
+    // The row objects the import has met. Held until it ends, so that each row is read from the store
+    // once per import: later fetches of the same rows answer these objects.
+    std::vector<std::vector<std::shared_ptr<ManagedObject>>> rows;
+};
+
+namespace {
+
+void debugLine(const QString& text) {
+    qDebug().noquote() << text;
+}
+
+// The rows grouped by one id, each group in input order: the same lists as one filterMatchingId per
+// id, in one pass over the rows.
+template <class Row>
+QHash<qint16, QList<std::shared_ptr<Row>>> groupById(const QList<std::shared_ptr<Row>>& rows,
+                                                     qint16 (Row::*key)() const) {
+    QHash<qint16, QList<std::shared_ptr<Row>>> groups;
+    for (const auto& row : rows) {
+        groups[((*row).*key)()].append(row);
+    }
+    return groups;
+}
+
+template <class Row> QSet<qint16> idsOf(const QList<std::shared_ptr<Row>>& rows, qint16 (Row::*key)() const) {
+    QSet<qint16> ids;
+    for (const auto& row : rows) {
+        ids.insert(((*row).*key)());
+    }
+    return ids;
+}
+
+bool isDeletingRow(const CatalogueRow& row) {
+    const auto mark = row.valueOf(QStringLiteral("is_deleted"));
+    return mark && mark->toInt() == 1;
+}
+
+// "property" is written all or nothing: "sTimeStamp" must be text, and "iIsReferralEnabled", when
+// present, a Boolean.
+bool isUsableProperty(const QVariantMap& property) {
+    if (!ReplyValue::text(property.value(QStringLiteral("sTimeStamp")))) {
+        return false;
+    }
+    const auto referral = property.constFind(QStringLiteral("iIsReferralEnabled"));
+    return referral == property.cend() || ReplyValue::boolean(*referral).has_value();
+}
+
+} // namespace
 
 DataBaseManagar& DataBaseManagar::shared() {
     static DataBaseManagar instance([] {
@@ -22,6 +91,10 @@ DataBaseManagar& DataBaseManagar::shared() {
 
 DataBaseManagar::DataBaseManagar(std::weak_ptr<ObjectContext> context)
     : m_context(std::move(context)) {}
+
+DataBaseManagar::~DataBaseManagar() = default;
+DataBaseManagar::DataBaseManagar(DataBaseManagar&&) noexcept = default;
+DataBaseManagar& DataBaseManagar::operator=(DataBaseManagar&&) noexcept = default;
 
 ObjectContext* DataBaseManagar::context() const {
     return m_context.lock().get();
@@ -57,4 +130,487 @@ DataBaseManagar::fetch(const QString& entityName, const std::optional<Predicate>
         return {};
     }
     return *objects;
+}
+
+// The catalogue import --------------------------------------------------------------------------------
+
+void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context) {
+        debugLine(QStringLiteral("Catalogue import: the store is not open; nothing is imported."));
+        return;
+    }
+    if (m_import) {
+        return; // an import never starts inside another
+    }
+    StoreError error;
+    if (!context->beginTransaction(&error)) {
+        debugLine(QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
+                                 "imported.")
+                      .arg(error.description()));
+        return;
+    }
+    m_import = std::make_unique<CatalogueImportRun>();
+
+    auto valueOf = [&catalogue](const char* key, QMetaType::Type kind, const char* kindName) {
+        std::optional<QVariant> value;
+        const auto found = catalogue.constFind(QLatin1String(key));
+        if (found == catalogue.cend()) {
+            return value;
+        }
+        if (found->typeId() != kind) {
+            debugLine(QStringLiteral("Catalogue import: \"%1\" is not %2; skipped.")
+                          .arg(QLatin1String(key), QLatin1String(kindName)));
+            return value;
+        }
+        value = *found;
+        return value;
+    };
+    auto array = [&valueOf](const char* key) {
+        const auto value = valueOf(key, QMetaType::QVariantList, "an array");
+        return value ? std::optional<QVariantList>(value->toList()) : std::nullopt;
+    };
+    auto object = [&valueOf](const char* key) {
+        const auto value = valueOf(key, QMetaType::QVariantMap, "an object");
+        return value ? std::optional<QVariantMap>(value->toMap()) : std::nullopt;
+    };
+
+    if (const auto rows = array("purpose")) {
+        savePurposes(*rows);
+    }
+    if (const auto rows = array("country")) {
+        saveCountries(*rows);
+    }
+    if (const auto rows = array("city")) {
+        saveCities(*rows);
+        linkCountriesCitiesAndDataCenters();
+    }
+    if (const auto rows = array("protocol")) {
+        saveProtocols(*rows);
+    }
+    if (const auto rows = array("channel")) {
+        saveChannels(*rows);
+    }
+    if (const auto rows = array("country_purpose")) {
+        saveCountryPurposes(*rows);
+        linkPurposesAndAdvanceFeatures();
+    }
+    if (const auto rows = array("data_center")) {
+        saveDataCenters(*rows);
+    }
+    if (const auto rows = array("city_protocol")) {
+        saveCityProtocols(*rows);
+    }
+    if (const auto rows = array("country_channel")) {
+        saveCountryChannels(*rows);
+    }
+    if (const auto rows = array("country_protocol")) {
+        saveCountryProtocols(*rows);
+    }
+    if (const auto links = object("external_link")) {
+        saveExternalLinks(*links);
+    }
+    if (const auto rows = array("advance_feature")) {
+        saveAdvanceFeatures(*rows);
+    }
+    if (const auto rows = array("country_advance_feature")) {
+        saveCountryAdvanceFeatures(*rows);
+    }
+    if (const auto events = array("mixpanel_event")) {
+        saveMixpanelEvents(*events);
+    }
+    if (const auto rows = array("channels")) {
+        saveProxyChannels(*rows);
+    }
+    if (const auto rows = array("channels_protocol")) {
+        saveChannelFailoverRelations(*rows);
+    }
+    if (const auto rows = array("failovers")) {
+        saveFailovers(*rows);
+    }
+    if (const auto rows = array("avf_failovers")) {
+        saveAdvanceFeatureFailovers(*rows);
+    }
+    if (const auto property = object("property")) {
+        saveTimeStamp(*property);
+        saveReferralSetting(*property);
+    }
+    deleteRemovedRecords();
+
+    const std::unique_ptr<CatalogueImportRun> run = std::move(m_import);
+    run->rows.clear(); // a rollback reloads every live object: only those that others hold
+    if (run->givenUp) {
+        context->rollbackTransaction();
+        debugLine(QStringLiteral("Catalogue import: given up; the stored catalogue is unchanged."));
+        return;
+    }
+    if (!context->commitTransaction(&error)) {
+        if (context->hasPersistentStore()) {
+            context->rollbackTransaction();
+            debugLine(QStringLiteral("Catalogue import: the store cannot commit the import (%1); the stored "
+                                     "catalogue is unchanged.")
+                          .arg(error.description()));
+            return;
+        }
+        // A store kept in memory takes the import for the life of the process; nothing reaches a file.
+        debugLine(QStringLiteral("Catalogue import: kept in memory only (%1).").arg(error.description()));
+    }
+    for (const auto& [key, value] : run->defaults) {
+        UserDefaults::standard().set(key, value);
+    }
+}
+
+void DataBaseManagar::savePurposes(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("purpose")), rows);
+}
+
+void DataBaseManagar::saveCountries(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("country")), rows);
+}
+
+void DataBaseManagar::saveCities(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("city")), rows);
+}
+
+void DataBaseManagar::saveDataCenters(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("data_center")), rows);
+}
+
+void DataBaseManagar::saveProtocols(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("protocol")), rows);
+}
+
+void DataBaseManagar::saveChannels(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("channel")), rows);
+}
+
+void DataBaseManagar::saveCityProtocols(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("city_protocol")), rows);
+}
+
+void DataBaseManagar::saveCountryChannels(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("country_channel")), rows);
+}
+
+void DataBaseManagar::saveCountryPurposes(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("country_purpose")), rows);
+}
+
+void DataBaseManagar::saveCountryProtocols(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("country_protocol")), rows);
+}
+
+void DataBaseManagar::saveAdvanceFeatures(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("advance_feature")), rows);
+}
+
+void DataBaseManagar::saveCountryAdvanceFeatures(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("country_advance_feature")), rows, isDeletingRow);
+}
+
+void DataBaseManagar::saveFailovers(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("failovers")), rows);
+}
+
+void DataBaseManagar::saveAdvanceFeatureFailovers(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("avf_failovers")), rows);
+}
+
+void DataBaseManagar::saveProxyChannels(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("channels")), rows);
+}
+
+void DataBaseManagar::saveChannelFailoverRelations(const QVariantList& rows) {
+    saveRows(CatalogueRowTable::forKey(QStringLiteral("channels_protocol")), rows);
+}
+
+void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantList& rows,
+                               bool (*deletes)(const CatalogueRow& row)) {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context || importGivenUp()) {
+        return;
+    }
+    CatalogueRowSaver saver(*context, table);
+    if (!saver.isReady()) {
+        storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
+        return;
+    }
+    // Each row is checked whole before it touches the store, so a key's rows are written with one save
+    // into the import's transaction. A save that fails gives the whole import up; savepoints around
+    // single rows would guard nothing more and cost about as much again as the import itself.
+    CatalogueRow row; // one buffer for every row of the key
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        if (!saver.check(rows[index], index, row)) {
+            continue;
+        }
+        if (deletes && deletes(row)) {
+            saver.removeAll(row.id);
+        } else {
+            saver.upsert(row);
+        }
+    }
+    saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
+    if (m_import) {
+        m_import->rows.push_back(saver.takeRows());
+    }
+}
+
+void DataBaseManagar::saveExternalLinks(const QVariantMap& links) {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context || importGivenUp()) {
+        return;
+    }
+    // Every field of "external_link" is optional, so the object is never skipped.
+    CatalogueRow values;
+    CatalogueRowSaver::checkFields(CatalogueRowTable::externalLinkFields(), links,
+                                   QStringLiteral("external_link"), std::nullopt, values.writes);
+    const std::shared_ptr<ManagedObject> row = fetchOrInsert(External_Links::entityName(), std::nullopt);
+    if (!row) {
+        return;
+    }
+    values.applyTo(*row);
+    saveContext(*context, QStringLiteral("saving \"external_link\""));
+}
+
+void DataBaseManagar::saveMixpanelEvents(const QVariantList& events) {
+    for (qsizetype index = 0; index < events.size(); ++index) {
+        if (events[index].typeId() != QMetaType::QString) {
+            debugLine(QStringLiteral("Catalogue import: \"mixpanel_event\" skipped: the element at index %1 "
+                                     "is not text.")
+                          .arg(index));
+            return;
+        }
+    }
+    writeDefault(QStringLiteral("mixpanel_events"), events);
+}
+
+void DataBaseManagar::saveTimeStamp(const QVariantMap& property) {
+    if (!isUsableProperty(property)) {
+        debugLine(QStringLiteral("Catalogue import: \"property\" skipped: \"sTimeStamp\" must be text and "
+                                 "\"iIsReferralEnabled\" a Boolean."));
+        return;
+    }
+    writeDefault(QStringLiteral("sTimeStamp"),
+                 *ReplyValue::text(property.value(QStringLiteral("sTimeStamp"))));
+}
+
+void DataBaseManagar::saveReferralSetting(const QVariantMap& property) {
+    const auto referral = property.constFind(QStringLiteral("iIsReferralEnabled"));
+    if (!isUsableProperty(property) || referral == property.cend()) {
+        return;
+    }
+    writeDefault(QStringLiteral("iIsReferralEnabled"), *ReplyValue::boolean(*referral));
+}
+
+std::shared_ptr<ManagedObject> DataBaseManagar::fetchOrInsert(const QString& entityName,
+                                                              const std::optional<Predicate>& predicate) {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context) {
+        return nullptr;
+    }
+    StoreError error;
+    const auto rows = context->execute(FetchRequest{entityName, predicate, {}}, &error);
+    if (!rows) {
+        storeFailed(QStringLiteral("reading %1").arg(entityName), error);
+        return nullptr;
+    }
+    if (!rows->isEmpty()) {
+        return rows->front();
+    }
+    return context->insertNewObject(entityName);
+}
+
+// Link passes and purge -----------------------------------------------------------------------------
+
+template <class T>
+std::optional<QList<std::shared_ptr<T>>> DataBaseManagar::fetchAll(ObjectContext& context) {
+    StoreError error;
+    const auto rows = context.execute(T::fetchRequest(), &error);
+    if (!rows) {
+        storeFailed(QStringLiteral("reading %1").arg(T::entityName()), error);
+        return std::nullopt;
+    }
+    if (m_import) {
+        m_import->rows.emplace_back(rows->cbegin(), rows->cend());
+    }
+    return rowsAs<T>(*rows);
+}
+
+void DataBaseManagar::linkCountriesCitiesAndDataCenters() {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context || importGivenUp()) {
+        return;
+    }
+    const auto countries = fetchAll<Countries>(*context);
+    const auto cities = countries ? fetchAll<Cities>(*context) : std::nullopt;
+    const auto dataCenters = cities ? fetchAll<Data_Centers>(*context) : std::nullopt;
+    if (!dataCenters) {
+        return;
+    }
+    // The catalogue's largest lists meet here (thousands of data centres for a thousand cities), so
+    // each child list is grouped by its parent's id once instead of being scanned for every parent.
+    const auto centresByCity = groupById(*dataCenters, &Data_Centers::datacenter_city_id);
+    for (const auto& city : *cities) {
+        city->set_datacenters(centresByCity.value(city->city_id()));
+    }
+    if (!saveContext(*context, QStringLiteral("linking cities and data centres"))) {
+        return;
+    }
+    const auto citiesNow = fetchAll<Cities>(*context);
+    if (!citiesNow) {
+        return;
+    }
+    const auto citiesByCountry = groupById(*citiesNow, &Cities::country_id);
+    const auto centresByCountry = groupById(*dataCenters, &Data_Centers::datacenter_country_id);
+    for (const auto& country : *countries) {
+        country->set_cities(citiesByCountry.value(country->country_id()));
+        country->set_datacenters(centresByCountry.value(country->country_id()));
+    }
+}
+
+void DataBaseManagar::linkPurposesAndAdvanceFeatures() {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context || importGivenUp()) {
+        return;
+    }
+    const auto purposes = fetchAll<Purposes>(*context);
+    const auto countries = purposes ? fetchAll<Countries>(*context) : std::nullopt;
+    const auto features = countries ? fetchAll<Advance_Features>(*context) : std::nullopt;
+    const auto channels = features ? fetchAll<Channels>(*context) : std::nullopt;
+    const auto countryPurposes = channels ? fetchAll<Country_Purposes>(*context) : std::nullopt;
+    const auto countryFeatures = countryPurposes ? fetchAll<Country_Advance_Feature>(*context) : std::nullopt;
+    if (!countryFeatures) {
+        return;
+    }
+    for (const auto& feature : *features) {
+        const auto rows =
+            filterMatchingId(*countryFeatures, *feature, &Country_Advance_Feature::advance_feature_id,
+                             &Advance_Features::advance_feature_id);
+        feature->set_countries(filterByIds(*countries, idsOf(rows, &Country_Advance_Feature::country_id),
+                                           &Countries::country_id));
+    }
+    for (const auto& purpose : *purposes) {
+        const auto rows = filterMatchingId(*countryPurposes, *purpose, &Country_Purposes::purpose_id,
+                                           &Purposes::purpose_id);
+        if (rows.isEmpty()) {
+            continue;
+        }
+        const QSet<qint16> countryIds = idsOf(rows, &Country_Purposes::country_id);
+        purpose->set_countries(filterByIds(*countries, countryIds, &Countries::country_id));
+        purpose->set_channels(
+            filterMatchingId(*channels, *purpose, &Channels::purpose_id, &Purposes::purpose_id));
+        const auto featureRows = filterCountryAdvanceFeatures(*countryFeatures, countryIds, *purpose);
+        purpose->set_advancefeature(
+            filterByIds(*features, idsOf(featureRows, &Country_Advance_Feature::advance_feature_id),
+                        &Advance_Features::advance_feature_id));
+    }
+    saveContext(*context, QStringLiteral("linking purposes and features"));
+}
+
+QList<std::shared_ptr<Country_Advance_Feature>>
+DataBaseManagar::filterCountryAdvanceFeatures(const QList<std::shared_ptr<Country_Advance_Feature>>& rows,
+                                              const QSet<qint16>& countryIds, const Purposes& purpose) {
+    QList<std::shared_ptr<Country_Advance_Feature>> matching;
+    for (const auto& row : rows) {
+        if (countryIds.contains(row->country_id()) && row->purpose_id() == purpose.purpose_id()) {
+            matching.append(row);
+        }
+    }
+    return matching;
+}
+
+void DataBaseManagar::deleteRemovedRecords() {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context || importGivenUp()) {
+        return;
+    }
+    static const char* const purgedEntities[] = {
+        "Purposes",         "Countries",        "Cities",
+        "Channels",         "Protocols",        "Data_Centers",
+        "City_Protocols",   "Advance_Features", "Country_Advance_Feature",
+        "Country_Channels", "Country_Purposes", "Country_Protocols",
+    };
+    const Predicate markedDeleted = Predicate::equal(QStringLiteral("is_deleted"), 1);
+    for (const char* entity : purgedEntities) {
+        StoreError error;
+        const auto rows = context->execute(FetchRequest{QLatin1String(entity), markedDeleted, {}}, &error);
+        if (!rows) {
+            storeFailed(QStringLiteral("reading %1").arg(QLatin1String(entity)), error);
+            return;
+        }
+        for (const auto& row : *rows) {
+            context->deleteObject(row);
+        }
+    }
+}
+
+// Help articles --------------------------------------------------------------------------------------
+
+void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
+    const std::shared_ptr<ObjectContext> context = m_context.lock();
+    if (!context) {
+        return;
+    }
+    const auto stored = fetchAll<HelpContent>(*context);
+    if (!stored) {
+        return; // the articles cannot be read: they stay as they are
+    }
+    for (const auto& article : *stored) {
+        context->deleteObject(article);
+    }
+    if (helpContents.isEmpty()) {
+        return;
+    }
+    for (qsizetype index = 0; index < helpContents.size(); ++index) {
+        const Help& entry = helpContents[index];
+        if (!entry.contentID || !entry.sort_order || !entry.is_deleted || !entry.is_updated) {
+            debugLine(QStringLiteral("Help articles: the entry at index %1 is skipped: it lacks its id, sort "
+                                     "order or state.")
+                          .arg(index));
+            continue;
+        }
+        const auto row = fetchOrInsert(HelpContent::entityName(),
+                                       Predicate::equal(QStringLiteral("contentID"), *entry.contentID));
+        if (!row) {
+            continue;
+        }
+        auto& article = static_cast<HelpContent&>(*row);
+        article.set_contentID(*entry.contentID);
+        article.set_contentTitle(entry.title);
+        article.set_contentDescription(entry.help_description);
+        article.set_sort_order(*entry.sort_order);
+        article.set_is_deleted(*entry.is_deleted);
+        article.set_is_updated(*entry.is_updated);
+        saveContext(*context, QStringLiteral("saving a help article"));
+    }
+}
+
+// Store failures and defaults -------------------------------------------------------------------------
+
+bool DataBaseManagar::saveContext(ObjectContext& context, const QString& what) {
+    StoreError error;
+    if (context.save(&error)) {
+        return true;
+    }
+    storeFailed(what, error);
+    return false;
+}
+
+void DataBaseManagar::storeFailed(const QString& what, const StoreError& error) {
+    debugLine(QStringLiteral("Catalogue store: %1 failed: %2").arg(what, error.description()));
+    if (m_import) {
+        m_import->givenUp = true;
+    }
+}
+
+bool DataBaseManagar::importGivenUp() const {
+    return m_import && m_import->givenUp;
+}
+
+void DataBaseManagar::writeDefault(const QString& key, const QVariant& value) {
+    if (m_import) {
+        m_import->defaults.append({key, value});
+    } else {
+        UserDefaults::standard().set(key, value);
+    }
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "api/BaseEntity.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The request model of the catalogue. Every field is absent after construction.
+class GetAllDataInput : public BaseEntity {
+public:
+    std::optional<QString> deviceType;
+    // The stored catalogue's time stamp ("sTimeStamp"); kept with the request, never sent.
+    std::optional<QString> timeStamp;
+    std::optional<QString> locale;
+    std::optional<QString> dateTime;
+    std::optional<QString> signature;
+    std::optional<QString> sAppType;
+
+    // "sDeviceType", "sLocale", "sDateTime", "sSignature", "sAppType"; an absent field leaves its key
+    // out. No key carries timeStamp.
+    virtual QVariantMap toDictionary() const;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "api/BaseEntity.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// The request model of the help articles. Every field is absent after construction.
+class HelpInput : public BaseEntity {
+public:
+    std::optional<QString> deviceType;
+    std::optional<QString> dateTime;
+    std::optional<QString> signature;
+    std::optional<QString> sAppType;
+    std::optional<QString> locale;
+
+    // "sDeviceType", "sDateTime", "sSignature", "sAppType", "sLocale"; an absent field leaves its
+    // key out.
+    virtual QVariantMap toDictionary() const;
+};

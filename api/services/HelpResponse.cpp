@@ -1,0 +1,26 @@
+#include "HelpResponse.h"
+
+#include "api/StandardReply.h"
+
+bool HelpResponse::parse(const QVariantMap& reply) {
+    if (!StandardReply::read(*this, reply)) {
+        return false;
+    }
+    if (!body) {
+        return true;
+    }
+    const QVariant list = body->value(QStringLiteral("helpContent"));
+    if (list.typeId() != QMetaType::QVariantList) {
+        return true;
+    }
+    for (const QVariant& element : list.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap) {
+            return false;
+        }
+        Help help;
+        help.parse(element.toMap());
+        helpContents.append(help);
+    }
+    holdsHelpContent = true;
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "SmartConnectResponse.h"
+
+#include "api/StandardReply.h"
+
+bool SmartConnectResponse::parse(const QVariantMap& reply) {
+    if (!StandardReply::read(*this, reply)) {
+        return false;
+    }
+    if (!body || !body->contains(QStringLiteral("smart_connect"))) {
+        return true;
+    }
+    const QVariant list = body->value(QStringLiteral("smart_connect"));
+    if (list.typeId() != QMetaType::QVariantList) {
+        return false;
+    }
+    for (const QVariant& element : list.toList()) {
+        if (element.typeId() != QMetaType::QVariantMap) {
+            return false;
+        }
+        SmartConnectServer server;
+        server.parse(element.toMap());
+        servers.append(server);
+    }
+    return true;
+}

@@ -1,0 +1,183 @@
+#include "CatalogueRowSaver.h"
+
+#include "FetchRequest.h"
+#include "ManagedObject.h"
+#include "ObjectContext.h"
+#include "api/Int16Value.h"
+#include "api/ReplyValue.h"
+
+#include <QDebug>
+
+namespace {
+
+QString typeName(CatalogueFieldType type) {
+    switch (type) {
+    case CatalogueFieldType::Int16:
+        return QStringLiteral("a 16-bit integer");
+    case CatalogueFieldType::Text:
+        return QStringLiteral("text");
+    case CatalogueFieldType::Boolean:
+        return QStringLiteral("a Boolean");
+    case CatalogueFieldType::WholeNumber:
+        return QStringLiteral("a whole number");
+    }
+    return QString();
+}
+
+// The value to store when it has the field's type; nothing otherwise (JSON null has no type).
+std::optional<QVariant> read(CatalogueFieldType type, const QVariant& value) {
+    switch (type) {
+    case CatalogueFieldType::Int16:
+        if (const auto number = int16Value(value)) {
+            // As a 64-bit integer: the form the store reads numbers in without a conversion.
+            return QVariant(qlonglong(*number));
+        }
+        break;
+    case CatalogueFieldType::Text:
+        if (const auto text = ReplyValue::text(value)) {
+            return QVariant(*text);
+        }
+        break;
+    case CatalogueFieldType::Boolean:
+        if (const auto flag = ReplyValue::boolean(value)) {
+            return QVariant(*flag);
+        }
+        break;
+    case CatalogueFieldType::WholeNumber:
+        if (value.typeId() == QMetaType::Bool) {
+            return QVariant(value.toBool());
+        }
+        if (const auto number = ReplyValue::integer(value)) {
+            return QVariant(*number != 0);
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+void skipped(const QString& key, std::optional<qsizetype> index, const QString& reason) {
+    const QString where = index ? QStringLiteral("\"%1\" row at index %2").arg(key).arg(*index)
+                                : QStringLiteral("\"%1\"").arg(key);
+    qDebug().noquote() << QStringLiteral("Catalogue import: %1 skipped: %2").arg(where, reason);
+}
+
+} // namespace
+
+std::optional<QVariant> CatalogueRow::valueOf(const QString& attribute) const {
+    for (const Write& write : writes) {
+        if (*write.attribute == attribute) {
+            return write.value;
+        }
+    }
+    return std::nullopt;
+}
+
+void CatalogueRow::applyTo(ManagedObject& object) const {
+    for (const Write& write : writes) {
+        object.setValue(*write.attribute, write.value);
+    }
+}
+
+CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table)
+    : m_context(context)
+    , m_table(table) {
+    const auto rows = m_context.execute(FetchRequest{table.entity, std::nullopt, {}}, &m_error);
+    if (!rows) {
+        return;
+    }
+    m_firstById.reserve(rows->size());
+    for (const auto& row : *rows) {
+        const qint16 id = qint16(row->value(table.identityAttribute).toInt());
+        auto first = m_firstById.find(id);
+        if (first == m_firstById.end()) {
+            m_firstById.insert(id, row);
+        } else {
+            m_othersById[id].append(row);
+        }
+    }
+    m_ready = true;
+}
+
+bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const QVariantMap& object,
+                                    const QString& key, std::optional<qsizetype> index,
+                                    QList<CatalogueRow::Write>& writes) {
+    writes.clear();
+    for (const CatalogueField& field : fields) {
+        const auto found = object.constFind(field.key);
+        if (found == object.cend()) {
+            if (field.rule == CatalogueFieldRule::Required) {
+                skipped(key, index, QStringLiteral("\"%1\" is missing").arg(field.key));
+                return false;
+            }
+            if (field.rule == CatalogueFieldRule::FalseWhenAbsent) {
+                writes.append({&field.attribute, QVariant(false)});
+            }
+            continue;
+        }
+        if (auto value = read(field.type, *found)) {
+            writes.append({&field.attribute, std::move(*value)});
+            continue;
+        }
+        switch (field.rule) {
+        case CatalogueFieldRule::Required:
+        case CatalogueFieldRule::FalseWhenAbsent:
+        case CatalogueFieldRule::KeptWhenAbsent:
+            skipped(key, index, QStringLiteral("\"%1\" is not %2").arg(field.key, typeName(field.type)));
+            return false;
+        case CatalogueFieldRule::WrittenWhenTyped:
+            break;
+        case CatalogueFieldRule::ClearedWhenUntyped:
+            writes.append({&field.attribute, QVariant()});
+            break;
+        }
+    }
+    return true;
+}
+
+bool CatalogueRowSaver::check(const QVariant& element, qsizetype index, CatalogueRow& row) const {
+    if (element.typeId() != QMetaType::QVariantMap) {
+        skipped(m_table.key, index, QStringLiteral("not an object"));
+        return false;
+    }
+    if (!checkFields(m_table.fields, element.toMap(), m_table.key, index, row.writes)) {
+        return false;
+    }
+    // The identity field comes first and is required, so it was read.
+    row.id = qint16(row.writes.front().value.toLongLong());
+    return true;
+}
+
+void CatalogueRowSaver::upsert(const CatalogueRow& row) {
+    std::shared_ptr<ManagedObject>& stored = m_firstById[row.id];
+    if (!stored) {
+        stored = m_context.insertNewObject(m_table.entity);
+        if (!stored) {
+            m_firstById.remove(row.id);
+            return;
+        }
+    }
+    row.applyTo(*stored);
+}
+
+void CatalogueRowSaver::removeAll(qint16 id) {
+    if (const auto first = m_firstById.take(id)) {
+        m_context.deleteObject(first);
+    }
+    for (const auto& other : m_othersById.take(id)) {
+        m_context.deleteObject(other);
+    }
+}
+
+std::vector<std::shared_ptr<ManagedObject>> CatalogueRowSaver::takeRows() {
+    std::vector<std::shared_ptr<ManagedObject>> rows;
+    rows.reserve(size_t(m_firstById.size()));
+    for (const auto& first : std::as_const(m_firstById)) {
+        rows.push_back(first);
+    }
+    for (const auto& others : std::as_const(m_othersById)) {
+        rows.insert(rows.end(), others.cbegin(), others.cend());
+    }
+    m_firstById.clear();
+    m_othersById.clear();
+    return rows;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CatalogueRowTable.h"
+#include "StoreError.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ManagedObject;
+class ObjectContext;
+
+// One row of a catalogue key after its check: its id and the values to write, each for one attribute
+// (an invalid value clears a text).
+struct CatalogueRow {
+    struct Write {
+        const QString* attribute;
+        QVariant value;
+    };
+    qint16 id = 0;
+    QList<Write> writes;
+
+    // The checked value of a field that is written; nothing when the row does not write it.
+    std::optional<QVariant> valueOf(const QString& attribute) const;
+    // Writes the values to the object's attributes.
+    void applyTo(ManagedObject& object) const;
+};
+
+// Writes the rows of one catalogue key into the context: each row is checked whole first (a row that
+// fails leaves the store unchanged and writes one debug line naming the key and the row's index), then
+// the first stored row with the row's id is updated, or a new row is inserted.
+//
+// The stored rows of the entity are read once, when the saver is made, and found by id from then on;
+// rows the saver inserts or deletes are kept track of. That is the same as one fetch by id per row
+// (the first match in store order, or an insert) as long as nothing else writes the entity meanwhile.
+class CatalogueRowSaver {
+public:
+    CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table);
+
+    // False when the stored rows could not be read (error says why); nothing can be saved then.
+    bool isReady() const { return m_ready; }
+    const StoreError& error() const { return m_error; }
+
+    // Reads the element into row; false (after a debug line) when the row is to be skipped.
+    bool check(const QVariant& element, qsizetype index, CatalogueRow& row) const;
+
+    // Reads the fields of an object of the catalogue into writes (replacing what they held); false
+    // (after a debug line naming the key, and the index when there is one) when a field fails its rule.
+    static bool checkFields(const QList<CatalogueField>& fields, const QVariantMap& object,
+                            const QString& key, std::optional<qsizetype> index,
+                            QList<CatalogueRow::Write>& writes);
+
+    // Updates the first stored row with the id, or inserts one.
+    void upsert(const CatalogueRow& row);
+    // Deletes every stored row with the id.
+    void removeAll(qint16 id);
+
+    // The saver's row objects (stored and inserted ones); the saver holds none afterwards.
+    std::vector<std::shared_ptr<ManagedObject>> takeRows();
+
+private:
+    ObjectContext& m_context;
+    const CatalogueRowTable& m_table;
+    bool m_ready = false;
+    StoreError m_error;
+    // The stored rows by id: the first in store order, and the others of an id that several rows share.
+    QHash<qint16, std::shared_ptr<ManagedObject>> m_firstById;
+    QHash<qint16, QList<std::shared_ptr<ManagedObject>>> m_othersById;
+};

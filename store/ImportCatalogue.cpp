@@ -1,0 +1,64 @@
+#include "ImportCatalogue.h"
+
+#include "DataBaseManagar.h"
+#include "app/platform/Bundle.h"
+#include "app/platform/UserDefaults.h"
+#include "store/entities/Protocols.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+void saveDefaultProtocol(const DataBaseManagar& store) {
+    for (const auto& protocol : store.fetchRecords<Protocols>(Protocols::entityName())) {
+        const auto slug = protocol->slug();
+        if (protocol->is_default() != 1 || !slug) {
+            continue;
+        }
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("default_protocol"), protocol->protocol_name().value_or(QString()));
+        defaults.set(QStringLiteral("default_protocol_slug"), *slug);
+        defaults.set(QStringLiteral("default_protocol_number"), qint64(protocol->protocol_number()));
+        defaults.set(QStringLiteral("default_protocol_id"), qint64(protocol->protocol_id()));
+    }
+}
+
+} // namespace
+
+void importCatalogue(const QVariantMap& catalogue) {
+    importCatalogue(DataBaseManagar::shared(), catalogue);
+}
+
+void importCatalogue(DataBaseManagar& store, const QVariantMap& catalogue) {
+    store.saveCatalogue(catalogue);
+    saveDefaultProtocol(store);
+}
+
+void importCatalogueFromBundle() {
+    importCatalogueFromBundle(DataBaseManagar::shared());
+}
+
+void importCatalogueFromBundle(DataBaseManagar& store) {
+    const auto path = Bundle::main().pathForResource(QStringLiteral("Tarvo"), QStringLiteral("json"));
+    if (!path) {
+        return;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        return;
+    }
+    const QVariant body = document.object().value(QStringLiteral("body")).toVariant();
+    if (body.typeId() != QMetaType::QVariantMap) {
+        qDebug().noquote() << QStringLiteral("Catalogue import: the bundle's catalogue file has no \"body\" "
+                                             "object; nothing is imported.");
+        return;
+    }
+    importCatalogue(store, body.toMap());
+}
