@@ -1,0 +1,102 @@
+// The small helpers of the connection manager: the readers of the stored selection ids, the
+// network reachability answer and the screen switch by connection phase.
+#include "vpn/MainScreenSwitch.h"
+#include "vpn/NetworkReachability.h"
+#include "vpn/SelectionIds.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+TEST(SelectionIdsTest, CountryIdIsANumberOrDecimalTextWithin16Bits) {
+    struct Case {
+        QVariant stored;
+        std::optional<qint16> id;
+    };
+    const Case cases[] = {
+        {7, 7},
+        {qint64(7), 7},
+        {7.0, 7},
+        {QStringLiteral("7"), 7},
+        {QStringLiteral("+7"), 7},
+        {QStringLiteral("-7"), -7},
+        {QStringLiteral("007"), 7},
+        {QStringLiteral("32767"), 32767},
+        {QStringLiteral("-32768"), -32768},
+        {QStringLiteral("70000"), std::nullopt},
+        {QStringLiteral("32768"), std::nullopt},
+        {QStringLiteral("99999999999999999999"), std::nullopt},
+        {QStringLiteral("7a"), std::nullopt},
+        {QStringLiteral(" 7"), std::nullopt},
+        {QStringLiteral("7.0"), std::nullopt},
+        {QStringLiteral("+"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QStringLiteral("\u0667"), std::nullopt}, // a digit, but not an ASCII one
+        {70000, std::nullopt},
+        {7.5, std::nullopt},
+        {true, std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SelectionIds::countryId(c.stored), c.id) << c.stored.toString().toStdString();
+    }
+}
+
+TEST(SelectionIdsTest, ChannelIdIsANumberWithin16Bits) {
+    EXPECT_EQ(SelectionIds::channelId(31), 31);
+    EXPECT_EQ(SelectionIds::channelId(qint64(-2)), -2);
+    EXPECT_EQ(SelectionIds::channelId(70000), std::nullopt);
+    EXPECT_EQ(SelectionIds::channelId(QStringLiteral("31")), std::nullopt);
+    EXPECT_EQ(SelectionIds::channelId(QVariant()), std::nullopt);
+}
+
+TEST(NetworkReachabilityTest, OnlyOnlineIsReachableAndNoBackendCountsAsReachable) {
+    using R = QNetworkInformation::Reachability;
+    EXPECT_TRUE(NetworkReachability::isReachable(std::nullopt));
+    EXPECT_TRUE(NetworkReachability::isReachable(R::Online));
+    for (const R other : {R::Unknown, R::Disconnected, R::Local, R::Site}) {
+        EXPECT_FALSE(NetworkReachability::isReachable(other)) << int(other);
+    }
+
+    // Whatever this machine offers: the answer follows the loaded backend, or is true without one.
+    const bool reachable = NetworkReachability::isReachable();
+    const QNetworkInformation* information = QNetworkInformation::instance();
+    if (information && information->supports(QNetworkInformation::Feature::Reachability)) {
+        EXPECT_EQ(reachable, information->reachability() == R::Online);
+    } else {
+        EXPECT_TRUE(reachable);
+    }
+}
+
+TEST(MainScreenSwitchTest, KeepsTheConnectedFlagAndTellsTheHandler) {
+    EXPECT_EQ(MainScreenSwitch::lastRequestedPhase(), std::nullopt);
+    // Without a handler the switch still keeps the flag and the phase.
+    switchMainScreen(ConnectionPhase::Connected);
+    EXPECT_TRUE(isVPNConnected());
+    EXPECT_EQ(MainScreenSwitch::lastRequestedPhase(), ConnectionPhase::Connected);
+
+    struct Seen {
+        ConnectionPhase phase;
+        bool connected;
+    };
+    std::vector<Seen> seen;
+    MainScreenSwitch::setHandler([&](ConnectionPhase phase) { seen.push_back({phase, isVPNConnected()}); });
+    const std::vector<std::pair<ConnectionPhase, bool>> steps = {{ConnectionPhase::Connecting, true},
+                                                                 {ConnectionPhase::MenuLocked, true},
+                                                                 {ConnectionPhase::Idle, false},
+                                                                 {ConnectionPhase::MenuLocked, false},
+                                                                 {ConnectionPhase::Connected, true}};
+    for (const auto& [phase, connected] : steps) {
+        switchMainScreen(phase);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().phase, phase);
+        // The handler already sees the flag of the phase it shows.
+        EXPECT_EQ(seen.back().connected, connected) << int(phase);
+        EXPECT_EQ(MainScreenSwitch::lastRequestedPhase(), phase);
+    }
+    EXPECT_EQ(seen.size(), steps.size());
+    MainScreenSwitch::setHandler({});
+}
+
+} // namespace

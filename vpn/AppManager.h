@@ -1,0 +1,125 @@
+#pragma once
+
+#include "api/AccessTokenState.h"
+#include "vpn/ConnectionClass.h"
+#include "vpn/tunnelsdk/TunnelManagerDelegate.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class Service;
+
+// The program's one connection manager. Its single instance holds the user's current connection
+// choice, the counters and flags of the running connection and (forwarded, not copied) the back
+// end's access token; it sets the VPN SDK up and is the SDK's delegate. It also offers the small
+// readers of the defaults store that every part of the program uses (signed-in state, the chosen
+// protocol), the restore of the last selection and the network reachability test.
+//
+// Main thread only, except shared(): the first use may come from the launch's background queue,
+// and the instance is made exactly once whichever thread asks first.
+class AppManager final : public TunnelManagerDelegate {
+public:
+    // Made on first use; never released, so the SDK's delegate stays valid until the process ends.
+    static AppManager& shared();
+
+    AppManager(const AppManager&) = delete;
+    AppManager& operator=(const AppManager&) = delete;
+
+    // Makes the SDK's shared instance with the configured shared secret and makes this manager its
+    // delegate, with a state handler that does nothing. Once, at launch.
+    void setUpVPNSDK();
+
+    // Readers of the defaults store, read afresh on every call.
+    // "isUserLoggedIn" when it holds a Boolean; false otherwise.
+    static bool isUserLoggedIn();
+    // "selected_protocol" when stored, else "default_protocol", else none; a stored value that is
+    // not a text reads as the empty text.
+    static std::optional<QString> selectedProtocolName();
+    // "selected_protocol_slug", else "default_protocol_slug", as above: the protocol of every dial.
+    static std::optional<QString> selectedProtocolSlug();
+    // integerDefault("selected_protocol_id", "default_protocol_id").
+    static qint64 selectedProtocolId();
+    // integerDefault("selected_protocol_number", "default_protocol_number").
+    static qint64 selectedProtocolNumber();
+    // The integer under key when that key is stored (a stored key wins even when it holds 0), else
+    // under fallbackKey when stored, else 0.
+    static qint64 integerDefault(const QString& key, const QString& fallbackKey);
+    // The list of dictionaries under "AdvanceFeatureEnabledIds"; empty when absent or when it is
+    // anything but a list of dictionaries.
+    static QList<QVariantMap> enabledAdvanceFeatures();
+    // When the SDK's current connection was made, or now when it has none (or no SDK is set up).
+    static QDateTime connectedSinceDate();
+    // NetworkReachability::isReachable(). Main thread only.
+    static bool isNetworkReachable();
+
+    // Chooses smart connect: the choice becomes {"Smart Connect"} alone, the connecting phase is
+    // asked for, and the stored country selection is forgotten ("selected_country_slug" stays).
+    void connectWithSmartConnect();
+    // Rebuilds the choice from the stored selection and asks for the connecting phase (used by
+    // auto-connect at launch, redial, the connected screen's retry and failover). Nothing happens
+    // without a signed-in account ("iClientId") or without a stored selection that the catalogue
+    // still holds. The order: "selected_country_automatic" true means smart connect; else a stored
+    // "selected_country_id" is looked up among the countries of selectedProtocolId() (and decides
+    // alone, match or not); else a stored "selected_channel_id" among the streaming channels.
+    void connectWithLastSelection();
+
+    // The SDK's reports. They keep the manager's own state and the connection phase in step with
+    // the tunnel; every call arrives on the main thread.
+    void tunnelManagerDidInitialized(TunnelManager* manager) override;
+    void tunnelManagerDidConnecting(const std::optional<TunnelConnectionDetails>& details) override;
+    void tunnelManagerDidConnect(const std::optional<TunnelConnectionDetails>& details) override;
+    void tunnelManagerDidDisconnect(const std::optional<TunnelConnectionDetails>& details) override;
+    void tunnelManagerOnRedialing(const std::optional<TunnelConnectionDetails>& details,
+                                  const std::optional<TunnelError>& error) override;
+    void tunnelManagerDialErrorReceived(const std::optional<TunnelError>& error,
+                                        const std::optional<TunnelConnectionDetails>& details) override;
+    void
+    tunnelManagerOnUnableToAccessInternet(const std::optional<TunnelError>& error,
+                                          const std::optional<TunnelConnectionDetails>& details) override;
+    void tunnelManagerDidReceivedConnectedLocation(const std::optional<TunnelLocation>& location,
+                                                   const std::optional<TunnelError>& error) override;
+
+    // The user's current connection choice.
+    ConnectionClass connectionObject;
+    // The manager's service locator, with the IP-location, VPN-SDK token and connection-detail
+    // services made at creation.
+    std::unique_ptr<Service> service;
+    // Successful connections since the last rating prompt, kept under "total_number_of_connections".
+    std::optional<qint64> totalNumberofConnections = 0;
+    // The running dial goes to a failover host (set by the connecting screen).
+    bool isConnectedWithFailover = false;
+    // The user cancelled the running dial (set by the connecting screen, cleared on the disconnect).
+    bool isCancelledManually = false;
+    // Dial attempts of the current choice: 1 after every user choice.
+    qint64 connectionAttempts = 1;
+    // The purpose text of the current choice (as stored under "App_SelectedPurpose").
+    QString selectedPurpose;
+    // The channel prompt is open.
+    bool isChannelPopupShowing = false;
+    // Country name of the connected location; "Anonymous" while not connected.
+    QString afterConnectionCountry = QStringLiteral("Anonymous");
+    // Flag image name of the connected location.
+    QString afterConnectionIso;
+
+    // The back end's access token: the fields of AccessTokenState::shared() under the same names
+    // (one copy, written only by the access-token gate).
+    QString& qrt_accessToken = AccessTokenState::shared().qrt_accessToken;
+    qint64& qrt_expiry = AccessTokenState::shared().qrt_expiry;
+    QString& qrt_refreshToken = AccessTokenState::shared().qrt_refreshToken;
+    QString& qrt_scope = AccessTokenState::shared().qrt_scope;
+    QString& qrt_tokenType = AccessTokenState::shared().qrt_tokenType;
+    std::optional<QDateTime>& qrt_createdAt = AccessTokenState::shared().qrt_createdAt;
+
+private:
+    AppManager();
+    ~AppManager() override;
+
+    // The stored text under key, else under fallbackKey, else none (see selectedProtocolName).
+    static std::optional<QString> textDefault(const QString& key, const QString& fallbackKey);
+    // Makes choice the current one and asks for the connecting phase.
+    void connectWith(ConnectionClass choice);
+};
