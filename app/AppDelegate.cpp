@@ -1,9 +1,12 @@
 #include "AppDelegate.h"
 
+#include "MainWindowInterface.h"
 #include "app/platform/FatalError.h"
+#include "app/platform/UserDefaults.h"
 #include "store/ObjectContext.h"
 
 #include <QDebug>
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +24,8 @@ AppDelegate::AppDelegate(QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
+    // The window controller goes first: its screens may still reach the delegate while they close.
+    delete m_tarvoWindowController.data();
     if (applicationDelegate == this) {
         applicationDelegate = nullptr;
     }
@@ -28,6 +33,31 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::shared() {
     return applicationDelegate;
+}
+
+void AppDelegate::setTarvoWindowController(MainWindowInterface* controller) {
+    if (controller == m_tarvoWindowController) {
+        return;
+    }
+    if (controller) {
+        controller->setParent(this);
+    }
+    m_tarvoWindowController = controller;
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
+    Q_UNUSED(hasVisibleWindows);
+    if (m_tarvoWindowController && m_tarvoWindowController->hasWindow()) {
+        std::printf("AppDelegate: reopened; the main window comes to the front\n");
+        std::fflush(stdout);
+        m_tarvoWindowController->showWindow();
+    }
+    return true;
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(const QByteArray& deviceToken) {
+    UserDefaults::standard().set(QStringLiteral("sDeviceToken"), QString::fromLatin1(deviceToken.toHex()));
+    addPushDeviceToken(deviceToken);
 }
 
 void AppDelegate::saveObjectStore() {

@@ -159,6 +159,10 @@ void DevServer::addGuard(Guard guard) {
     m_guards.append(std::move(guard));
 }
 
+void DevServer::addEndpoint(const QString& method, const QString& path, EndpointHandler handler) {
+    m_endpoints.insert(method + QLatin1Char(' ') + path, std::move(handler));
+}
+
 ApiReply DevServer::control(const QHttpServerRequest& request) {
     const QJsonDocument document = QJsonDocument::fromJson(request.body());
     QString error;
@@ -221,11 +225,16 @@ bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
         return true;
     }
     const bool primaryPort = socket->localPort() == m_primaryPort;
-    const LoggedRequest logged = read(request, primaryPort);
+    LoggedRequest logged = read(request, primaryPort);
+    std::optional<ApiReply> endpointReply;
+    if (const auto endpoint = m_endpoints.constFind(logged.method + QLatin1Char(' ') + logged.path);
+        primaryPort && endpoint != m_endpoints.cend()) {
+        endpointReply = (*endpoint)(logged);
+    }
     m_log.append(logged);
 
     const PortScript& script = m_script.forPort(primaryPort);
-    ApiReply reply = answer(request, logged, primaryPort);
+    ApiReply reply = endpointReply ? *endpointReply : answer(request, logged, primaryPort);
     if (script.body) {
         reply.body = *script.body;
         reply.contentType =

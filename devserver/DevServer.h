@@ -49,6 +49,12 @@ public:
     using Guard = std::function<std::optional<ApiReply>(const ApiRequest& request)>;
     void addGuard(Guard guard);
 
+    // A path outside the API on the primary port that a route file answers itself (the analytics
+    // sink, say). The handler sees the request before it is logged and may change what the log
+    // keeps of it.
+    using EndpointHandler = std::function<ApiReply(LoggedRequest& request)>;
+    void addEndpoint(const QString& method, const QString& path, EndpointHandler handler);
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -69,6 +75,7 @@ private:
     QHash<QString, ControlHandler> m_controls;
     QHash<QString, PageHandler> m_pages;
     QList<Guard> m_guards;
+    QHash<QString, EndpointHandler> m_endpoints; // "METHOD path"
     QTcpServer* m_primary = nullptr;
     QTcpServer* m_secondary = nullptr;
     quint16 m_primaryPort = 0;

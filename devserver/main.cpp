@@ -11,6 +11,8 @@
 // (members: "down", "status", "body", "contentType", "delayMs"). The route files add their own
 // options and control members (see AccountRoutes.h, ConfigRoutes.h).
 #include "AccountRoutes.h"
+#include "AnalyticsRoutes.h"
+#include "CatalogueRoutes.h"
 #include "ConfigRoutes.h"
 #include "DevServer.h"
 
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
     });
     parser.addOptions(accountRouteOptions());
     parser.addOptions(configRouteOptions());
+    parser.addOptions(catalogueRouteOptions());
     parser.process(app);
 
     Script script;
@@ -127,6 +130,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!registerConfigRoutes(server.routes(), server, parser)) {
+        return 2;
+    }
+    if (!registerAnalyticsRoutes(server, parser)) {
+        return 2;
+    }
+    if (!registerCatalogueRoutes(server.routes(), server, parser)) {
         return 2;
     }
     if (!server.start(static_cast<quint16>(primaryPort), static_cast<quint16>(secondaryPort), &error)) {

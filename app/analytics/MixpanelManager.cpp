@@ -1,14 +1,35 @@
 #include "MixpanelManager.h"
 
+#include "AnalyticsConnectionSource.h"
+#include "AnalyticsValueForms.h"
+#include "api/Misc.h"
+#include "app/platform/Bundle.h"
 #include "app/platform/UserDefaults.h"
+#include "app/platform/Uuid.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
 
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QStringList>
+#include <QSysInfo>
+#include <cmath>
 #include <cstdio>
-#include <optional>
+
+using AnalyticsValueForms::booleanText;
+using AnalyticsValueForms::durationNumber;
+using AnalyticsValueForms::durationText;
+using AnalyticsValueForms::secondsBetween;
 
 namespace {
 
 const QString kAllowListKey = QStringLiteral("mixpanel_events");
+const QString kSmartConnect = QStringLiteral("Smart Connect");
+const QString kManualConnect = QStringLiteral("Manual Connect");
+const QString kCountry = QStringLiteral("Country");
+const QString kCity = QStringLiteral("City");
+const QString kChannel = QStringLiteral("Channel");
+const QString kPurpose = QStringLiteral("Purpose");
 
 void debugSink(const QString& event, const QVariantMap& properties) {
     Q_UNUSED(properties); // may hold an e-mail address or a user name: never written out
@@ -32,10 +53,83 @@ bool isClientValue(const QVariant& value) {
     }
 }
 
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+QString storedText(const QString& key) {
+    return defaults().string(key).value_or(QString());
+}
+
+// The stored text when the key holds a non-empty one.
+std::optional<QString> nonEmptyText(const QString& key) {
+    if (!defaults().holdsString(key)) {
+        return std::nullopt;
+    }
+    const QString text = storedText(key);
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The readable text form of any stored value: a text as it is, a list or dictionary as compact
+// JSON, anything else in Qt's own text conversion.
+QString textForm(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QVariantMap:
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return QString::fromUtf8(QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact));
+    default:
+        return value.toString();
+    }
+}
+
+// "major.minor.patch" of the operating system's version, missing parts written 0.
+QString operatingSystemVersionNumbers() {
+    const QStringList parts = QSysInfo::productVersion().split(QLatin1Char('.'));
+    QStringList numbers;
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        const int number = i < parts.size() ? parts[i].toInt(&ok) : 0;
+        numbers.append(QString::number(ok ? number : 0));
+    }
+    return numbers.join(QLatin1Char('.'));
+}
+
+QString bundleText(const QString& key) {
+    return Bundle::main().infoString(key).value_or(QString());
+}
+
+QString vpnStatusText(int status) {
+    switch (status) {
+    case TunnelStatus::Connecting:
+        return QStringLiteral("Connecting");
+    case TunnelStatus::Connected:
+        return QStringLiteral("Connected");
+    default:
+        return QStringLiteral("Disconnected");
+    }
+}
+
+QString detailText(const std::optional<QString>& detail) {
+    return detail.value_or(QString());
+}
+
 } // namespace
 
 MixpanelManager::MixpanelManager()
-    : m_sink(debugSink) {}
+    : connectionStartTime(QDateTime::currentDateTime())
+    , connectionEndTime(connectionStartTime)
+    , applicationStartTime(connectionStartTime)
+    , applicationEndTime(connectionStartTime)
+    , timeTakenToFindFastestServerStart(connectionStartTime)
+    , timeTakenToFindFastestServerEnd(connectionStartTime)
+    , timeTakenToConnectStart(connectionStartTime)
+    , timeTakenToConnectEnd(connectionStartTime)
+    , m_sink(debugSink) {}
+
+MixpanelManager::~MixpanelManager() = default;
 
 MixpanelManager& MixpanelManager::shared() {
     static MixpanelManager instance;
@@ -46,8 +140,22 @@ void MixpanelManager::setSink(Sink sink) {
     m_sink = sink ? std::move(sink) : Sink(debugSink);
 }
 
+void MixpanelManager::setIdentify(Identify identify) {
+    m_identify = std::move(identify);
+}
+
+void MixpanelManager::setConnectionSource(AnalyticsConnectionSource* source) {
+    m_connectionSource = source;
+}
+
+void MixpanelManager::identify(const QString& distinctId) {
+    if (m_identify) {
+        m_identify(distinctId);
+    }
+}
+
 bool MixpanelManager::isEventEnabled(const QString& event) const {
-    const QVariant stored = UserDefaults::standard().object(kAllowListKey);
+    const QVariant stored = defaults().object(kAllowListKey);
     if (stored.typeId() == QMetaType::QStringList) {
         return stored.toStringList().contains(event);
     }
@@ -78,6 +186,306 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
     if (!isEventEnabled(event)) {
         return;
     }
-    // The signed-in user's identity and the common properties join here with the analytics client.
-    m_sink(event, clientProperties(properties).value_or(QVariantMap()));
+    QVariantMap all = properties;
+    const QString clientIdKey = QStringLiteral("iClientId");
+    if (defaults().holdsNumber(clientIdKey)) {
+        const QString distinctId = QString::number(defaults().integer(clientIdKey));
+        identify(distinctId);
+        all.insert(QStringLiteral("App_UserClientId"), distinctId);
+    }
+    addCommonProperties(all);
+    if (event == QLatin1String("VPNApp_VPNConnect") || event == QLatin1String("VPNApp_VPNConnected") ||
+        event == QLatin1String("VPNApp_VPNDisconnected")) {
+        connectionDetailDict = all;
+    }
+    m_sink(event, clientProperties(all).value_or(QVariantMap()));
+}
+
+void MixpanelManager::addCommonProperties(QVariantMap& p) const {
+    const auto addText = [&p](const QString& property, const std::optional<QString>& value) {
+        if (value) {
+            p.insert(property, *value);
+        }
+    };
+    const auto storedTextOf = [](const QString& key) {
+        return defaults().holdsString(key) ? std::optional<QString>(storedText(key)) : std::nullopt;
+    };
+
+    addText(QStringLiteral("App_UserEmail"), nonEmptyText(QStringLiteral("sEmail")));
+    addText(QStringLiteral("App_Username"), nonEmptyText(QStringLiteral("sVPNUserName")));
+    addText(QStringLiteral("App_VPNUsername"), nonEmptyText(QStringLiteral("sVPNUserName")));
+    const std::pair<const char*, const char*> settings[] = {
+        {"App_IsAutoReconnectEnabled", "setting_redial_check"},
+        {"App_IsApplicationLaunchStartup", "setting_launch_startup_check"},
+        {"App_IsAutoConnectOnRebootEnabled", "setting_autoconnect_launch_check"},
+        {"App_IsDisconnectOnAppTerminateEnabled", "setting_disconnect_VPN_check"},
+    };
+    for (const auto& [property, key] : settings) {
+        if (defaults().contains(QLatin1String(key))) {
+            p.insert(QLatin1String(property), booleanText(defaults().boolValue(QLatin1String(key))));
+        }
+    }
+    addText(QStringLiteral("App_IsoCode"), storedTextOf(QStringLiteral("App_IsoCode")));
+    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(QStringLiteral("App_LaunchSessionId")));
+    if (!tunnelSDKVersion.isEmpty()) {
+        p.insert(QStringLiteral("App_TunnelSDKVersion"), tunnelSDKVersion);
+    }
+    if (!selectedServerType.isEmpty()) {
+        p.insert(QStringLiteral("App_SelectedServerType"), selectedServerType);
+    }
+    p.insert(QStringLiteral("App_AppState"), QStringLiteral("Premium"));
+    if (selectedServerType == kChannel) {
+        addText(QStringLiteral("App_SelectedChannelName"),
+                storedTextOf(QStringLiteral("selected_channel_name")));
+        const QString channelIdKey = QStringLiteral("selected_channel_id");
+        if (defaults().holdsNumber(channelIdKey)) {
+            p.insert(QStringLiteral("App_SelectedChannelId"),
+                     QString::number(static_cast<qint16>(defaults().integer(channelIdKey))));
+        }
+    }
+    if (selectedServerType != kManualConnect) {
+        addText(QStringLiteral("App_SelectedCountry"), storedTextOf(QStringLiteral("App_SelectedCountry")));
+        addText(QStringLiteral("App_SelectedCountrySlug"),
+                storedTextOf(QStringLiteral("App_SelectedCountrySlug")));
+        addText(QStringLiteral("App_SelectedCity"), storedTextOf(QStringLiteral("App_SelectedCity")));
+    }
+    addText(QStringLiteral("App_SourceCountry"), storedTextOf(QStringLiteral("App_SourceCountry")));
+    addText(QStringLiteral("App_SourceCity"), storedTextOf(QStringLiteral("App_SourceCity")));
+    p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
+    const QString premiumKey = QStringLiteral("iIsPremium");
+    const bool expired = defaults().holdsNumber(premiumKey) && defaults().doubleValue(premiumKey) == -1.0;
+    p.insert(QStringLiteral("App_IsUserExpired"), booleanText(expired));
+    const QString expiryKey = QStringLiteral("sExpiry");
+    if (defaults().contains(expiryKey)) {
+        if (defaults().holdsString(expiryKey)) {
+            p.insert(QStringLiteral("App_UserPackageExpiryDate"), storedText(expiryKey));
+        } else {
+            p.remove(QStringLiteral("App_UserPackageExpiryDate"));
+        }
+    }
+    if (!sessionID.isEmpty()) {
+        p.insert(QStringLiteral("App_SessionId"), sessionID);
+    }
+    if (selectedServerType == kPurpose || selectedServerType == kChannel) {
+        addText(QStringLiteral("App_SelectedPurpose"), storedTextOf(QStringLiteral("App_SelectedPurpose")));
+    }
+    p.insert(QStringLiteral("App_IsSecureDownloadingEnabled"), isSecureEnable);
+    p.insert(QStringLiteral("App_DateOfEvent"), Misc::currentDate(QStringLiteral("yyyy-MM-dd")));
+    p.insert(QStringLiteral("App_DeviceType"), QStringLiteral("mac"));
+    p.insert(QStringLiteral("App_OSVersionMac"), operatingSystemVersionNumbers());
+    p.insert(QStringLiteral("App_VersionMac"), bundleText(QStringLiteral("CFBundleShortVersionString")));
+    p.insert(QStringLiteral("App_BuildVersionMac"), bundleText(QStringLiteral("CFBundleVersion")));
+    p.insert(QStringLiteral("App_OperatingSystem"),
+             QStringLiteral("Mac OS ") + QSysInfo::prettyProductName());
+    p.insert(QStringLiteral("App_SelectedProtocol"),
+             m_connectionSource ? m_connectionSource->selectedProtocolName() : QString());
+    p.insert(QStringLiteral("App_SelectedProtocolSlug"),
+             m_connectionSource ? m_connectionSource->selectedProtocolSlug() : QString());
+    p.insert(QStringLiteral("App_AppType"), QStringLiteral("Premium"));
+}
+
+QVariantMap MixpanelManager::connectionProperties() {
+    QVariantMap p;
+    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    const std::optional<TunnelConnectionDetails> details =
+        sdk ? sdk->tunnelConnectionDetails() : std::optional<TunnelConnectionDetails>();
+    const QString detailsServerType = details ? detailText(details->serverType) : QString();
+    const QString dialledProtocol = details ? detailText(details->protocol) : QString();
+    const bool failover = m_connectionSource && m_connectionSource->isConnectedWithFailover();
+
+    if (sdk) {
+        p.insert(QStringLiteral("App_VpnStatus"), vpnStatusText(sdk->getCurrentVPNStatus()));
+    }
+    if (!detailsServerType.isEmpty()) {
+        p.insert(QStringLiteral("App_VPNServerType"), detailsServerType);
+    }
+    if (details && !detailText(details->serverAddress).isEmpty()) {
+        p.insert(QStringLiteral("App_ServerAddress"), *details->serverAddress);
+    }
+    if (defaults().holdsString(QStringLiteral("App_ServerIP"))) {
+        p.insert(QStringLiteral("App_ServerIP"), storedText(QStringLiteral("App_ServerIP")));
+    }
+    p.insert(QStringLiteral("App_IsReconnectOnUTB"), isReconnectOnUTB);
+    if (selectedServerType == kCountry || selectedServerType == kCity || selectedServerType == kChannel) {
+        p.insert(QStringLiteral("App_IsOptimizationEnabled"), isOptimizationEnabled);
+        if (details) {
+            p.insert(QStringLiteral("App_IsDialedWithOptimization"), details->isDialedWithOptimization);
+        } else {
+            p.remove(QStringLiteral("App_IsDialedWithOptimization"));
+        }
+        p.insert(QStringLiteral("App_IsPskEnabled"), isPskMechanismEnabled);
+    }
+    p.insert(QStringLiteral("App_IsDialedWithFailOver"), failover);
+    p.insert(QStringLiteral("App_ConnectionAttempts"),
+             QString::number(m_connectionSource ? m_connectionSource->connectionAttempts() : 0));
+    if (const auto isp = nonEmptyText(QStringLiteral("App_SourceISP"))) {
+        p.insert(QStringLiteral("App_SourceISP"), *isp);
+    }
+    if (sdk) {
+        p.insert(QStringLiteral("App_DialedProtocol"), dialledProtocol);
+        p.insert(QStringLiteral("App_DialedProtocolSlug"), dialledProtocol);
+        const QString selectedProtocol =
+            m_connectionSource ? m_connectionSource->selectedProtocolName() : QString();
+        p.insert(QStringLiteral("App_IsDialedWithSelectedProtocol"),
+                 selectedProtocol.compare(dialledProtocol, Qt::CaseInsensitive) == 0);
+    }
+    const QString speedTestKey = QStringLiteral("App_VPNSpeedTestMethod");
+    if (failover) {
+        if (selectedServerType != kSmartConnect && selectedServerType != kManualConnect &&
+            defaults().contains(speedTestKey)) {
+            p.insert(speedTestKey, QStringLiteral("FO"));
+            m_connectionSource->setConnectedWithFailover(false); // the failover is reported once
+        }
+    } else if (const auto method = nonEmptyText(speedTestKey)) {
+        p.insert(speedTestKey, *method);
+    }
+    if (selectedServerType == kSmartConnect) {
+        if (const auto serverType = nonEmptyText(QStringLiteral("App_VPNServerType"))) {
+            p.insert(QStringLiteral("App_VPNServerType"), *serverType);
+        }
+    } else if (!detailsServerType.isEmpty()) {
+        p.insert(QStringLiteral("App_VPNServerType"), detailsServerType);
+    }
+    const QString methodKey = QStringLiteral("App_ConnectionMethod");
+    if (defaults().holdsString(methodKey)) {
+        p.insert(methodKey, storedText(methodKey));
+    } else if (defaults().contains(methodKey)) {
+        p.remove(methodKey);
+    }
+    if (selectedServerType == kPurpose) {
+        const QString responseKey = QStringLiteral("App_VPNSpeedTestResponse");
+        if (defaults().contains(responseKey)) {
+            p.insert(responseKey, textForm(defaults().object(responseKey)));
+        }
+        p.insert(QStringLiteral("App_TotalTimeTakenToFindFastestServer"),
+                 durationNumber(
+                     secondsBetween(timeTakenToFindFastestServerStart, timeTakenToFindFastestServerEnd)));
+    }
+    // The no-log policy (always on): events carry the day, not the moment.
+    p.insert(QStringLiteral("time"), AnalyticsValueForms::utcDayStartText());
+    return p;
+}
+
+void MixpanelManager::trackInstall() {
+    track(QStringLiteral("VPNApp_Install"), {{QStringLiteral("App_InstallTime"), Misc::analyticsDateTime()}});
+}
+
+void MixpanelManager::trackAppExit() {
+    const QString madeKey = QStringLiteral("App_IsConnectionMadeInThisSession");
+    const bool made = defaults().holdsBool(madeKey) && defaults().boolValue(madeKey);
+    track(QStringLiteral("VPNApp_AppExit"),
+          {
+              {QStringLiteral("App_ApplicationLaunchTime"), Misc::analyticsDateTime()},
+              {QStringLiteral("App_TotalSessionLength"),
+               durationText(std::round(secondsBetween(applicationStartTime, applicationEndTime)))},
+              {madeKey, booleanText(made)},
+          });
+}
+
+void MixpanelManager::trackLogin(qint64 clientId) {
+    const QString distinctId = QString::number(clientId);
+    identify(distinctId); // even when the event itself is not on the allow-list
+    const QString firedKey = QStringLiteral("App_IsInstallEventFired");
+    track(QStringLiteral("VPNApp_Login"),
+          {
+              {QStringLiteral("App_UserClientId"), distinctId},
+              {firedKey, defaults().holdsBool(firedKey) && defaults().boolValue(firedKey)},
+          });
+}
+
+void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
+    QVariantMap p;
+    const QString messageKey = QStringLiteral("App_LoginErrorMessage");
+    if (defaults().holdsString(messageKey)) {
+        p.insert(messageKey, storedText(messageKey));
+    }
+    p.insert(properties); // the caller's keys win
+    track(QStringLiteral("VPNApp_LoginFailed"), p);
+}
+
+void MixpanelManager::trackCountrySelected() {
+    const QString key = QStringLiteral("App_SelectedCountry");
+    track(QStringLiteral("VPNApp_CountrySelected"),
+          {{key, defaults().holdsString(key) ? storedText(key) : QString()}});
+}
+
+void MixpanelManager::trackUpdate(const QString& from, const QString& to) {
+    track(QStringLiteral("VPNApp_UpdateNow"),
+          {{QStringLiteral("App_VersionFrom"), from}, {QStringLiteral("App_VersionTo"), to}});
+}
+
+void MixpanelManager::trackConnectionCancelled() {
+    QVariantMap p = connectionProperties();
+    p.insert(QStringLiteral("App_SdkTimeElapsedSinceConnect"), durationNumber(sdkTimeElapsedSinceConnect));
+    track(QStringLiteral("VPNApp_VPNConnectionCancelled"), p);
+}
+
+void MixpanelManager::trackConnected() {
+    QVariantMap p = connectionProperties();
+    const double total = secondsBetween(timeTakenToConnectStart, timeTakenToConnectEnd);
+    p.insert(QStringLiteral("App_TotalTimeTakenToConnect"), durationNumber(total));
+    p.insert(QStringLiteral("App_SDKTotalTimeTakenToConnect"), durationNumber(sdkTotalTimeTakenToConnect));
+    p.insert(QStringLiteral("App_ExtraTimeTakenByApp"), durationNumber(total - sdkTotalTimeTakenToConnect));
+    track(QStringLiteral("VPNApp_VPNConnected"), p);
+}
+
+void MixpanelManager::trackDisconnected(bool manually) {
+    QVariantMap p = connectionProperties();
+    const AnalyticsConnectionSource* source = m_connectionSource;
+    p.insert(QStringLiteral("App_IsStartPagePopupShown"), source ? source->isStartPagePopupShown() : true);
+    p.insert(QStringLiteral("App_IsRedirectedToStartPage"),
+             source ? source->isRedirectedToStartPage() : true);
+    p.insert(QStringLiteral("App_IsDoNotShowStartPagePopup"),
+             source ? !source->canShowStartPagePopup() : false);
+    p.insert(QStringLiteral("App_ConnectionSessionLength"),
+             durationText(durationNumber(secondsBetween(connectionStartTime, connectionEndTime))));
+    p.insert(QStringLiteral("App_IsDisconnectedManually"), manually);
+    track(QStringLiteral("VPNApp_VPNDisconnected"), p);
+}
+
+void MixpanelManager::trackUnableToConnect(const QString& message, qint64 code, bool shownToUser) {
+    QVariantMap p = connectionProperties(); // built (and the failover mark consumed) before the test
+    if (message.contains(QLatin1String("No Internet"))) {
+        return;
+    }
+    p.insert(QStringLiteral("App_VPNErrorMessage"), message);
+    if (code != 0) {
+        p.insert(QStringLiteral("App_VPNErrorCode"), QVariant::fromValue<qint64>(code));
+    }
+    p.insert(QStringLiteral("App_IsUTCShownToUser"), booleanText(shownToUser));
+    track(QStringLiteral("VPNApp_VPNUnableToConnect"), p);
+}
+
+void MixpanelManager::trackUnableToBrowse(const QString& errorMessage) {
+    QVariantMap p = connectionProperties();
+    p.insert(QStringLiteral("App_VPNErrorMessage"), errorMessage);
+    track(QStringLiteral("VPNApp_VPNUnableToBrowse"), p);
+}
+
+void MixpanelManager::trackDidItWork(bool worked) {
+    QVariantMap p;
+    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    const std::optional<TunnelConnectionDetails> details =
+        sdk ? sdk->tunnelConnectionDetails() : std::optional<TunnelConnectionDetails>();
+    if (sdk) {
+        p.insert(QStringLiteral("App_VpnStatus"), vpnStatusText(sdk->getCurrentVPNStatus()));
+    }
+    p.insert(QStringLiteral("App_ServerAddress"), details ? detailText(details->serverAddress) : QString());
+    for (const QString& key :
+         {QStringLiteral("App_VPNServerType"), QStringLiteral("App_VPNSpeedTestMethod")}) {
+        if (defaults().contains(key)) {
+            p.insert(key, textForm(defaults().object(key)));
+        }
+    }
+    p.insert(QStringLiteral("App_DidItWork"), booleanText(worked));
+    track(QStringLiteral("VPNApp_DidItWork"), p);
+}
+
+void MixpanelManager::trackRating(double stars) {
+    // Whole stars toward zero; only values a 64-bit integer can hold.
+    if (!std::isfinite(stars) || stars <= -9.2e18 || stars >= 9.2e18) {
+        return;
+    }
+    track(QStringLiteral("VPNApp_Rating"),
+          {{QStringLiteral("App_Rating"), QString::number(static_cast<qint64>(std::trunc(stars)))}});
 }

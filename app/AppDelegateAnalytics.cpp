@@ -1,0 +1,52 @@
+// The analytics side of the launch: the analytics client's start, the launch event, the version
+// update event, the VPN SDK's version and the anonymous identity.
+#include "AppDelegate.h"
+#include "api/Config.h"
+#include "api/Misc.h"
+#include "app/analytics/AnalyticsClient.h"
+#include "app/analytics/AppManagerConnectionSource.h"
+#include "app/analytics/MixpanelManager.h"
+#include "app/platform/Uuid.h"
+#include "vpn/tunnelsdk/TunnelFramework.h"
+
+#include <QDateTime>
+
+void AppDelegate::startAnalyticsClient() {
+    AnalyticsClient::start(Config::analyticsToken(), 60, Uuid::makeString());
+    // Connection events read the current choice and counters of the connection manager.
+    MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
+}
+
+void AppDelegate::trackAppLaunch() {
+    MixpanelManager& analytics = MixpanelManager::shared();
+    analytics.applicationStartTime = QDateTime::currentDateTime();
+    analytics.track(QStringLiteral("VPNApp_AppLaunch"),
+                    {{QStringLiteral("App_ApplicationLaunchTime"), Misc::analyticsDateTime()}});
+}
+
+void AppDelegate::trackVersionUpdate(const QString& from, const QString& to) {
+    MixpanelManager::shared().trackUpdate(from, to);
+}
+
+void AppDelegate::recordTunnelSDKVersion() {
+    // The one framework of the process that describes itself is the VPN SDK's.
+    const QVariantMap info = TunnelFramework::infoDictionary();
+    const QVariant name = info.value(QStringLiteral("CFBundleName"));
+    const QVariant version = info.value(QStringLiteral("CFBundleShortVersionString"));
+    if (name.typeId() == QMetaType::QString && version.typeId() == QMetaType::QString &&
+        name.toString() == QLatin1String("TunnelSDK")) {
+        MixpanelManager::shared().tunnelSDKVersion = version.toString();
+    }
+}
+
+void AppDelegate::identifyAnonymousUser() {
+    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
+        client->identify(QStringLiteral("-1"));
+    }
+}
+
+void AppDelegate::addPushDeviceToken(const QByteArray& deviceToken) {
+    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
+        client->addPushDeviceToken(deviceToken);
+    }
+}

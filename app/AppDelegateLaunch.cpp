@@ -1,0 +1,128 @@
+// The launch of the application delegate: the steps of applicationWillFinishLaunching and
+// applicationDidFinishLaunching, in their order.
+#include "AppDelegate.h"
+#include "CrashReporter.h"
+#include "MainWindowInterface.h"
+#include "Storyboard.h"
+#include "VersionBookkeeping.h"
+#include "api/Config.h"
+#include "app/platform/Bundle.h"
+#include "app/platform/Dispatch.h"
+#include "app/platform/NotificationCenter.h"
+#include "app/platform/UserDefaults.h"
+#include "app/platform/Uuid.h"
+#include "store/ImportCatalogue.h"
+#include "vpn/AppManager.h"
+
+#include <cstdio>
+
+namespace {
+
+void debugLine(const QString& text) {
+    std::printf("AppDelegate: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// Cleared on the first run.
+const char* const kProtocolKeys[] = {"selected_protocol", "selected_protocol_slug", "selected_protocol_id",
+                                     "selected_protocol_number"};
+
+} // namespace
+
+const QList<ServiceId>& AppDelegate::launchServices() {
+    static const QList<ServiceId> ids{
+        ServiceId::GeneratePSK, ServiceId::IPLocation, ServiceId::SmartConnect,   ServiceId::ForceUpdate,
+        ServiceId::AccessToken, ServiceId::AllApi,     ServiceId::GetAllData,     ServiceId::Help,
+        ServiceId::Failover,    ServiceId::Auth,       ServiceId::RequestChannel, ServiceId::GlobalConfig,
+    };
+    return ids;
+}
+
+void AppDelegate::applicationWillFinishLaunching() {
+    loadLaunchServices();
+    resetProtocolChoiceOnFirstRun();
+    startAnalyticsClient();
+    importBundledCatalogue();
+    loadBundledSmartConnectServers();
+    getAllApis();
+    getGlobalConfig();
+    openMainWindow();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    // The sync does not hold the launch up; its requests hop to the main thread.
+    Dispatch::toBackground([this] { syncAtLaunch(); });
+    startCrashReporting();
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.registerDefaults({{QStringLiteral("NSApplicationCrashOnExceptions"), true}});
+    removeDeliveredNotifications();
+    AppManager::shared().setUpVPNSDK();
+    defaults.set(QStringLiteral("App_LaunchSessionId"), Uuid::makeString());
+    trackAppLaunch();
+    recordVersionChange();
+    defaults.set(QStringLiteral("App_IsConnectionMadeInThisSession"), false);
+    NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("Logout_View_Controller_Notification"),
+        [this](const Notification&) { logoutUserFromApplication(); });
+    recordTunnelSDKVersion();
+    if (!defaults.contains(QStringLiteral("iClientId"))) {
+        identifyAnonymousUser();
+    }
+}
+
+void AppDelegate::loadLaunchServices() {
+    m_service.loadServicesMap();
+    for (const ServiceId id : launchServices()) {
+        m_service.loadService(id);
+    }
+}
+
+void AppDelegate::resetProtocolChoiceOnFirstRun() {
+    UserDefaults& defaults = UserDefaults::standard();
+    const QString marker = QStringLiteral("is_app_exist_before");
+    if (defaults.contains(marker)) {
+        return;
+    }
+    for (const char* key : kProtocolKeys) {
+        defaults.remove(QString::fromLatin1(key));
+    }
+    defaults.set(marker, true);
+}
+
+void AppDelegate::importBundledCatalogue() {
+    // The first use of the catalogue writer: it opens the object store.
+    importCatalogueFromBundle();
+}
+
+void AppDelegate::openMainWindow() {
+    auto* controller =
+        Storyboard::main().instantiate<MainWindowInterface>(QStringLiteral("TarvoWindowController"));
+    setTarvoWindowController(controller);
+    if (!controller) {
+        debugLine(QStringLiteral("the main storyboard has no window controller; no window is shown"));
+        return;
+    }
+    controller->showWindow();
+}
+
+void AppDelegate::startCrashReporting() {
+    CrashReporter& reporter = CrashReporter::shared();
+    reporter.configure(Config::appCenterSecret());
+    if (reporter.isConfigured()) {
+        reporter.startAnalytics();
+        reporter.startCrashes();
+    }
+}
+
+void AppDelegate::removeDeliveredNotifications() {
+    // The desktop's notification service keeps no list of delivered notifications that a program
+    // could read back, and this process has delivered none yet: there is nothing to remove.
+}
+
+void AppDelegate::recordVersionChange() {
+    const QString bundleVersion =
+        Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+    if (const auto update = VersionBookkeeping::record(UserDefaults::standard(), bundleVersion)) {
+        trackVersionUpdate(update->from, update->to);
+    }
+}

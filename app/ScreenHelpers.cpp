@@ -1,0 +1,43 @@
+#include "ScreenHelpers.h"
+
+#include "AppDelegate.h"
+#include "MainWindowInterface.h"
+#include "app/platform/Localization.h"
+#include "app/platform/UserDefaults.h"
+
+#include <QRegularExpression>
+
+void resetUserSelections() {
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const char* key : {"favoriteLocationCountryIDsArray", "favoriteLocationCityIDsArray",
+                            "favoriteStreamingChannelIDsArray", "favoriteStreamingCountryIDsArray",
+                            "favoriteUnblockingCountryIDsArray", "favoriteTorrentCountryIDsArray"}) {
+        defaults.remove(QString::fromLatin1(key));
+    }
+    defaults.set(QStringLiteral("selected_country_automatic"), true);
+    for (const char* key : {"selected_protocol_slug", "selected_protocol_id", "selected_protocol_number",
+                            "selected_protocol"}) {
+        defaults.remove(QString::fromLatin1(key));
+    }
+    for (const char* key : {"setting_redial_check", "setting_launch_startup_check",
+                            "setting_autoconnect_launch_check", "setting_disconnect_VPN_check"}) {
+        defaults.remove(QString::fromLatin1(key));
+    }
+}
+
+void showNoInternetAlert() {
+    AppDelegate* delegate = AppDelegate::shared();
+    MainWindowInterface* windowController = delegate ? delegate->tarvoWindowController() : nullptr;
+    if (!windowController) {
+        return;
+    }
+    windowController->showCustomAlert(
+        QStringLiteral("Error"), L("No Internet Connection."),
+        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, [](int) {});
+}
+
+bool isValidEmail(const QString& text) {
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,64}")));
+    return pattern.match(text).hasMatch();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The program's interface files, built in C++: each controller the program asks for by name is made
+// by a factory registered under that name. Storyboard::main() holds the scenes of the main window
+// ("TarvoWindowController", "SplashViewController", "ViewController"); Storyboard::nibs() the window
+// controllers of the sheets, by nib name ("CustomAlertController", "UpdateAlertController", ...).
+// A name without a factory makes nothing, as a missing scene or nib does. Main thread only.
+class Storyboard {
+public:
+    // Makes a new controller; the caller owns it.
+    using Factory = std::function<QObject*()>;
+
+    static Storyboard& main();
+    static Storyboard& nibs();
+
+    void registerController(const QString& identifier, Factory factory);
+    void unregisterController(const QString& identifier);
+    bool hasController(const QString& identifier) const { return m_factories.contains(identifier); }
+
+    // A new controller of that identifier, or none.
+    QObject* instantiateController(const QString& identifier) const;
+
+    // The same, as T; none (and nothing left over) when the controller is of another class.
+    template <class T> T* instantiate(const QString& identifier) const {
+        QObject* made = instantiateController(identifier);
+        T* typed = qobject_cast<T*>(made);
+        if (made && !typed) {
+            delete made;
+        }
+        return typed;
+    }
+
+private:
+    QHash<QString, Factory> m_factories;
+};

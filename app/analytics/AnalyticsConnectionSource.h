@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// What the analytics layer reads of the connection manager (and writes back: building a connection
+// property set consumes the failover mark). The connection manager's side installs one with
+// MixpanelManager::setConnectionSource(); the analytics library itself does not depend on it.
+class AnalyticsConnectionSource {
+public:
+    virtual ~AnalyticsConnectionSource() = default;
+
+    // The running dial goes to a failover host.
+    virtual bool isConnectedWithFailover() const = 0;
+    virtual void setConnectedWithFailover(bool failover) = 0;
+    // The dial attempt counter.
+    virtual qint64 connectionAttempts() const = 0;
+    // The chosen protocol, else the catalogue's default; the empty text when neither is stored.
+    virtual QString selectedProtocolName() const = 0;
+    virtual QString selectedProtocolSlug() const = 0;
+
+    // The start-page sheet's program-wide flags; by default their values at program start (all
+    // true), for a source that does not keep them.
+    virtual bool isStartPagePopupShown() const { return true; }
+    virtual bool isRedirectedToStartPage() const { return true; }
+    virtual bool canShowStartPagePopup() const { return true; }
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTableWidget>
+#include <functional>
+
+class MenuCell;
+
+// The side menu's table: one column of MenuCell rows, single selection. The user's clicks and
+// keys select a row only when the gate allows it; selecting from code always works. A click on
+// the row that is already selected reports that row again, so that its handling runs anew.
+class SideMenuTable : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit SideMenuTable(QWidget* parent = nullptr);
+
+    // May the user select the row?
+    void setShouldSelectRow(std::function<bool(int row)> gate) { m_shouldSelectRow = std::move(gate); }
+
+    // Makes the rows anew: the number of rows, and each row's cell from the maker.
+    void reloadData(int rowCount, const std::function<MenuCell*(int row)>& makeCell);
+
+    MenuCell* cellAt(int row) const;
+    // The selected row, -1 with none.
+    int selectedRow() const;
+    // Selects the row (and no other), from code.
+    void selectRowIndex(int row);
+
+signals:
+    // The selected row changed (-1: none), or the user clicked the selected row again.
+    void selectionDidChange(int row);
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::function<bool(int)> m_shouldSelectRow;
+};

@@ -1,0 +1,83 @@
+#include "TarvoTabViewController.h"
+
+#include "app/Storyboard.h"
+
+#include <QPalette>
+#include <QStackedWidget>
+
+const QStringList& TarvoTabViewController::tabSceneIdentifiers() {
+    static const QStringList identifiers{
+        QStringLiteral("QuickViewController"),      // 0 Smart Connect
+        QStringLiteral("TorrentViewController"),    // 1 Secure Download
+        QStringLiteral("StreamingViewController"),  // 2 Streaming
+        QStringLiteral("UnblockViewController"),    // 3 Unblocking
+        QStringLiteral("LocationViewContoller"),    // 4 Locations
+        QStringLiteral("SettingViewController"),    // 5 Settings
+        QStringLiteral("HelpViewController"),       // 6 Help
+        QStringLiteral("AccountViewController"),    // 7 Account
+        QStringLiteral("ReferFriendPage"),          // 8 Refer Friends (an action, never shown)
+        QStringLiteral("ConnectingViewController"), // 9
+        QStringLiteral("ConnectedViewController"),  // 10
+    };
+    return identifiers;
+}
+
+TarvoTabViewController::TarvoTabViewController(QObject* parent)
+    : PlatformViewController(parent) {}
+
+QWidget* TarvoTabViewController::loadView() {
+    m_stack = new QStackedWidget();
+    m_stack->setObjectName(QStringLiteral("tabContainer"));
+    QPalette palette = m_stack->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_stack->setPalette(palette);
+    m_stack->setAutoFillBackground(true);
+    for (PlatformViewController* screen : std::as_const(m_tabs)) {
+        m_stack->addWidget(screen->view());
+    }
+    if (m_selected >= 0) {
+        m_stack->setCurrentIndex(m_selected);
+    }
+    return m_stack;
+}
+
+void TarvoTabViewController::loadTabs() {
+    if (!m_tabs.isEmpty()) {
+        return;
+    }
+    for (const QString& identifier : tabSceneIdentifiers()) {
+        auto* screen = Storyboard::main().instantiate<PlatformViewController>(identifier);
+        if (!screen) {
+            // A screen that has not been built yet: an empty page in its place.
+            screen = new PlatformViewController();
+            screen->setTitle(identifier);
+            screen->view()->setObjectName(identifier);
+        }
+        addTab(screen);
+    }
+}
+
+void TarvoTabViewController::addTab(PlatformViewController* screen) {
+    addChildViewController(screen);
+    m_tabs.append(screen);
+    if (m_stack) {
+        m_stack->addWidget(screen->view());
+    }
+    if (m_selected < 0) {
+        m_selected = 0;
+    }
+}
+
+PlatformViewController* TarvoTabViewController::tab(int index) const {
+    return index >= 0 && index < m_tabs.size() ? m_tabs.at(index) : nullptr;
+}
+
+void TarvoTabViewController::selectTab(int index) {
+    if (index < 0 || index >= m_tabs.size()) {
+        return;
+    }
+    m_selected = index;
+    if (m_stack) {
+        m_stack->setCurrentIndex(index);
+    }
+}

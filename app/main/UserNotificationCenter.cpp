@@ -1,0 +1,56 @@
+#include "UserNotificationCenter.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+} // namespace
+
+UserNotificationCenter& UserNotificationCenter::defaultCenter() {
+    static UserNotificationCenter* const center = new UserNotificationCenter();
+    return *center;
+}
+
+void UserNotificationCenter::postLocalNotification(const QString& text) {
+    if (m_inFlight) {
+        m_waiting = text; // only the latest is worth showing
+        return;
+    }
+    send(text);
+}
+
+void UserNotificationCenter::send(const QString& text) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    // Shown with a banner and a sound also while the program is in front.
+    const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+    call << notificationTitle << m_notificationId << QString() << notificationTitle << text << QStringList()
+         << hints << qint32(-1);
+    m_inFlight = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        const QDBusPendingReply<uint> reply = *finished;
+        if (!reply.isError()) {
+            m_notificationId = reply.value();
+        }
+        finished->deleteLater();
+        m_inFlight = false;
+        if (m_waiting) {
+            const QString next = *m_waiting;
+            m_waiting.reset();
+            send(next);
+        }
+    });
+}

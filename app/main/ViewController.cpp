@@ -1,0 +1,657 @@
+#include "ViewController.h"
+
+#include "BannerPresentation.h"
+#include "CutOffViewController.h"
+#include "HoverTracker.h"
+#include "MenuCell.h"
+#include "MoodTypes.h"
+#include "SideMenuTable.h"
+#include "TarvoTabViewController.h"
+#include "WebLink.h"
+#include "api/GlobalConfig.h"
+#include "api/Misc.h"
+#include "api/ReplyValue.h"
+#include "api/services/ReferFriendInput.h"
+#include "api/services/ReferFriendResponse.h"
+#include "api/services/ReferFriendService.h"
+#include "app/AppDelegate.h"
+#include "app/MainWindowInterface.h"
+#include "app/Storyboard.h"
+#include "app/cutoff/CutOffManager.h"
+#include "app/platform/Bundle.h"
+#include "app/platform/Dispatch.h"
+#include "app/platform/NotificationCenter.h"
+#include "app/platform/PropertyList.h"
+#include "app/platform/UserDefaults.h"
+#include "ui/ProgressHUD.h"
+#include "vpn/AppManager.h"
+#include "vpn/MainScreenSwitch.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+
+const QString kLoginNotification = QStringLiteral("Login_View_Controller_Notification");
+const QString kCheckCutOffNotification = QStringLiteral("CHECK_CUT_OFF");
+const QString kReferFriendsTitle = QStringLiteral("Refer Friends");
+const QString kDisconnectFirst = QStringLiteral("Please disconnect first");
+constexpr qreal kUnavailableAlpha = 0.3;
+// The platform's default duration of an animated layout change.
+constexpr int kMenuAnimationMs = 250;
+
+QPointer<ViewController>& sharedController() {
+    static QPointer<ViewController> controller;
+    return controller;
+}
+
+void debugLine(const QString& text) {
+    std::printf("ViewController: %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+// The VPN SDK's status, none without its shared instance.
+std::optional<int> vpnStatus() {
+    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    return sdk ? std::optional<int>(sdk->getCurrentVPNStatus()) : std::nullopt;
+}
+
+// The root view of the main content, which lays out the menu over the screens.
+class MainContentView : public QWidget {
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (onResize) {
+            onResize();
+        }
+    }
+};
+
+// The white bar under the menu, with the menu's right edge line.
+class VersionBarView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(230, 230, 230));
+    }
+};
+
+} // namespace
+
+ViewController::ViewController(QObject* parent)
+    : BaseViewController(parent)
+    , m_tabController(new TarvoTabViewController(this)) {
+    installScreenSwitch();
+    m_menuAnimation.setDuration(kMenuAnimationMs);
+    connect(&m_menuAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_menuWidth = value.toInt();
+        layoutSubviews();
+    });
+}
+
+ViewController::~ViewController() = default;
+
+ViewController& ViewController::shared() {
+    QPointer<ViewController>& controller = sharedController();
+    if (!controller) {
+        controller = new ViewController();
+    }
+    return *controller;
+}
+
+ViewController* ViewController::instantiateFromStoryboard() {
+    auto* controller = new ViewController();
+    sharedController() = controller;
+    return controller;
+}
+
+void ViewController::installScreenSwitch() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
+    MainScreenSwitch::setHandler(
+        [](ConnectionPhase phase) { ViewController::shared().showConnectionPhase(phase); });
+}
+
+bool ViewController::isCurrentMainContent() const {
+    // A main content that a newer one has replaced may live on for a moment; it no longer answers.
+    return sharedController() == this;
+}
+
+MenuCell* ViewController::menuCell(int row) const {
+    return m_tableView ? m_tableView->cellAt(row) : nullptr;
+}
+
+// The view.
+
+QWidget* ViewController::loadView() {
+    auto* view = new MainContentView();
+    view->setObjectName(QStringLiteral("mainContentView"));
+    view->onResize = [this] { layoutSubviews(); };
+
+    m_containerView = new QWidget(view);
+    m_containerView->setObjectName(QStringLiteral("containerView"));
+    auto* containerLayout = new QVBoxLayout(m_containerView);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    // The embedded screen container, with a screen on each tab.
+    auto* tabs = new TarvoTabViewController();
+    tabs->loadTabs();
+    addChildViewController(tabs);
+    if (m_tabController) {
+        m_tabController->deleteLater();
+    }
+    m_tabController = tabs;
+    containerLayout->addWidget(tabs->view());
+
+    m_tableView = new SideMenuTable(view);
+    m_tableView->setShouldSelectRow([this](int row) { return canSelectMenuRow(row); });
+    connect(m_tableView, &SideMenuTable::selectionDidChange, this, &ViewController::menuSelectionDidChange);
+
+    m_versionBarView = new VersionBarView(view);
+    m_versionBarView->setObjectName(QStringLiteral("versionBarView"));
+    auto* barLayout = new QVBoxLayout(m_versionBarView);
+    barLayout->setContentsMargins(4, 2, 4, 2);
+    m_versionLabel = new QLabel(m_versionBarView);
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    m_versionLabel->setAlignment(Qt::AlignCenter);
+    m_versionLabel->setWordWrap(true);
+    m_versionLabel->setStyleSheet(QStringLiteral("color: rgb(140,140,140); font-size: 10px;"));
+    barLayout->addWidget(m_versionLabel);
+    return view;
+}
+
+void ViewController::viewDidLoad() {
+    sharedController() = this;
+    QWidget* root = view();
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+    m_service.loadService(ServiceId::ReferFriend);
+    // The version bar paints itself white.
+    reloadMenu();
+    addObservers();
+    Dispatch::toMainAfter(autoConnectDelayMs, [] { ViewController::autoConnectIfNeeded(); });
+    if (m_versionLabel) {
+        const QString version =
+            Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+        m_versionLabel->setText(QStringLiteral("Version: ") + version);
+        m_versionLabel->setAccessibleName(m_versionLabel->text());
+    }
+    NotificationCenter::defaultCenter().addObserver(this, kCheckCutOffNotification,
+                                                    [this](const Notification&) {
+                                                        if (isCurrentMainContent()) {
+                                                            showCutOffBanner(new CutOffViewController());
+                                                        }
+                                                    });
+    checkCutOffBanner();
+}
+
+void ViewController::viewWillAppear() {
+    setMenuEnabled(true);
+    if (m_displayingFirstTime) {
+        m_displayingFirstTime = false;
+        chooseStartRow();
+    }
+}
+
+void ViewController::viewDidAppear() {
+    checkConnectedAtAppearance();
+}
+
+void ViewController::layoutSubviews() {
+    if (!isViewLoaded()) {
+        return;
+    }
+    const QWidget* root = view();
+    const int width = root->width();
+    const int height = root->height();
+    if (m_containerView) {
+        m_containerView->setGeometry(m_collapsedMenuWidth, 0, qMax(0, width - m_collapsedMenuWidth), height);
+    }
+    // The menu lies over the screens (it was made after them), so that it can widen without moving
+    // them; a banner laid over the content later covers both.
+    if (m_tableView) {
+        m_tableView->setGeometry(m_menuLeadingOffset, m_menuTopOffset, m_menuWidth,
+                                 qMax(0, height - m_menuTopOffset - versionBarHeight));
+    }
+    if (m_versionBarView) {
+        m_versionBarView->setGeometry(0, height - versionBarHeight, m_menuLeadingOffset + m_menuWidth,
+                                      versionBarHeight);
+    }
+}
+
+// The menu.
+
+void ViewController::setMenuEnabled(bool enabled) {
+    sharedController() = this;
+    m_menuEnabled = enabled;
+    reloadMenuTable();
+    if (!m_tableView) {
+        return;
+    }
+    delete m_menuTracker.data();
+    if (enabled) {
+        m_menuTracker = new HoverTracker(
+            m_tableView,
+            [this](QWidget*) { animateMenu(m_expandedMenuWidth, m_menuLeadingOffset, m_menuTopOffset); },
+            [this](QWidget*) { animateMenu(m_collapsedMenuWidth, m_menuLeadingOffset, m_menuTopOffset); });
+    }
+}
+
+void ViewController::reloadMenu() {
+    loadMenuItems();
+    // The newer menu's widths; the negative offsets that made up for a padded table style are not
+    // needed here, the table has no such padding.
+    m_expandedMenuWidth = 195;
+    m_collapsedMenuWidth = 70;
+    m_menuLeadingOffset = 0;
+    m_menuTopOffset = 0;
+    animateMenu(m_collapsedMenuWidth, m_menuLeadingOffset, m_menuTopOffset);
+}
+
+void ViewController::loadMenuItems() {
+    const auto path = Bundle::main().pathForResource(QStringLiteral("MenuItems"), QStringLiteral("plist"));
+    const auto root = path ? PropertyList::fromFile(*path) : std::nullopt;
+    if (!root || root->typeId() != QMetaType::QVariantList) {
+        debugLine(QStringLiteral("MenuItems.plist is missing or is not a list; the menu stays as it was"));
+        return;
+    }
+    QList<QVariantMap> items;
+    for (const QVariant& row : root->toList()) {
+        if (row.typeId() != QMetaType::QVariantMap) {
+            debugLine(QStringLiteral(
+                "MenuItems.plist holds a row that is not a dictionary; the menu stays as it was"));
+            return;
+        }
+        items.append(row.toMap());
+    }
+    const bool referralOffered =
+        defaults().contains(QStringLiteral("iClientId")) && GlobalConfig::iIsReferralEnabled();
+    if (!referralOffered) {
+        for (qsizetype index = items.size() - 1; index >= 0; --index) {
+            if (items.at(index).value(QStringLiteral("title")).toString() == kReferFriendsTitle) {
+                items.removeAt(index);
+                break;
+            }
+        }
+    }
+    m_menuItems = items;
+    reloadMenuTable();
+}
+
+void ViewController::reloadMenuTable() {
+    if (m_tableView) {
+        m_tableView->reloadData(static_cast<int>(m_menuItems.size()),
+                                [this](int row) { return makeMenuCell(row); });
+    }
+}
+
+std::optional<int> ViewController::connectedIndex(int row) const {
+    if (row < 0 || row >= m_menuItems.size()) {
+        return std::nullopt;
+    }
+    const QVariant value = m_menuItems.at(row).value(QStringLiteral("connectedIndex"));
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int) {
+        return std::nullopt;
+    }
+    return static_cast<int>(value.toLongLong());
+}
+
+bool ViewController::couldSelectAfterConnect(int row) const {
+    if (row < 0 || row >= m_menuItems.size()) {
+        return false;
+    }
+    const QVariant value = m_menuItems.at(row).value(QStringLiteral("couldSelectAfterConnect"));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+MenuCell* ViewController::makeMenuCell(int row) {
+    if (row < 0 || row >= m_menuItems.size()) {
+        return nullptr;
+    }
+    const QVariantMap& item = m_menuItems.at(row);
+    auto* cell = new MenuCell();
+    cell->setTitle(item.value(QStringLiteral("title")).toString());
+
+    if (!m_menuEnabled) {
+        cell->setToolTip(QString());
+        cell->removeTrackingAreas();
+        cell->setAlphaValue(kUnavailableAlpha);
+    } else if (!m_connected || couldSelectAfterConnect(row) ||
+               row == defaults().integer(connectedFromIndexKey)) {
+        cell->setAlphaValue(1.0);
+    } else {
+        cell->setToolTip(kDisconnectFirst);
+        cell->setAlphaValue(kUnavailableAlpha);
+        cell->addTrackingArea();
+    }
+    if (m_menuEnabled && !cell->hasTrackingArea()) {
+        cell->addTrackingArea();
+    }
+    cell->setAccessibleDescription(cell->toolTip());
+
+    const bool selected = row == m_lastSelectedMenuItemIndex;
+    cell->setImageName(
+        item.value(selected ? QStringLiteral("selectedImageName") : QStringLiteral("imageName")).toString());
+    cell->setTitleColor(selected ? m_menuTitleSelectedColor : m_menuTitleColor);
+    cell->setSelectionBarColor(m_menuTitleSelectedColor);
+    if (selected) {
+        cell->coverRowWithSelectionBar();
+    } else {
+        cell->setSelectionBarHidden(true);
+    }
+    return cell;
+}
+
+bool ViewController::canSelectMenuRow(int row) const {
+    if (!m_menuEnabled || !m_connected) {
+        return m_menuEnabled;
+    }
+    return couldSelectAfterConnect(row) || row == defaults().integer(connectedFromIndexKey);
+}
+
+void ViewController::menuSelectionDidChange(int row) {
+    if (row == -1) {
+        return;
+    }
+    if (row == referFriendIndex) {
+        // An action: the row is neither restyled nor remembered.
+        selectMenuItem(row);
+        return;
+    }
+    const int width = m_tableView ? m_tableView->viewport()->width() : 0;
+    if (MenuCell* cell = menuCell(row)) {
+        cell->setImageName(m_menuItems.value(row).value(QStringLiteral("selectedImageName")).toString());
+        cell->setTitleColor(m_menuTitleSelectedColor);
+        cell->setSelectionBarHidden(false);
+        cell->setSelectionBarColor(m_menuTitleSelectedColor);
+        cell->animateSelectionBar(QRect(0, 0, width, MenuCell::rowHeight));
+    }
+    if (row == m_lastSelectedMenuItemIndex) {
+        return;
+    }
+    if (MenuCell* previous = menuCell(m_lastSelectedMenuItemIndex)) {
+        previous->setImageName(
+            m_menuItems.value(m_lastSelectedMenuItemIndex).value(QStringLiteral("imageName")).toString());
+        previous->setTitleColor(m_menuTitleColor);
+        previous->setSelectionBarHidden(true);
+        previous->animateSelectionBar(QRect(width / 2, 0, 0, MenuCell::rowHeight));
+    }
+    m_lastSelectedMenuItemIndex = row;
+    selectMenuItem(row);
+}
+
+void ViewController::selectMenuItem(int row) {
+    const std::optional<int> status = vpnStatus();
+    const std::optional<int> tabWhileConnected = connectedIndex(row);
+    if (tabWhileConnected == referFriendIndex) {
+        referFriend();
+        return;
+    }
+    if (!status) {
+        return;
+    }
+    if (*status >= TunnelStatus::Idle && *status <= TunnelStatus::Connecting) {
+        if (m_tabController) {
+            m_tabController->selectTab(row);
+        }
+        if (m_tableView) {
+            m_tableView->selectRowIndex(row);
+        }
+    } else if (*status == TunnelStatus::Connected && tabWhileConnected && m_tabController) {
+        m_tabController->selectTab(*tabWhileConnected);
+    }
+}
+
+void ViewController::openHelp() {
+    // Row 6 shows the help screen, the container's seventh tab.
+    if (m_tableView) {
+        m_tableView->selectRowIndex(6);
+    }
+}
+
+void ViewController::animateMenu(int width, int leading, int top) {
+    m_menuLeadingOffset = leading;
+    m_menuTopOffset = top;
+    m_targetMenuWidth = width;
+    m_menuAnimation.stop();
+    if (!isViewLoaded() || !view()->isVisible()) {
+        m_menuWidth = width;
+        layoutSubviews();
+        return;
+    }
+    m_menuAnimation.setStartValue(m_menuWidth);
+    m_menuAnimation.setEndValue(width);
+    m_menuAnimation.start();
+}
+
+// Observers and what they show.
+
+void ViewController::addObservers() {
+    NotificationCenter::defaultCenter().addObserver(this, kLoginNotification, [this](const Notification&) {
+        if (isCurrentMainContent()) {
+            showLogin();
+        }
+    });
+}
+
+void ViewController::showLogin() {
+    if (!presentedViewControllers().isEmpty()) {
+        return;
+    }
+    // The sign-in screen of an earlier request has been dismissed by now.
+    delete m_loginViewController.data();
+    auto* login =
+        Storyboard::main().instantiate<PlatformViewController>(QStringLiteral("LoginViewController"));
+    if (!login) {
+        return; // no sign-in screen in this build
+    }
+    login->setParent(this);
+    m_loginViewController = login;
+    presentAsSheet(login);
+}
+
+void ViewController::showCutOffBanner(CutOffViewController* banner) {
+    if (!BannerPresentation::showBanner(banner)) {
+        delete banner;
+    }
+}
+
+void ViewController::checkCutOffBanner() {
+    const auto preCutOff = CutOffManager::shared().preCutOffDate();
+    if (preCutOff && *preCutOff < QDateTime::currentDateTime()) {
+        NotificationCenter::defaultCenter().post(kCheckCutOffNotification);
+    }
+}
+
+// The connection phases.
+
+void ViewController::showConnectionPhase(ConnectionPhase phase) {
+    switch (phase) {
+    case ConnectionPhase::Connecting:
+        defaults().set(connectedFromIndexKey, qint64(m_lastSelectedMenuItemIndex));
+        m_connected = false;
+        setMenuEnabled(false);
+        if (m_tabController) {
+            m_tabController->selectTab(TarvoTabViewController::connectingTab);
+        }
+        break;
+    case ConnectionPhase::Connected:
+        m_connected = true;
+        setMenuEnabled(true);
+        if (m_tabController) {
+            m_tabController->selectTab(TarvoTabViewController::connectedTab);
+        }
+        setVPNConnected(true);
+        break;
+    case ConnectionPhase::MenuLocked:
+        m_connected = false;
+        setMenuEnabled(false);
+        break;
+    case ConnectionPhase::Idle:
+        defaults().set(connectedFromIndexKey, qint64(-1));
+        m_connected = false;
+        setMenuEnabled(true);
+        selectMenuItem(m_lastSelectedMenuItemIndex);
+        setVPNConnected(false);
+        break;
+    }
+}
+
+void ViewController::chooseStartRow() {
+    if (!m_tableView) {
+        return;
+    }
+    const qint64 stored = defaults().integer(connectedFromIndexKey);
+    int row = 0;
+    if (stored != -1) {
+        // A row the menu no longer has (or the refer-a-friend action) starts on the first row.
+        const bool usable =
+            stored >= 0 && stored < m_menuItems.size() && connectedIndex(int(stored)) != referFriendIndex;
+        row = usable ? int(stored) : 0;
+    } else if (defaults().holdsString(QStringLiteral("selected_mood_type"))) {
+        const auto mood =
+            moodTypeFromRawValue(defaults().string(QStringLiteral("selected_mood_type")).value_or(QString()));
+        switch (mood.value_or(MoodTypes::SmartConnect)) {
+        case MoodTypes::SmartConnect:
+            row = 0;
+            break;
+        case MoodTypes::SecureDownload:
+            row = 1;
+            break;
+        case MoodTypes::Streaming:
+            row = 2;
+            break;
+        case MoodTypes::Unblocking:
+            row = 3;
+            break;
+        }
+        if (mood) {
+            static const QString purposes[] = {
+                QStringLiteral("Smart Connect"), QStringLiteral("Secure Downloading"),
+                QStringLiteral("Start Streaming"), QStringLiteral("Start Unblocking")};
+            AppManager::shared().selectedPurpose = purposes[row];
+        }
+    }
+    m_tableView->selectRowIndex(row);
+}
+
+void ViewController::checkConnectedAtAppearance() {
+    if (vpnStatus() == TunnelStatus::Connected) {
+        showConnectionPhase(ConnectionPhase::Connected);
+    }
+}
+
+void ViewController::autoConnectIfNeeded() {
+    const QString key = QStringLiteral("setting_autoconnect_launch_check");
+    if (!defaults().contains(key)) {
+        return;
+    }
+    // Only an idle SDK dials: a dial in progress (or a connection) is left alone.
+    if (defaults().holdsBool(key) && defaults().boolValue(key) && vpnStatus() == TunnelStatus::Idle) {
+        AppManager::shared().connectWithLastSelection();
+    }
+}
+
+// Refer a friend.
+
+void ViewController::referFriend() {
+    showHUD();
+    ReferFriendInput input;
+    if (defaults().contains(QStringLiteral("iClientId"))) {
+        input.clientId = defaults().integer(QStringLiteral("iClientId"));
+    }
+    input.deviceType = QStringLiteral("mac");
+    input.dateTime = Misc::currentDateTime();
+    input.locale = QStringLiteral("en");
+    input.signature = Misc::requestSignature(*input.dateTime);
+
+    const quint64 attempt = ++m_referFriendAttempt;
+    m_waitingForAccessToken = true;
+    // The gate reports no failed token request: the overlay does not wait for it for ever.
+    QTimer::singleShot(m_referFriendTokenWaitMs, this, [this, attempt] {
+        if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
+            m_waitingForAccessToken = false;
+            debugLine(QStringLiteral("no access token for the refer-a-friend request; given up"));
+            hideHUD();
+        }
+    });
+
+    const QPointer<ViewController> self(this);
+    auto request = [self, attempt, input] {
+        if (!self || attempt != self->m_referFriendAttempt || !self->m_waitingForAccessToken) {
+            return; // given up, or a newer request runs
+        }
+        self->m_waitingForAccessToken = false;
+        const std::shared_ptr<ReferFriendService> service = self->m_service.referFriendService;
+        if (!service) {
+            self->hideHUD();
+            return;
+        }
+        service->getReferFriendContent(
+            input,
+            [self](const std::shared_ptr<ReferFriendResponse>& reply) {
+                if (self) {
+                    self->handleReferFriendReply(reply);
+                }
+            },
+            [self](const ApiError&) {
+                if (self) {
+                    self->hideHUD();
+                }
+            });
+    };
+    if (m_accessTokenGate) {
+        m_accessTokenGate(std::move(request));
+    } else if (AppDelegate* delegate = AppDelegate::shared()) {
+        delegate->createAccessToken(std::move(request));
+    }
+}
+
+void ViewController::handleReferFriendReply(const std::shared_ptr<ReferFriendResponse>& reply) {
+    hideHUD();
+    const std::optional<qint64> code =
+        reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
+    if (code == 0 && reply->inviteURL && WebLink::open(*reply->inviteURL)) {
+        hideHUD();
+        return;
+    }
+    showReferFriendError();
+}
+
+void ViewController::showReferFriendError() {
+    AppDelegate* delegate = AppDelegate::shared();
+    if (MainWindowInterface* windowController = delegate ? delegate->tarvoWindowController() : nullptr) {
+        windowController->showCustomAlert(
+            QStringLiteral("Error"), QStringLiteral("Something went wrong."),
+            {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}},
+            [](int) {});
+    }
+}
+
+void ViewController::hideHUD() {
+    if (ProgressHUD* hud = HUD()) {
+        hud->hide(true);
+    }
+}

@@ -1,0 +1,157 @@
+#include "TarvoWindowController.h"
+
+#include "PlatformViewController.h"
+#include "app/AppDelegate.h"
+#include "app/Storyboard.h"
+#include "ui/CustomAlertController.h"
+#include "ui/SheetPresenter.h"
+
+#include <QMainWindow>
+
+namespace {
+
+// The window's size when it first comes up.
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 600;
+
+} // namespace
+
+TarvoWindowController::TarvoWindowController(QObject* parent)
+    : MainWindowInterface(parent) {
+    m_window = new QMainWindow();
+    m_window->setObjectName(QStringLiteral("TarvoMainWindow"));
+    m_window->setWindowTitle(QStringLiteral("Tarvo"));
+    m_window->resize(kWindowWidth, kWindowHeight);
+    m_customAlertWindow = loadSheet<CustomAlertController>(QStringLiteral("CustomAlertController"));
+    m_updateAlertWindow = loadSheet<AlertSheet>(QStringLiteral("UpdateAlertController"));
+    m_ratingAlertWindow = loadSheet<AlertSheet>(QStringLiteral("RatingAlertController"));
+    m_startPageWindow = loadSheet<QDialog>(QStringLiteral("StartPagePopupController"));
+}
+
+TarvoWindowController::~TarvoWindowController() {
+    if (m_window) {
+        // The sheets end as closed before their window goes (each completion runs once).
+        SheetPresenter::forWindow(m_window)->endAllSheets(QDialog::Rejected);
+    }
+    delete m_content.data();
+    delete m_window.data(); // with the sheets, its children
+}
+
+template <class T> T* TarvoWindowController::loadSheet(const QString& nibName) {
+    T* sheet = Storyboard::nibs().instantiate<T>(nibName);
+    if (sheet) {
+        // The window keeps the sheet for the controller's life; the sheet stays a window of its own.
+        sheet->setParent(m_window, sheet->windowFlags() | Qt::Dialog);
+    }
+    return sheet;
+}
+
+void TarvoWindowController::setContentViewController(PlatformViewController* controller) {
+    if (!m_window || controller == m_content) {
+        return;
+    }
+    PlatformViewController* previous = m_content;
+    if (previous && m_window->centralWidget() == previous->view()) {
+        // Taken out (and so hidden) before the new content goes in; it goes with its controller.
+        m_window->takeCentralWidget();
+    }
+    m_content = controller;
+    if (controller) {
+        controller->setParent(this);
+        m_window->setCentralWidget(controller->view());
+    }
+    if (previous) {
+        previous->deleteLater();
+    }
+}
+
+void TarvoWindowController::windowDidLoad() {
+    AppDelegate* delegate = AppDelegate::shared();
+    if (!delegate) {
+        return;
+    }
+    delegate->setTarvoWindowController(this);
+    QObject* content = m_content;
+    delegate->setTarvoMainViewController(content && content->inherits("ViewController") ? content : nullptr);
+}
+
+void TarvoWindowController::showWindow() {
+    if (!m_window) {
+        return;
+    }
+    if (m_window->isMinimized()) {
+        m_window->showNormal();
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void TarvoWindowController::showCustomAlert(const QString& title, const QString& message,
+                                            const QVariantMap& options, SheetCompletion completion) {
+    showAlertSheet(m_customAlertWindow, title, message, options, std::move(completion));
+}
+
+void TarvoWindowController::showUpdateAlert(const QString& title, const QString& message,
+                                            const QVariantMap& options, SheetCompletion completion) {
+    showAlertSheet(m_updateAlertWindow, title, message, options, std::move(completion));
+}
+
+void TarvoWindowController::showRatingAlert(const QString& title, const QString& message,
+                                            const QVariantMap& options, SheetCompletion completion) {
+    showAlertSheet(m_ratingAlertWindow, title, message, options, std::move(completion));
+}
+
+void TarvoWindowController::showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
+                                           const QVariantMap& options, SheetCompletion completion) {
+    if (!sheet || !m_window) {
+        return;
+    }
+    // The sheet is reused: it takes this alert's content when its turn comes, so that an alert
+    // waiting behind another never changes the one on screen.
+    const QPointer<AlertSheet> target(sheet);
+    SheetPresenter::forWindow(m_window)->beginSheet(sheet, std::move(completion),
+                                                    [target, title, message, options] {
+                                                        if (target) {
+                                                            target->title = title;
+                                                            target->message = message;
+                                                            target->options = options;
+                                                            target->setupAlertView();
+                                                        }
+                                                    });
+}
+
+void TarvoWindowController::showReconnectAlert(SheetCompletion completion) {
+    QDialog* sheet = Storyboard::nibs().instantiate<QDialog>(QStringLiteral("ReconnectAlertController"));
+    if (!sheet) {
+        return;
+    }
+    if (!m_window) {
+        delete sheet;
+        return;
+    }
+    sheet->setParent(m_window, sheet->windowFlags() | Qt::Dialog);
+    const QPointer<QDialog> made(sheet);
+    SheetPresenter::forWindow(m_window)->beginSheet(sheet,
+                                                    [made, completion = std::move(completion)](int code) {
+                                                        if (made) {
+                                                            made->deleteLater(); // a new prompt every time
+                                                        }
+                                                        if (completion) {
+                                                            completion(code);
+                                                        }
+                                                    });
+}
+
+void TarvoWindowController::showMainContent() {
+    QObject* made = Storyboard::main().instantiateController(QStringLiteral("ViewController"));
+    auto* content = qobject_cast<PlatformViewController*>(made);
+    if (!content || !content->inherits("ViewController")) {
+        delete made;
+        return;
+    }
+    setContentViewController(content);
+    if (AppDelegate* delegate = AppDelegate::shared()) {
+        delegate->setTarvoMainViewController(content);
+    }
+}

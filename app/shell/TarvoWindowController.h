@@ -1,0 +1,64 @@
+#pragma once
+
+#include "PlatformViewController.h"
+#include "app/MainWindowInterface.h"
+#include "ui/CustomAlertController.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+
+// The controller of the program's one main window. It registers itself and the window's main content
+// with the application delegate, installs the main content after the splash, owns the reusable sheet
+// controllers (made from their nibs: "CustomAlertController", "UpdateAlertController",
+// "RatingAlertController", "StartPagePopupController"; a nib that is not there leaves its sheet out)
+// and is the one way the program shows a sheet. Sheets come down from the window one at a time;
+// one requested while another is up waits its turn, and takes its title, message and options only
+// when it comes up. Main thread only.
+class TarvoWindowController : public MainWindowInterface {
+    Q_OBJECT
+public:
+    explicit TarvoWindowController(QObject* parent = nullptr);
+    ~TarvoWindowController() override;
+
+    // None once the window has gone.
+    QMainWindow* window() const { return m_window; }
+
+    // The controller whose view fills the window. Setting it replaces (and deletes) the previous one.
+    PlatformViewController* contentViewController() const { return m_content; }
+    void setContentViewController(PlatformViewController* controller);
+
+    // The window is ready: the controller becomes the delegate's main window controller, and the
+    // delegate's main content becomes the window's content when that is a ViewController (else none).
+    void windowDidLoad();
+
+    CustomAlertController* customAlertWindow() const { return m_customAlertWindow; }
+    AlertSheet* updateAlertWindow() const { return m_updateAlertWindow; }
+    AlertSheet* ratingAlertWindow() const { return m_ratingAlertWindow; }
+    QDialog* startPageWindow() const { return m_startPageWindow; }
+
+    bool hasWindow() const override { return m_window != nullptr; }
+    void showWindow() override;
+    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+                         SheetCompletion completion) override;
+    void showUpdateAlert(const QString& title, const QString& message, const QVariantMap& options,
+                         SheetCompletion completion) override;
+    void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,
+                         SheetCompletion completion) override;
+    void showReconnectAlert(SheetCompletion completion) override;
+    // Asks the main storyboard for "ViewController"; when that is a ViewController it becomes the
+    // window's content and the delegate's main content. Otherwise nothing changes.
+    void showMainContent() override;
+
+private:
+    void showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
+                        const QVariantMap& options, SheetCompletion completion);
+    template <class T> T* loadSheet(const QString& nibName);
+
+    QPointer<QMainWindow> m_window;
+    QPointer<PlatformViewController> m_content;
+    QPointer<CustomAlertController> m_customAlertWindow;
+    QPointer<AlertSheet> m_updateAlertWindow;
+    QPointer<AlertSheet> m_ratingAlertWindow;
+    QPointer<QDialog> m_startPageWindow;
+};

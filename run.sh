@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Runs Tarvo against devserver on this machine: installs what is missing, builds into build/, starts
+# devserver (ports 8787 and 8788, request log in build/devserver.log) and then Tarvo. Without a
+# display it starts a virtual one (Xvfb); without a D-Bus session it starts one (with the Secret
+# Service of gnome-keyring for the saved VPN password). devserver, and the display and session
+# started here, stop when Tarvo ends. Extra arguments go to Tarvo.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+build="$root/build"
+
+if [ -z "${TARVO_RUN_INNER:-}" ]; then
+    "$root/scripts/install-deps.sh"
+    "$root/scripts/build.sh"
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        echo "run.sh: no D-Bus session; starting one for Tarvo"
+        export TARVO_RUN_INNER=1 TARVO_RUN_OWN_SESSION=1
+        exec dbus-run-session -- "$0" "$@"
+    fi
+fi
+
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# In a session started here: the Secret Service of the user's own keyring (in the real HOME). Its
+# password is asked for on a terminal; without one, or with an empty answer, the keyring stays
+# locked and Tarvo keeps no saved VPN password.
+if [ -n "${TARVO_RUN_OWN_SESSION:-}" ]; then
+    password=""
+    if [ -t 0 ]; then
+        read -r -s -p "run.sh: password of your login keyring (empty: leave it locked): " password || true
+        echo
+    fi
+    if [ -n "$password" ]; then
+        eval "$(printf '%s' "$password" | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+    fi
+    unset password
+    eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)" || true
+    export GNOME_KEYRING_CONTROL
+fi
+
+# A display: the user's, else a virtual one.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    displayfile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" 2>/dev/null &
+    pids+=($!)
+    for _ in $(seq 100); do
+        [ -s "$displayfile" ] && break
+        sleep 0.1
+    done
+    if [ ! -s "$displayfile" ]; then
+        echo "run.sh: Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
+    rm -f "$displayfile"
+    echo "run.sh: no display; Tarvo runs on the virtual display $DISPLAY (Xvfb)"
+fi
+
+# devserver, on the ports the bundle's Info.plist names.
+: >"$build/devserver.log"
+"$build/devserver/tarvo-devserver" --port 8787 --secondary-port 8788 --log "$build/devserver.log" \
+    >"$build/devserver.out" 2>&1 &
+devserver=$!
+pids+=("$devserver")
+for _ in $(seq 100); do
+    grep -q "listening" "$build/devserver.out" 2>/dev/null && break
+    if ! kill -0 "$devserver" 2>/dev/null; then
+        echo "run.sh: devserver did not start:" >&2
+        cat "$build/devserver.out" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+echo "run.sh: devserver listens on 8787 and 8788 (requests in build/devserver.log)"
+
+# Ctrl-C or a TERM to this script ends Tarvo in order (it quits on SIGTERM) before the rest stops.
+"$build/Tarvo.app/Contents/MacOS/Tarvo" "$@" &
+tarvo=$!
+trap 'kill -TERM "$tarvo" 2>/dev/null || true' INT TERM
+status=0
+while kill -0 "$tarvo" 2>/dev/null; do
+    wait "$tarvo" && status=0 || status=$?
+done
+echo "run.sh: Tarvo ended ($status); stopping devserver"
+exit "$status"

@@ -1,0 +1,291 @@
+// The side menu of the main content on screen: its rows and the refer-a-friend rule, the rules
+// of each connection phase (locked while connecting, restricted while connected, back to the row
+// of origin when idle), the hover widening, the selection handling, the sign-in request and a
+// malformed menu file.
+#include "MainContentTestSupport.h"
+#include "api/GlobalConfig.h"
+#include "api/GlobalConfigEntity.h"
+#include "app/Storyboard.h"
+#include "app/platform/Bundle.h"
+#include "app/platform/NotificationCenter.h"
+#include "ui/ProgressHUD.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+
+using namespace MainContentTestSupport;
+
+namespace {
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
+
+const QString kReferFriends = QStringLiteral("Refer Friends");
+const QString kDisconnectFirst = QStringLiteral("Please disconnect first");
+
+class SideMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(disconnectVPN());
+        UserDefaults::standard().removePersistentDomain();
+        GlobalConfig::resetToDefaults();
+        content = showMainContent();
+        ASSERT_TRUE(content);
+        ASSERT_EQ(content->tabController()->selectedTabIndex(), 0);
+    }
+
+    QStringList titles() const {
+        QStringList list;
+        for (const QVariantMap& row : content->menuItems()) {
+            list.append(row.value(QStringLiteral("title")).toString());
+        }
+        return list;
+    }
+
+    static void enableReferral(bool signedIn, bool referralEnabled) {
+        if (signedIn) {
+            UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4711));
+        } else {
+            UserDefaults::standard().remove(QStringLiteral("iClientId"));
+        }
+        GlobalConfigEntity().parse({{QStringLiteral("iIsReferralEnabled"), referralEnabled}});
+    }
+
+    int tab() const { return content->tabController()->selectedTabIndex(); }
+    MenuCell* cell(int row) const { return content->menuCell(row); }
+
+    ViewController* content = nullptr;
+};
+
+TEST_F(SideMenuTest, ReferFriendsIsOfferedOnlyToASignedInUserWithReferralEnabled) {
+    EXPECT_EQ(titles().mid(0, 8), (QStringList{"Smart Connect", "Secure Download", "Streaming", "Unblocking",
+                                               "Locations", "Settings", "Help", "Account"}));
+    struct Case {
+        bool signedIn;
+        bool referralEnabled;
+        bool offered;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{false, true, false}, Case{true, false, false},
+                          Case{true, true, true}}) {
+        enableReferral(c.signedIn, c.referralEnabled);
+        content->reloadMenu();
+        EXPECT_EQ(titles().contains(kReferFriends), c.offered) << c.signedIn << c.referralEnabled;
+        EXPECT_EQ(content->tableView()->rowCount(), content->menuItems().size());
+        if (c.offered) {
+            EXPECT_EQ(titles().indexOf(kReferFriends), ViewController::referFriendIndex);
+        }
+    }
+    // Logout reloads the menu: the row goes with the account.
+    UserDefaults::standard().remove(QStringLiteral("iClientId"));
+    QMetaObject::invokeMethod(content, "reloadMenu");
+    EXPECT_FALSE(titles().contains(kReferFriends));
+}
+
+TEST_F(SideMenuTest, WhileConnectingEveryRowIsDimmedAndNoneCanBeChosen) {
+    clickRow(content, 2);
+    ASSERT_EQ(tab(), 2);
+    ASSERT_EQ(content->lastSelectedMenuItemIndex(), 2);
+
+    switchMainScreen(ConnectionPhase::Connecting);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
+    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(2)));
+    EXPECT_FALSE(content->menuEnabled());
+    for (int row = 0; row < content->tableView()->rowCount(); ++row) {
+        EXPECT_DOUBLE_EQ(cell(row)->alphaValue(), 0.3) << row;
+        EXPECT_TRUE(cell(row)->toolTip().isEmpty()) << row;
+        EXPECT_FALSE(cell(row)->hasTrackingArea()) << row;
+        EXPECT_FALSE(content->canSelectMenuRow(row)) << row;
+    }
+    clickRow(content, 4);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
+    // The locked menu does not widen under the pointer.
+    sendEnter(content->tableView());
+    EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+
+    // The dial ends: back to the row of origin, unlocked.
+    switchMainScreen(ConnectionPhase::Idle);
+    EXPECT_EQ(tab(), 2);
+    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
+    EXPECT_TRUE(content->menuEnabled());
+    EXPECT_FALSE(isVPNConnected());
+    EXPECT_DOUBLE_EQ(cell(4)->alphaValue(), 1.0);
+}
+
+TEST_F(SideMenuTest, WhileConnectedOnlyTheRowsAllowedAfterConnectingAndTheRowOfOriginCanBeChosen) {
+    clickRow(content, 2);
+    switchMainScreen(ConnectionPhase::Connecting);
+    // The simulated tunnel's report makes the connection manager switch to the connected phase.
+    ASSERT_TRUE(connectVPN());
+    ASSERT_TRUE(waitUntil([&] { return content->connected(); }));
+    EXPECT_EQ(tab(), TarvoTabViewController::connectedTab);
+    EXPECT_TRUE(content->menuEnabled());
+    EXPECT_TRUE(isVPNConnected());
+
+    for (int row = 0; row < 8; ++row) {
+        const bool available = row == 2 || row >= 5; // the row of origin; settings, help, account
+        EXPECT_DOUBLE_EQ(cell(row)->alphaValue(), available ? 1.0 : 0.3) << row;
+        EXPECT_EQ(cell(row)->toolTip(), available ? QString() : kDisconnectFirst) << row;
+        EXPECT_EQ(content->canSelectMenuRow(row), available) << row;
+    }
+    clickRow(content, 0);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectedTab);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
+
+    // A row that may be used while connected shows the tab of its "connectedIndex".
+    clickRow(content, 6);
+    EXPECT_EQ(tab(), 6);
+    // The row of origin shows the connected screen again.
+    clickRow(content, 2);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectedTab);
+
+    // Idle while the SDK still reports connected: the remembered row's connected tab.
+    switchMainScreen(ConnectionPhase::Idle);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectedTab);
+    EXPECT_FALSE(content->connected());
+
+    // The real end of the connection: the row's own screen.
+    ASSERT_TRUE(connectVPN());
+    ASSERT_TRUE(disconnectVPN());
+    EXPECT_EQ(tab(), 2);
+    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
+}
+
+TEST_F(SideMenuTest, TheMenuWidensUnderThePointerAndARowLightsUp) {
+    QWidget* menu = content->tableView();
+    sendEnter(menu);
+    EXPECT_EQ(content->targetMenuWidth(), content->expandedMenuWidth());
+    ASSERT_TRUE(waitUntil([&] { return menu->width() == content->expandedMenuWidth(); }));
+    sendLeave(menu);
+    ASSERT_TRUE(waitUntil([&] { return menu->width() == content->collapsedMenuWidth(); }));
+
+    sendEnter(cell(3));
+    EXPECT_EQ(cell(3)->backgroundColor(), QColor::fromRgbF(0.71f, 0.808f, 0.894f, 1.0f));
+    sendLeave(cell(3));
+    EXPECT_EQ(cell(3)->backgroundColor().alpha(), 0);
+
+    switchMainScreen(ConnectionPhase::MenuLocked);
+    EXPECT_FALSE(content->hasMenuTrackingArea());
+    sendEnter(menu);
+    EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+    sendEnter(cell(3));
+    EXPECT_EQ(cell(3)->backgroundColor().alpha(), 0);
+    EXPECT_EQ(tab(), 0); // the screen stays
+}
+
+TEST_F(SideMenuTest, ChoosingTheSelectedRowAgainRestylesItAndChangesNoTab) {
+    clickRow(content, 3);
+    ASSERT_EQ(tab(), 3);
+    EXPECT_FALSE(cell(3)->isSelectionBarHidden());
+    EXPECT_TRUE(cell(0)->isSelectionBarHidden());
+    EXPECT_EQ(cell(3)->titleColor(), content->menuTitleSelectedColor());
+    EXPECT_EQ(cell(3)->imageName(), QStringLiteral("ic_unblocking_selected"));
+    EXPECT_EQ(cell(0)->imageName(), QStringLiteral("ic_smart_connect"));
+    EXPECT_EQ(cell(0)->titleColor(), content->menuTitleColor());
+
+    content->tabController()->selectTab(5);
+    clickRow(content, 3);
+    EXPECT_EQ(tab(), 5);
+    EXPECT_FALSE(cell(3)->isSelectionBarHidden());
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 3);
+}
+
+TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
+    enableReferral(true, true);
+    content->reloadMenu();
+    ASSERT_EQ(titles().value(ViewController::referFriendIndex), kReferFriends);
+    clickRow(content, 1);
+
+    // A token request that never succeeds: the overlay still comes down.
+    int gateCalls = 0;
+    content->setAccessTokenGate([&](std::function<void()>) { ++gateCalls; });
+    content->setReferFriendTokenWaitMs(200);
+    clickRow(content, ViewController::referFriendIndex);
+    EXPECT_EQ(gateCalls, 1);
+    ASSERT_TRUE(content->HUD());
+    EXPECT_TRUE(content->HUD()->isVisible());
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 1);
+    EXPECT_EQ(tab(), 1);
+    EXPECT_FALSE(cell(1)->isSelectionBarHidden());
+    EXPECT_TRUE(cell(ViewController::referFriendIndex)->isSelectionBarHidden());
+    EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }, 3000));
+}
+
+TEST_F(SideMenuTest, ASignInRequestPresentsTheSignInSceneUnlessSomethingIsPresented) {
+    int made = 0;
+    Storyboard::main().registerController(QStringLiteral("LoginViewController"), [&made] {
+        ++made;
+        return new PlatformViewController();
+    });
+    NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
+    ASSERT_EQ(content->presentedViewControllers().size(), 1);
+    NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
+    EXPECT_EQ(content->presentedViewControllers().size(), 1);
+    EXPECT_EQ(made, 1);
+
+    content->dismissViewController(content->presentedViewControllers().first());
+    ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
+    NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
+    EXPECT_EQ(made, 2);
+    content->dismissViewController(content->presentedViewControllers().value(0));
+    ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
+
+    // Without a sign-in screen in the build the request shows nothing.
+    Storyboard::main().unregisterController(QStringLiteral("LoginViewController"));
+    NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
+    EXPECT_TRUE(content->presentedViewControllers().isEmpty());
+}
+
+TEST_F(SideMenuTest, OpenHelpShowsTheHelpRow) {
+    QMetaObject::invokeMethod(content, "openHelp");
+    EXPECT_EQ(tab(), 6);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 6);
+    EXPECT_EQ(content->tableView()->selectedRow(), 6);
+    EXPECT_EQ(content->tabController()->tab(6)->title(), QStringLiteral("HelpViewController"));
+}
+
+TEST_F(SideMenuTest, AnUnreadableMenuFileLeavesTheRowsAsTheyWere) {
+    const QList<QVariantMap> before = content->menuItems();
+    ASSERT_FALSE(before.isEmpty());
+    QTemporaryDir bundle;
+    ASSERT_TRUE(QDir().mkpath(bundle.path() + "/Contents/Resources"));
+    const QString menuFile = bundle.path() + "/Contents/Resources/MenuItems.plist";
+    const QByteArray malformed[] = {
+        "not a property list",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>",
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict/><string>x</string></array></plist>",
+    };
+    const QString mainBundle = Bundle::main().path();
+    Bundle::setMainBundlePath(bundle.path());
+    for (const QByteArray& text : malformed) {
+        QFile file(menuFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        content->reloadMenu();
+        EXPECT_EQ(content->menuItems(), before) << text.constData();
+        EXPECT_EQ(content->tableView()->rowCount(), before.size());
+    }
+    QFile::remove(menuFile);
+    content->reloadMenu();
+    EXPECT_EQ(content->menuItems(), before);
+    Bundle::setMainBundlePath(mainBundle);
+}
+
+TEST_F(SideMenuTest, EveryRowAndTheVersionBarCanBeFoundByName) {
+    EXPECT_EQ(content->tableView()->accessibleName(), QStringLiteral("Side menu"));
+    for (int row = 0; row < content->tableView()->rowCount(); ++row) {
+        const QString title = content->menuItems().at(row).value(QStringLiteral("title")).toString();
+        EXPECT_EQ(cell(row)->accessibleName(), title);
+        EXPECT_EQ(content->tableView()->item(row, 0)->data(Qt::AccessibleTextRole).toString(), title);
+        // The icons are in the bundle.
+        EXPECT_FALSE(cell(row)->imageView()->pixmap().isNull()) << row;
+    }
+    const QString version = Bundle::main().infoString("CFBundleShortVersionString").value_or(QString());
+    ASSERT_FALSE(version.isEmpty());
+    EXPECT_EQ(content->versionLabel()->text(), "Version: " + version);
+    EXPECT_EQ(content->versionLabel()->accessibleName(), content->versionLabel()->text());
+    EXPECT_TRUE(content->versionBarView()->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+// The main window controller with its sheets, the splash hand-over, the view-controller tree and the
+// screen base, offscreen, with the application delegate of the test.
+#include "ShellTestControllers.h"
+#include "TestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenHelpers.h"
+#include "app/Storyboard.h"
+#include "app/platform/NotificationCenter.h"
+#include "app/platform/UserDefaults.h"
+#include "app/shell/ShellScenes.h"
+#include "app/shell/SplashViewController.h"
+#include "app/shell/TarvoWindowController.h"
+#include "ui/ProgressHUD.h"
+#include "ui/SheetPresenter.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using TestSupport::waitUntil;
+
+namespace {
+
+// Runs the event loop for a while, objects deleted later included.
+void settle(int milliseconds = 50) {
+    waitUntil(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return false;
+        },
+        milliseconds);
+}
+
+class ShellTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+        registerShellScenes();
+        delegate = new AppDelegate();
+    }
+
+    // The main content scene is there only where a test registers it, so that the hand-over of a
+    // splash made by an earlier test never replaces the content of a later one.
+    void SetUp() override {
+        controller =
+            Storyboard::main().instantiate<TarvoWindowController>(QStringLiteral("TarvoWindowController"));
+        ASSERT_NE(controller, nullptr);
+        controller->showWindow();
+    }
+
+    void TearDown() override {
+        delete controller.data();
+        settle(10);
+        Storyboard::main().unregisterController(QStringLiteral("ViewController"));
+        for (const char* nib :
+             {"UpdateAlertController", "RatingAlertController", "ReconnectAlertController"}) {
+            Storyboard::nibs().unregisterController(QString::fromLatin1(nib));
+        }
+    }
+
+    SheetPresenter* sheets() const { return SheetPresenter::forWindow(controller->window()); }
+
+    static QVariantMap buttons(bool primary, bool secondary) {
+        return {{QStringLiteral("primary_button"), primary}, {QStringLiteral("secondary_button"), secondary}};
+    }
+
+    static inline AppDelegate* delegate = nullptr;
+    QPointer<TarvoWindowController> controller;
+};
+
+TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
+    // The controller made by the storyboard has registered itself; the splash is no main content.
+    EXPECT_EQ(delegate->tarvoWindowController(), controller);
+    const QPointer<PlatformViewController> splash = controller->contentViewController();
+    ASSERT_TRUE(qobject_cast<SplashViewController*>(splash));
+    EXPECT_EQ(controller->window()->centralWidget(), splash->view());
+    EXPECT_EQ(delegate->tarvoMainViewController(), nullptr);
+
+    // Once the hand-overs scheduled so far have passed (with no main content to install), a controller
+    // made now: its splash loads its view at the same moment.
+    settle(SplashViewController::handOverDelayMs + 200);
+    controller->showMainContent();
+    EXPECT_EQ(controller->contentViewController(), splash);
+    EXPECT_EQ(delegate->tarvoMainViewController(), nullptr);
+    Storyboard::main().registerController(QStringLiteral("ViewController"),
+                                          [] { return new ViewController(); });
+    delete controller.data();
+    QElapsedTimer clock;
+    clock.start();
+    controller =
+        Storyboard::main().instantiate<TarvoWindowController>(QStringLiteral("TarvoWindowController"));
+    controller->showWindow();
+    ASSERT_TRUE(
+        waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }, 5000));
+    EXPECT_GE(clock.elapsed(), SplashViewController::handOverDelayMs);
+    EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());
+    EXPECT_EQ(controller->window()->centralWidget(), controller->contentViewController()->view());
+}
+
+TEST_F(ShellTest, AlertsComeFromOneReusedSheetWithTheirReturnCodes) {
+    CustomAlertController* alert = controller->customAlertWindow();
+    ASSERT_NE(alert, nullptr);
+    std::vector<int> codes;
+    controller->showCustomAlert(QStringLiteral("Error"), QStringLiteral("Failed"), buttons(true, false),
+                                [&codes](int code) { codes.push_back(code); });
+    controller->showCustomAlert(QStringLiteral("Quit"), QStringLiteral("Sure?"), buttons(true, true),
+                                [&codes](int code) { codes.push_back(code); });
+    controller->showCustomAlert(QStringLiteral("Quit"), QStringLiteral("Sure?"), buttons(true, true),
+                                [&codes](int code) { codes.push_back(code); });
+    EXPECT_EQ(sheets()->attachedSheet(), alert);
+    EXPECT_EQ(sheets()->waitingCount(), 2);
+    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Error"));
+    alert->btnOK->click();
+    EXPECT_EQ(controller->customAlertWindow(), alert);
+    EXPECT_EQ(alert->btnOK->text(), QStringLiteral("YES"));
+    alert->btnOK->click();
+    alert->btnCancel->click();
+    EXPECT_EQ(codes, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(sheets()->attachedSheet(), nullptr);
+}
+
+TEST_F(ShellTest, UpdateAndRatingSheetsComeUpOnlyWhenTheirNibsExist) {
+    int completions = 0;
+    controller->showUpdateAlert(QStringLiteral("Update"), QString(), {},
+                                [&completions](int) { ++completions; });
+    controller->showRatingAlert(QStringLiteral("Rate"), QString(), {},
+                                [&completions](int) { ++completions; });
+    EXPECT_EQ(sheets()->attachedSheet(), nullptr);
+
+    for (const char* nib : {"UpdateAlertController", "RatingAlertController"}) {
+        Storyboard::nibs().registerController(QString::fromLatin1(nib), [] { return new TestAlertSheet(); });
+    }
+    delete controller.data();
+    controller =
+        Storyboard::main().instantiate<TarvoWindowController>(QStringLiteral("TarvoWindowController"));
+    controller->showWindow();
+    int code = -1;
+    controller->showRatingAlert(QStringLiteral("App Feedback"), QStringLiteral("How happy?"),
+                                buttons(true, true), [&code](int returned) { code = returned; });
+    auto* rating = qobject_cast<TestAlertSheet*>(controller->ratingAlertWindow());
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(sheets()->attachedSheet(), rating);
+    EXPECT_EQ(rating->shownTitle, QStringLiteral("App Feedback"));
+    rating->finish(-1001);
+    EXPECT_EQ(code, -1001);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(ShellTest, TheReconnectPromptIsANewSheetEveryTime) {
+    Storyboard::nibs().registerController(QStringLiteral("ReconnectAlertController"),
+                                          [] { return new QDialog(); });
+    std::vector<int> codes;
+    controller->showReconnectAlert([&codes](int code) { codes.push_back(code); });
+    controller->showReconnectAlert([&codes](int code) { codes.push_back(code); });
+    const QPointer<QDialog> first = sheets()->attachedSheet();
+    ASSERT_NE(first, nullptr);
+    first->done(1);
+    const QPointer<QDialog> second = sheets()->attachedSheet();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    second->done(0);
+    EXPECT_EQ(codes, (std::vector<int>{1, 0}));
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(ShellTest, WithoutAWindowNoSheetIsShownAndNoCompletionRuns) {
+    Storyboard::nibs().registerController(QStringLiteral("ReconnectAlertController"),
+                                          [] { return new QDialog(); });
+    delete controller->window();
+    EXPECT_FALSE(controller->hasWindow());
+    int completions = 0;
+    controller->showCustomAlert(QStringLiteral("Error"), QString(), buttons(true, false),
+                                [&completions](int) { ++completions; });
+    controller->showReconnectAlert([&completions](int) { ++completions; });
+    controller->showWindow();
+    settle();
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(ShellTest, NoInternetShowsTheErrorAlertWithOneButton) {
+    showNoInternetAlert();
+    CustomAlertController* alert = controller->customAlertWindow();
+    ASSERT_EQ(sheets()->attachedSheet(), alert);
+    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Error"));
+    EXPECT_EQ(alert->lblMessage->text(), QStringLiteral("No Internet Connection."));
+    EXPECT_FALSE(alert->btnOK->isHidden());
+    EXPECT_TRUE(alert->btnCancel->isHidden());
+    alert->btnOK->click();
+}
+
+TEST_F(ShellTest, ReopenBringsTheHiddenWindowBack) {
+    controller->window()->hide();
+    EXPECT_TRUE(delegate->applicationShouldHandleReopen(false));
+    EXPECT_TRUE(controller->window()->isVisible());
+}
+
+TEST_F(ShellTest, ReplacingTheContentRunsTheAppearanceHooksInOrder) {
+    QStringList events;
+    const QPointer<RecordingController> a = new RecordingController(QStringLiteral("A"), &events);
+    controller->setContentViewController(a);
+    settle();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("A will appear"), QStringLiteral("A did appear")}));
+    events.clear();
+    controller->setContentViewController(new RecordingController(QStringLiteral("B"), &events));
+    settle();
+    EXPECT_EQ(events, (QStringList{QStringLiteral("A will disappear"), QStringLiteral("A did disappear"),
+                                   QStringLiteral("B will appear"), QStringLiteral("B did appear")}));
+    EXPECT_TRUE(a.isNull()); // the window let go of it
+}
+
+TEST_F(ShellTest, PresentedControllersAreListedUntilDismissedAndQueueBehindASheet) {
+    QStringList events;
+    auto* content = new RecordingController(QStringLiteral("content"), &events);
+    controller->setContentViewController(content);
+    auto* presented = new RecordingController(QStringLiteral("sheet"), &events);
+    content->presentAsSheet(presented);
+    EXPECT_EQ(content->presentedViewControllers(), QList<PlatformViewController*>{presented});
+    EXPECT_EQ(presented->presentingViewController(), content);
+    EXPECT_TRUE(presented->view()->isVisible());
+    presented->dismiss();
+    settle();
+    EXPECT_TRUE(content->presentedViewControllers().isEmpty());
+    EXPECT_EQ(presented->presentingViewController(), nullptr);
+    EXPECT_FALSE(presented->view()->isVisible());
+
+    // Behind an alert the presented sheet waits; dismissed before its turn, it never comes up.
+    controller->showCustomAlert(QStringLiteral("Busy"), QString(), buttons(true, false), [](int) {});
+    content->presentAsSheet(presented);
+    EXPECT_EQ(sheets()->waitingCount(), 1);
+    content->dismissViewController(presented);
+    EXPECT_TRUE(content->presentedViewControllers().isEmpty());
+    controller->customAlertWindow()->btnOK->click();
+    settle();
+    EXPECT_EQ(sheets()->attachedSheet(), nullptr);
+    EXPECT_FALSE(presented->view()->isVisible());
+    delete presented;
+}
+
+TEST_F(ShellTest, TheConnectGateAsksForSignInWithoutAUser) {
+    QObject observer;
+    int posts = 0;
+    NotificationCenter::defaultCenter().addObserver(&observer,
+                                                    QStringLiteral("Login_View_Controller_Notification"),
+                                                    [&posts](const Notification&) { ++posts; });
+    BaseViewController screen;
+    UserDefaults::standard().remove(QStringLiteral("isUserLoggedIn"));
+    EXPECT_FALSE(screen.canConnect());
+    EXPECT_EQ(posts, 1);
+    UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true);
+    EXPECT_TRUE(screen.canConnect());
+    EXPECT_EQ(posts, 1);
+    UserDefaults::standard().remove(QStringLiteral("isUserLoggedIn"));
+}
+
+TEST_F(ShellTest, TheProgressOverlayCoversTheViewAndRemovesItselfOnceHidden) {
+    QStringList events;
+    RecordingController screen(QStringLiteral("screen"), &events);
+    screen.view()->resize(400, 300);
+    screen.view()->show();
+    screen.showHUD();
+    const QPointer<ProgressHUD> first = screen.HUD();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentWidget(), screen.view());
+    EXPECT_EQ(first->geometry(), screen.view()->rect());
+    EXPECT_EQ(first->color(), QColor::fromRgbF(0.23f, 0.5f, 0.82f, 0.9f));
+    EXPECT_TRUE(first->isVisible());
+
+    // A second overlay never leaves the first one behind it.
+    screen.showHUD();
+    const QPointer<ProgressHUD> second = screen.HUD();
+    EXPECT_NE(second, first);
+    settle();
+    EXPECT_TRUE(first.isNull());
+
+    second->hide(true);
+    EXPECT_TRUE(waitUntil(
+        [&second] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return second.isNull();
+        },
+        2000));
+    EXPECT_EQ(screen.hudHiddenReports, 2);
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// A sheet that shows a title, a message and buttons chosen by options: the common shape of the
+// alert, update-notice and rating sheets. The main window controller stores the three fields, lets
+// the sheet apply them (setupAlertView) and begins it on the main window; the sheet ends itself
+// with its return code (QDialog::done).
+class AlertSheet : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+
+    QString title;
+    QString message;
+    std::optional<QVariantMap> options;
+
+    // Applies title, message and options to the sheet's widgets.
+    virtual void setupAlertView() = 0;
+
+protected:
+    // Ends the sheet with the code when it is attached to a window as a sheet; otherwise nothing.
+    void endSheet(int returnCode);
+};
