@@ -104,14 +104,13 @@ unset(TARVO_SECRET_ENTRIES)
 unset(_tarvo_secrets_text)
 
 # Bundle resources are read from disk at run time, so a deployment can replace them.
-file(GLOB _tarvo_resources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/resources/*")
+# Sub-folders (icons/, ...) keep their place below Contents/Resources/.
+file(GLOB_RECURSE _tarvo_resources CONFIGURE_DEPENDS RELATIVE "${CMAKE_SOURCE_DIR}/resources"
+     "${CMAKE_SOURCE_DIR}/resources/*")
 set(_tarvo_resource_outputs "")
-foreach(src IN LISTS _tarvo_resources)
-    if(IS_DIRECTORY "${src}")
-        continue()
-    endif()
-    get_filename_component(name "${src}" NAME)
-    set(dst "${TARVO_BUNDLE_DIR}/Contents/Resources/${name}")
+foreach(relative IN LISTS _tarvo_resources)
+    set(src "${CMAKE_SOURCE_DIR}/resources/${relative}")
+    set(dst "${TARVO_BUNDLE_DIR}/Contents/Resources/${relative}")
     add_custom_command(OUTPUT "${dst}" COMMAND ${CMAKE_COMMAND} -E copy_if_different "${src}" "${dst}"
                        DEPENDS "${src}" VERBATIM)
     list(APPEND _tarvo_resource_outputs "${dst}")
