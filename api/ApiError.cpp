@@ -1,6 +1,6 @@
 #include "ApiError.h"
 
-#include "app/platform/Localization.h"
+#include "platform/Localization.h"
 
 const QString ApiError::transportDomain = QStringLiteral("HttpRequestManager");
 const QString ApiError::httpStatusDomain = QStringLiteral("Error Domain");

@@ -1,7 +1,7 @@
 #include "ApiUrl.h"
 
 #include "EndpointRegistry.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QStringList>
 #include <cstdio>

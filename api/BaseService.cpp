@@ -1,6 +1,6 @@
 #include "BaseService.h"
 
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 BaseService::BaseService()
     : http(HttpRequestManager::create()) {

@@ -1,7 +1,7 @@
 #include "Config.h"
 
-#include "app/platform/Bundle.h"
-#include "app/platform/FatalError.h"
+#include "platform/Bundle.h"
+#include "platform/FatalError.h"
 
 QString Config::value(ConfigKeys key) {
     const auto& info = Bundle::main().infoDictionary();

@@ -1,7 +1,7 @@
 #include "EndpointRegistry.h"
 
 #include "ServiceAddress.h"
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 #include <QMutex>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "GlobalConfig.h"
 
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 GlobalConfig::Switches GlobalConfig::defaults() {
     Switches values;

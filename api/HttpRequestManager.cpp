@@ -8,10 +8,10 @@
 #include "ServiceAddress.h"
 #include "UrlEncoding.h"
 #include "app/analytics/MixpanelManager.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/Dispatch.h"
-#include "app/platform/UserDefaults.h"
-#include "app/platform/Uuid.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>

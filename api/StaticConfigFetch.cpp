@@ -7,7 +7,7 @@
 #include "GlobalConfigResponse.h"
 #include "GlobalConfigService.h"
 #include "Service.h"
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "AppDelegate.h"
 
 #include "MainWindowInterface.h"
-#include "app/platform/FatalError.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/FatalError.h"
+#include "platform/UserDefaults.h"
 #include "store/ObjectContext.h"
 
 #include <QDebug>

@@ -6,7 +6,7 @@
 #include "app/analytics/AnalyticsClient.h"
 #include "app/analytics/AppManagerConnectionSource.h"
 #include "app/analytics/MixpanelManager.h"
-#include "app/platform/Uuid.h"
+#include "platform/Uuid.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // The start-up data sync of the application delegate. StartupSync does the work; the delegate owns it
 // as a child object, made at its first use on the main thread.
 #include "AppDelegate.h"
-#include "app/platform/Dispatch.h"
+#include "platform/Dispatch.h"
 #include "app/sync/StartupSync.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "CrashReporter.h"
 
-#include "app/platform/Paths.h"
+#include "platform/Paths.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

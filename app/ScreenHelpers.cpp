@@ -2,8 +2,8 @@
 
 #include "AppDelegate.h"
 #include "MainWindowInterface.h"
-#include "app/platform/Localization.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Localization.h"
+#include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "VersionBookkeeping.h"
 
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

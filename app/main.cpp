@@ -5,10 +5,12 @@
 #include "TerminationSignals.h"
 #include "app/main/MainContentScenes.h"
 #include "app/shell/ShellScenes.h"
+#include "platform/Logging.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    Logging::installMessageHandler();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationDomain(QStringLiteral("tarvo.com"));

@@ -2,8 +2,8 @@
 
 #include "DevServer.h"
 #include "api/PasswordCipher.h"
-#include "app/platform/PropertyList.h"
-#include "app/platform/Uuid.h"
+#include "platform/PropertyList.h"
+#include "platform/Uuid.h"
 
 #include <QCommandLineParser>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "AnalyticsRoutes.h"
 
 #include "DevServer.h"
-#include "app/platform/PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>

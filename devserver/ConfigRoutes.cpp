@@ -3,7 +3,7 @@
 #include "DevServer.h"
 #include "PayloadCheck.h"
 #include "api/EndpointRegistry.h"
-#include "app/platform/PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "api/CryptoHelper.h"
 #include "api/Misc.h"
-#include "app/platform/PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

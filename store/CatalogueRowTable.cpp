@@ -1,6 +1,6 @@
 #include "CatalogueRowTable.h"
 
-#include "app/platform/FatalError.h"
+#include "platform/FatalError.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include "ObjectStoreStack.h"
 #include "api/ReplyValue.h"
 #include "api/services/Help.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "store/entities/Advance_Features.h"
 #include "store/entities/Channels.h"
 #include "store/entities/Cities.h"

@@ -1,6 +1,6 @@
 #include "EntityDescription.h"
 
-#include "app/platform/FatalError.h"
+#include "platform/FatalError.h"
 
 EntityDescription::EntityDescription(QString name, QString identityAttribute,
                                      std::vector<AttributeDescription> attributes,

@@ -1,8 +1,8 @@
 #include "ImportCatalogue.h"
 
 #include "DataBaseManagar.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 #include "store/entities/Protocols.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "ObjectModel.h"
 
-#include "app/platform/FatalError.h"
+#include "platform/FatalError.h"
 #include "store/entities/Advance_Feature_Failovers.h"
 #include "store/entities/Advance_Features.h"
 #include "store/entities/Channels.h"

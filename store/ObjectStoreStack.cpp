@@ -3,7 +3,7 @@
 #include "ObjectContext.h"
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
-#include "app/platform/Paths.h"
+#include "platform/Paths.h"
 
 #include <QDebug>
 #include <QDir>

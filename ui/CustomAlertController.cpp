@@ -1,6 +1,6 @@
 #include "CustomAlertController.h"
 
-#include "app/platform/Localization.h"
+#include "platform/Localization.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

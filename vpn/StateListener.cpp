@@ -1,7 +1,7 @@
 #include "StateListener.h"
 
-#include "app/platform/Dispatch.h"
-#include "app/platform/NotificationCenter.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "vpn/TrafficCounter.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 

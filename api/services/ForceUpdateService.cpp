@@ -1,7 +1,7 @@
 #include "ForceUpdateService.h"
 
 #include "api/Misc.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 QVariantMap ForceUpdateService::cutOffParameters() {
     const auto& defaults = UserDefaults::standard();

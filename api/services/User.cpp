@@ -1,8 +1,8 @@
 #include "User.h"
 
 #include "api/ReplyValue.h"
-#include "app/platform/CredentialStore.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
 
 #include <cstdio>
 

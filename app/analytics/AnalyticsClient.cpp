@@ -2,8 +2,8 @@
 
 #include "MixpanelManager.h"
 #include "api/ServiceAddress.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/Uuid.h"
+#include "platform/Bundle.h"
+#include "platform/Uuid.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

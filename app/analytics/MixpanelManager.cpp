@@ -3,9 +3,9 @@
 #include "AnalyticsConnectionSource.h"
 #include "AnalyticsValueForms.h"
 #include "api/Misc.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/UserDefaults.h"
-#include "app/platform/Uuid.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelStatus.h"
 

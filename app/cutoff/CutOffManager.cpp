@@ -3,8 +3,8 @@
 #include "api/DateText.h"
 #include "api/ReplyValue.h"
 #include "api/services/ForceUpdateService.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 

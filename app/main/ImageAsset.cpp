@@ -1,6 +1,6 @@
 #include "ImageAsset.h"
 
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,6 +1,6 @@
 #include "BaseViewController.h"
 
-#include "app/platform/NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
 #include "vpn/AppManager.h"
 

@@ -10,7 +10,7 @@
 #include "api/Config.h"
 #include "api/EndpointRegistry.h"
 #include "api/Service.h"
-#include "app/platform/Dispatch.h"
+#include "platform/Dispatch.h"
 
 #include <QJsonArray>
 #include <atomic>

@@ -3,8 +3,8 @@
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
 #include "api/services/AuthService.h"
-#include "app/platform/CredentialStore.h"
-#include "app/platform/PropertyList.h"
+#include "platform/CredentialStore.h"
+#include "platform/PropertyList.h"
 
 #include <QFile>
 #include <QJsonDocument>

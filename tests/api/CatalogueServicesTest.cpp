@@ -5,8 +5,8 @@
 #include "api/services/GetAllDataService.h"
 #include "api/services/HelpService.h"
 #include "api/services/SmartConnectService.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 
 #include <QFile>
 #include <QJsonDocument>

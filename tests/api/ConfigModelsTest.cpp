@@ -17,8 +17,8 @@
 #include "api/TunnelAccessTokenService.h"
 #include "api/services/FailoverService.h"
 #include "api/services/RandomService.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "api/Config.h"
 
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "api/ApiError.h"
 #include "api/EndpointRegistry.h"
 #include "api/Misc.h"
-#include "app/platform/Uuid.h"
+#include "platform/Uuid.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

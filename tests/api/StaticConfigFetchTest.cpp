@@ -11,7 +11,7 @@
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigService.h"
 #include "api/Service.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <gtest/gtest.h>
 

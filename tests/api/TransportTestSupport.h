@@ -6,8 +6,8 @@
 #include "TestSupport.h"
 #include "api/CustomProperties.h"
 #include "app/analytics/MixpanelManager.h"
-#include "app/platform/Dispatch.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/Dispatch.h"
+#include "platform/UserDefaults.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The import of the bundle's catalogue file and what it does with files that cannot be used.
 #include "ImportTestSupport.h"
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 #include "store/ImportCatalogue.h"
 
 #include <QDir>

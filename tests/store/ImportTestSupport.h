@@ -4,7 +4,7 @@
 // folder of its own, and plain SQL reads of the store file, apart from the context that wrote it.
 
 #include "StoreTestSupport.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

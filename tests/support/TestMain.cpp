@@ -1,6 +1,6 @@
 // Entry point of every test program: an application object (widget tests get a QApplication),
 // the main bundle pointed at the test bundle, then GoogleTest.
-#include "app/platform/Bundle.h"
+#include "platform/Bundle.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "QuickTunnelScript.h"
 #include "TestSupport.h"
-#include "app/platform/NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelSimulator.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/analytics/AnalyticsConnectionSource.h"
 #include "app/analytics/MixpanelManager.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QList>
 #include <QStringList>

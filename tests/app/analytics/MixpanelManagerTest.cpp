@@ -4,7 +4,7 @@
 
 #include "AnalyticsTestSupport.h"
 #include "app/analytics/AnalyticsValueForms.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 #include <QSize>

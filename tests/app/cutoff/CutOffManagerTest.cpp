@@ -2,7 +2,7 @@
 #include "app/cutoff/CutOffManager.h"
 
 #include "api/services/CutOffResponseResponse.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

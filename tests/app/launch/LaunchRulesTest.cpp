@@ -5,7 +5,7 @@
 #include "app/CrashReporter.h"
 #include "app/ScreenHelpers.h"
 #include "app/VersionBookkeeping.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // crash report.
 #include "DevServerProcess.h"
 #include "TarvoProcess.h"
-#include "app/platform/PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -8,7 +8,7 @@
 #include "app/main/CutOffViewController.h"
 #include "app/main/UserNotificationCenter.h"
 #include "app/main/WebLink.h"
-#include "app/platform/NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

@@ -13,7 +13,7 @@
 #include "app/main/SideMenuTable.h"
 #include "app/main/TarvoTabViewController.h"
 #include "app/main/ViewController.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "vpn/AppManager.h"

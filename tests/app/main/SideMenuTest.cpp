@@ -6,8 +6,8 @@
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
 #include "app/Storyboard.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/NotificationCenter.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
 
 #include <QDir>

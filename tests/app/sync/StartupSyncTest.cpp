@@ -11,10 +11,10 @@
 #include "api/services/IPLocationBeforeConnectionResponse.h"
 #include "app/AppDelegate.h"
 #include "app/cutoff/CutOffManager.h"
-#include "app/platform/CredentialStore.h"
-#include "app/platform/Dispatch.h"
-#include "app/platform/NotificationCenter.h"
-#include "app/platform/UserDefaults.h"
+#include "platform/CredentialStore.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
-#include "app/platform/Bundle.h"
-#include "app/platform/Dispatch.h"
-#include "app/platform/PropertyList.h"
-#include "app/platform/Uuid.h"
+#include "platform/Bundle.h"
+#include "platform/Dispatch.h"
+#include "platform/PropertyList.h"
+#include "platform/Uuid.h"
 
 #include <QRegularExpression>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "app/platform/UserDefaults.h"
+#include "platform/UserDefaults.h"
 
-#include "app/platform/PropertyList.h"
+#include "platform/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/platform/CredentialStore.h"
+#include "platform/CredentialStore.h"
 
 #include <gtest/gtest.h>
 

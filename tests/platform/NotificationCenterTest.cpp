@@ -1,4 +1,4 @@
-#include "app/platform/NotificationCenter.h"
+#include "platform/NotificationCenter.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "MainContentLog.h"
+
+Q_LOGGING_CATEGORY(lcMainContent, "tarvo.main")

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "UserDefaults.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The stored defaults keys that more than one file reads, each with its type and the reader that
+// accepts what may be stored under it. A key read by one file only may stay a literal there.
+//
+// Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
+// on what is stored, so a value of the wrong type reads as absent.
+namespace DefaultsKeys {
+
+class Key {
+public:
+    constexpr explicit Key(const char* name)
+        : m_name(name) {}
+    QString name() const { return QString::fromLatin1(m_name); }
+    bool isStored(const UserDefaults& defaults = UserDefaults::standard()) const {
+        return defaults.contains(name());
+    }
+    void remove(UserDefaults& defaults = UserDefaults::standard()) const { defaults.remove(name()); }
+    QVariant object(const UserDefaults& defaults = UserDefaults::standard()) const {
+        return defaults.object(name());
+    }
+
+private:
+    const char* m_name;
+};
+
+// A Boolean flag.
+class BoolKey : public Key {
+public:
+    using Key::Key;
+    // True only when a Boolean true is stored (a number or text does not count).
+    bool isTrue(const UserDefaults& defaults = UserDefaults::standard()) const;
+    // The stored value with the usual coercions (numbers and "YES"/"true" texts); absent is false.
+    bool value(const UserDefaults& defaults = UserDefaults::standard()) const;
+    bool holdsBool(const UserDefaults& defaults = UserDefaults::standard()) const;
+    void set(bool value, UserDefaults& defaults = UserDefaults::standard()) const;
+};
+
+// A whole number stored as an integer.
+class IntegerKey : public Key {
+public:
+    using Key::Key;
+    // The stored integer; nothing when absent or stored as another type (text, Boolean, real).
+    std::optional<qint64> value(const UserDefaults& defaults = UserDefaults::standard()) const;
+    qint64 valueOr(qint64 fallback, const UserDefaults& defaults = UserDefaults::standard()) const;
+    void set(qint64 value, UserDefaults& defaults = UserDefaults::standard()) const;
+};
+
+// A text.
+class TextKey : public Key {
+public:
+    using Key::Key;
+    // The stored text; nothing when absent or stored as another type.
+    std::optional<QString> value(const UserDefaults& defaults = UserDefaults::standard()) const;
+    QString valueOr(const QString& fallback, const UserDefaults& defaults = UserDefaults::standard()) const;
+    void set(const QString& value, UserDefaults& defaults = UserDefaults::standard()) const;
+};
+
+// A 16-bit catalogue id that some writers store as a number and others as decimal text: both are
+// read (an optional sign and ASCII digits, nothing else, within the 16-bit range).
+class CatalogueIdKey : public Key {
+public:
+    using Key::Key;
+    std::optional<qint16> value(const UserDefaults& defaults = UserDefaults::standard()) const;
+    void setNumber(qint16 id, UserDefaults& defaults = UserDefaults::standard()) const;
+    void setText(qint16 id, UserDefaults& defaults = UserDefaults::standard()) const;
+};
+
+// Reads a catalogue id from a stored value: a whole number in the 16-bit range, or decimal text.
+std::optional<qint16> catalogueId(const QVariant& stored);
+
+// ---- the account ----
+inline constexpr BoolKey isUserLoggedIn{"isUserLoggedIn"};
+inline constexpr IntegerKey clientId{"iClientId"};
+
+// ---- the current choice of where to connect ----
+inline constexpr TextKey selectedServerType{"selected_server_type"};
+inline constexpr CatalogueIdKey selectedCountryId{"selected_country_id"};
+inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
+inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
+inline constexpr IntegerKey selectedMoodType{"selected_mood_type"};
+
+// ---- the connection ----
+inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
+inline constexpr TextKey serverIp{"App_ServerIP"};
+inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
+
+} // namespace DefaultsKeys

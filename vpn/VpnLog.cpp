@@ -1,0 +1,3 @@
+#include "VpnLog.h"
+
+Q_LOGGING_CATEGORY(lcVpn, "tarvo.vpn")

@@ -1,0 +1,3 @@
+#include "TunnelSdkLog.h"
+
+Q_LOGGING_CATEGORY(lcTunnelSdk, "tarvo.tunnelsdk")
