@@ -3,6 +3,7 @@
 #include "BannerPresentation.h"
 #include "CutOffViewController.h"
 #include "HoverTracker.h"
+#include "MainContentLog.h"
 #include "MenuCell.h"
 #include "MoodTypes.h"
 #include "SideMenuTable.h"
@@ -216,6 +217,8 @@ void ViewController::viewWillAppear() {
 }
 
 void ViewController::viewDidAppear() {
+    // The launch benchmark times the start-up up to this line.
+    qCDebug(lcMainContent) << "main content shown";
     checkConnectedAtAppearance();
 }
 
