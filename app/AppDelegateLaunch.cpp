@@ -7,6 +7,7 @@
 #include "VersionBookkeeping.h"
 #include "api/Config.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -65,7 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         this, QStringLiteral("Logout_View_Controller_Notification"),
         [this](const Notification&) { logoutUserFromApplication(); });
     recordTunnelSDKVersion();
-    if (!defaults.contains(QStringLiteral("iClientId"))) {
+    if (!DefaultsKeys::clientId.isStored(defaults)) {
         identifyAnonymousUser();
     }
 }

@@ -8,11 +8,12 @@
 #include "api/services/IPLocationService.h"
 #include "api/services/SmartConnectService.h"
 #include "app/cutoff/CutOffManager.h"
+#include "app/sync/HelpContentFetch.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseManagar.h"
-#include "store/HelpContentFetch.h"
 #include "store/ImportCatalogue.h"
 #include "vpn/AppManager.h"
 
@@ -73,13 +74,6 @@ QString countryName(const QString& isoCode) {
     return QLocale::territoryToString(territory);
 }
 
-// The stored client id when "iClientId" holds an integer (not a text, not a real; the store keeps
-// every integer as qint64).
-std::optional<qint64> storedClientId() {
-    const QVariant value = UserDefaults::standard().object(QStringLiteral("iClientId"));
-    return value.typeId() == QMetaType::LongLong ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
-}
-
 } // namespace
 
 StartupSync::StartupSync(Service& service, QList<SmartConnectServer>& smartConnectServers, QObject* parent)
@@ -101,7 +95,7 @@ void StartupSync::fetchLaunchData() {
             },
             [](const ApiError&) {});
     }
-    if (AppManager::isUserLoggedIn() && UserDefaults::standard().contains(QStringLiteral("iClientId"))) {
+    if (AppManager::isUserLoggedIn() && DefaultsKeys::clientId.isStored()) {
         getProfile();
     }
     CutOffManager::shared().fetchCutOffTimes();
@@ -218,7 +212,7 @@ void StartupSync::storeSourceLocation(const std::shared_ptr<IPLocationBeforeConn
 }
 
 void StartupSync::getProfile() {
-    const std::optional<qint64> clientId = storedClientId();
+    const std::optional<qint64> clientId = DefaultsKeys::clientId.value();
     const std::shared_ptr<AuthService> service = m_service.authService;
     if (!clientId || !service) {
         return;

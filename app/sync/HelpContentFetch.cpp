@@ -1,9 +1,9 @@
 #include "HelpContentFetch.h"
 
-#include "DataBaseManagar.h"
 #include "api/Misc.h"
 #include "api/Service.h"
 #include "api/services/HelpService.h"
+#include "store/DataBaseManagar.h"
 
 #include <QDebug>
 
