@@ -7,21 +7,12 @@
 #include "EncipheredObject.h"
 #include "ReplyValue.h"
 #include "Service.h"
+#include "api/ApiLog.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
 #include <cmath>
-#include <cstdio>
-
-namespace {
-
-void debugLine(const QString& text) {
-    std::printf("AccessTokenGate: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-} // namespace
 
 AccessTokenGate::AccessTokenGate(Service& service, QObject* parent)
     : QObject(parent)
@@ -92,7 +83,8 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
     const auto record =
         EncipheredObject::read(reply.body ? reply.body->value(QStringLiteral("data")) : QVariant(), &problem);
     if (!record) {
-        debugLine(QStringLiteral("token reply dropped: its \"data\" ") + problem);
+        qCDebug(lcApi).noquote() << "AccessTokenGate:"
+                                 << QStringLiteral("token reply dropped: its \"data\" ") + problem;
         return false;
     }
     const auto member = [&record](const char* key) { return record->value(QString::fromLatin1(key)); };
@@ -111,14 +103,17 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
         }
     }
     if (!unusable.isEmpty()) {
-        debugLine(QStringLiteral("token record dropped: missing or of the wrong type: ") +
-                  unusable.join(QStringLiteral(", ")));
+        qCDebug(lcApi).noquote() << "AccessTokenGate:"
+                                 << QStringLiteral("token record dropped: missing or of the wrong type: ") +
+                                        unusable.join(QStringLiteral(", "));
         return false;
     }
     const qint64 expiry = *expiresIn;
     if (expiry <= 0) {
         // A lifetime of no time at all would refresh without pause.
-        debugLine(QStringLiteral("token record dropped: expires_in is not a positive number of seconds"));
+        qCDebug(lcApi).noquote()
+            << "AccessTokenGate:"
+            << QStringLiteral("token record dropped: expires_in is not a positive number of seconds");
         return false;
     }
 

@@ -18,6 +18,7 @@
 #include "app/MainWindowInterface.h"
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
+#include "app/main/MainContentLog.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -35,7 +36,6 @@
 #include <QPalette>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
@@ -50,11 +50,6 @@ constexpr int kMenuAnimationMs = 250;
 QPointer<ViewController>& sharedController() {
     static QPointer<ViewController> controller;
     return controller;
-}
-
-void debugLine(const QString& text) {
-    std::printf("ViewController: %s\n", qPrintable(text));
-    std::fflush(stdout);
 }
 
 UserDefaults& defaults() {
@@ -274,14 +269,18 @@ void ViewController::loadMenuItems() {
     const auto path = Bundle::main().pathForResource(QStringLiteral("MenuItems"), QStringLiteral("plist"));
     const auto root = path ? PropertyList::fromFile(*path) : std::nullopt;
     if (!root || root->typeId() != QMetaType::QVariantList) {
-        debugLine(QStringLiteral("MenuItems.plist is missing or is not a list; the menu stays as it was"));
+        qCDebug(lcMainContent).noquote()
+            << "ViewController:"
+            << QStringLiteral("MenuItems.plist is missing or is not a list; the menu stays as it was");
         return;
     }
     QList<QVariantMap> items;
     for (const QVariant& row : root->toList()) {
         if (row.typeId() != QMetaType::QVariantMap) {
-            debugLine(QStringLiteral(
-                "MenuItems.plist holds a row that is not a dictionary; the menu stays as it was"));
+            qCDebug(lcMainContent).noquote()
+                << "ViewController:"
+                << QStringLiteral(
+                       "MenuItems.plist holds a row that is not a dictionary; the menu stays as it was");
             return;
         }
         items.append(row.toMap());
@@ -593,7 +592,9 @@ void ViewController::referFriend() {
     QTimer::singleShot(m_referFriendTokenWaitMs, this, [this, attempt] {
         if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
             m_waitingForAccessToken = false;
-            debugLine(QStringLiteral("no access token for the refer-a-friend request; given up"));
+            qCDebug(lcMainContent).noquote()
+                << "ViewController:"
+                << QStringLiteral("no access token for the refer-a-friend request; given up");
             hideHUD();
         }
     });

@@ -266,11 +266,11 @@ TEST_F(AccessTokenGateTest, UnusableRecordsAreDroppedNamingTheFieldNeverTheToken
         state.qrt_createdAt = createdAt;
         ASSERT_TRUE(ConfigTestSupport::answerWith(
             devserver, json({{"header", QJsonObject{{"code", 0}, {"message", ""}}}, {"body", c.body}})));
-        StdoutCapture output;
+        LogCapture output;
         int runs = 0;
         gate.createAccessToken([&] { ++runs; });
         ASSERT_TRUE(
-            TestSupport::waitUntil([&] { return !output.lines("AccessTokenGate:").isEmpty(); }, 10000))
+            TestSupport::waitUntil([&] { return !output.messages("AccessTokenGate:").isEmpty(); }, 10000))
             << c.name;
         TestSupport::waitUntil([] { return false; }, 100);
         EXPECT_EQ(tokenRequests().size(), ++sent) << c.name;
@@ -279,7 +279,7 @@ TEST_F(AccessTokenGateTest, UnusableRecordsAreDroppedNamingTheFieldNeverTheToken
         EXPECT_EQ(state.qrt_accessToken, "old-token-789") << c.name;
         EXPECT_EQ(state.qrt_createdAt, createdAt) << c.name;
         EXPECT_FALSE(gate.isRefreshScheduled()) << c.name;
-        const QStringList lines = output.lines("AccessTokenGate:");
+        const QStringList lines = output.messages("AccessTokenGate:");
         ASSERT_EQ(lines.size(), 1) << c.name;
         EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.named)))
             << c.name << ": " << lines[0].toStdString();
