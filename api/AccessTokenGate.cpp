@@ -14,12 +14,10 @@
 #include <QStringList>
 #include <cmath>
 
-AccessTokenGate::AccessTokenGate(Service& service, QObject* parent)
+AccessTokenGate::AccessTokenGate(Service& service, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_service(service) {
-    m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &AccessTokenGate::refreshAccessToken);
-}
+    , m_service(service)
+    , m_clock(clock) {}
 
 void AccessTokenGate::createAccessToken(Continuation completed) {
     if (AccessTokenState::shared().qrt_accessToken.isEmpty()) {
@@ -127,6 +125,18 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
 
     // One timer, restarted by every good record; a lifetime beyond what the timer holds is capped.
     const qint64 limitSeconds = maximumRefreshIntervalMs / 1000;
-    m_refreshTimer.start(expiry > limitSeconds ? maximumRefreshIntervalMs : static_cast<int>(expiry * 1000));
+    scheduleRefresh(expiry > limitSeconds ? maximumRefreshIntervalMs : static_cast<int>(expiry * 1000));
     return true;
+}
+
+void AccessTokenGate::scheduleRefresh(int milliseconds) {
+    delete m_refreshSchedule;
+    QObject* schedule = new QObject(this);
+    m_refreshSchedule = schedule;
+    m_refreshIntervalMs = milliseconds;
+    m_clock.after(milliseconds, schedule, [this, schedule] {
+        m_refreshSchedule = nullptr;
+        schedule->deleteLater();
+        refreshAccessToken();
+    });
 }

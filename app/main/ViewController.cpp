@@ -20,7 +20,6 @@
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/MainContentLog.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -34,7 +33,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,8 +89,9 @@ protected:
 
 } // namespace
 
-ViewController::ViewController(QObject* parent)
+ViewController::ViewController(Clock& clock, QObject* parent)
     : BaseViewController(parent)
+    , m_clock(clock)
     , m_tabController(new TarvoTabViewController(this)) {
     installScreenSwitch();
     m_menuAnimation.setDuration(kMenuAnimationMs);
@@ -112,8 +111,8 @@ ViewController& ViewController::shared() {
     return *controller;
 }
 
-ViewController* ViewController::instantiateFromStoryboard() {
-    auto* controller = new ViewController();
+ViewController* ViewController::instantiateFromStoryboard(Clock& clock) {
+    auto* controller = new ViewController(clock);
     sharedController() = controller;
     return controller;
 }
@@ -186,7 +185,7 @@ void ViewController::viewDidLoad() {
     // The version bar paints itself white.
     reloadMenu();
     addObservers();
-    Dispatch::toMainAfter(autoConnectDelayMs, [] { ViewController::autoConnectIfNeeded(); });
+    m_clock.after(autoConnectDelayMs, nullptr, [] { ViewController::autoConnectIfNeeded(); });
     if (m_versionLabel) {
         const QString version =
             Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString());
@@ -589,7 +588,7 @@ void ViewController::referFriend() {
     const quint64 attempt = ++m_referFriendAttempt;
     m_waitingForAccessToken = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
-    QTimer::singleShot(m_referFriendTokenWaitMs, this, [this, attempt] {
+    m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {
         if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
             m_waitingForAccessToken = false;
             qCDebug(lcMainContent).noquote()

@@ -233,9 +233,11 @@ TEST_F(StaticConfigFetchTest, WithoutTheirServicesNothingIsSent) {
     bool finished = false;
     bare.getAllApis([&](bool) { finished = true; });
     bare.getGlobalConfig([&](bool) { finished = true; });
-    TestSupport::waitUntil([] { return false; }, 300);
+    // A fetch with its service, started after them, finishes: its request is the only one logged.
+    ASSERT_TRUE(getGlobalConfig().has_value());
     EXPECT_FALSE(finished);
-    EXPECT_TRUE(devserver.log().isEmpty());
+    ASSERT_EQ(devserver.log().size(), 1);
+    EXPECT_EQ(devserver.log().first().value("path").toString(), StaticConfigFetch::globalConfigurationPath);
 }
 
 } // namespace
