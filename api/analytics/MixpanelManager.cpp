@@ -3,6 +3,7 @@
 #include "AnalyticsConnectionSource.h"
 #include "AnalyticsValueForms.h"
 #include "api/Misc.h"
+#include "api/analytics/AnalyticsLog.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QSysInfo>
 #include <cmath>
-#include <cstdio>
 
 using AnalyticsValueForms::booleanText;
 using AnalyticsValueForms::durationNumber;
@@ -32,8 +32,7 @@ const QString kPurpose = QStringLiteral("Purpose");
 
 void debugSink(const QString& event, const QVariantMap& properties) {
     Q_UNUSED(properties); // may hold an e-mail address or a user name: never written out
-    std::printf("Analytics event: %s\n", qPrintable(event));
-    std::fflush(stdout);
+    qCDebug(lcAnalytics).noquote() << "Analytics event:" << event;
 }
 
 bool isClientValue(const QVariant& value) {

@@ -9,6 +9,7 @@
 #include "api/services/SmartConnectService.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/sync/HelpContentFetch.h"
+#include "app/sync/SyncLog.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -21,16 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <cstdio>
 
 namespace {
 
 const QString kTimeStampKey = QStringLiteral("sTimeStamp");
-
-void debugLine(const QString& text) {
-    std::printf("StartupSync: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 bool hasTimeStamp() {
     return UserDefaults::standard().contains(kTimeStampKey);
@@ -170,26 +165,32 @@ void StartupSync::loadBundledSmartConnectServers() {
     const auto path =
         Bundle::main().pathForResource(QStringLiteral("smartconnect_premium"), QStringLiteral("json"));
     if (!path) {
-        debugLine(
-            QStringLiteral("the bundle has no smartconnect_premium.json; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("the bundle has no smartconnect_premium.json; the smart-connect list stays");
         return;
     }
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        debugLine(QStringLiteral("smartconnect_premium.json cannot be read; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json cannot be read; the smart-connect list stays");
         return;
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        debugLine(
-            QStringLiteral("smartconnect_premium.json is not a JSON object; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json is not a JSON object; the smart-connect list stays");
         return;
     }
     SmartConnectResponse response;
     if (!response.parse(document.object().toVariantMap()) || !response.body ||
         !response.body->contains(QStringLiteral("smart_connect"))) {
-        debugLine(QStringLiteral("smartconnect_premium.json has no readable server list; the list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json has no readable server list; the list stays");
         return;
     }
     m_smartConnectServers = response.servers;
@@ -230,7 +231,9 @@ void StartupSync::getProfile() {
             // the account would delete the stored account and VPN password of a signed-in user.
             const bool accepted = ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0;
             if (!accepted || !reply->user.clientId) {
-                debugLine(QStringLiteral("the profile reply holds no account; the stored one stays"));
+                qCDebug(lcSync).noquote()
+                    << "StartupSync:"
+                    << QStringLiteral("the profile reply holds no account; the stored one stays");
                 return;
             }
             reply->user.save();
