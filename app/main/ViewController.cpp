@@ -3,7 +3,6 @@
 #include "BannerPresentation.h"
 #include "CutOffViewController.h"
 #include "HoverTracker.h"
-#include "MainContentLog.h"
 #include "MenuCell.h"
 #include "MoodTypes.h"
 #include "SideMenuTable.h"
