@@ -8,7 +8,7 @@ measures from process start:
   - resident memory 10 s after start (VmRSS, with its anonymous and file-backed parts),
   - whether Qt WebEngine was loaded or started by then (it must not be at launch),
 and, with the full catalogue, processor time over an idle stretch with the window shown, then with
-it closed (the program keeps running without a window). Prints median and spread (lowest-highest)
+it taken off the screen (unmapped, as minimising does). Prints median and spread (lowest-highest)
 over the runs, and the budgets.
 
 Usage: launch_bench.py [--build DIR] [--runs N] [--idle SECONDS] [--display :N] [--ports P,S]
@@ -61,37 +61,18 @@ class LineReader:
                 self.cond.wait(remaining)
 
 
-def send_close(display, window):
-    """Asks a window to close, as a window manager would (WM_DELETE_WINDOW); no manager runs here."""
+def hide_window(display, window):
+    """Takes the window off the screen as minimising would (no window manager runs here to do it)."""
     x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XUnmapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                    ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
-
     dpy = x11.XOpenDisplay(display.encode())
     if not dpy:
         return False
-    event = Event()
-    event.client.type = 33  # ClientMessage
-    event.client.window = window
-    event.client.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
-    event.client.format = 32
-    event.client.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
-    event.client.data[1] = 0  # CurrentTime
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(Event)]
-    x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event))
+    x11.XUnmapWindow(dpy, window)
     x11.XFlush(dpy)
     x11.XCloseDisplay(dpy)
     return True
@@ -208,14 +189,16 @@ def one_launch(args, program, catalogue, work, env, measure_idle):
             before = cpu_ms(tarvo.pid)
             time.sleep(args.idle)
             result["idle_shown"] = cpu_ms(tarvo.pid) - before
-            if window is not None and send_close(args.display, window):
+            if window is not None and hide_window(args.display, window):
                 unmapped = xev_lines.wait_for(r"^UnmapNotify event", time.monotonic() + 5)
-                result["closed"] = unmapped is not None
-                time.sleep(1)  # the closing itself is not idle time
+                result["hidden"] = unmapped is not None
+                time.sleep(1)  # the hiding itself is not idle time
                 before = cpu_ms(tarvo.pid)
                 time.sleep(args.idle)
                 result["idle_hidden"] = cpu_ms(tarvo.pid) - before
                 result["alive_hidden"] = tarvo.poll() is None
+                if not result["alive_hidden"]:
+                    result["idle_hidden"] = None  # nothing to measure: the program ended
     finally:
         stop(tarvo)
         stop(xev)
@@ -289,7 +272,7 @@ def main():
     if args.idle > 0:
         print("idle processor time over %.0f s (full catalogue), ms:" % args.idle)
         print("  window shown                     %s" % summary([r.get("idle_shown") for r in full]))
-        print("  window closed, program running   %s" % summary([r.get("idle_hidden") for r in full]))
+        print("  window hidden (unmapped)         %s" % summary([r.get("idle_hidden") for r in full]))
     tiny_rss = statistics.median(r["VmRSS"] for r in results["tiny"])
     full_rss = statistics.median(r["VmRSS"] for r in full)
     print("resident memory 10 s after start: tiny %.1f MB, full %.1f MB, the full catalogue costs %.1f MB"
