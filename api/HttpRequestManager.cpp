@@ -8,7 +8,6 @@
 #include "ServiceAddress.h"
 #include "UrlEncoding.h"
 #include "api/ApiLog.h"
-#include "app/analytics/MixpanelManager.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
@@ -389,7 +388,18 @@ void HttpRequestManager::reportApiError(QNetworkReply* reply, const QString& end
         {QStringLiteral("App_ErrorMessage"), error.localizedDescription()},
         {QStringLiteral("App_APIErrorCode"), QString::number(error.code())},
     };
-    MixpanelManager::shared().track(QStringLiteral("VPNApp_ApiError"), properties);
+    if (const ErrorSink& sink = errorSink()) {
+        sink(QStringLiteral("VPNApp_ApiError"), properties);
+    }
+}
+
+HttpRequestManager::ErrorSink& HttpRequestManager::errorSink() {
+    static ErrorSink sink;
+    return sink;
+}
+
+void HttpRequestManager::setErrorSink(ErrorSink sink) {
+    errorSink() = std::move(sink);
 }
 
 void HttpRequestManager::switchBaseURL(const QString& current, const QString& failedURL) {

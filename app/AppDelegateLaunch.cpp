@@ -8,6 +8,7 @@
 #include "api/Config.h"
 #include "app/AppLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -59,7 +60,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         this, QStringLiteral("Logout_View_Controller_Notification"),
         [this](const Notification&) { logoutUserFromApplication(); });
     recordTunnelSDKVersion();
-    if (!defaults.contains(QStringLiteral("iClientId"))) {
+    if (!DefaultsKeys::clientId.isStored(defaults)) {
         identifyAnonymousUser();
     }
 }

@@ -20,6 +20,7 @@
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/MainContentLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -284,8 +285,7 @@ void ViewController::loadMenuItems() {
         }
         items.append(row.toMap());
     }
-    const bool referralOffered =
-        defaults().contains(QStringLiteral("iClientId")) && GlobalConfig::iIsReferralEnabled();
+    const bool referralOffered = DefaultsKeys::clientId.isStored() && GlobalConfig::iIsReferralEnabled();
     if (!referralOffered) {
         for (qsizetype index = items.size() - 1; index >= 0; --index) {
             if (items.at(index).value(QStringLiteral("title")).toString() == kReferFriendsTitle) {
@@ -577,8 +577,8 @@ void ViewController::autoConnectIfNeeded() {
 void ViewController::referFriend() {
     showHUD();
     ReferFriendInput input;
-    if (defaults().contains(QStringLiteral("iClientId"))) {
-        input.clientId = defaults().integer(QStringLiteral("iClientId"));
+    if (const std::optional<qint64> clientId = DefaultsKeys::clientId.value()) {
+        input.clientId = *clientId;
     }
     input.deviceType = QStringLiteral("mac");
     input.dateTime = Misc::currentDateTime();

@@ -8,12 +8,13 @@
 #include "api/services/IPLocationService.h"
 #include "api/services/SmartConnectService.h"
 #include "app/cutoff/CutOffManager.h"
+#include "app/sync/HelpContentFetch.h"
 #include "app/sync/SyncLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseManagar.h"
-#include "store/HelpContentFetch.h"
 #include "store/ImportCatalogue.h"
 #include "vpn/AppManager.h"
 
@@ -68,13 +69,6 @@ QString countryName(const QString& isoCode) {
     return QLocale::territoryToString(territory);
 }
 
-// The stored client id when "iClientId" holds an integer (not a text, not a real; the store keeps
-// every integer as qint64).
-std::optional<qint64> storedClientId() {
-    const QVariant value = UserDefaults::standard().object(QStringLiteral("iClientId"));
-    return value.typeId() == QMetaType::LongLong ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
-}
-
 } // namespace
 
 StartupSync::StartupSync(Service& service, QList<SmartConnectServer>& smartConnectServers, QObject* parent)
@@ -96,7 +90,7 @@ void StartupSync::fetchLaunchData() {
             },
             [](const ApiError&) {});
     }
-    if (AppManager::isUserLoggedIn() && UserDefaults::standard().contains(QStringLiteral("iClientId"))) {
+    if (AppManager::isUserLoggedIn() && DefaultsKeys::clientId.isStored()) {
         getProfile();
     }
     CutOffManager::shared().fetchCutOffTimes();
@@ -219,7 +213,7 @@ void StartupSync::storeSourceLocation(const std::shared_ptr<IPLocationBeforeConn
 }
 
 void StartupSync::getProfile() {
-    const std::optional<qint64> clientId = storedClientId();
+    const std::optional<qint64> clientId = DefaultsKeys::clientId.value();
     const std::shared_ptr<AuthService> service = m_service.authService;
     if (!clientId || !service) {
         return;

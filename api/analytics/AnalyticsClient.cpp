@@ -2,7 +2,7 @@
 
 #include "MixpanelManager.h"
 #include "api/ServiceAddress.h"
-#include "app/analytics/AnalyticsLog.h"
+#include "api/analytics/AnalyticsLog.h"
 #include "platform/Bundle.h"
 #include "platform/Uuid.h"
 

@@ -1,10 +1,10 @@
 #include "HelpContentFetch.h"
 
-#include "DataBaseManagar.h"
 #include "api/Misc.h"
 #include "api/Service.h"
 #include "api/services/HelpService.h"
-#include "store/StoreLog.h"
+#include "app/sync/SyncLog.h"
+#include "store/DataBaseManagar.h"
 
 #include <QDebug>
 
@@ -40,7 +40,7 @@ void HelpContentFetch::fetchHelpContent(Finished finished) {
 
 bool HelpContentFetch::storeHelpContents(DataBaseManagar& store, const HelpResponse& reply) {
     if (!reply.holdsHelpContent) {
-        qCDebug(lcStore).noquote() << QStringLiteral(
+        qCDebug(lcSync).noquote() << QStringLiteral(
             "Help articles: the reply holds no \"helpContent\" list; the "
             "stored articles are kept.");
         return false;
