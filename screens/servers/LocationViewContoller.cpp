@@ -7,7 +7,7 @@
 #include "SelectionKeys.h"
 #include "ServerScreenStyle.h"
 #include "ServersLog.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"

@@ -1,7 +1,7 @@
 #include "PurposePick.h"
 
 #include "PickEnvironment.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 #include "store/entities/Countries.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"

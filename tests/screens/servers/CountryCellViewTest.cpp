@@ -1,10 +1,10 @@
 // The country and city row: what each binding shows, the star report, and the hover hint.
 #include "screens/servers/CountryCellView.h"
 
+#include "StoreTestSupport.h"
 #include "screens/servers/CellDelegate.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
-#include "tests/store/StoreTestSupport.h"
 #include "ui/ImageAsset.h"
 
 #include <QImage>

@@ -2,13 +2,13 @@
 
 // A server screen over a store of its own, filled from the small catalogue fixture, with the
 // defaults store emptied before each test.
+#include "StoreTestSupport.h"
 #include "TestSupport.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
-#include "tests/store/StoreTestSupport.h"
 #include "vpn/MainScreenSwitch.h"
 
 #include <QFile>
