@@ -1,8 +1,8 @@
 #include "ChannelGridView.h"
 
 #include "RemoteImageLoader.h"
+#include "StarClick.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 ChannelGridModel::ChannelGridModel(QObject* parent)
@@ -100,25 +100,14 @@ QSize ChannelTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
 bool ChannelTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
     Q_UNUSED(model);
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick) {
+    if (!m_model->bindItem(m_item, index.row()) || m_item.isStarHidden()) {
         return false;
     }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !m_model->bindItem(m_item, index.row()) ||
-        m_item.isStarHidden() ||
-        !CollectionViewItem::starRect(option.rect).contains(mouse->position().toPoint())) {
-        return false;
-    }
-    if (type == QEvent::MouseButtonRelease) {
-        m_item.imgFunc();
-    }
-    return true;
+    return takeStarClick(event, CollectionViewItem::starRect(option.rect), [this] { m_item.imgFunc(); });
 }
 
 ChannelGridView::ChannelGridView(RemoteImageLoader* loader, QWidget* parent)
-    : QListView(parent)
+    : PickListView(parent)
     , m_model(new ChannelGridModel(this)) {
     setModel(m_model);
     setItemDelegate(new ChannelTileDelegate(m_model, loader, this));
@@ -135,20 +124,7 @@ ChannelGridView::ChannelGridView(RemoteImageLoader* loader, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(loader, &RemoteImageLoader::imageLoaded, viewport(), qOverload<>(&QWidget::update));
     connect(loader, &RemoteImageLoader::imageFailed, viewport(), qOverload<>(&QWidget::update));
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_clearing) {
-            return;
-        }
-        const QModelIndexList selected = selectionModel()->selectedIndexes();
-        if (selected.isEmpty()) {
-            return;
-        }
-        const int position = selected.first().row();
-        m_clearing = true;
-        selectionModel()->clearSelection();
-        m_clearing = false;
-        emit itemPicked(position);
-    });
+    watchSelection();
 }
 
 void ChannelGridView::setDataSource(ChannelGridDataSource* source) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "CollectionViewItem.h"
+#include "PickListView.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 class RemoteImageLoader;
@@ -62,10 +62,9 @@ private:
     mutable CollectionViewItem m_item;
 };
 
-// The channel grid: tiles of 120 x 150 in rows, the placeholder 247 x 42. Selecting a tile reports
-// itemPicked(position) and deselects it at once, so the same tile can be chosen again. Tiles are
-// redrawn when an icon arrives.
-class ChannelGridView : public QListView {
+// The channel grid: tiles of 120 x 150 in rows, the placeholder 247 x 42; a selected tile is picked
+// and deselected at once (PickListView). Tiles are redrawn when an icon arrives.
+class ChannelGridView : public PickListView {
     Q_OBJECT
 public:
     ChannelGridView(RemoteImageLoader* loader, QWidget* parent = nullptr);
@@ -75,10 +74,6 @@ public:
     void reloadData();
     void reloadItem(int position);
 
-signals:
-    void itemPicked(int position);
-
 private:
     ChannelGridModel* m_model;
-    bool m_clearing = false;
 };

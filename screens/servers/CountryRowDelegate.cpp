@@ -1,8 +1,8 @@
 #include "CountryRowDelegate.h"
 
 #include "CountryTableModel.h"
+#include "StarClick.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 CountryRowDelegate::CountryRowDelegate(CountryTableModel* model, QObject* parent)
@@ -31,20 +31,8 @@ QSize CountryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 bool CountryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
     Q_UNUSED(model);
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick) {
+    if (!m_model->bindRow(m_cell, index.row()) || m_cell.isStarHidden()) {
         return false;
     }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !m_model->bindRow(m_cell, index.row()) ||
-        m_cell.isStarHidden() ||
-        !CountryCellView::starRect(option.rect).contains(mouse->position().toPoint())) {
-        return false;
-    }
-    // Press and double click on the star are taken, so that they select no row; the release presses it.
-    if (type == QEvent::MouseButtonRelease) {
-        m_cell.starAction();
-    }
-    return true;
+    return takeStarClick(event, CountryCellView::starRect(option.rect), [this] { m_cell.starAction(); });
 }

@@ -4,10 +4,8 @@
 #include "CountryRowDelegate.h"
 #include "CountryTableModel.h"
 
-#include <QItemSelectionModel>
-
 CountryTableView::CountryTableView(QWidget* parent)
-    : QListView(parent)
+    : PickListView(parent)
     , m_model(new CountryTableModel(this))
     , m_delegate(new CountryRowDelegate(m_model, this)) {
     setModel(m_model);
@@ -20,20 +18,7 @@ CountryTableView::CountryTableView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     viewport()->setAttribute(Qt::WA_Hover);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (m_clearing) {
-            return;
-        }
-        const QModelIndexList selected = selectionModel()->selectedIndexes();
-        if (selected.isEmpty()) {
-            return;
-        }
-        const int row = selected.first().row();
-        m_clearing = true;
-        selectionModel()->clearSelection();
-        m_clearing = false;
-        emit rowPicked(row);
-    });
+    watchSelection();
 }
 
 void CountryTableView::setDataSource(CountryTableDataSource* source) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "PickListView.h"
 
 class CountryCellView;
 class CountryRowDelegate;
@@ -8,9 +8,8 @@ class CountryTableDataSource;
 class CountryTableModel;
 
 // The list of a country or city screen: a list view over a CountryTableModel, 40-pixel rows drawn
-// by CountryRowDelegate, no selection highlight. Selecting a row reports rowPicked(row) once and
-// clears the selection again, so that picking the same row twice works.
-class CountryTableView : public QListView {
+// by CountryRowDelegate, no selection highlight; a selected row is picked (PickListView).
+class CountryTableView : public PickListView {
     Q_OBJECT
 public:
     explicit CountryTableView(QWidget* parent = nullptr);
@@ -21,11 +20,7 @@ public:
     void reloadData();
     void reloadRow(int row);
 
-signals:
-    void rowPicked(int row);
-
 private:
     CountryTableModel* m_model;
     CountryRowDelegate* m_delegate;
-    bool m_clearing = false;
 };

@@ -3,6 +3,7 @@
 #include "CountryCellView.h"
 #include "CountryTableView.h"
 #include "DefaultProtocolKeys.h"
+#include "ListHelpers.h"
 #include "NameSearch.h"
 #include "SelectionKeys.h"
 #include "ServerScreenStyle.h"
@@ -23,31 +24,11 @@
 #include <QVBoxLayout>
 #include <limits>
 
+using namespace ListHelpers;
+
 namespace {
 
 const QString kNoRecordFound = QStringLiteral("No record found.");
-
-std::optional<QString> countryName(const std::shared_ptr<Countries>& country) {
-    return country->country_name();
-}
-
-std::optional<QString> cityName(const std::shared_ptr<Cities>& city) {
-    return city->city_name();
-}
-
-// Adds the id when absent, else removes its first occurrence.
-void toggleId(QList<qint16>& ids, qint16 id) {
-    const qsizetype at = ids.indexOf(id);
-    if (at >= 0) {
-        ids.removeAt(at);
-    } else {
-        ids.append(id);
-    }
-}
-
-template <class T> std::shared_ptr<T> entryAt(const QList<std::shared_ptr<T>>& list, int index) {
-    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
-}
 
 } // namespace
 
@@ -119,7 +100,7 @@ void LocationViewContoller::viewDidLoad() {
                                                     });
     connect(m_searchField, &QLineEdit::textChanged, this, &LocationViewContoller::search);
     m_tableView->setDataSource(this);
-    connect(m_tableView, &CountryTableView::rowPicked, this, &LocationViewContoller::pickRow);
+    connect(m_tableView, &PickListView::picked, this, &LocationViewContoller::pickRow);
     switchTab(m_countriesButton);
 }
 

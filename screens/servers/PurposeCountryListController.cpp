@@ -53,7 +53,7 @@ QWidget* PurposeCountryListController::loadView() {
             [this] { switchAllFavourite(m_allCountryButton); });
     connect(m_favouriteCountryButton, &QPushButton::clicked, this,
             [this] { switchAllFavourite(m_favouriteCountryButton); });
-    connect(m_tableView, &CountryTableView::rowPicked, this, &PurposeCountryListController::pickRow);
+    connect(m_tableView, &PickListView::picked, this, &PurposeCountryListController::pickRow);
     return root;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CountryCellView.h"
 #include "CountryTableView.h"
+#include "ListHelpers.h"
 #include "NameSearch.h"
 #include "PurposePick.h"
 #include "RemoteImageLoader.h"
@@ -26,32 +27,13 @@
 #include <QVBoxLayout>
 #include <limits>
 
+using namespace ListHelpers;
+
 namespace {
 
 const QString kNoRecordFound = QStringLiteral("No record found.");
 const QString kChannelTab = QStringLiteral("Channel");
 const QString kCountryTab = QStringLiteral("Country");
-
-std::optional<QString> channelName(const std::shared_ptr<Proxy_Channel>& channel) {
-    return channel->channel_name();
-}
-
-std::optional<QString> countryName(const std::shared_ptr<Countries>& country) {
-    return country->country_name();
-}
-
-void toggleId(QList<qint16>& ids, qint16 id) {
-    const qsizetype at = ids.indexOf(id);
-    if (at >= 0) {
-        ids.removeAt(at);
-    } else {
-        ids.append(id);
-    }
-}
-
-template <class T> std::shared_ptr<T> entryAt(const QList<std::shared_ptr<T>>& list, int index) {
-    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
-}
 
 } // namespace
 
@@ -124,8 +106,8 @@ QWidget* StreamingViewController::loadView() {
     connect(m_selectAllButton, &QPushButton::clicked, this, [this] { selectListType(m_selectAllButton); });
     connect(m_selectFavouriteButton, &QPushButton::clicked, this,
             [this] { selectListType(m_selectFavouriteButton); });
-    connect(m_collectionView, &ChannelGridView::itemPicked, this, &StreamingViewController::pickItem);
-    connect(m_tableView, &CountryTableView::rowPicked, this, &StreamingViewController::pickRow);
+    connect(m_collectionView, &PickListView::picked, this, &StreamingViewController::pickItem);
+    connect(m_tableView, &PickListView::picked, this, &StreamingViewController::pickRow);
     connect(m_searchField, &QLineEdit::textChanged, this, &StreamingViewController::search);
     return root;
 }

@@ -2,6 +2,7 @@
 
 #include "CountryCityViewPopupController.h"
 #include "CountryTableView.h"
+#include "ListHelpers.h"
 #include "PurposePick.h"
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
@@ -117,12 +118,7 @@ void TorrentViewController::favouriteToggled(int index, const QString& identifie
     }
     // The stored list, hidden favourites included.
     QList<qint16> ids = m_favouritesKey.valueOrEmpty();
-    const qsizetype at = ids.indexOf(country->country_id());
-    if (at >= 0) {
-        ids.removeAt(at);
-    } else {
-        ids.append(country->country_id());
-    }
+    ListHelpers::toggleId(ids, country->country_id());
     m_favouritesKey.set(ids);
     reloadAll();
 }

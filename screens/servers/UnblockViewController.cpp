@@ -1,6 +1,7 @@
 #include "UnblockViewController.h"
 
 #include "CountryTableView.h"
+#include "ListHelpers.h"
 #include "NameSearch.h"
 #include "PurposePick.h"
 #include "platform/NotificationCenter.h"
@@ -12,13 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-std::optional<QString> countryName(const std::shared_ptr<Countries>& country) {
-    return country->country_name();
-}
-
-} // namespace
+using ListHelpers::countryName;
 
 UnblockViewController::UnblockViewController(DataBaseFetchRequestManegar& catalogue,
                                              PickEnvironment environment, QObject* parent)
@@ -142,12 +137,7 @@ void UnblockViewController::favouriteToggled(int index, const QString& identifie
     if (!country) {
         return;
     }
-    const qsizetype at = m_favouriteCountriesIDArray.indexOf(country->country_id());
-    if (at >= 0) {
-        m_favouriteCountriesIDArray.removeAt(at);
-    } else {
-        m_favouriteCountriesIDArray.append(country->country_id());
-    }
+    ListHelpers::toggleId(m_favouriteCountriesIDArray, country->country_id());
     m_favouritesKey.set(m_favouriteCountriesIDArray);
     updateFavouriteTitleAndReload();
 }
