@@ -5,8 +5,10 @@
 #include "api/Misc.h"
 #include "app/analytics/AnalyticsClient.h"
 #include "app/analytics/AppManagerConnectionSource.h"
+#include "app/analytics/MixpanelConnectionAnalytics.h"
 #include "app/analytics/MixpanelManager.h"
 #include "platform/Uuid.h"
+#include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@ void AppDelegate::startAnalyticsClient() {
     AnalyticsClient::start(Config::analyticsToken(), 60, Uuid::makeString());
     // Connection events read the current choice and counters of the connection manager.
     MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
+    AppManager::shared().setAnalytics(&MixpanelConnectionAnalytics::shared());
 }
 
 void AppDelegate::trackAppLaunch() {

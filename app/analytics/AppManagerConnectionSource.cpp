@@ -26,3 +26,15 @@ QString AppManagerConnectionSource::selectedProtocolName() const {
 QString AppManagerConnectionSource::selectedProtocolSlug() const {
     return AppManager::selectedProtocolSlug().value_or(QString());
 }
+
+bool AppManagerConnectionSource::isStartPagePopupShown() const {
+    return AppManager::shared().isStartPagePopupShown;
+}
+
+bool AppManagerConnectionSource::isRedirectedToStartPage() const {
+    return AppManager::shared().isRedirectedToStartPage;
+}
+
+bool AppManagerConnectionSource::canShowStartPagePopup() const {
+    return AppManager::shared().canShowStartPagePopup;
+}
