@@ -2,11 +2,12 @@
 // update event, the VPN SDK's version and the anonymous identity.
 #include "AppDelegate.h"
 #include "api/Config.h"
+#include "api/HttpRequestManager.h"
 #include "api/Misc.h"
-#include "app/analytics/AnalyticsClient.h"
-#include "app/analytics/AppManagerConnectionSource.h"
-#include "app/analytics/MixpanelConnectionAnalytics.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/AnalyticsClient.h"
+#include "api/analytics/MixpanelManager.h"
+#include "app/AppManagerConnectionSource.h"
+#include "app/MixpanelConnectionAnalytics.h"
 #include "platform/Uuid.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
@@ -18,6 +19,10 @@ void AppDelegate::startAnalyticsClient() {
     // Connection events read the current choice and counters of the connection manager.
     MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
     AppManager::shared().setAnalytics(&MixpanelConnectionAnalytics::shared());
+    // Failed requests are analytics events.
+    HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
+        MixpanelManager::shared().track(event, properties);
+    });
 }
 
 void AppDelegate::trackAppLaunch() {

@@ -1,6 +1,23 @@
 #include "AppManagerConnectionSource.h"
 
 #include "vpn/AppManager.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
+
+namespace {
+
+QString vpnStatusText(int status) {
+    switch (status) {
+    case TunnelStatus::Connecting:
+        return QStringLiteral("Connecting");
+    case TunnelStatus::Connected:
+        return QStringLiteral("Connected");
+    default:
+        return QStringLiteral("Disconnected");
+    }
+}
+
+} // namespace
 
 AppManagerConnectionSource& AppManagerConnectionSource::shared() {
     static AppManagerConnectionSource source;
@@ -25,6 +42,21 @@ QString AppManagerConnectionSource::selectedProtocolName() const {
 
 QString AppManagerConnectionSource::selectedProtocolSlug() const {
     return AppManager::selectedProtocolSlug().value_or(QString());
+}
+
+std::optional<AnalyticsSdkState> AppManagerConnectionSource::sdkState() const {
+    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    if (!sdk) {
+        return std::nullopt;
+    }
+    AnalyticsSdkState state;
+    state.vpnStatus = vpnStatusText(sdk->getCurrentVPNStatus());
+    if (const std::optional<TunnelConnectionDetails> details = sdk->tunnelConnectionDetails()) {
+        state.details = AnalyticsSdkState::Details{
+            details->serverType.value_or(QString()), details->serverAddress.value_or(QString()),
+            details->protocol.value_or(QString()), details->isDialedWithOptimization};
+    }
+    return state;
 }
 
 bool AppManagerConnectionSource::isStartPagePopupShown() const {

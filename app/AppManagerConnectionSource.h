@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalyticsConnectionSource.h"
+#include "api/analytics/AnalyticsConnectionSource.h"
 
 // The analytics layer's view of the connection manager, AppManager::shared(). Install it once at
 // launch: MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared()).
@@ -16,4 +16,5 @@ public:
     bool isStartPagePopupShown() const override;
     bool isRedirectedToStartPage() const override;
     bool canShowStartPagePopup() const override;
+    std::optional<AnalyticsSdkState> sdkState() const override;
 };

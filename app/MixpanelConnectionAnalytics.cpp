@@ -1,6 +1,6 @@
 #include "MixpanelConnectionAnalytics.h"
 
-#include "MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 
 MixpanelConnectionAnalytics::MixpanelConnectionAnalytics(MixpanelManager& manager)
     : m_manager(manager) {}
