@@ -2,9 +2,16 @@
 
 #include "ViewController.h"
 #include "app/Storyboard.h"
+#include "app/shell/PresentWithAnimatorSegue.h"
 
 void registerMainContentScenes() {
     Storyboard::main().registerController(QStringLiteral("ViewController"),
                                           [] { return ViewController::instantiateFromStoryboard(); });
+    // The sign-in screen slides in over the main content (the scene comes with the sign-in screen).
+    Storyboard::main().registerSegue(QStringLiteral("LoginViewController"),
+                                     QStringLiteral("LoginViewController"),
+                                     [](const QString& identifier, QObject* source, QObject* destination) {
+                                         return new PresentWithAnimatorSegue(identifier, source, destination);
+                                     });
     ViewController::installScreenSwitch();
 }
