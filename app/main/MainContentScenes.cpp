@@ -4,9 +4,10 @@
 #include "app/Storyboard.h"
 #include "app/shell/PresentWithAnimatorSegue.h"
 
-void registerMainContentScenes() {
-    Storyboard::main().registerController(QStringLiteral("ViewController"),
-                                          [] { return ViewController::instantiateFromStoryboard(); });
+void registerMainContentScenes(Clock& clock) {
+    Storyboard::main().registerController(QStringLiteral("ViewController"), [&clock] {
+        return ViewController::instantiateFromStoryboard(clock);
+    });
     // The sign-in screen slides in over the main content (the scene comes with the sign-in screen).
     Storyboard::main().registerSegue(QStringLiteral("LoginViewController"),
                                      QStringLiteral("LoginViewController"),
