@@ -3,10 +3,14 @@
 #include "AppDelegate.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
+#include "app/cutoff/CutOffConnectionCount.h"
 #include "app/main/MainContentScenes.h"
+#include "app/main/WindowConnectionPrompts.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
+#include "screens/connection/ConnectionScenes.h"
 #include "screens/servers/ServersScenes.h"
+#include "vpn/AppManager.h"
 
 #include <QApplication>
 
@@ -25,7 +29,12 @@ int main(int argc, char** argv) {
     registerShellScenes();
     registerMainContentScenes();
     registerServersScenes();
+    registerConnectionScenes();
     AppDelegate delegate;
+    // The connection manager reaches the window's sheets, the desktop and the cut-off count
+    // through these.
+    AppManager::shared().setPrompts(&WindowConnectionPrompts::shared());
+    AppManager::shared().setCutOff(&CutOffConnectionCount::shared());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
 

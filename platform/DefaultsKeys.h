@@ -127,5 +127,27 @@ inline constexpr IdListKey favoriteStreamingCountryIds{"favoriteStreamingCountry
 inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
 inline constexpr TextKey serverIp{"App_ServerIP"};
 inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
+// The settings screen's redial switch (a Boolean; absent until the user first sets it).
+inline constexpr BoolKey redialCheck{"setting_redial_check"};
+// The connected screen's timer: when it started (a date) and whether it runs.
+inline constexpr Key timerStartDate{"timerStartDate"};
+inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
+// The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
+inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
+inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
+inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
+inline constexpr TextKey selectedChannelName{"selected_channel_name"};
+inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
+// The SDK's connection details of the last dial.
+inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
+inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};
+inline constexpr Key speedTestResponse{"App_VPNSpeedTestResponse"};
+
+// ---- the prompts after a connection ----
+inline constexpr BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again"};
+// The start-page sheet's three flags; the last holds whether the sheet may be shown.
+inline constexpr BoolKey isStartPagePopupShown{"App_IsStartPagePopupShown"};
+inline constexpr BoolKey isRedirectedToStartPage{"App_IsRedirectedToStartPage"};
+inline constexpr BoolKey isDoNotShowStartPagePopup{"App_IsDoNotShowStartPagePopup"};
 
 } // namespace DefaultsKeys
