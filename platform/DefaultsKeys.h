@@ -112,8 +112,9 @@ inline constexpr TextKey appSelectedCity{"App_SelectedCity"};
 inline constexpr TextKey selectedChannelName{"selected_channel_name"};
 inline constexpr TextKey selectedChannelFlag{"selected_channel_flag"};
 inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
-inline constexpr TextKey appSelectedPurpose{"App_SelectedPurpose"};
-inline constexpr BoolKey appIsSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
+// The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
+inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
+inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
 
 // ---- the favourites of the server screens (each a list of ids, in the order starred) ----
 inline constexpr IdListKey favoriteLocationCountryIds{"favoriteLocationCountryIDsArray"};
@@ -132,12 +133,6 @@ inline constexpr BoolKey redialCheck{"setting_redial_check"};
 // The connected screen's timer: when it started (a date) and whether it runs.
 inline constexpr Key timerStartDate{"timerStartDate"};
 inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
-// The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
-inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
-inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
-inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
-inline constexpr TextKey selectedChannelName{"selected_channel_name"};
-inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
 // The SDK's connection details of the last dial.
 inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
 inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};

@@ -18,7 +18,7 @@ namespace {
 
 // "App_IsSecureDownloadingEnabled" when it holds a Boolean, else off.
 bool secureDownloadingOn() {
-    return DefaultsKeys::appIsSecureDownloadingEnabled.isTrue();
+    return DefaultsKeys::isSecureDownloadingEnabled.isTrue();
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void TorrentViewController::loadFavouriteCountries() {
 }
 
 void TorrentViewController::secureDownloadingToggled(bool on) {
-    DefaultsKeys::appIsSecureDownloadingEnabled.set(on);
+    DefaultsKeys::isSecureDownloadingEnabled.set(on);
     reloadAll();
 }
 
