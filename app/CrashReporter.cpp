@@ -1,11 +1,13 @@
 #include "CrashReporter.h"
 
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -121,10 +123,14 @@ void CrashReporter::startCrashes() {
         return;
     }
     const QString folder = crashFolder();
-    if (!QDir().mkpath(folder)) {
+    // Reports name the program's version and its stack: private to the user, like the folder.
+    if (!PrivateFiles::makeFolder(QFileInfo(folder).absolutePath()) || !PrivateFiles::makeFolder(folder)) {
         std::printf("CrashReporter: cannot create %s; crashes are not reported\n", qPrintable(folder));
         std::fflush(stdout);
         return;
+    }
+    for (const QFileInfo& report : QDir(folder).entryInfoList(QDir::Files)) {
+        PrivateFiles::tightenFile(report.filePath());
     }
     copyInto(gFolder, sizeof(gFolder), QFile::encodeName(folder));
     copyInto(gVersion, sizeof(gVersion), QCoreApplication::applicationVersion().toUtf8());
