@@ -56,8 +56,8 @@ TEST(DevServerTest, LogShowsDecipheredBodiesAndChecksTheirSignature) {
     forged.insert("sSignature", Misc::md5Hex("forged"));
 
     // POST: the raw Base64 body; GET: the "body" query item, encoded as the transport does.
-    const Answer post = send("POST", devserver.baseURL() + "diagnostics/echo", encipher(withSecret).toLatin1(),
-                             {{"Authorization", "Bearer secret-token"}});
+    const Answer post = send("POST", devserver.baseURL() + "diagnostics/echo",
+                             encipher(withSecret).toLatin1(), {{"Authorization", "Bearer secret-token"}});
     QUrlQuery query;
     query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(encipher(forged))));
     const Answer get =

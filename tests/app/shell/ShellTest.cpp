@@ -5,11 +5,11 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/SplashViewController.h"
 #include "app/shell/TarvoWindowController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
 
