@@ -1,5 +1,6 @@
 #include "CrashReporter.h"
 
+#include "app/AppLog.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
@@ -125,8 +125,7 @@ void CrashReporter::startCrashes() {
     const QString folder = crashFolder();
     // Reports name the program's version and its stack: private to the user, like the folder.
     if (!PrivateFiles::makeFolder(QFileInfo(folder).absolutePath()) || !PrivateFiles::makeFolder(folder)) {
-        std::printf("CrashReporter: cannot create %s; crashes are not reported\n", qPrintable(folder));
-        std::fflush(stdout);
+        qCDebug(lcApp, "CrashReporter: cannot create %s; crashes are not reported", qPrintable(folder));
         return;
     }
     for (const QFileInfo& report : QDir(folder).entryInfoList(QDir::Files)) {

@@ -5,6 +5,7 @@
 #include "PersistentStoreCoordinator.h"
 #include "platform/Paths.h"
 #include "platform/PrivateFiles.h"
+#include "store/StoreLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -45,7 +46,8 @@ PersistentStoreCoordinator* ObjectStoreStack::persistentStoreCoordinator() {
         m_coordinator = PersistentStoreCoordinator::make(model, storePath);
         if (!m_coordinator) {
             const StoreError error = StoreError::storeUnavailable();
-            qDebug().noquote() << error.description() + QLatin1Char(' ') + error.userInfoDescription();
+            qCDebug(lcStore).noquote()
+                << error.description() + QLatin1Char(' ') + error.userInfoDescription();
         }
     }
     return m_coordinator.get();

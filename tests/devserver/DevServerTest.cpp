@@ -168,3 +168,23 @@ TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
 }
 
 } // namespace
+
+// A second devserver whose port is taken ends without touching the demo-account file of the one
+// that answers on it.
+TEST(DevServerTest, ADevServerThatCannotListenLeavesTheRunningOnesDemoAccountFileAlone) {
+    QTemporaryDir dir;
+    const QString accountFile = dir.filePath(QStringLiteral("demo-account.json"));
+    DevServerProcess running;
+    ASSERT_TRUE(running.start({QStringLiteral("--demo-account"), accountFile}));
+    QFile written(accountFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    ASSERT_TRUE(before.contains("demo@example.com"));
+
+    DevServerProcess second;
+    EXPECT_FALSE(second.start({QStringLiteral("--port"), QString::number(running.primaryPort()),
+                               QStringLiteral("--demo-account"), accountFile}));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+}

@@ -1,5 +1,6 @@
 // The credential store in a session with no Secret Service: there is no clear-text fallback, so
 // nothing lands in any file, and every call tells its caller that it failed.
+#include "LogCapture.h"
 #include "platform/CredentialStore.h"
 
 #include <QDirIterator>
@@ -20,14 +21,14 @@ TEST(CredentialStoreUnavailable, NothingIsWrittenElsewhereAndTheCallerIsTold) {
     }
     const QString secret = QStringLiteral("never-in-clear-7c1f");
 
-    testing::internal::CaptureStderr();
+    const LogCapture log;
     EXPECT_FALSE(CredentialStore::write(QStringLiteral("sVPNPassword"), secret));
     EXPECT_EQ(CredentialStore::read(QStringLiteral("sVPNPassword")), std::nullopt);
     EXPECT_FALSE(CredentialStore::remove(QStringLiteral("sVPNPassword")));
-    const std::string report = testing::internal::GetCapturedStderr();
 
-    EXPECT_NE(report.find("write of sVPNPassword failed"), std::string::npos) << report;
-    EXPECT_EQ(report.find(secret.toStdString()), std::string::npos);
+    const QString report = log.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("write of sVPNPassword failed"))) << qPrintable(report);
+    EXPECT_FALSE(report.contains(secret));
     QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     QStringList found;
