@@ -86,10 +86,13 @@ struct HttpRequestManager::Prepared {
 std::shared_ptr<HttpRequestManager> HttpRequestManager::create() {
     // The network objects belong to the main thread, and a manager may go away inside one of its
     // own reply handlers: it is always deleted later, on the main thread.
+    // The queued call owns the manager: should the program end before the call runs, Qt destroys the
+    // pending call as the application object goes, and the manager with it.
     return std::shared_ptr<HttpRequestManager>(new HttpRequestManager(), [](HttpRequestManager* manager) {
         if (auto* app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
-                app, [manager] { delete manager; }, Qt::QueuedConnection);
+                app, [owned = std::shared_ptr<HttpRequestManager>(manager)]() mutable { owned.reset(); },
+                Qt::QueuedConnection);
         } else {
             delete manager;
         }

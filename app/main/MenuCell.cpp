@@ -123,6 +123,10 @@ void MenuCell::setAlphaValue(qreal alpha) {
     m_opacity->setOpacity(alpha);
 }
 
+MenuCell::~MenuCell() {
+    removeTrackingAreas();
+}
+
 void MenuCell::addTrackingArea() {
     m_tracker = new HoverTracker(
         this, [this](QWidget*) { setBackgroundColor(kHoverColor); },
