@@ -6,6 +6,7 @@
 #include "app/main/MainContentScenes.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
+#include "screens/account/AccountScenes.h"
 
 #include <QApplication>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
 
     registerShellScenes();
     registerMainContentScenes();
+    registerAccountScenes();
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
