@@ -156,7 +156,9 @@ void AccountViewController::viewDidLoad() {
     reloadData();
     m_externalLinks = DataBaseFetchRequestManegar::shared().externalLinks();
     // The terms button: 14 points, underlined, in the link colour.
-    m_btnPrivacy->setText(QStringLiteral("Terms & Conditions"));
+    // "&&" shows the ampersand (a single one would mark a shortcut letter).
+    m_btnPrivacy->setText(QStringLiteral("Terms && Conditions"));
+    m_btnPrivacy->setAccessibleName(QStringLiteral("Terms & Conditions"));
     m_btnPrivacy->setStyleSheet(
         QStringLiteral(
             "QPushButton { font-size: 14pt; color: %1; text-decoration: underline; border: none; }")

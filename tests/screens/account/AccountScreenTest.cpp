@@ -373,7 +373,7 @@ TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {
         account->linkButton(c.link)->click();
         EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << int(c.link);
     }
-    EXPECT_EQ(account->btnPrivacy()->text(), QStringLiteral("Terms & Conditions"));
+    EXPECT_EQ(account->btnPrivacy()->accessibleName(), QStringLiteral("Terms & Conditions"));
     context->deleteObject(links);
     ASSERT_TRUE(context->save());
 }
