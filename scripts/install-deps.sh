@@ -11,8 +11,9 @@ packages=(
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
-    # headless sessions: D-Bus, the Secret Service, a virtual display
-    dbus dbus-x11 gnome-keyring xvfb xauth
+    # headless sessions: D-Bus, the Secret Service, a virtual display (xdotool clicks through it for
+    # the README's screenshots)
+    dbus dbus-x11 gnome-keyring xvfb xauth xdotool
 )
 
 missing=()
