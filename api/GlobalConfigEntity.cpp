@@ -2,9 +2,9 @@
 
 #include "GlobalConfig.h"
 #include "ReplyValue.h"
+#include "api/ApiLog.h"
 
 #include <QStringList>
-#include <cstdio>
 
 void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     GlobalConfig::Switches& switches = GlobalConfig::switches();
@@ -35,8 +35,7 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     read("sendEventToNetworkFramework", switches.sendEventToNetworkFramework, boolean);
 
     if (!wrongType.isEmpty()) {
-        std::printf("GlobalConfigEntity: switches of the wrong type keep their value: %s\n",
-                    qPrintable(wrongType.join(QStringLiteral(", "))));
-        std::fflush(stdout);
+        qCDebug(lcApi).noquote() << "GlobalConfigEntity: switches of the wrong type keep their value:"
+                                 << wrongType.join(QStringLiteral(", "));
     }
 }

@@ -78,11 +78,7 @@ AccountViewController::AccountViewController(Clock& clock, QObject* parent)
     : BaseViewController(parent)
     , m_attempt(clock) {
     m_attempt.setParent(this);
-    m_accessTokenGate = [](std::function<void()> continuation) {
-        if (AppDelegate* delegate = AppDelegate::shared()) {
-            delegate->createAccessToken(std::move(continuation));
-        }
-    };
+    m_accessTokenGate = RequestAttempt::applicationGate();
     setTitle(QStringLiteral("Account"));
 }
 

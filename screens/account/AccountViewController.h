@@ -25,7 +25,7 @@ class External_Links;
 class AccountViewController : public BaseViewController {
     Q_OBJECT
 public:
-    using AccessTokenGate = std::function<void(std::function<void()> continuation)>;
+    using AccessTokenGate = RequestAttempt::AccessTokenGate;
 
     // The outside-link buttons and the attribute of the catalogue's outside links each opens.
     enum class Link { Android, Mac, IOS, Router, BrowserExtension, TermsAndConditions };

@@ -30,11 +30,7 @@ ForgetPasswordViewController::ForgetPasswordViewController(Clock& clock, QObject
     : BaseViewController(parent)
     , m_attempt(clock) {
     m_attempt.setParent(this);
-    m_accessTokenGate = [](std::function<void()> continuation) {
-        if (AppDelegate* delegate = AppDelegate::shared()) {
-            delegate->createAccessToken(std::move(continuation));
-        }
-    };
+    m_accessTokenGate = RequestAttempt::applicationGate();
     setTitle(QStringLiteral("Forgot Password"));
 }
 

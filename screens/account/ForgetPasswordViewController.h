@@ -24,7 +24,7 @@ class AuthResponse;
 class ForgetPasswordViewController : public BaseViewController {
     Q_OBJECT
 public:
-    using AccessTokenGate = std::function<void(std::function<void()> continuation)>;
+    using AccessTokenGate = RequestAttempt::AccessTokenGate;
 
     explicit ForgetPasswordViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~ForgetPasswordViewController() override;

@@ -5,14 +5,14 @@
 #include "api/EndpointRegistry.h"
 #include "api/Misc.h"
 #include "api/ReplyValue.h"
+#include "api/analytics/AnalyticsClient.h"
+#include "api/analytics/MixpanelManager.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "api/services/AuthService.h"
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
-#include "app/analytics/AnalyticsClient.h"
-#include "app/analytics/MixpanelManager.h"
 #include "app/cutoff/CutOffManager.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
@@ -95,11 +95,7 @@ LoginViewController::LoginViewController(Clock& clock, QObject* parent)
     : BaseViewController(parent)
     , m_attempt(clock) {
     m_attempt.setParent(this);
-    m_accessTokenGate = [](std::function<void()> continuation) {
-        if (AppDelegate* delegate = AppDelegate::shared()) {
-            delegate->createAccessToken(std::move(continuation));
-        }
-    };
+    m_accessTokenGate = RequestAttempt::applicationGate();
     setTitle(QStringLiteral("Sign In"));
 }
 

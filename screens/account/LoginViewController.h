@@ -36,9 +36,7 @@ public:
     static inline const QString forgetPasswordSegue = QStringLiteral("forgetPasswordSegue");
     static inline const QString dismissingSegue = QStringLiteral("dismissing");
 
-    // The access-token gate: runs the continuation once a usable token is held (never when no token
-    // can be had). Default: the application delegate's gate.
-    using AccessTokenGate = std::function<void(std::function<void()> continuation)>;
+    using AccessTokenGate = RequestAttempt::AccessTokenGate;
 
     explicit LoginViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~LoginViewController() override;

@@ -1,5 +1,7 @@
 #include "RequestAttempt.h"
 
+#include "app/AppDelegate.h"
+
 RequestAttempt::RequestAttempt(Clock& clock, QObject* parent)
     : QObject(parent)
     , m_clock(clock) {}
@@ -21,4 +23,12 @@ bool RequestAttempt::end(quint64 ticket) {
     }
     m_running = false;
     return true;
+}
+
+RequestAttempt::AccessTokenGate RequestAttempt::applicationGate() {
+    return [](std::function<void()> continuation) {
+        if (AppDelegate* delegate = AppDelegate::shared()) {
+            delegate->createAccessToken(std::move(continuation));
+        }
+    };
 }

@@ -14,6 +14,12 @@ class RequestAttempt : public QObject {
 public:
     static constexpr int defaultTimeoutMs = 30'000;
 
+    // The access-token gate of the screens: runs the continuation once a usable token is held
+    // (never when no token can be had).
+    using AccessTokenGate = std::function<void(std::function<void()> continuation)>;
+    // The application delegate's gate (nothing runs without a delegate).
+    static AccessTokenGate applicationGate();
+
     explicit RequestAttempt(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     void setTimeoutMs(int milliseconds) { m_timeoutMs = milliseconds; }

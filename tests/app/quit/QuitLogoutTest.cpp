@@ -14,7 +14,7 @@
 #include "app/ApplicationTermination.h"
 #include "app/LoginItem.h"
 #include "app/MainWindowInterface.h"
-#include "app/analytics/AnalyticsClient.h"
+#include "api/analytics/AnalyticsClient.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Bundle.h"
