@@ -312,16 +312,17 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
          wholeURL = flags.isCustomURL] {
             reply->deleteLater();
             const HttpOutcome outcome = HttpOutcome::read(reply, reply->property(kTimedOutProperty).toBool());
-            CustomProperties* properties = CustomProperties::of(reply);
-            HttpSuccess success = std::move(properties->success);
-            HttpFailure failure = std::move(properties->failure);
+            CustomProperties* replyProperties = CustomProperties::of(reply);
+            HttpSuccess onSuccess = std::move(replyProperties->success);
+            HttpFailure onFailure = std::move(replyProperties->failure);
             if (outcome.failure) {
                 reportApiError(reply, call.path, call.method, *outcome.failure);
             }
             if (wholeURL) {
-                self->handleWholeURLReply(outcome, call, std::move(success), std::move(failure));
+                self->handleWholeURLReply(outcome, call, std::move(onSuccess), std::move(onFailure));
             } else {
-                self->handlePathReply(outcome, call, retry, urlText, std::move(success), std::move(failure));
+                self->handlePathReply(outcome, call, retry, urlText, std::move(onSuccess),
+                                      std::move(onFailure));
             }
         });
 }

@@ -7,6 +7,7 @@
 #include "api/services/SmartConnectServer.h"
 #include "platform/Clock.h"
 #include "store/ObjectStoreStack.h"
+#include "vpn/FeedbackPolicy.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +68,8 @@ public:
     void setSmartConnectServers(const QList<SmartConnectServer>& servers) { m_smartConnectServers = servers; }
     // Never changed; read by the analytics layer.
     bool isNologPolicyEnable() const { return true; }
+    // The rating prompt's policies; nothing fills the list yet, so the prompt never comes due.
+    QList<FeedbackPolicy> totalPolicies;
 
     // The object store: its folder, model, coordinator and context.
     const QString& applicationDocumentsDirectory() { return m_objectStore.applicationDocumentsDirectory(); }

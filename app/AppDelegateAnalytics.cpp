@@ -7,7 +7,9 @@
 #include "api/analytics/AnalyticsClient.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppManagerConnectionSource.h"
+#include "app/MixpanelConnectionAnalytics.h"
 #include "platform/Uuid.h"
+#include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
 
 #include <QDateTime>
@@ -16,6 +18,7 @@ void AppDelegate::startAnalyticsClient() {
     AnalyticsClient::start(Config::analyticsToken(), 60, Uuid::makeString());
     // Connection events read the current choice and counters of the connection manager.
     MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
+    AppManager::shared().setAnalytics(&MixpanelConnectionAnalytics::shared());
     // Failed requests are analytics events.
     HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
         MixpanelManager::shared().track(event, properties);

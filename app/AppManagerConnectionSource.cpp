@@ -58,3 +58,15 @@ std::optional<AnalyticsSdkState> AppManagerConnectionSource::sdkState() const {
     }
     return state;
 }
+
+bool AppManagerConnectionSource::isStartPagePopupShown() const {
+    return AppManager::shared().isStartPagePopupShown;
+}
+
+bool AppManagerConnectionSource::isRedirectedToStartPage() const {
+    return AppManager::shared().isRedirectedToStartPage;
+}
+
+bool AppManagerConnectionSource::canShowStartPagePopup() const {
+    return AppManager::shared().canShowStartPagePopup;
+}

@@ -4,7 +4,6 @@
 
 // The analytics layer's view of the connection manager, AppManager::shared(). Install it once at
 // launch: MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared()).
-// The start-page flags keep the interface's defaults until the connection manager keeps them.
 class AppManagerConnectionSource final : public AnalyticsConnectionSource {
 public:
     static AppManagerConnectionSource& shared();
@@ -14,5 +13,8 @@ public:
     qint64 connectionAttempts() const override;
     QString selectedProtocolName() const override;
     QString selectedProtocolSlug() const override;
+    bool isStartPagePopupShown() const override;
+    bool isRedirectedToStartPage() const override;
+    bool canShowStartPagePopup() const override;
     std::optional<AnalyticsSdkState> sdkState() const override;
 };

@@ -22,3 +22,12 @@ QObject* Storyboard::instantiateController(const QString& identifier) const {
     const auto factory = m_factories.constFind(identifier);
     return factory == m_factories.constEnd() || !*factory ? nullptr : (*factory)();
 }
+
+void Storyboard::registerSegue(const QString& identifier, const QString& destination, SegueFactory factory) {
+    m_segues.insert(identifier, Segue{destination, std::move(factory)});
+}
+
+const Storyboard::Segue* Storyboard::segue(const QString& identifier) const {
+    const auto found = m_segues.constFind(identifier);
+    return found == m_segues.constEnd() ? nullptr : &*found;
+}

@@ -14,6 +14,13 @@ class Storyboard {
 public:
     // Makes a new controller; the caller owns it.
     using Factory = std::function<QObject*()>;
+    // Makes the segue object of one run from its identifier, source and destination controllers.
+    using SegueFactory =
+        std::function<QObject*(const QString& identifier, QObject* source, QObject* destination)>;
+    struct Segue {
+        QString destination; // the identifier of the destination's scene
+        SegueFactory factory;
+    };
 
     static Storyboard& main();
     static Storyboard& nibs();
@@ -35,6 +42,13 @@ public:
         return typed;
     }
 
+    // The segues, by identifier: a run makes the destination scene and a segue object of the
+    // registered class (the shell's controllers perform them).
+    void registerSegue(const QString& identifier, const QString& destination, SegueFactory factory);
+    void unregisterSegue(const QString& identifier) { m_segues.remove(identifier); }
+    const Segue* segue(const QString& identifier) const;
+
 private:
     QHash<QString, Factory> m_factories;
+    QHash<QString, Segue> m_segues;
 };

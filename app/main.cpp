@@ -4,10 +4,15 @@
 #include "ApplicationTermination.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
+#include "app/cutoff/CutOffConnectionCount.h"
 #include "app/main/MainContentScenes.h"
+#include "app/main/WindowConnectionPrompts.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
 #include "screens/account/AccountScenes.h"
+#include "screens/connection/ConnectionScenes.h"
+#include "screens/servers/ServersScenes.h"
+#include "vpn/AppManager.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,8 +31,14 @@ int main(int argc, char** argv) {
 
     registerShellScenes();
     registerMainContentScenes();
+    registerServersScenes();
+    registerConnectionScenes();
     registerAccountScenes();
     AppDelegate delegate;
+    // The connection manager reaches the window's sheets, the desktop and the cut-off count
+    // through these.
+    AppManager::shared().setPrompts(&WindowConnectionPrompts::shared());
+    AppManager::shared().setCutOff(&CutOffConnectionCount::shared());
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
 

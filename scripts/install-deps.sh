@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache clang-format
     # libraries
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
-    libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev
+    libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # headless sessions: D-Bus, the Secret Service, a virtual display (xdotool clicks through it for

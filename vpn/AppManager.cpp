@@ -3,7 +3,7 @@
 #include "api/Config.h"
 #include "api/Service.h"
 #include "api/services/GeneratePSKInput.h"
-#include "platform/NotificationCenter.h"
+#include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Countries.h"
@@ -21,11 +21,6 @@ UserDefaults& defaults() {
     return UserDefaults::standard();
 }
 
-// Dial errors that end the choice at once: no failover, no event.
-bool endsChoiceAtOnce(int code) {
-    return code == 5039 || code == 5041 || code == 5043;
-}
-
 } // namespace
 
 AppManager& AppManager::shared() {
@@ -35,7 +30,8 @@ AppManager& AppManager::shared() {
 }
 
 AppManager::AppManager()
-    : service(std::make_unique<Service>()) {
+    : service(std::make_unique<Service>())
+    , m_clock(&Clock::system()) {
     // The IP-location, VPN-SDK token and connection-detail services, in this order.
     for (const ServiceId id :
          {ServiceId::IPLocation, ServiceId::TunnelAccessToken, ServiceId::ConnectionDetail}) {
@@ -199,82 +195,4 @@ void AppManager::connectWithLastSelection() {
             return;
         }
     }
-}
-
-// The SDK's reports. Each keeps what the manager itself knows of the tunnel and asks for the phase
-// that the report ends in; the connecting screen is up (phase 0) when a dial's reports begin.
-
-void AppManager::tunnelManagerDidInitialized(TunnelManager*) {}
-
-void AppManager::tunnelManagerDidConnecting(const std::optional<TunnelConnectionDetails>&) {
-    // The phase stays: the connecting screen is already shown.
-}
-
-void AppManager::tunnelManagerDidConnect(const std::optional<TunnelConnectionDetails>& details) {
-    if (details && details->serverIp) {
-        defaults().set(QStringLiteral("App_ServerIP"), *details->serverIp);
-    }
-    totalNumberofConnections = totalNumberofConnections.value_or(0) + 1;
-    defaults().set(QStringLiteral("total_number_of_connections"), *totalNumberofConnections);
-    switchMainScreen(ConnectionPhase::Connected);
-}
-
-void AppManager::tunnelManagerDidReceivedConnectedLocation(const std::optional<TunnelLocation>& location,
-                                                           const std::optional<TunnelError>& error) {
-    if (!error && location && location->ip) {
-        afterConnectionIso = defaults().holdsString(QStringLiteral("selected_country_flag"))
-                                 ? *defaults().string(QStringLiteral("selected_country_flag"))
-                                 : QStringLiteral("ic_globe");
-        afterConnectionCountry = location->country && !location->country->name.isEmpty()
-                                     ? location->country->name
-                                     : QStringLiteral("Automatic");
-        defaults().set(QStringLiteral("ip_Address_Value"), *location->ip);
-        defaults().set(QStringLiteral("App_ServerIP"), *location->ip);
-    } else {
-        defaults().set(QStringLiteral("ip_Address_Value"), QStringLiteral("---.---.---"));
-        afterConnectionIso = QStringLiteral("ic_globe");
-        afterConnectionCountry = QStringLiteral("Automatic");
-    }
-    NotificationCenter::defaultCenter().post(QStringLiteral("UPDATE_LOCATION_IP_ADDRESS"));
-}
-
-void AppManager::tunnelManagerDidDisconnect(const std::optional<TunnelConnectionDetails>&) {
-    afterConnectionCountry = QStringLiteral("Anonymous");
-    if (isCancelledManually) {
-        // The user cancelled the dial.
-        isCancelledManually = false;
-        switchMainScreen(ConnectionPhase::Idle);
-        return;
-    }
-    // The connected screen's timer state.
-    defaults().remove(QStringLiteral("timerStartDate"));
-    defaults().set(QStringLiteral("isTimerRunning"), false);
-    switchMainScreen(ConnectionPhase::Idle);
-}
-
-void AppManager::tunnelManagerOnRedialing(const std::optional<TunnelConnectionDetails>& details,
-                                          const std::optional<TunnelError>&) {
-    // The SDK dials again by itself; the phase stays.
-    if (details) {
-        connectionAttempts = details->connectionAttempts;
-    }
-}
-
-void AppManager::tunnelManagerDialErrorReceived(const std::optional<TunnelError>& error,
-                                                const std::optional<TunnelConnectionDetails>&) {
-    if (!error || endsChoiceAtOnce(error->code)) {
-        switchMainScreen(ConnectionPhase::Idle);
-        return;
-    }
-    // Without a stored choice the connecting screen stays until the user cancels.
-    if (!defaults().contains(QStringLiteral("selected_server_type"))) {
-        return;
-    }
-    connectionAttempts = 1;
-    switchMainScreen(ConnectionPhase::Idle);
-}
-
-void AppManager::tunnelManagerOnUnableToAccessInternet(const std::optional<TunnelError>&,
-                                                       const std::optional<TunnelConnectionDetails>&) {
-    // The tunnel stays up; the phase stays.
 }

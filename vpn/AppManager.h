@@ -7,10 +7,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <memory>
 #include <optional>
 
+class Clock;
+class ConnectionAnalytics;
+class ConnectionCutOff;
+class ConnectionPrompts;
+class Failovers;
 class Service;
 
 // The program's one connection manager. Its single instance holds the user's current connection
@@ -83,6 +89,52 @@ public:
     void tunnelManagerDidReceivedConnectedLocation(const std::optional<TunnelLocation>& location,
                                                    const std::optional<TunnelError>& error) override;
 
+    // What the application installs at launch (not owned; nullptr removes it): the window's sheets
+    // and the desktop, the analytics layer and the cut-off announcement. Tests install fakes.
+    void setPrompts(ConnectionPrompts* prompts) { m_prompts = prompts; }
+    void setAnalytics(ConnectionAnalytics* analytics) { m_analytics = analytics; }
+    void setCutOff(ConnectionCutOff* cutOff) { m_cutOff = cutOff; }
+    // The clock of the redial and reconnect delays; Clock::system() until a test replaces it.
+    void setClock(Clock& clock) { m_clock = &clock; }
+
+    // Redial, failover and reconnect (AppManagerRecovery.cpp).
+    //
+    // After a failed dial of a "Purpose" choice: smart connect when the choice is automatic, else the
+    // next failover host of the choice is posted as "Connecting_Failover" {"failoverServer": host}
+    // for the connecting screen to dial. The first failed dial takes the first host, each further
+    // one the next; with none left the idle phase ends the attempt.
+    void dialNextFailover();
+    // The failover rows of a choice: by country, protocol, purpose and advanced feature, sorted by
+    // host name.
+    static QList<std::shared_ptr<Failovers>> failovers(const ConnectionClass& choice);
+    // The reconnect sheet after a loss of internet; its reconnect answer restarts the connection.
+    void showReconnectAlert();
+    // Disconnects a connected tunnel and reconnects it 2.0 s later; nothing unless connected.
+    void restartConnection();
+    // Reconnects the SDK's last connection and asks for the connecting phase.
+    void vpnReconnectConnection();
+
+    // Connection report, prompts and notifications (AppManagerReport.cpp).
+    //
+    // Sends the analytics layer's connection properties to "network-monitoring" as eventName
+    // ("beforeConnection", "afterConnection" or "Disconnected"), only while the global
+    // configuration's switch asks for it.
+    void sendConnectionDetail(const QString& eventName);
+    // Copies the SDK's connection details into the defaults store.
+    static void saveConnectionDetails();
+    // The "Connected" notification with the text of the stored purpose; none without a purpose.
+    void postConnectedNotification();
+    void deliverUserNotification(const QString& title, const QString& text);
+    // The notification text for a stored purpose ("App_SelectedPurpose").
+    static QString connectedNotificationText(const QString& purpose, bool secureDownloadingEnabled);
+    // True when the prompt took the turn after a connection.
+    bool showRatingPromptIfDue();
+    void handleRatingAnswer(int returnCode);
+    bool showChannelPromptIfNeeded();
+    void handleChannelAnswer(int returnCode);
+    void showStartPagePopupIfNeeded();
+    void saveStartPagePopupFlags();
+
     // The user's current connection choice.
     ConnectionClass connectionObject;
     // The manager's service locator, with the IP-location, VPN-SDK token and connection-detail
@@ -105,6 +157,17 @@ public:
     // Flag image name of the connected location.
     QString afterConnectionIso;
 
+    // The start-page sheet's program-wide flags, true at launch: it was shown, the user opened the
+    // start page from it, and it may be shown ("App_IsStartPagePopupShown",
+    // "App_IsRedirectedToStartPage", "App_IsDoNotShowStartPagePopup").
+    bool isStartPagePopupShown = true;
+    bool isRedirectedToStartPage = true;
+    bool canShowStartPagePopup = true;
+
+    // True from a successful connection until the connected screen's did-it-work panel has been
+    // shown for it; false at launch.
+    std::optional<bool> isNewConnection = false;
+
     // The back end's access token: the fields of AccessTokenState::shared() under the same names
     // (one copy, written only by the access-token gate).
     QString& qrt_accessToken = AccessTokenState::shared().qrt_accessToken;
@@ -122,4 +185,22 @@ private:
     static std::optional<QString> textDefault(const QString& key, const QString& fallbackKey);
     // Makes choice the current one and asks for the connecting phase.
     void connectWith(ConnectionClass choice);
+
+    // After an unexpected drop: redial the last selection 1.0 s later when the redial setting is
+    // on; idle at once when the setting was never stored.
+    void applyRedialRule();
+    // The cut-off announcement's count of dials.
+    void checkCutOff();
+    // Forgets the failover hosts of the current attempt.
+    void endFailoverSequence();
+
+    ConnectionPrompts* m_prompts = nullptr;
+    ConnectionAnalytics* m_analytics = nullptr;
+    ConnectionCutOff* m_cutOff = nullptr;
+    Clock* m_clock;
+
+    // The failover hosts of the current attempt and the index of the one dialled last; none until
+    // the first failed dial of the attempt.
+    std::optional<QStringList> m_failoverHosts;
+    int m_failoverIndex = 0;
 };

@@ -18,16 +18,16 @@ SwitchState& state() {
 void switchMainScreen(ConnectionPhase phase) {
     SwitchState& s = state();
     s.lastPhase = phase;
-    // The flag first: the screen shown for the phase may read it.
-    if (phase == ConnectionPhase::Connected) {
-        s.vpnConnected = true;
-    } else if (phase == ConnectionPhase::Idle) {
-        s.vpnConnected = false;
-    }
     if (s.handler) {
         // A copy: the handler may install another one while it runs.
         const MainScreenSwitch::Handler handler = s.handler;
         handler(phase);
+    }
+    // The flag last, after the screens of the phase: the connected and idle phases end with it.
+    if (phase == ConnectionPhase::Connected) {
+        state().vpnConnected = true;
+    } else if (phase == ConnectionPhase::Idle) {
+        state().vpnConnected = false;
     }
 }
 

@@ -1,7 +1,7 @@
 #include "MenuCell.h"
 
 #include "HoverTracker.h"
-#include "ImageAsset.h"
+#include "ui/ImageAsset.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>

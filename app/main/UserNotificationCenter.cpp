@@ -1,5 +1,7 @@
 #include "UserNotificationCenter.h"
 
+#include "platform/Clock.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -20,15 +22,31 @@ UserNotificationCenter& UserNotificationCenter::defaultCenter() {
     return *center;
 }
 
+UserNotificationCenter::UserNotificationCenter()
+    : m_clock(&Clock::system()) {}
+
 void UserNotificationCenter::postLocalNotification(const QString& text) {
-    if (m_inFlight) {
-        m_waiting = text; // only the latest is worth showing
-        return;
-    }
-    send(text);
+    post({notificationTitle, text});
 }
 
-void UserNotificationCenter::send(const QString& text) {
+void UserNotificationCenter::postLocalNotification(const QString& title, const QString& text,
+                                                   int delayMilliseconds) {
+    if (delayMilliseconds <= 0) {
+        post({title, text});
+        return;
+    }
+    m_clock->after(delayMilliseconds, this, [this, shown = Shown{title, text}] { post(shown); });
+}
+
+void UserNotificationCenter::post(const Shown& notification) {
+    if (m_inFlight) {
+        m_waiting = notification; // only the latest is worth showing
+        return;
+    }
+    send(notification);
+}
+
+void UserNotificationCenter::send(const Shown& notification) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         return;
@@ -36,8 +54,8 @@ void UserNotificationCenter::send(const QString& text) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // Shown with a banner and a sound also while the program is in front.
     const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
-    call << notificationTitle << m_notificationId << QString() << notificationTitle << text << QStringList()
-         << hints << qint32(-1);
+    call << notificationTitle << m_notificationId << QString() << notification.first << notification.second
+         << QStringList() << hints << qint32(-1);
     m_inFlight = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
@@ -48,7 +66,7 @@ void UserNotificationCenter::send(const QString& text) {
         finished->deleteLater();
         m_inFlight = false;
         if (m_waiting) {
-            const QString next = *m_waiting;
+            const Shown next = *m_waiting;
             m_waiting.reset();
             send(next);
         }

@@ -19,6 +19,8 @@
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/MainContentLog.h"
+#include "app/shell/PresentWithAnimatorSegue.h"
+#include "app/shell/TransitionAnimator.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -39,6 +41,7 @@
 namespace {
 
 const QString kLoginNotification = QStringLiteral("Login_View_Controller_Notification");
+const QString kLoginScene = QStringLiteral("LoginViewController");
 const QString kCheckCutOffNotification = QStringLiteral("CHECK_CUT_OFF");
 const QString kReferFriendsTitle = QStringLiteral("Refer Friends");
 const QString kDisconnectFirst = QStringLiteral("Please disconnect first");
@@ -211,6 +214,8 @@ void ViewController::viewWillAppear() {
 }
 
 void ViewController::viewDidAppear() {
+    // The launch benchmark times the start-up up to this line.
+    qCDebug(lcMainContent) << "main content shown";
     checkConnectedAtAppearance();
 }
 
@@ -460,14 +465,23 @@ void ViewController::showLogin() {
     }
     // The sign-in screen of an earlier request has been dismissed by now.
     delete m_loginViewController.data();
-    auto* login =
-        Storyboard::main().instantiate<PlatformViewController>(QStringLiteral("LoginViewController"));
-    if (!login) {
+    if (!Storyboard::main().hasController(kLoginScene)) {
         return; // no sign-in screen in this build
     }
-    login->setParent(this);
-    m_loginViewController = login;
-    presentAsSheet(login);
+    performSegue(kLoginScene, this);
+}
+
+void ViewController::prepareForSegue(StoryboardSegue* segue, QObject* sender) {
+    BaseViewController::prepareForSegue(segue, sender);
+    if (segue->identifier() != kLoginScene) {
+        return;
+    }
+    m_loginViewController = segue->destinationController();
+    if (auto* animated = qobject_cast<PresentWithAnimatorSegue*>(segue)) {
+        if (auto* animator = dynamic_cast<TransitionAnimator*>(animated->animator.get())) {
+            animator->removeFromView = true;
+        }
+    }
 }
 
 void ViewController::showCutOffBanner(CutOffViewController* banner) {

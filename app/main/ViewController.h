@@ -120,8 +120,11 @@ public:
     static void autoConnectIfNeeded();
     // Posts "CHECK_CUT_OFF" when the pre cut-off date is stored and has passed.
     void checkCutOffBanner();
-    // Presents the sign-in screen (the scene "LoginViewController") unless something is presented.
+    // Presents the sign-in screen (the segue and scene "LoginViewController") unless something is
+    // presented: it slides in over the main content, which is lifted out while it is shown.
     void showLogin();
+    // The sign-in screen last presented (none before the first request).
+    PlatformViewController* loginViewController() const { return m_loginViewController; }
     // Lays the banner over the main window's topmost controller; without a main window the banner
     // is let go.
     void showCutOffBanner(CutOffViewController* banner);
@@ -140,6 +143,7 @@ public:
 
 protected:
     QWidget* loadView() override;
+    void prepareForSegue(StoryboardSegue* segue, QObject* sender) override;
     void viewDidLoad() override;
     void viewWillAppear() override;
     void viewDidAppear() override;

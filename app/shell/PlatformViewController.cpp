@@ -1,9 +1,14 @@
 #include "PlatformViewController.h"
 
+#include "PresentationAnimator.h"
+#include "StoryboardSegue.h"
+#include "app/Storyboard.h"
 #include "ui/SheetPresenter.h"
 
 #include <QDialog>
 #include <QEvent>
+#include <QLayout>
+#include <QMainWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -44,9 +49,7 @@ PlatformViewController::~PlatformViewController() {
 
 QWidget* PlatformViewController::view() {
     if (!m_view) {
-        m_view = loadView();
-        m_view->installEventFilter(this);
-        connect(m_view, &QObject::destroyed, this, [this] { m_view = nullptr; });
+        adoptView(loadView());
         viewDidLoad();
     }
     return m_view;
@@ -121,8 +124,159 @@ void PlatformViewController::present(PlatformViewController* controller, bool as
     }
 }
 
+void PlatformViewController::presentWithAnimator(PlatformViewController* controller,
+                                                 std::shared_ptr<PresentationAnimator> animator) {
+    if (!controller || controller == this || controller->m_presenting || !animator) {
+        return;
+    }
+    controller->m_presenting = this;
+    controller->m_animator = animator;
+    m_presented.append(controller);
+    animator->animatePresentation(controller, this);
+}
+
+void PlatformViewController::presentAsPopover(PlatformViewController* controller,
+                                              const PresentationMode::asPopover& popover) {
+    if (!controller || controller == this || controller->m_presenting || !popover.view) {
+        return;
+    }
+    auto* host = new QDialog(popover.view->window(), popover.transient ? Qt::Popup : Qt::Tool);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(controller->view());
+    host->adjustSize();
+    // Next to the anchor rectangle, on the preferred edge, centred along it.
+    const QRect anchor(popover.view->mapToGlobal(popover.rect.topLeft()), popover.rect.size());
+    const QSize size = host->size();
+    QPoint at;
+    switch (popover.preferredEdge) {
+    case Qt::LeftEdge:
+        at = QPoint(anchor.left() - size.width(), anchor.center().y() - size.height() / 2);
+        break;
+    case Qt::TopEdge:
+        at = QPoint(anchor.center().x() - size.width() / 2, anchor.top() - size.height());
+        break;
+    case Qt::BottomEdge:
+        at = QPoint(anchor.center().x() - size.width() / 2, anchor.bottom() + 1);
+        break;
+    case Qt::RightEdge:
+        at = QPoint(anchor.right() + 1, anchor.center().y() - size.height() / 2);
+        break;
+    }
+    host->move(at);
+    controller->m_presenting = this;
+    controller->m_host = host;
+    m_presented.append(controller);
+    const QPointer<PlatformViewController> presented(controller);
+    connect(host, &QDialog::finished, this, [this, presented] { presentationEnded(presented); });
+    host->show();
+}
+
+void PlatformViewController::presentAs(const PresentationModeValue& mode) {
+    PlatformViewController* parent = parentViewController();
+    if (!parent) {
+        return;
+    }
+    if (const auto* popover = std::get_if<PresentationMode::asPopover>(&mode)) {
+        parent->presentAsPopover(this, *popover);
+    } else if (const auto* transition = std::get_if<PresentationMode::transitionFrom>(&mode)) {
+        parent->transitionFromViewController(transition->from, this, transition->options);
+    } else if (const auto* animated = std::get_if<PresentationMode::animator>(&mode)) {
+        parent->presentWithAnimator(this, animated->animator);
+    } else if (const auto* segue = std::get_if<PresentationMode::segue>(&mode)) {
+        parent->performSegue(segue->identifier, this);
+    } else if (std::holds_alternative<PresentationMode::asModalWindow>(mode)) {
+        parent->presentAsModalWindow(this);
+    } else {
+        parent->presentAsSheet(this);
+    }
+}
+
+void PlatformViewController::performSegue(const QString& identifier, QObject* sender) {
+    const Storyboard::Segue* entry = Storyboard::main().segue(identifier);
+    if (!entry || !entry->factory) {
+        return;
+    }
+    QObject* destination = Storyboard::main().instantiateController(entry->destination);
+    if (!destination) {
+        return; // no such scene in this build
+    }
+    if (!destination->parent()) {
+        destination->setParent(this);
+    }
+    std::unique_ptr<QObject> made(entry->factory(identifier, this, destination));
+    auto* segue = qobject_cast<StoryboardSegue*>(made.get());
+    if (!segue) {
+        return;
+    }
+    prepareForSegue(segue, sender);
+    segue->perform();
+}
+
+void PlatformViewController::transitionFromViewController(PlatformViewController* from,
+                                                          PlatformViewController* to, unsigned options) {
+    Q_UNUSED(options); // the swap is immediate
+    if (!from || !to || from == to || !from->isViewLoaded()) {
+        return;
+    }
+    if (to->parentViewController() != this) {
+        addChildViewController(to);
+    }
+    QWidget* old = from->view();
+    putInPlaceOf(old, to->view());
+    old->hide(); // the view stays with its controller, out of sight
+}
+
+void PlatformViewController::putInPlaceOf(QWidget* old, QWidget* view) {
+    QWidget* parent = old->parentWidget();
+    const bool shown = old->isVisibleTo(parent ? parent : old);
+    auto* mainWindow = qobject_cast<QMainWindow*>(parent);
+    if (mainWindow && mainWindow->centralWidget() == old) {
+        mainWindow->takeCentralWidget();
+        mainWindow->setCentralWidget(view);
+    } else if (parent && parent->layout() && parent->layout()->indexOf(old) >= 0) {
+        delete parent->layout()->replaceWidget(old, view);
+    } else if (parent) {
+        view->setParent(parent);
+        view->setGeometry(old->geometry());
+    } else {
+        view->resize(old->size());
+    }
+    if (shown) {
+        view->show();
+    }
+}
+
+void PlatformViewController::setView(QWidget* view) {
+    if (!view || view == m_view) {
+        return;
+    }
+    if (QWidget* old = m_view) {
+        old->removeEventFilter(this);
+        disconnect(old, &QObject::destroyed, this, nullptr);
+        putInPlaceOf(old, view);
+    }
+    adoptView(view);
+}
+
+void PlatformViewController::adoptView(QWidget* view) {
+    m_view = view;
+    view->installEventFilter(this);
+    connect(view, &QObject::destroyed, this, [this, view] {
+        if (m_view == view) {
+            m_view = nullptr;
+        }
+    });
+}
+
 void PlatformViewController::dismissViewController(PlatformViewController* controller) {
     if (!controller || !m_presented.contains(controller)) {
+        return;
+    }
+    if (std::shared_ptr<PresentationAnimator> animator = std::move(controller->m_animator)) {
+        m_presented.removeAll(controller);
+        controller->m_presenting = nullptr;
+        animator->animateDismissal(controller, this);
         return;
     }
     QDialog* host = controller->m_host;

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "PresentationMode.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+class PresentationAnimator;
 class QDialog;
 class QWidget;
+class StoryboardSegue;
 
 // The base of every controller of a piece of the window (a screen, a sheet's content, the splash):
 // it owns one view, made on first use, and keeps the controller tree of the window:
@@ -41,6 +46,24 @@ public:
     // window (for a sheet) or when the controller is already presented.
     void presentAsSheet(PlatformViewController* controller);
     void presentAsModalWindow(PlatformViewController* controller);
+    // Presents the controller inside this controller's view with the animator; dismissing it runs the
+    // animator's dismissal. Nothing when the controller is already presented.
+    void presentWithAnimator(PlatformViewController* controller,
+                             std::shared_ptr<PresentationAnimator> animator);
+    // Presents this controller through its parent as the mode says; nothing without a parent.
+    void presentAs(const PresentationModeValue& mode);
+    // Runs the storyboard segue of that identifier from this controller: its destination scene is
+    // made (and belongs to this controller unless the segue gives it another parent), prepareForSegue
+    // sees the segue, then it is performed. Nothing for an unknown identifier or a missing scene.
+    void performSegue(const QString& identifier, QObject* sender = nullptr);
+    // Swaps the child controller's view for the other's in the same place (no completion).
+    void transitionFromViewController(PlatformViewController* from, PlatformViewController* to,
+                                      unsigned options);
+
+    // Puts the view in place of the current one (same parent, layout slot or frame); the old view is
+    // left to the caller. Used to lift a view into a container for an animated presentation.
+    void setView(QWidget* view);
+
     // Closes the presented controller's sheet or window and takes it off the presented list.
     void dismissViewController(PlatformViewController* controller);
     // Dismissed by the controller that presented it; nothing when it was not presented.
@@ -50,6 +73,11 @@ public:
     PlatformViewController* presentingViewController() const { return m_presenting; }
 
 protected:
+    // A segue from this controller is about to be performed.
+    virtual void prepareForSegue(StoryboardSegue* segue, QObject* sender) {
+        Q_UNUSED(segue);
+        Q_UNUSED(sender);
+    }
     // Makes the view; the default is a plain widget.
     virtual QWidget* loadView();
     virtual void viewDidLoad() {}
@@ -62,6 +90,11 @@ protected:
 
 private:
     void present(PlatformViewController* controller, bool asSheet);
+    void presentAsPopover(PlatformViewController* controller, const PresentationMode::asPopover& popover);
+    // The view becomes this controller's (watched for appearance, forgotten when destroyed).
+    void adoptView(QWidget* view);
+    // The view takes the old one's place: central widget, layout slot or frame in the same parent.
+    static void putInPlaceOf(QWidget* old, QWidget* view);
     void presentationEnded(PlatformViewController* controller);
 
     QWidget* m_view = nullptr;
@@ -70,6 +103,7 @@ private:
     QList<QPointer<PlatformViewController>> m_children;
     QList<QPointer<PlatformViewController>> m_presented;
     QPointer<PlatformViewController> m_presenting;
-    QPointer<QDialog> m_host; // the sheet or window this controller is presented in
+    QPointer<QDialog> m_host;                         // the sheet or window this controller is presented in
+    std::shared_ptr<PresentationAnimator> m_animator; // the animator this controller is presented with
     bool m_appeared = false;
 };

@@ -208,7 +208,7 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
     clock.advance(1);
     EXPECT_FALSE(gate.isRefreshScheduled()); // the refresh is on its way
     ASSERT_TRUE(TestSupport::waitUntil(
-        [] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
+        [&] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
     EXPECT_EQ(tokenRequests().size(), 3);
     // Its reply starts the next refresh, only a lifetime after it.
     EXPECT_TRUE(gate.isRefreshScheduled());

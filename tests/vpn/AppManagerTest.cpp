@@ -448,7 +448,9 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheChoiceOnlyWhenOneIsStored) {
     const Case cases[] = {
         {"5041 ends at once", 5041, std::nullopt, true},
         {"another code with a stored choice", 5001, QStringLiteral("Country"), true},
-        {"another code without a stored choice", 5001, std::nullopt, false},
+        // With no stored choice there is nothing to fail over with: the attempt ends too, instead
+        // of leaving the connecting screen up.
+        {"another code without a stored choice", 5001, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -476,7 +478,7 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheChoiceOnlyWhenOneIsStored) {
         } else {
             EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Connecting}) << c.what;
         }
-        EXPECT_EQ(manager.connectionAttempts, c.code == 5001 && c.endsInIdle ? 1 : 3) << c.what;
+        EXPECT_EQ(manager.connectionAttempts, c.code == 5001 && c.storedType ? 1 : 3) << c.what;
     }
 }
 

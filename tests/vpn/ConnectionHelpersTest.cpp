@@ -5,6 +5,7 @@
 #include "vpn/SelectionIds.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -82,17 +83,20 @@ TEST(MainScreenSwitchTest, KeepsTheConnectedFlagAndTellsTheHandler) {
     };
     std::vector<Seen> seen;
     MainScreenSwitch::setHandler([&](ConnectionPhase phase) { seen.push_back({phase, isVPNConnected()}); });
-    const std::vector<std::pair<ConnectionPhase, bool>> steps = {{ConnectionPhase::Connecting, true},
-                                                                 {ConnectionPhase::MenuLocked, true},
-                                                                 {ConnectionPhase::Idle, false},
-                                                                 {ConnectionPhase::MenuLocked, false},
-                                                                 {ConnectionPhase::Connected, true}};
-    for (const auto& [phase, connected] : steps) {
+    // {phase, flag while the handler shows the phase, flag afterwards}: the connected and idle
+    // phases set or clear the flag as their last step, after the screens.
+    const std::vector<std::tuple<ConnectionPhase, bool, bool>> steps = {
+        {ConnectionPhase::Connecting, true, true},
+        {ConnectionPhase::MenuLocked, true, true},
+        {ConnectionPhase::Idle, true, false},
+        {ConnectionPhase::MenuLocked, false, false},
+        {ConnectionPhase::Connected, false, true}};
+    for (const auto& [phase, during, after] : steps) {
         switchMainScreen(phase);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back().phase, phase);
-        // The handler already sees the flag of the phase it shows.
-        EXPECT_EQ(seen.back().connected, connected) << int(phase);
+        EXPECT_EQ(seen.back().connected, during) << int(phase);
+        EXPECT_EQ(isVPNConnected(), after) << int(phase);
         EXPECT_EQ(MainScreenSwitch::lastRequestedPhase(), phase);
     }
     EXPECT_EQ(seen.size(), steps.size());

@@ -2,6 +2,7 @@
 // service of the test's own on the session bus: the soft and hard notices with their texts, images
 // and VPN handling, the banner's desktop notification on every appearance, dismissal, the
 // member-area page it opens, and the cases in which no banner is shown.
+#include "FakeNotificationService.h"
 #include "MainContentTestSupport.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/BannerPresentation.h"
@@ -23,39 +24,6 @@ namespace {
 const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
 
 const QString kBuiltInMemberArea = QStringLiteral("http://127.0.0.1:8787/web/member-area");
-
-// The desktop's notification service, as far as Notify goes. It records the calls of this test
-// program only (other programs of the test session may post too).
-class FakeNotificationService : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Call {
-        QString appName;
-        uint replacesId;
-        QString summary;
-        QString body;
-        QVariantMap hints;
-        uint answeredId;
-    };
-    QList<Call> calls;
-
-public slots:
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        Q_UNUSED(appIcon);
-        Q_UNUSED(actions);
-        Q_UNUSED(timeout);
-        const uint id = replacesId != 0 ? replacesId : m_nextId++;
-        if (message().service() == QDBusConnection::sessionBus().baseService()) {
-            calls.append({appName, replacesId, summary, body, hints, id});
-        }
-        return id;
-    }
-
-private:
-    uint m_nextId = 100;
-};
 
 class CutOffNoticeTest : public testing::Test {
 protected:
@@ -82,11 +50,7 @@ protected:
         bus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     }
 
-    static QDBusConnection bus() {
-        static QDBusConnection connection =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-notifications"));
-        return connection;
-    }
+    static QDBusConnection bus() { return FakeNotificationService::bus(); }
 
     static FakeNotificationService& service() {
         static FakeNotificationService instance;
@@ -302,5 +266,3 @@ TEST_F(CutOffNoticeTest, ExploreOpensTheMemberAreaOfASignedInUserAndOnlyAWebAddr
 }
 
 } // namespace
-
-#include "CutOffNoticeTest.moc"

@@ -207,9 +207,9 @@ TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
     EXPECT_EQ(tab(), 1);
     EXPECT_FALSE(cell(1)->isSelectionBarHidden());
     EXPECT_TRUE(cell(ViewController::referFriendIndex)->isSelectionBarHidden());
-    clock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
+    mainClock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
     EXPECT_TRUE(content->HUD()); // not before the wait is over
-    clock().advance(1);
+    mainClock().advance(1);
     EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }, 3000));
 }
 
@@ -219,18 +219,31 @@ TEST_F(SideMenuTest, ASignInRequestPresentsTheSignInSceneUnlessSomethingIsPresen
         ++made;
         return new PlatformViewController();
     });
+    QWidget* mainView = content->view();
     NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
     ASSERT_EQ(content->presentedViewControllers().size(), 1);
     NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
     EXPECT_EQ(content->presentedViewControllers().size(), 1);
     EXPECT_EQ(made, 1);
 
+    // No sheet: the sign-in screen slides in over the main content, which is lifted out meanwhile.
+    PlatformViewController* login = content->loginViewController();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->view()->window(), mainView->window());
+    EXPECT_TRUE(login->view()->parentWidget() == content->view());
+    EXPECT_EQ(mainView->parentWidget(), content->view()) << "the main content's view, in a container";
+    ASSERT_TRUE(waitUntil([&] { return !mainView->isVisible(); }, 3000));
+    EXPECT_EQ(login->view()->geometry(), content->view()->rect());
+
     content->dismissViewController(content->presentedViewControllers().first());
     ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; }, 3000)) << "back in its place";
+    EXPECT_TRUE(mainView->isVisible());
     NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
     EXPECT_EQ(made, 2);
     content->dismissViewController(content->presentedViewControllers().value(0));
     ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; }, 3000));
 
     // Without a sign-in screen in the build the request shows nothing.
     Storyboard::main().unregisterController(QStringLiteral("LoginViewController"));

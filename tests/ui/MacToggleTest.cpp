@@ -1,0 +1,198 @@
+// The switch: geometry in both states, the press, the order of the reports after a click or a set,
+// exactly one report per change, and its accessible toggle.
+#include "ui/MacToggle.h"
+
+#include "ui/ToggleActionDelegate.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QTest>
+#include <QVariantAnimation>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingDelegate : public QObject, public ToggleActionDelegate {
+public:
+    explicit RecordingDelegate(QStringList& log)
+        : m_log(log) {}
+    void toggleDidChange(bool isOn) override { m_log << QStringLiteral("delegate:%1").arg(isOn); }
+
+private:
+    QStringList& m_log;
+};
+
+// Runs the switch animation to its end, as 0.3 s of time would.
+void finishSwitch(MacToggle& toggle) {
+    auto* animation = toggle.findChild<QVariantAnimation*>(QStringLiteral("switchAnimation"));
+    ASSERT_NE(animation, nullptr);
+    if (animation->state() == QAbstractAnimation::Running) {
+        animation->setCurrentTime(animation->duration());
+    }
+}
+
+void finishPress(MacToggle& toggle) {
+    auto* animation = toggle.findChild<QVariantAnimation*>(QStringLiteral("pressAnimation"));
+    ASSERT_NE(animation, nullptr);
+    if (animation->state() == QAbstractAnimation::Running) {
+        animation->setCurrentTime(animation->duration());
+    }
+}
+
+class MacToggleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        toggle.setAccessibleName(QStringLiteral("Secure download"));
+        toggle.callback = [this](bool on) { log << QStringLiteral("callback:%1").arg(on); };
+        toggle.setDelegate(&delegate);
+        toggle.show();
+    }
+
+    QStringList log;
+    RecordingDelegate delegate{log};
+    MacToggle toggle;
+};
+
+TEST_F(MacToggleTest, DefaultsOffAndOn) {
+    EXPECT_EQ(toggle.size(), QSize(35, 22));
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_EQ(toggle.knobRect(), QRectF(2, 2, 18, 18));
+    EXPECT_EQ(toggle.trackBorderWidth(), 2);
+    EXPECT_EQ(toggle.radius(), 9);
+
+    toggle.setIsOn(true);
+    EXPECT_TRUE(log.isEmpty()) << "reports follow the animation";
+    finishSwitch(toggle);
+    EXPECT_EQ(toggle.knobRect(), QRectF(15, 2, 18, 18)) << "2 points from the right";
+    EXPECT_EQ(toggle.trackBorderWidth(), 11) << "the border fills the track";
+    EXPECT_EQ(toggle.trackBorderColor(), toggle.fillColor());
+    EXPECT_EQ(log, (QStringList{"callback:1", "delegate:1"}));
+
+    const QImage image = toggle.grab().toImage();
+    EXPECT_EQ(image.pixelColor(5, 11), toggle.fillColor().toRgb()) << "the track is filled";
+}
+
+TEST_F(MacToggleTest, AClickGivesOneAnimationAndOneReport) {
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11));
+    EXPECT_TRUE(toggle.isOn());
+    EXPECT_TRUE(toggle.isAnimating());
+    finishSwitch(toggle);
+    EXPECT_FALSE(toggle.isAnimating());
+    EXPECT_EQ(log, (QStringList{"callback:1", "delegate:1"}));
+
+    // A click while the switch animates is not taken.
+    log.clear();
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11));
+    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11));
+    finishSwitch(toggle);
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_EQ(log, (QStringList{"callback:0", "delegate:0"}));
+}
+
+TEST_F(MacToggleTest, PressWidensTheKnobTowardsTheMiddleUntilRelease) {
+    toggle.setIsOn(true);
+    finishSwitch(toggle);
+    log.clear();
+    QTest::mousePress(&toggle, Qt::LeftButton, {}, QPoint(20, 11));
+    finishPress(toggle);
+    EXPECT_EQ(toggle.knobRect(), QRectF(10.5, 2, 22.5, 18)) << "keeps its right edge";
+    EXPECT_TRUE(log.isEmpty());
+    // Released outside: it still flips.
+    QTest::mouseRelease(&toggle, Qt::LeftButton, {}, QPoint(200, 200));
+    finishSwitch(toggle);
+    EXPECT_FALSE(toggle.isOn());
+    EXPECT_EQ(toggle.knobRect(), QRectF(2, 2, 18, 18));
+    EXPECT_EQ(log, (QStringList{"callback:0", "delegate:0"}));
+
+    QTest::mousePress(&toggle, Qt::LeftButton, {}, QPoint(20, 11));
+    finishPress(toggle);
+    EXPECT_EQ(toggle.knobRect(), QRectF(2, 2, 22.5, 18)) << "off: widens to the right";
+    QTest::mouseRelease(&toggle, Qt::LeftButton, {}, QPoint(20, 11));
+    finishSwitch(toggle);
+}
+
+TEST_F(MacToggleTest, SetFromCodeReportsOnceEvenWhenTheReceiverSetsItAgain) {
+    // The secure-download screen sets the switch on every load and writes the state back to it
+    // from its report.
+    int reports = 0;
+    toggle.callback = [&](bool on) {
+        ++reports;
+        toggle.setIsOn(on);
+    };
+    toggle.setIsOn(true);
+    finishSwitch(toggle);
+    EXPECT_EQ(reports, 1);
+    EXPECT_FALSE(toggle.isAnimating()) << "no second round";
+    EXPECT_EQ(log, QStringList{"delegate:1"});
+
+    // The same value set again from outside a report still animates and reports again.
+    toggle.setIsOn(true);
+    EXPECT_TRUE(toggle.isAnimating());
+    finishSwitch(toggle);
+    EXPECT_EQ(reports, 2);
+
+    // Changed twice while animating: one report, of the last state.
+    log.clear();
+    toggle.setIsOn(false);
+    toggle.setIsOn(true);
+    finishSwitch(toggle);
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(log, QStringList{"delegate:1"});
+}
+
+TEST_F(MacToggleTest, NoReceiversIsFine) {
+    MacToggle alone;
+    alone.setIsOn(true);
+    finishSwitch(alone);
+    EXPECT_TRUE(alone.isOn());
+}
+
+TEST_F(MacToggleTest, StyleSettersApplyAtOnce) {
+    toggle.setIsOn(true);
+    finishSwitch(toggle);
+    toggle.setOutlineWidth(3);
+    EXPECT_EQ(toggle.knobRect(), QRectF(16, 3, 16, 16)) << "stays at the right, resized";
+    EXPECT_EQ(toggle.trackBorderWidth(), 11);
+    EXPECT_EQ(toggle.trackBorderColor(), toggle.fillColor());
+    toggle.setFillColor(QColor(0, 200, 0));
+    EXPECT_EQ(toggle.trackBorderColor(), QColor(0, 200, 0));
+    toggle.setOutlineColor(QColor(200, 0, 0));
+    EXPECT_EQ(toggle.outlineColor(), QColor(200, 0, 0));
+
+    EXPECT_EQ(toggle.knobBorderWidth(), 2);
+    toggle.setToggleBorderWidth(4);
+    EXPECT_EQ(toggle.knobBorderWidth(), 4);
+    toggle.setHasToggleBorder(false);
+    EXPECT_EQ(toggle.knobBorderWidth(), 0);
+    toggle.setRadius(5.0);
+    EXPECT_EQ(toggle.radius(), 5);
+}
+
+TEST_F(MacToggleTest, AssistiveTechnologyReadsAndTogglesIt) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&toggle);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::CheckBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Secure download"));
+    EXPECT_TRUE(a->state().checkable);
+    EXPECT_FALSE(a->state().checked);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(a->state().checked);
+    finishSwitch(toggle);
+    EXPECT_EQ(log, (QStringList{"callback:1", "delegate:1"}));
+
+    toggle.setEnabled(false);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(toggle.isOn()) << "a disabled switch is not operated";
+    EXPECT_TRUE(a->state().disabled);
+}
+
+TEST_F(MacToggleTest, SpaceTogglesItFromTheKeyboard) {
+    QTest::keyClick(&toggle, Qt::Key_Space);
+    finishSwitch(toggle);
+    EXPECT_TRUE(toggle.isOn());
+    EXPECT_EQ(log, (QStringList{"callback:1", "delegate:1"}));
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+// The VPN credentials as each kind of dial reads them, over the test session's Secret Service: the
+// stored pair, the enciphered password, a password kept in the clear, one that does not decipher,
+// and missing credentials (which never give an earlier dial's).
+#include "vpn/VpnCredentials.h"
+
+#include "api/PasswordCipher.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = VpnCredentials::Outcome;
+
+class VpnCredentialsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { qputenv("XDG_CONFIG_HOME", home().path().toUtf8()); }
+    static QTemporaryDir& home() {
+        static QTemporaryDir dir;
+        return dir;
+    }
+    void TearDown() override {
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        UserDefaults::standard().remove(QStringLiteral("sVPNUserName"));
+        UserDefaults::standard().remove(QStringLiteral("isSavedPwdEnc"));
+    }
+
+    // Stores what the account record or a key reply leaves behind; an absent part is removed.
+    static void store(std::optional<QString> username, std::optional<QString> password,
+                      std::optional<bool> enciphered) {
+        UserDefaults& defaults = UserDefaults::standard();
+        username ? defaults.set(QStringLiteral("sVPNUserName"), *username)
+                 : defaults.remove(QStringLiteral("sVPNUserName"));
+        if (password) {
+            ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"), *password));
+        } else {
+            ASSERT_TRUE(CredentialStore::remove(QStringLiteral("sVPNPassword")));
+        }
+        enciphered ? defaults.set(QStringLiteral("isSavedPwdEnc"), *enciphered)
+                   : defaults.remove(QStringLiteral("isSavedPwdEnc"));
+    }
+};
+
+TEST_F(VpnCredentialsTest, EachDialReadsTheStoredCredentialsItsOwnWay) {
+    const QString enciphered = *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"));
+    struct Case {
+        const char* what;
+        std::optional<QString> username;
+        std::optional<QString> password;
+        std::optional<bool> isEnciphered;
+        std::optional<QString> smartOrManual; // the password read, none: no credentials
+        std::optional<QString> parameters;
+        Outcome key;
+        QString keyPassword;
+    };
+    const Case cases[] = {
+        {"enciphered", "vpn-user", enciphered, true, "Vpn-Pass 1", "Vpn-Pass 1", Outcome::Ready,
+         "Vpn-Pass 1"},
+        // Stored in the clear although marked enciphered: used as it is, everywhere.
+        {"not Base64", "vpn-user", "plain pass!", true, "plain pass!", "plain pass!", Outcome::Ready,
+         "plain pass!"},
+        // Not marked enciphered: the parameter dial refuses, the others use it as stored.
+        {"not marked", "vpn-user", enciphered, false, enciphered, std::nullopt, Outcome::Ready, enciphered},
+        // Base64 that is no cipher text: kept by the smart and manual dials, refused by the others.
+        {"does not decipher",
+         "vpn-user",
+         "c2VjcmV0",
+         true,
+         "c2VjcmV0",
+         std::nullopt,
+         Outcome::Unreadable,
+         {}},
+        {"no password", "vpn-user", std::nullopt, true, std::nullopt, std::nullopt, Outcome::Missing, {}},
+        {"no user name", std::nullopt, enciphered, true, std::nullopt, std::nullopt, Outcome::Missing, {}},
+    };
+    for (const Case& c : cases) {
+        store(c.username, c.password, c.isEnciphered);
+
+        const auto smart = VpnCredentials::forSmartOrManualDial();
+        ASSERT_EQ(smart.has_value(), c.smartOrManual.has_value()) << c.what;
+        if (smart) {
+            EXPECT_EQ(smart->username, QStringLiteral("vpn-user")) << c.what;
+            EXPECT_EQ(smart->password, *c.smartOrManual) << c.what;
+        }
+
+        const auto parameters = VpnCredentials::forParameterDial();
+        ASSERT_EQ(parameters.has_value(), c.parameters.has_value()) << c.what;
+        if (parameters) {
+            EXPECT_EQ(parameters->password, *c.parameters) << c.what;
+        }
+
+        const VpnCredentials::Read key = VpnCredentials::forKeyDial();
+        EXPECT_EQ(key.outcome, c.key) << c.what;
+        EXPECT_EQ(key.pair.password, c.keyPassword) << c.what;
+        if (key.outcome != Outcome::Ready) {
+            EXPECT_TRUE(key.pair.username.isEmpty()) << c.what;
+        }
+    }
+}
+
+} // namespace

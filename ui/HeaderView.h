@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+// The section header item of the streaming screen's channel grid: the section's title.
+class HeaderView : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeaderView(QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_sectionLabel(new QLabel(this)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(10, 6, 10, 6);
+        QFont bold = m_sectionLabel->font();
+        bold.setBold(true);
+        m_sectionLabel->setFont(bold);
+        layout->addWidget(m_sectionLabel);
+    }
+
+    QLabel* sectionLabel() const { return m_sectionLabel; }
+
+private:
+    QLabel* m_sectionLabel;
+};

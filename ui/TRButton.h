@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPushButton>
+#include <optional>
+
+// The push button of nearly every screen: its title in a chosen text colour, an optional pointer
+// shape over it (QWidget::setCursor), no focus ring. Setting bgColor or textColor only stores the
+// value; the title is restyled by setTitle() and the two updateAttributedTitle() calls, so the
+// construction code of a screen sets the colours first and then the title (or restyles).
+class TRButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TRButton(const QString& title = QString(), QWidget* parent = nullptr);
+
+    const std::optional<QColor>& bgColor() const { return m_bgColor; }
+    void setBgColor(const std::optional<QColor>& color);
+    const std::optional<QColor>& textColor() const { return m_textColor; }
+    void setTextColor(const std::optional<QColor>& color) { m_textColor = color; }
+    // Radius of the rounded fill drawn with bgColor (the connecting screen rounds its cancel button
+    // to half its height).
+    void setCornerRadius(qreal radius);
+
+    QString title() const { return text(); }
+    // Sets the title, then restyles it with textColor.
+    void setTitle(const QString& title);
+
+    // Restyles the title with textColor and the button's own font; nothing while textColor is absent.
+    void updateAttributedTitle();
+    // Restyles the title with the font and the colour (textColor when no colour is given); nothing
+    // when no colour results or no font is given. The settings screen marks its chosen entry so.
+    void updateAttributedTitle(const std::optional<QFont>& font, const std::optional<QColor>& color);
+
+    // The colour and font the title is drawn with; absent while it has the base button's style.
+    const std::optional<QColor>& titleColor() const { return m_titleColor; }
+    const std::optional<QFont>& titleFont() const { return m_titleFont; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QColor> m_bgColor;
+    std::optional<QColor> m_textColor;
+    std::optional<QColor> m_titleColor;
+    std::optional<QFont> m_titleFont;
+    qreal m_cornerRadius = 0;
+};

@@ -1,0 +1,80 @@
+#include "TRCConnectButtonView.h"
+
+#include "UiAccessibility.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TRCConnectButtonView::TRCConnectButtonView(QWidget* parent, AnimationCache& cache)
+    : QWidget(parent)
+    , m_cache(cache)
+    , m_animView(new LottieAnimationView()) {
+    UiAccessibility::install();
+    setFocusPolicy(Qt::TabFocus);
+}
+
+TRCConnectButtonView::~TRCConnectButtonView() {
+    if (m_animView && !m_animView->parent()) {
+        delete m_animView; // the empty view of a host that never played
+    }
+}
+
+void TRCConnectButtonView::playAnimation(const QString& name) {
+    play(name, {});
+}
+
+void TRCConnectButtonView::playConnectingAnimation(const QString& name) {
+    play(name, [](bool) {});
+}
+
+void TRCConnectButtonView::playConnectedAnimation(const QString& name) {
+    play(name, [](bool) {});
+}
+
+void TRCConnectButtonView::play(const QString& name, LottieAnimationView::Completion completion) {
+    auto* view = new LottieAnimationView(name, m_cache);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        delete child;
+    }
+    if (m_animView && !m_animView->parent()) {
+        delete m_animView; // the empty view of a host that never played
+    }
+    m_animView = view;
+    view->setContentMode(LottieAnimationView::ContentMode::ScaleToFill);
+    view->setLoopMode(LottieAnimationView::LoopMode::Loop);
+    view->setParent(this);
+    view->setGeometry(rect());
+    view->show();
+    view->play(std::move(completion));
+}
+
+void TRCConnectButtonView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The animation follows the width only, as it was placed.
+    if (m_animView && m_animView->parent() == this) {
+        m_animView->resize(width(), m_animView->height());
+    }
+}
+
+void TRCConnectButtonView::mousePressEvent(QMouseEvent* event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void TRCConnectButtonView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click) {
+        emit clicked();
+    }
+}
+
+void TRCConnectButtonView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && !event->isAutoRepeat()) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,31 @@
+#include "TRSecureTextField.h"
+
+#include "TRSecureTextFieldDelegate.h"
+
+TRSecureTextField::TRSecureTextField(QWidget* parent)
+    : QLineEdit(parent) {
+    setEchoMode(QLineEdit::Password);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+void TRSecureTextField::setPlaceholderString(const QString& text) {
+    setPlaceholderText(text);
+    if (accessibleName().isEmpty() || accessibleName() == m_placeholderName) {
+        setAccessibleName(text);
+        m_placeholderName = text;
+    }
+}
+
+void TRSecureTextField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    auto* screen = dynamic_cast<TRSecureTextFieldDelegate*>(m_delegate.data());
+    if (!hasFocus() || !screen) {
+        return;
+    }
+    const QObject* username = screen->usernameTextField();
+    if (username && username == this) {
+        screen->highlightUsernameContainer();
+    } else {
+        screen->highlightPasswordContainer();
+    }
+}

@@ -1,0 +1,97 @@
+#include "TRTextField.h"
+
+#include "TRTextFieldDelegate.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTextDocument>
+
+TRTextField::TRTextField(QWidget* parent)
+    : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
+}
+
+void TRTextField::setStringValue(const QString& text) {
+    setPlainText(text);
+    updateGeometry();
+}
+
+void TRTextField::setPlaceholderString(const QString& text) {
+    setPlaceholderText(text);
+    if (accessibleName().isEmpty() || accessibleName() == m_placeholderName) {
+        setAccessibleName(text);
+        m_placeholderName = text;
+    }
+}
+
+qreal TRTextField::measuredTextHeight() const {
+    // The text as this field lays it out, wrapped at the measuring width.
+    QTextDocument measure;
+    measure.setDefaultFont(font());
+    measure.setDocumentMargin(document()->documentMargin());
+    measure.setPlainText(toPlainText());
+    measure.setTextWidth(kMeasureWidth);
+    const QMargins margins = contentsMargins();
+    return measure.size().height() + margins.top() + margins.bottom();
+}
+
+QSizeF TRTextField::intrinsicContentSize() {
+    if (!isEditing && lastSize) {
+        return *lastSize;
+    }
+    QSizeF size(QPlainTextEdit::sizeHint().width(), measuredTextHeight() + bottomSpace);
+    if (heightLimit && lastSize && size.height() > *heightLimit) {
+        size = *lastSize;
+    }
+    if (minHeight && size.height() < *minHeight) {
+        size.setHeight(*minHeight);
+    }
+    lastSize = size;
+    return size;
+}
+
+QSize TRTextField::sizeHint() const {
+    return const_cast<TRTextField*>(this)->intrinsicContentSize().toSize();
+}
+
+QSize TRTextField::minimumSizeHint() const {
+    return QSize(0, sizeHint().height());
+}
+
+void TRTextField::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    if (hasFocus()) {
+        if (auto* delegate = dynamic_cast<TRTextFieldDelegate*>(m_delegate.data())) {
+            delegate->textFieldDidBecomeActive(this);
+        }
+    }
+}
+
+void TRTextField::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    // A pop-up (the context menu) or another window taking over leaves the field in edit; only
+    // the focus moving elsewhere in the window ends the edit.
+    const bool editorRemains = event->reason() == Qt::PopupFocusReason ||
+                               event->reason() == Qt::ActiveWindowFocusReason || hasFocus();
+    if (editorRemains) {
+        return;
+    }
+    if (auto* delegate = dynamic_cast<TRTextFieldDelegate*>(m_delegate.data())) {
+        delegate->textFieldDidEndEditing(this);
+    }
+}
+
+void TRTextField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit returnPressed();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}

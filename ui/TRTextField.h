@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSizeF>
+#include <optional>
+
+// A wrapping text field that grows with its text: its height is that of the text wrapped at 230
+// points (whatever the field's own width) plus a bottom space, never below a minimum and, once a
+// limit is set, not past it. Used as an input field (Return does not insert a line break; it
+// sends returnPressed) and, read-only and frameless, as a multi-line label that grows. Reports focus
+// gained and editing ended to a TRTextFieldDelegate. No focus ring.
+class TRTextField : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TRTextField(QWidget* parent = nullptr);
+
+    QString stringValue() const { return toPlainText(); }
+    // Sets the text; layout then asks for the new size.
+    void setStringValue(const QString& text);
+    // The grey hint of the empty field; it is also the field's accessible name unless one was given.
+    void setPlaceholderString(const QString& text);
+
+    // The field's delegate; it receives the focus reports only when it adopts TRTextFieldDelegate.
+    void setDelegate(QObject* delegate) { m_delegate = delegate; }
+    QObject* delegate() const { return m_delegate; }
+
+    std::optional<qreal> minHeight = 30;
+    qreal bottomSpace = 5;
+    std::optional<qreal> heightLimit;
+    std::optional<QSizeF> lastSize;
+    // While false and lastSize is present, the last size is answered without measuring.
+    bool isEditing = true;
+
+    // The growth rule (it stores what it answers in lastSize).
+    QSizeF intrinsicContentSize();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // The width the text is measured at.
+    static constexpr qreal kMeasureWidth = 230;
+
+signals:
+    void returnPressed();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    qreal measuredTextHeight() const;
+
+    QPointer<QObject> m_delegate;
+    QString m_placeholderName;
+};

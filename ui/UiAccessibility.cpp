@@ -1,0 +1,102 @@
+#include "UiAccessibility.h"
+
+#include "BRCountDownView.h"
+#include "MacToggle.h"
+#include "TRCConnectButtonView.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+// The switch: a check box whose toggle (and press) action flips it as a click does.
+class MacToggleAccessible : public QAccessibleWidget {
+public:
+    explicit MacToggleAccessible(MacToggle* toggle)
+        : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = toggle()->isOn();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+    }
+
+    void doAction(const QString& actionName) override {
+        if (!toggle()->isEnabled()) {
+            return;
+        }
+        if (actionName == QAccessibleActionInterface::toggleAction() ||
+            actionName == QAccessibleActionInterface::pressAction()) {
+            toggle()->toggle();
+        }
+    }
+
+private:
+    MacToggle* toggle() const { return static_cast<MacToggle*>(object()); }
+};
+
+// The connect button's area: a button that the press action clicks.
+class ConnectButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ConnectButtonAccessible(TRCConnectButtonView* host)
+        : QAccessibleWidget(host, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+
+    void doAction(const QString& actionName) override {
+        auto* host = static_cast<TRCConnectButtonView*>(object());
+        if (actionName == QAccessibleActionInterface::pressAction() && host->isEnabled()) {
+            emit host->clicked();
+        }
+    }
+};
+
+// The running time: a clock read by its hh:mm:ss unless the screen named it.
+class CountDownAccessible : public QAccessibleWidget {
+public:
+    explicit CountDownAccessible(BRCountDownView* view)
+        : QAccessibleWidget(view, QAccessible::Clock) {}
+
+    QString text(QAccessible::Text t) const override {
+        auto* view = static_cast<BRCountDownView*>(object());
+        if (t == QAccessible::Name && view->accessibleName().isEmpty()) {
+            return view->timeText();
+        }
+        if (t == QAccessible::Value) {
+            return view->timeText();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("MacToggle")) {
+        return new MacToggleAccessible(static_cast<MacToggle*>(object));
+    }
+    if (className == QLatin1String("TRCConnectButtonView")) {
+        return new ConnectButtonAccessible(static_cast<TRCConnectButtonView*>(object));
+    }
+    if (className == QLatin1String("BRCountDownView")) {
+        return new CountDownAccessible(static_cast<BRCountDownView*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+namespace UiAccessibility {
+
+void install() {
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace UiAccessibility
