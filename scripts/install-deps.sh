@@ -13,8 +13,9 @@ packages=(
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
     # tests
     libgtest-dev
-    # headless sessions and run.sh: D-Bus, the Secret Service, a virtual display
-    dbus gnome-keyring xvfb
+    # headless sessions and run.sh: D-Bus, the Secret Service, a virtual display (xdotool clicks
+    # through it for the README's screenshots)
+    dbus gnome-keyring xvfb xdotool
 )
 
 missing=()

@@ -573,6 +573,9 @@ void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
         context->deleteObject(article);
     }
     if (helpContents.isEmpty()) {
+        // Committed with the reply that emptied the list, so that the articles stay gone whatever
+        // happens before the next save.
+        saveContext(*context, QStringLiteral("removing the help articles"));
         return;
     }
     for (qsizetype index = 0; index < helpContents.size(); ++index) {
