@@ -6,6 +6,8 @@
 #include "app/main/MainContentScenes.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
+#include "screens/account/SettingsScenes.h"
+#include "screens/servers/DedicatedServerScenes.h"
 
 #include <QApplication>
 
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
 
     registerShellScenes();
     registerMainContentScenes();
+    registerDedicatedServerScenes();
+    registerSettingsScenes();
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });

@@ -84,7 +84,8 @@ inline constexpr TextKey selectedServerType{"selected_server_type"};
 inline constexpr CatalogueIdKey selectedCountryId{"selected_country_id"};
 inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
 inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
-inline constexpr IntegerKey selectedMoodType{"selected_mood_type"};
+// The default purpose: the raw value of a MoodTypes case, as text.
+inline constexpr TextKey selectedMoodType{"selected_mood_type"};
 
 // ---- the connection ----
 inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};

@@ -18,6 +18,7 @@ const QStringList& TarvoTabViewController::tabSceneIdentifiers() {
         QStringLiteral("ReferFriendPage"),          // 8 Refer Friends (an action, never shown)
         QStringLiteral("ConnectingViewController"), // 9
         QStringLiteral("ConnectedViewController"),  // 10
+        QStringLiteral("DedicatedIPController"),    // 11 Dedicated IP
     };
     return identifiers;
 }
