@@ -1,7 +1,9 @@
 #include "GlobalConfigEntity.h"
 
+#include "ApiLog.h"
 #include "GlobalConfig.h"
 #include "ReplyValue.h"
+#include "platform/UserDefaults.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -34,9 +36,33 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     read("iIsReferralEnabled", switches.iIsReferralEnabled, boolean);
     read("sendEventToNetworkFramework", switches.sendEventToNetworkFramework, boolean);
 
+    storeUpdateNotice(dictionary);
+
     if (!wrongType.isEmpty()) {
         std::printf("GlobalConfigEntity: switches of the wrong type keep their value: %s\n",
                     qPrintable(wrongType.join(QStringLiteral(", "))));
         std::fflush(stdout);
     }
+}
+
+void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
+    // The update notice's state, under the defaults keys of the same names; the notice's check
+    // reads them from there. A key the file leaves out keeps its stored value.
+    UserDefaults& defaults = UserDefaults::standard();
+    const auto store = [&](const char* key, QMetaType::Type type) {
+        const QString name = QString::fromLatin1(key);
+        const auto it = dictionary.constFind(name);
+        if (it == dictionary.cend()) {
+            return;
+        }
+        if (it->typeId() != type) {
+            qCDebug(lcApi) << "global configuration:" << name << "is of the wrong type; kept as stored";
+            return;
+        }
+        defaults.set(name, *it);
+    };
+    store("is_force_update", QMetaType::Bool);
+    store("is_force_update_mendatory", QMetaType::Bool);
+    store("force_update_html", QMetaType::QString);
+    store("force_update_file_url", QMetaType::QString);
 }

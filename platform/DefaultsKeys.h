@@ -92,4 +92,9 @@ inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connection
 inline constexpr TextKey serverIp{"App_ServerIP"};
 inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
 
+// ---- the start-page sheet ----
+inline constexpr BoolKey isStartPagePopupShown{"App_IsStartPagePopupShown"};
+inline constexpr BoolKey isRedirectedToStartPage{"App_IsRedirectedToStartPage"};
+inline constexpr BoolKey isDoNotShowStartPagePopup{"App_IsDoNotShowStartPagePopup"};
+
 } // namespace DefaultsKeys

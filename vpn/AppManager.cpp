@@ -3,6 +3,7 @@
 #include "api/Config.h"
 #include "api/Service.h"
 #include "api/services/GeneratePSKInput.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
@@ -277,4 +278,10 @@ void AppManager::tunnelManagerDialErrorReceived(const std::optional<TunnelError>
 void AppManager::tunnelManagerOnUnableToAccessInternet(const std::optional<TunnelError>&,
                                                        const std::optional<TunnelConnectionDetails>&) {
     // The tunnel stays up; the phase stays.
+}
+
+void AppManager::saveStartPagePopupFlags() {
+    DefaultsKeys::isStartPagePopupShown.set(isStartPagePopupShown);
+    DefaultsKeys::isRedirectedToStartPage.set(isRedirectedToStartPage);
+    DefaultsKeys::isDoNotShowStartPagePopup.set(canShowStartPagePopup);
 }

@@ -105,6 +105,15 @@ public:
     // Flag image name of the connected location.
     QString afterConnectionIso;
 
+    // The start-page sheet's program-wide flags, true at launch: it was shown, the user opened the
+    // start page from it, and it may be shown ("App_IsStartPagePopupShown",
+    // "App_IsRedirectedToStartPage", "App_IsDoNotShowStartPagePopup").
+    bool isStartPagePopupShown = true;
+    bool isRedirectedToStartPage = true;
+    bool canShowStartPagePopup = true;
+    // Stores the three flags as Booleans under their keys.
+    void saveStartPagePopupFlags();
+
     // The back end's access token: the fields of AccessTokenState::shared() under the same names
     // (one copy, written only by the access-token gate).
     QString& qrt_accessToken = AccessTokenState::shared().qrt_accessToken;

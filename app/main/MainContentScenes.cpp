@@ -1,5 +1,7 @@
 #include "MainContentScenes.h"
 
+#include "StartPagePopupController.h"
+#include "UpdateAlertController.h"
 #include "ViewController.h"
 #include "app/Storyboard.h"
 
@@ -7,4 +9,8 @@ void registerMainContentScenes() {
     Storyboard::main().registerController(QStringLiteral("ViewController"),
                                           [] { return ViewController::instantiateFromStoryboard(); });
     ViewController::installScreenSwitch();
+    Storyboard::nibs().registerController(QStringLiteral("UpdateAlertController"),
+                                          [] { return new UpdateAlertController(); });
+    Storyboard::nibs().registerController(QStringLiteral("StartPagePopupController"),
+                                          [] { return new StartPagePopupController(); });
 }

@@ -1,6 +1,7 @@
 #include "TarvoTabViewController.h"
 
 #include "app/Storyboard.h"
+#include "app/UpdateNotice.h"
 
 #include <QPalette>
 #include <QStackedWidget>
@@ -40,6 +41,10 @@ QWidget* TarvoTabViewController::loadView() {
         m_stack->setCurrentIndex(m_selected);
     }
     return m_stack;
+}
+
+void TarvoTabViewController::viewDidLoad() {
+    UpdateNotice().check();
 }
 
 void TarvoTabViewController::loadTabs() {

@@ -39,6 +39,8 @@ public:
 
 protected:
     QWidget* loadView() override;
+    // Runs the update check (UpdateNotice): each time the main content is installed.
+    void viewDidLoad() override;
 
 private:
     void addTab(PlatformViewController* screen);
