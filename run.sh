@@ -11,10 +11,21 @@ build="$root/build"
 if [ -z "${TARVO_RUN_INNER:-}" ]; then
     "$root/scripts/install-deps.sh"
     "$root/scripts/build.sh"
+    # Qt wants a private runtime folder; a session without one gets one of its own.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarvo-runtime.XXXXXX)
+        chmod 700 "$XDG_RUNTIME_DIR"
+        export XDG_RUNTIME_DIR
+        trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+    fi
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         echo "run.sh: no D-Bus session; starting one for Tarvo"
         export TARVO_RUN_INNER=1 TARVO_RUN_OWN_SESSION=1
-        exec dbus-run-session -- "$0" "$@"
+        # dbus-daemon warns that it cannot raise its file limit when not run as root; the warning is
+        # harmless and goes to the log instead of the terminal.
+        status=0
+        dbus-run-session -- "$0" "$@" 2> >(grep --line-buffered -v "Failed to set fd limit" >&2) || status=$?
+        exit $status
     fi
 fi
 
@@ -35,7 +46,10 @@ trap 'exit 143' TERM
 if [ -n "${TARVO_RUN_OWN_SESSION:-}" ]; then
     password=""
     if [ -t 0 ]; then
-        read -r -s -p "run.sh: password of your login keyring (empty: leave it locked): " password || true
+        echo "run.sh: Tarvo keeps your VPN password in your login keyring (the Secret Service). Type the"
+        echo "        keyring's password to unlock it, or press Enter to leave it locked: Tarvo then works"
+        echo "        but saves no VPN password."
+        read -r -s -p "run.sh: login keyring password: " password || true
         echo
     fi
     if [ -n "$password" ]; then
@@ -61,7 +75,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$displayfile")"
     rm -f "$displayfile"
-    echo "run.sh: no display; Tarvo runs on the virtual display $DISPLAY (Xvfb)"
+    echo "run.sh: no display; Tarvo runs on the virtual display $DISPLAY (Xvfb), where you cannot see it."
+    echo "        Take a screenshot with: DISPLAY=$DISPLAY import -window root tarvo.png"
+    echo "        Press Ctrl-C here to end Tarvo, devserver and the virtual display."
 fi
 
 # devserver, on the ports the bundle's Info.plist names.
@@ -80,6 +96,10 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 echo "run.sh: devserver listens on 8787 and 8788 (requests in build/devserver.log)"
+account=$(sed -n 's/^tarvo-devserver demo account: \(.*\) \/ \(.*\) (written to .*$/\1 password \2/p' "$build/devserver.out")
+if [ -n "$account" ]; then
+    echo "run.sh: sign in with devserver's demo account: ${account} (new at every start)"
+fi
 
 # Ctrl-C or a TERM to this script ends Tarvo in order (it quits on SIGTERM) before the rest stops.
 "$build/Tarvo.app/Contents/MacOS/Tarvo" "$@" &

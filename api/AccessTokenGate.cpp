@@ -7,28 +7,17 @@
 #include "EncipheredObject.h"
 #include "ReplyValue.h"
 #include "Service.h"
+#include "api/ApiLog.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
 #include <cmath>
-#include <cstdio>
 
-namespace {
-
-void debugLine(const QString& text) {
-    std::printf("AccessTokenGate: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-} // namespace
-
-AccessTokenGate::AccessTokenGate(Service& service, QObject* parent)
+AccessTokenGate::AccessTokenGate(Service& service, Clock& clock, QObject* parent)
     : QObject(parent)
-    , m_service(service) {
-    m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &AccessTokenGate::refreshAccessToken);
-}
+    , m_service(service)
+    , m_clock(clock) {}
 
 void AccessTokenGate::createAccessToken(Continuation completed) {
     if (AccessTokenState::shared().qrt_accessToken.isEmpty()) {
@@ -92,7 +81,8 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
     const auto record =
         EncipheredObject::read(reply.body ? reply.body->value(QStringLiteral("data")) : QVariant(), &problem);
     if (!record) {
-        debugLine(QStringLiteral("token reply dropped: its \"data\" ") + problem);
+        qCDebug(lcApi).noquote() << "AccessTokenGate:"
+                                 << QStringLiteral("token reply dropped: its \"data\" ") + problem;
         return false;
     }
     const auto member = [&record](const char* key) { return record->value(QString::fromLatin1(key)); };
@@ -111,14 +101,17 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
         }
     }
     if (!unusable.isEmpty()) {
-        debugLine(QStringLiteral("token record dropped: missing or of the wrong type: ") +
-                  unusable.join(QStringLiteral(", ")));
+        qCDebug(lcApi).noquote() << "AccessTokenGate:"
+                                 << QStringLiteral("token record dropped: missing or of the wrong type: ") +
+                                        unusable.join(QStringLiteral(", "));
         return false;
     }
     const qint64 expiry = *expiresIn;
     if (expiry <= 0) {
         // A lifetime of no time at all would refresh without pause.
-        debugLine(QStringLiteral("token record dropped: expires_in is not a positive number of seconds"));
+        qCDebug(lcApi).noquote()
+            << "AccessTokenGate:"
+            << QStringLiteral("token record dropped: expires_in is not a positive number of seconds");
         return false;
     }
 
@@ -132,6 +125,18 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
 
     // One timer, restarted by every good record; a lifetime beyond what the timer holds is capped.
     const qint64 limitSeconds = maximumRefreshIntervalMs / 1000;
-    m_refreshTimer.start(expiry > limitSeconds ? maximumRefreshIntervalMs : static_cast<int>(expiry * 1000));
+    scheduleRefresh(expiry > limitSeconds ? maximumRefreshIntervalMs : static_cast<int>(expiry * 1000));
     return true;
+}
+
+void AccessTokenGate::scheduleRefresh(int milliseconds) {
+    delete m_refreshSchedule;
+    QObject* schedule = new QObject(this);
+    m_refreshSchedule = schedule;
+    m_refreshIntervalMs = milliseconds;
+    m_clock.after(milliseconds, schedule, [this, schedule] {
+        m_refreshSchedule = nullptr;
+        schedule->deleteLater();
+        refreshAccessToken();
+    });
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QObject>
-#include <QTimer>
 #include <functional>
 #include <limits>
 
@@ -25,12 +26,12 @@ class AccessTokenGate : public QObject {
 public:
     using Continuation = std::function<void()>;
 
-    // A QTimer holds at most this many milliseconds; longer lifetimes refresh after it.
+    // A timer holds at most this many milliseconds; longer lifetimes refresh after it.
     static constexpr int maximumRefreshIntervalMs = std::numeric_limits<int>::max();
 
     // service: the locator whose AccessTokenService sends the requests (ask it for id 12 first);
-    // it must outlive the gate.
-    explicit AccessTokenGate(Service& service, QObject* parent = nullptr);
+    // it must outlive the gate. clock: runs the refresh timer.
+    explicit AccessTokenGate(Service& service, Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // The gate: no token -> a first token; an expired one -> a refresh; else completed runs now, on
     // the caller's thread, before the gate returns.
@@ -49,15 +50,20 @@ public:
     // The refresh timer's target: a refresh with an empty continuation.
     void refreshAccessToken();
 
-    bool isRefreshScheduled() const { return m_refreshTimer.isActive(); }
+    bool isRefreshScheduled() const { return m_refreshSchedule != nullptr; }
     // The interval of the refresh timer in milliseconds (meaningful while it is scheduled).
-    int refreshIntervalMs() const { return m_refreshTimer.interval(); }
+    int refreshIntervalMs() const { return m_refreshIntervalMs; }
 
 private:
     // Deciphers and checks the token record; stores it and restarts the refresh timer. False (with
     // one debug line that names the field, never a value) when the reply is dropped.
     bool storeTokenRecord(const AccessTokenResponse& reply);
+    // (Re)starts the one refresh timer: an earlier schedule is dropped.
+    void scheduleRefresh(int milliseconds);
 
     Service& m_service;
-    QTimer m_refreshTimer;
+    Clock& m_clock;
+    // The context of the scheduled refresh; deleting it cancels the refresh.
+    QObject* m_refreshSchedule = nullptr;
+    int m_refreshIntervalMs = 0;
 };

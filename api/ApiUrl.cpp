@@ -1,17 +1,12 @@
 #include "ApiUrl.h"
 
 #include "EndpointRegistry.h"
+#include "api/ApiLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
-#include <cstdio>
 
 namespace {
-
-void debugLine(const QString& text) {
-    std::printf("ApiUrl: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 struct Row {
     const char* key;
@@ -68,8 +63,9 @@ void ApiUrl::parse(const QVariantMap& dictionary) {
     }
     api_baseURL = api_primaryBaseURL;
     if (!notText.isEmpty()) {
-        debugLine(QStringLiteral("members that are not text count as missing: ") +
-                  notText.join(QStringLiteral(", ")));
+        qCDebug(lcApi).noquote() << "ApiUrl:"
+                                 << QStringLiteral("members that are not text count as missing: ") +
+                                        notText.join(QStringLiteral(", "));
     }
 }
 
@@ -113,8 +109,9 @@ void ApiUrl::loadEndpoints() {
         }
     }
     if (!kept.isEmpty()) {
-        debugLine(QStringLiteral("missing or not text, keeping the current value: ") +
-                  kept.join(QStringLiteral(", ")));
+        qCDebug(lcApi).noquote() << "ApiUrl:"
+                                 << QStringLiteral("missing or not text, keeping the current value: ") +
+                                        kept.join(QStringLiteral(", "));
     }
 }
 
@@ -127,8 +124,11 @@ void ApiUrl::applyBaseURL() const {
 
     const std::optional<QString>& chosen = primary ? api_primaryBaseURL : api_secondaryBaseURL;
     if (!chosen) {
-        debugLine(QStringLiteral("the configuration names no %1 base URL; the current one stays")
-                      .arg(primary ? QStringLiteral("primary") : QStringLiteral("secondary")));
+        qCDebug(lcApi).noquote() << "ApiUrl:"
+                                 << QStringLiteral(
+                                        "the configuration names no %1 base URL; the current one stays")
+                                        .arg(primary ? QStringLiteral("primary")
+                                                     : QStringLiteral("secondary"));
     } else {
         // Refused (with its own debug line) when it breaks the address rule; the current one stays.
         EndpointRegistry::setCurrentBaseURL(*chosen);

@@ -1,10 +1,10 @@
 #include "EndpointRegistry.h"
 
 #include "ServiceAddress.h"
+#include "api/ApiLog.h"
 #include "platform/Bundle.h"
 
 #include <QMutex>
-#include <cstdio>
 
 const std::array<EndpointRegistry::Endpoint, EndpointRegistry::endpointCount> EndpointRegistry::allEndpoints =
     {
@@ -85,10 +85,9 @@ QString baseFromInfo(const char* key, const char* fallback) {
         return QString::fromLatin1(fallback);
     }
     if (!ServiceAddress::isAllowed(*text)) {
-        std::printf("EndpointRegistry: %s is not an allowed address (https, or http to loopback); "
-                    "using %s\n",
-                    key, fallback);
-        std::fflush(stdout);
+        qCDebug(lcApi,
+                "EndpointRegistry: %s is not an allowed address (https, or http to loopback); using %s", key,
+                fallback);
         return QString::fromLatin1(fallback);
     }
     return *text;
@@ -127,9 +126,8 @@ Values& values() {
 
 bool setBase(QString Values::*member, const char* name, const QString& url) {
     if (!ServiceAddress::isAllowed(url)) {
-        std::printf("EndpointRegistry: refused %s: not an allowed address (https, or http to loopback)\n",
-                    name);
-        std::fflush(stdout);
+        qCDebug(lcApi, "EndpointRegistry: refused %s: not an allowed address (https, or http to loopback)",
+                name);
         return false;
     }
     QMutexLocker lock(&registryMutex());

@@ -1,12 +1,11 @@
 #include "GlobalConfigEntity.h"
 
-#include "ApiLog.h"
 #include "GlobalConfig.h"
 #include "ReplyValue.h"
+#include "api/ApiLog.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
-#include <cstdio>
 
 void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     GlobalConfig::Switches& switches = GlobalConfig::switches();
@@ -39,9 +38,8 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     storeUpdateNotice(dictionary);
 
     if (!wrongType.isEmpty()) {
-        std::printf("GlobalConfigEntity: switches of the wrong type keep their value: %s\n",
-                    qPrintable(wrongType.join(QStringLiteral(", "))));
-        std::fflush(stdout);
+        qCDebug(lcApi).noquote() << "GlobalConfigEntity: switches of the wrong type keep their value:"
+                                 << wrongType.join(QStringLiteral(", "));
     }
 }
 

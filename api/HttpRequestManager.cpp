@@ -7,7 +7,7 @@
 #include "HttpOutcome.h"
 #include "ServiceAddress.h"
 #include "UrlEncoding.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/ApiLog.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +23,6 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
 #endif
@@ -69,11 +68,6 @@ bool isJsonValue(const QVariant& value) {
 QByteArray clientUserAgent() {
     const auto version = Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString"));
     return version ? QByteArrayLiteral("Tarvo/") + version->toUtf8() : QByteArrayLiteral("Tarvo");
-}
-
-void debugLine(const QString& text) {
-    std::printf("HttpRequestManager: %s\n", qPrintable(text));
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -276,7 +270,8 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
     Prepared prepared = prepare(call, flags);
     if (prepared.error) {
         // Nothing is sent. A whole-URL call is over, so its flag is cleared as a reply would.
-        debugLine(QStringLiteral("not sent: ") + prepared.error->localizedDescription());
+        qCDebug(lcApi).noquote() << "HttpRequestManager:"
+                                 << QStringLiteral("not sent: ") + prepared.error->localizedDescription();
         if (flags.isCustomURL) {
             isCustomURL = false;
         }
@@ -369,7 +364,9 @@ void HttpRequestManager::deliver(const HttpOutcome& outcome, const Call& call, H
         const auto header = object.constFind(QStringLiteral("header"));
         const bool headerReadable = header == object.cend() || header->typeId() == QMetaType::QVariantMap;
         if (!headerReadable || !call.response->parse(object)) {
-            debugLine(QStringLiteral("a reply of %1 cannot be read by its model").arg(call.path));
+            qCDebug(lcApi).noquote()
+                << "HttpRequestManager:"
+                << QStringLiteral("a reply of %1 cannot be read by its model").arg(call.path);
             if (failure) {
                 failure(ApiError::transport(ApiError::CannotParseResponse));
             }
@@ -390,7 +387,18 @@ void HttpRequestManager::reportApiError(QNetworkReply* reply, const QString& end
         {QStringLiteral("App_ErrorMessage"), error.localizedDescription()},
         {QStringLiteral("App_APIErrorCode"), QString::number(error.code())},
     };
-    MixpanelManager::shared().track(QStringLiteral("VPNApp_ApiError"), properties);
+    if (const ErrorSink& sink = errorSink()) {
+        sink(QStringLiteral("VPNApp_ApiError"), properties);
+    }
+}
+
+HttpRequestManager::ErrorSink& HttpRequestManager::errorSink() {
+    static ErrorSink sink;
+    return sink;
+}
+
+void HttpRequestManager::setErrorSink(ErrorSink sink) {
+    errorSink() = std::move(sink);
 }
 
 void HttpRequestManager::switchBaseURL(const QString& current, const QString& failedURL) {

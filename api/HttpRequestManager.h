@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,12 @@ public:
 
     static constexpr int defaultRequestTimeoutMs = 60'000;   // without any bytes moving
     static constexpr int defaultResourceTimeoutMs = 120'000; // the whole transfer
+
+    // Where failed requests are reported: the name of the event ("VPNApp_ApiError") and its
+    // properties. The application points it at the analytics layer; with none set, nothing is
+    // reported. Set it on the main thread before the first request.
+    using ErrorSink = std::function<void(const QString& event, const QVariantMap& properties)>;
+    static void setErrorSink(ErrorSink sink);
 
     static std::shared_ptr<HttpRequestManager> create();
     ~HttpRequestManager();
@@ -104,6 +111,7 @@ private:
                              HttpFailure failure);
     void deliver(const HttpOutcome& outcome, const Call& call, HttpSuccess success,
                  HttpFailure failure) const;
+    static ErrorSink& errorSink();
     static void reportApiError(QNetworkReply* reply, const QString& endPoint, Method method,
                                const ApiError& error);
 

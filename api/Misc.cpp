@@ -2,12 +2,12 @@
 
 #include "Config.h"
 #include "DateText.h"
+#include "api/ApiLog.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <cstdio>
 
 QString Misc::currentDateTime() {
     return dateTimeText(QDateTime::currentDateTime());
@@ -65,8 +65,7 @@ std::optional<QVariantMap> Misc::convertToDictionary(const QString& text) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
-        std::printf("%s\n", qPrintable(error.errorString()));
-        std::fflush(stdout);
+        qCDebug(lcApi).noquote() << error.errorString();
         return std::nullopt;
     }
     if (!document.isObject()) {

@@ -4,6 +4,7 @@
 #include "ApiUrlService.h"
 #include "GlobalConfigService.h"
 #include "TunnelAccessTokenService.h"
+#include "api/ApiLog.h"
 #include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 #include "services/AppFeedbackService.h"
@@ -21,14 +22,7 @@
 #include "services/RequestChannelService.h"
 #include "services/SmartConnectService.h"
 
-#include <cstdio>
-
 namespace {
-
-void debugLine(const QString& text) {
-    std::printf("Service: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 // Makes the field's object once; a later call keeps the first one.
 template <class T> void make(std::shared_ptr<T>& field) {
@@ -78,12 +72,16 @@ void Service::loadServicesMap() {
     }
     const auto path = Bundle::main().pathForResource(QStringLiteral("Service"), QStringLiteral("plist"));
     if (!path) {
-        debugLine(QStringLiteral("the bundle resource Service.plist is missing; no service is made"));
+        qCDebug(lcApi).noquote() << "Service:"
+                                 << QStringLiteral(
+                                        "the bundle resource Service.plist is missing; no service is made");
         return;
     }
     const auto root = PropertyList::fromFile(*path);
     if (!root || root->typeId() != QMetaType::QVariantMap) {
-        debugLine(QStringLiteral("Service.plist is not a property-list dictionary; no service is made"));
+        qCDebug(lcApi).noquote()
+            << "Service:"
+            << QStringLiteral("Service.plist is not a property-list dictionary; no service is made");
         return;
     }
     QMap<QString, QString> map;
@@ -92,7 +90,9 @@ void Service::loadServicesMap() {
         if (it->typeId() == QMetaType::QString) {
             map.insert(it.key(), it->toString());
         } else {
-            debugLine(QStringLiteral("Service.plist: the entry of id %1 is not text; skipped").arg(it.key()));
+            qCDebug(lcApi).noquote()
+                << "Service:"
+                << QStringLiteral("Service.plist: the entry of id %1 is not text; skipped").arg(it.key());
         }
     }
     servicesMap = map;
@@ -106,7 +106,7 @@ void Service::loadService(int id) {
     const QString key = QString::number(id);
     const auto it = servicesMap->constFind(key);
     if (it == servicesMap->cend()) {
-        debugLine(QStringLiteral("no loader for id %1").arg(key));
+        qCDebug(lcApi).noquote() << "Service:" << QStringLiteral("no loader for id %1").arg(key);
         return;
     }
     runLoader(*it);
@@ -116,13 +116,15 @@ bool Service::runLoader(const QString& loaderName) {
     for (const Loader& loader : kLoaders) {
         if (loaderName == QLatin1String(loader.name)) {
             if (!loader.load) {
-                debugLine(QStringLiteral("%1: its service is not part of this build").arg(loaderName));
+                qCDebug(lcApi).noquote()
+                    << "Service:"
+                    << QStringLiteral("%1: its service is not part of this build").arg(loaderName);
                 return false;
             }
             loader.load(*this);
             return true;
         }
     }
-    debugLine(QStringLiteral("no loader named %1").arg(loaderName));
+    qCDebug(lcApi).noquote() << "Service:" << QStringLiteral("no loader named %1").arg(loaderName);
     return false;
 }

@@ -7,19 +7,13 @@
 #include "GlobalConfigResponse.h"
 #include "GlobalConfigService.h"
 #include "Service.h"
+#include "api/ApiLog.h"
 #include "platform/Bundle.h"
-
-#include <cstdio>
 
 const QString StaticConfigFetch::endpointConfigurationPath = QStringLiteral("/premium/mac/6.3.0/config.json");
 const QString StaticConfigFetch::globalConfigurationPath = QStringLiteral("/premium/mac/global-config.json");
 
 namespace {
-
-void debugLine(const QString& text) {
-    std::printf("StaticConfigFetch: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 bool isObject(const HttpReply& reply) {
     return reply.json.typeId() == QMetaType::QVariantMap;
@@ -34,9 +28,10 @@ void finish(const StaticConfigFetch::Finished& finished, bool used) {
 // The failure callback of a fetch: one line, and nothing changes.
 HttpFailure failed(const QString& file, StaticConfigFetch::Finished finished) {
     return [file, finished = std::move(finished)](const ApiError& error) {
-        debugLine(QStringLiteral("the %1 could not be fetched (%2 %3)")
-                      .arg(file, error.domain())
-                      .arg(error.code()));
+        qCDebug(lcApi).noquote() << "StaticConfigFetch:"
+                                 << QStringLiteral("the %1 could not be fetched (%2 %3)")
+                                        .arg(file, error.domain())
+                                        .arg(error.code());
         finish(finished, false);
     };
 }
@@ -60,7 +55,9 @@ void StaticConfigFetch::getAllApis(Finished finished) {
         [finished](const HttpReply& reply) {
             // The reply model has already replaced the registry, unless the file is no object.
             if (!isObject(reply)) {
-                debugLine(QStringLiteral("the endpoint configuration is not a JSON object; nothing changes"));
+                qCDebug(lcApi).noquote()
+                    << "StaticConfigFetch:"
+                    << QStringLiteral("the endpoint configuration is not a JSON object; nothing changes");
             }
             finish(finished, isObject(reply));
         },
@@ -78,7 +75,9 @@ void StaticConfigFetch::getGlobalConfig(Finished finished) {
         [finished](const HttpReply& reply) {
             const auto model = std::dynamic_pointer_cast<GlobalConfigResponse>(reply.model);
             if (!isObject(reply) || !model) {
-                debugLine(QStringLiteral("the global configuration is not a JSON object; nothing changes"));
+                qCDebug(lcApi).noquote()
+                    << "StaticConfigFetch:"
+                    << QStringLiteral("the global configuration is not a JSON object; nothing changes");
                 finish(finished, false);
                 return;
             }
@@ -92,7 +91,9 @@ bool StaticConfigFetch::applyGlobalConfiguration(const GlobalConfigResponse& rep
     QString problem = QStringLiteral("is not text");
     const auto dictionary = reply.data ? EncipheredObject::read(*reply.data, &problem) : std::nullopt;
     if (!dictionary) {
-        debugLine(QStringLiteral("the global configuration's \"data\" %1; nothing changes").arg(problem));
+        qCDebug(lcApi).noquote()
+            << "StaticConfigFetch:"
+            << QStringLiteral("the global configuration's \"data\" %1; nothing changes").arg(problem);
         return false;
     }
     GlobalConfigEntity().parse(*dictionary);

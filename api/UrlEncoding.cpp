@@ -6,34 +6,10 @@ namespace UrlEncoding {
 
 namespace {
 
-bool isAlphanumeric(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-bool isQueryAllowed(char c) {
-    return isAlphanumeric(c) || QByteArrayView("!$&'()*+,-./:;=?@_~").contains(c);
-}
-
-bool isComponentAllowed(char c) {
-    return isAlphanumeric(c) || QByteArrayView("-._~/?").contains(c);
-}
-
-template <typename Allowed> QByteArray percentEncode(const QByteArray& utf8, Allowed allowed) {
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray out;
-    out.reserve(utf8.size() * 3);
-    for (const char c : utf8) {
-        if (allowed(c)) {
-            out.append(c);
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            out.append('%');
-            out.append(hex[byte >> 4]);
-            out.append(hex[byte & 0x0f]);
-        }
-    }
-    return out;
-}
+// Letters, digits and "-._~" are never encoded by QByteArray::toPercentEncoding; these are the other
+// characters each encoding leaves as they are.
+const QByteArray kQueryAlsoAllowed = QByteArrayLiteral("!$&'()*+,/:;=?@");
+const QByteArray kComponentAlsoAllowed = QByteArrayLiteral("/?");
 
 std::optional<QString> valueText(const QVariant& value) {
     switch (value.typeId()) {
@@ -64,11 +40,11 @@ std::optional<QByteArray> encodeURLText(const QString& text) {
     if (!text.isValidUtf16()) {
         return std::nullopt;
     }
-    return percentEncode(text.toUtf8(), isQueryAllowed);
+    return text.toUtf8().toPercentEncoding(kQueryAlsoAllowed);
 }
 
 QByteArray encodeComponent(const QString& text) {
-    return percentEncode(text.toUtf8(), isComponentAllowed);
+    return text.toUtf8().toPercentEncoding(kComponentAlsoAllowed);
 }
 
 std::optional<QByteArray> encodeParameters(const QVariantMap& parameters) {

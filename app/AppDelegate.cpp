@@ -1,12 +1,12 @@
 #include "AppDelegate.h"
 
 #include "MainWindowInterface.h"
+#include "app/AppLog.h"
 #include "platform/FatalError.h"
 #include "platform/UserDefaults.h"
 #include "store/ObjectContext.h"
 
 #include <QDebug>
-#include <cstdio>
 
 namespace {
 
@@ -48,8 +48,7 @@ void AppDelegate::setTarvoWindowController(MainWindowInterface* controller) {
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
     Q_UNUSED(hasVisibleWindows);
     if (m_tarvoWindowController && m_tarvoWindowController->hasWindow()) {
-        std::printf("AppDelegate: reopened; the main window comes to the front\n");
-        std::fflush(stdout);
+        qCDebug(lcApp, "AppDelegate: reopened; the main window comes to the front");
         m_tarvoWindowController->showWindow();
     }
     return true;
@@ -67,7 +66,7 @@ void AppDelegate::saveObjectStore() {
     }
     StoreError error;
     if (!context->save(&error)) {
-        qDebug().noquote() << QStringLiteral("Unresolved error ") + error.description() +
-                                  QStringLiteral(", ") + error.userInfoDescription();
+        qCDebug(lcApp).noquote() << QStringLiteral("Unresolved error ") + error.description() +
+                                        QStringLiteral(", ") + error.userInfoDescription();
     }
 }

@@ -2,10 +2,11 @@
 // update event, the VPN SDK's version and the anonymous identity.
 #include "AppDelegate.h"
 #include "api/Config.h"
+#include "api/HttpRequestManager.h"
 #include "api/Misc.h"
-#include "app/analytics/AnalyticsClient.h"
-#include "app/analytics/AppManagerConnectionSource.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/AnalyticsClient.h"
+#include "api/analytics/MixpanelManager.h"
+#include "app/AppManagerConnectionSource.h"
 #include "platform/Uuid.h"
 #include "vpn/tunnelsdk/TunnelFramework.h"
 
@@ -15,6 +16,10 @@ void AppDelegate::startAnalyticsClient() {
     AnalyticsClient::start(Config::analyticsToken(), 60, Uuid::makeString());
     // Connection events read the current choice and counters of the connection manager.
     MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
+    // Failed requests are analytics events.
+    HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
+        MixpanelManager::shared().track(event, properties);
+    });
 }
 
 void AppDelegate::trackAppLaunch() {

@@ -6,7 +6,9 @@
 #include "Storyboard.h"
 #include "VersionBookkeeping.h"
 #include "api/Config.h"
+#include "app/AppLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -14,14 +16,7 @@
 #include "store/ImportCatalogue.h"
 #include "vpn/AppManager.h"
 
-#include <cstdio>
-
 namespace {
-
-void debugLine(const QString& text) {
-    std::printf("AppDelegate: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 // Cleared on the first run.
 const char* const kProtocolKeys[] = {"selected_protocol", "selected_protocol_slug", "selected_protocol_id",
@@ -65,7 +60,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         this, QStringLiteral("Logout_View_Controller_Notification"),
         [this](const Notification&) { logoutUserFromApplication(); });
     recordTunnelSDKVersion();
-    if (!defaults.contains(QStringLiteral("iClientId"))) {
+    if (!DefaultsKeys::clientId.isStored(defaults)) {
         identifyAnonymousUser();
     }
 }
@@ -99,7 +94,9 @@ void AppDelegate::openMainWindow() {
         Storyboard::main().instantiate<MainWindowInterface>(QStringLiteral("TarvoWindowController"));
     setTarvoWindowController(controller);
     if (!controller) {
-        debugLine(QStringLiteral("the main storyboard has no window controller; no window is shown"));
+        qCDebug(lcApp).noquote() << "AppDelegate:"
+                                 << QStringLiteral(
+                                        "the main storyboard has no window controller; no window is shown");
         return;
     }
     controller->showWindow();

@@ -1,5 +1,6 @@
 #include "CrashReporter.h"
 
+#include "app/AppLog.h"
 #include "platform/Paths.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
@@ -122,8 +122,7 @@ void CrashReporter::startCrashes() {
     }
     const QString folder = crashFolder();
     if (!QDir().mkpath(folder)) {
-        std::printf("CrashReporter: cannot create %s; crashes are not reported\n", qPrintable(folder));
-        std::fflush(stdout);
+        qCDebug(lcApp, "CrashReporter: cannot create %s; crashes are not reported", qPrintable(folder));
         return;
     }
     copyInto(gFolder, sizeof(gFolder), QFile::encodeName(folder));

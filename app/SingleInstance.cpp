@@ -1,21 +1,13 @@
 #include "SingleInstance.h"
 
+#include "app/AppLog.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <cstdio>
 
 const QString SingleInstance::serviceName = QStringLiteral("com.tarvo.mac");
 const QString SingleInstance::objectPath = QStringLiteral("/com/tarvo/mac");
 const QString SingleInstance::interfaceName = QStringLiteral("com.tarvo.mac.Application");
-
-namespace {
-
-void debugLine(const QString& text) {
-    std::printf("SingleInstance: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
-} // namespace
 
 SingleInstance::SingleInstance(const QDBusConnection& connection, QObject* parent)
     : QObject(parent)
@@ -31,12 +23,16 @@ SingleInstance::~SingleInstance() {
 SingleInstance::Claim SingleInstance::claim() {
     QDBusConnectionInterface* bus = m_connection.isConnected() ? m_connection.interface() : nullptr;
     if (!bus) {
-        debugLine(QStringLiteral("no D-Bus session bus; starting without the single-instance check"));
+        qCDebug(lcApp).noquote() << "SingleInstance:"
+                                 << QStringLiteral(
+                                        "no D-Bus session bus; starting without the single-instance check");
         return Claim::NoBus;
     }
     // The object is in place before the name, so that a second start never finds the name without it.
     if (!m_connection.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots)) {
-        debugLine(QStringLiteral("cannot serve %1: %2").arg(objectPath, m_connection.lastError().message()));
+        qCDebug(lcApp).noquote()
+            << "SingleInstance:"
+            << QStringLiteral("cannot serve %1: %2").arg(objectPath, m_connection.lastError().message());
     }
     const auto reply = bus->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
                                             QDBusConnectionInterface::DontAllowReplacement);
@@ -46,15 +42,18 @@ SingleInstance::Claim SingleInstance::claim() {
     }
     m_connection.unregisterObject(objectPath);
     if (!reply.isValid()) {
-        debugLine(QStringLiteral("cannot claim %1 (%2); starting anyway")
-                      .arg(serviceName, reply.error().message()));
+        qCDebug(lcApp).noquote() << "SingleInstance:"
+                                 << QStringLiteral("cannot claim %1 (%2); starting anyway")
+                                        .arg(serviceName, reply.error().message());
         return Claim::NoBus;
     }
     const QDBusMessage reopen = m_connection.call(
         QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Reopen")),
         QDBus::Block, 5000);
     if (reopen.type() == QDBusMessage::ErrorMessage) {
-        debugLine(QStringLiteral("the running Tarvo did not answer: %1").arg(reopen.errorMessage()));
+        qCDebug(lcApp).noquote()
+            << "SingleInstance:"
+            << QStringLiteral("the running Tarvo did not answer: %1").arg(reopen.errorMessage());
     }
     return Claim::OtherInstance;
 }

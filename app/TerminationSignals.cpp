@@ -1,8 +1,9 @@
 #include "TerminationSignals.h"
 
+#include "app/AppLog.h"
+
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,8 +22,7 @@ void forwardSignal(int signalNumber) {
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalSockets) != 0) {
-        std::printf("TerminationSignals: no socket pair; SIGTERM ends the program at once\n");
-        std::fflush(stdout);
+        qCDebug(lcApp, "TerminationSignals: no socket pair; SIGTERM ends the program at once");
         return;
     }
     m_notifier = new QSocketNotifier(gSignalSockets[1], QSocketNotifier::Read, this);

@@ -13,6 +13,8 @@
 
 int main(int argc, char** argv) {
     Logging::installMessageHandler();
+    // The web page screens' engine shares the application's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationDomain(QStringLiteral("tarvo.com"));

@@ -255,7 +255,8 @@ QList<QCommandLineOption> accountRouteOptions() {
     };
 }
 
-bool registerAccountRoutes(ApiRoutes& routes, DevServer& server, const QCommandLineParser& parser) {
+bool registerAccountRoutes(ApiRoutes& routes, DevServer& server, const QCommandLineParser& parser,
+                           std::function<bool()>* publishDemoAccount) {
     auto fail = [](const QString& error) {
         std::fprintf(stderr, "tarvo-devserver: %s\n", qPrintable(error));
         return false;
@@ -272,14 +273,18 @@ bool registerAccountRoutes(ApiRoutes& routes, DevServer& server, const QCommandL
     if (!ok) {
         return fail(QStringLiteral("--psk-code takes a number"));
     }
-    const QString accountFile = parser.value(kDemoAccountOption);
-    QString error;
-    if (!backEnd->writeAccountFile(accountFile, &error)) {
-        return fail(error);
-    }
-    std::printf("tarvo-devserver demo account: %s / %s (written to %s)\n", qPrintable(backEnd->email),
-                qPrintable(backEnd->password), qPrintable(accountFile));
-    std::fflush(stdout);
+    // The file names the account of the devserver that answers on the ports: it is written only
+    // once this one listens, so a devserver that cannot bind leaves a running one's file alone.
+    *publishDemoAccount = [backEnd, fail, accountFile = parser.value(kDemoAccountOption)] {
+        QString error;
+        if (!backEnd->writeAccountFile(accountFile, &error)) {
+            return fail(error);
+        }
+        std::printf("tarvo-devserver demo account: %s / %s (written to %s)\n", qPrintable(backEnd->email),
+                    qPrintable(backEnd->password), qPrintable(accountFile));
+        std::fflush(stdout);
+        return true;
+    };
 
     addRoutes(routes, backEnd);
     server.addControl(kControlMember, [backEnd](const QJsonValue& value, QString* why) {

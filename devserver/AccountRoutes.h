@@ -4,6 +4,7 @@
 
 #include <QCommandLineOption>
 #include <QList>
+#include <functional>
 
 class DevServer;
 class QCommandLineParser;
@@ -38,5 +39,7 @@ QList<QCommandLineOption> accountRouteOptions();
 
 // Reads the options and the secrets file named by --secrets (for the password cipher's UNI_SPE),
 // adds the routes and the control member. False, with a line on standard error, when the secrets
-// or the options cannot be used.
-bool registerAccountRoutes(ApiRoutes& routes, DevServer& server, const QCommandLineParser& parser);
+// or the options cannot be used. publishDemoAccount is set to the step that writes the demo
+// account's file (--demo-account) and prints it, for main() to run once the ports listen.
+bool registerAccountRoutes(ApiRoutes& routes, DevServer& server, const QCommandLineParser& parser,
+                           std::function<bool()>* publishDemoAccount);

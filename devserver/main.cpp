@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
 
     DevServer server(*payload, parser.value(QStringLiteral("log")),
                      parser.value(QStringLiteral("static-root")), script);
-    if (!registerAccountRoutes(server.routes(), server, parser)) {
+    std::function<bool()> publishDemoAccount;
+    if (!registerAccountRoutes(server.routes(), server, parser, &publishDemoAccount)) {
         return 2;
     }
     if (!registerConfigRoutes(server.routes(), server, parser)) {
@@ -140,6 +141,9 @@ int main(int argc, char** argv) {
     }
     if (!server.start(static_cast<quint16>(primaryPort), static_cast<quint16>(secondaryPort), &error)) {
         std::fprintf(stderr, "tarvo-devserver: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!publishDemoAccount()) {
         return 1;
     }
     std::printf("tarvo-devserver listening primary=%u secondary=%u\n", server.primaryPort(),

@@ -1,8 +1,9 @@
 #include "CredentialStore.h"
 
+#include "platform/Logging.h"
+
 // libsecret's headers use "signals" as an identifier, which Qt defines as a macro.
 #undef signals
-#include <cstdio>
 #include <libsecret/secret.h>
 
 namespace {
@@ -31,8 +32,8 @@ const SecretSchema* schema() {
 // Reports the failure without the secret or the item's contents.
 void reportError(const char* operation, const QString& account, GError* error) {
     if (error) {
-        std::fprintf(stderr, "CredentialStore: %s of %s failed: %s\n", operation, qPrintable(account),
-                     error->message);
+        qCDebug(lcPlatform, "CredentialStore: %s of %s failed: %s", operation, qPrintable(account),
+                error->message);
         g_error_free(error);
     }
 }

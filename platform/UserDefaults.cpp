@@ -2,6 +2,7 @@
 
 #include "Paths.h"
 #include "PropertyList.h"
+#include "platform/Logging.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <cstdio>
 
 namespace {
 
@@ -111,10 +111,9 @@ void UserDefaults::load() {
     const QString aside = m_filePath + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const bool moved = QFile::rename(m_filePath, aside);
-    std::fprintf(stderr,
-                 "UserDefaults: %s is not a readable property list; %s, starting with empty defaults\n",
-                 qPrintable(m_filePath),
-                 moved ? qPrintable(QStringLiteral("moved to ") + aside) : "could not move it");
+    qCDebug(lcPlatform, "UserDefaults: %s is not a readable property list; %s, starting with empty defaults",
+            qPrintable(m_filePath),
+            moved ? qPrintable(QStringLiteral("moved to ") + aside) : "could not move it");
 }
 
 QVariant UserDefaults::object(const QString& key) const {
@@ -132,8 +131,8 @@ void UserDefaults::set(const QString& key, const QVariant& value) {
         return;
     }
     if (!PropertyList::toXml(value)) {
-        std::fprintf(stderr, "UserDefaults: the value for %s has no property-list form; not stored\n",
-                     qPrintable(key));
+        qCDebug(lcPlatform, "UserDefaults: the value for %s has no property-list form; not stored",
+                qPrintable(key));
         return;
     }
     {
@@ -289,14 +288,14 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::saveLocked() {
     const auto xml = PropertyList::toXml(QVariant(m_values));
     if (!xml) {
-        std::fprintf(stderr, "UserDefaults: a stored value has no property-list form; %s not written\n",
-                     qPrintable(m_filePath));
+        qCDebug(lcPlatform, "UserDefaults: a stored value has no property-list form; %s not written",
+                qPrintable(m_filePath));
         return false;
     }
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(*xml) != xml->size() || !file.commit()) {
-        std::fprintf(stderr, "UserDefaults: could not write %s\n", qPrintable(m_filePath));
+        qCDebug(lcPlatform, "UserDefaults: could not write %s", qPrintable(m_filePath));
         return false;
     }
     m_dirty = false;

@@ -5,6 +5,7 @@
 #include "ObjectContext.h"
 #include "api/Int16Value.h"
 #include "api/ReplyValue.h"
+#include "store/StoreLog.h"
 
 #include <QDebug>
 
@@ -58,7 +59,7 @@ std::optional<QVariant> read(CatalogueFieldType type, const QVariant& value) {
 void skipped(const QString& key, std::optional<qsizetype> index, const QString& reason) {
     const QString where = index ? QStringLiteral("\"%1\" row at index %2").arg(key).arg(*index)
                                 : QStringLiteral("\"%1\"").arg(key);
-    qDebug().noquote() << QStringLiteral("Catalogue import: %1 skipped: %2").arg(where, reason);
+    qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: %1 skipped: %2").arg(where, reason);
 }
 
 } // namespace

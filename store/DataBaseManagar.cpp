@@ -8,6 +8,7 @@
 #include "api/ReplyValue.h"
 #include "api/services/Help.h"
 #include "platform/UserDefaults.h"
+#include "store/StoreLog.h"
 #include "store/entities/Advance_Features.h"
 #include "store/entities/Channels.h"
 #include "store/entities/Cities.h"
@@ -33,10 +34,6 @@ struct CatalogueImportRun {
 };
 
 namespace {
-
-void debugLine(const QString& text) {
-    qDebug().noquote() << text;
-}
 
 // The rows grouped by one id, each group in input order: the same lists as one filterMatchingId per
 // id, in one pass over the rows.
@@ -79,9 +76,9 @@ DataBaseManagar& DataBaseManagar::shared() {
     static DataBaseManagar instance([] {
         ObjectStoreStack* stack = ObjectStoreStack::application();
         if (!stack) {
-            qDebug().noquote() << QStringLiteral(
-                "The catalogue store was used before the application delegate "
-                "existed; it has no context.");
+            qCDebug(lcStore).noquote()
+                << QStringLiteral("The catalogue store was used before the application delegate "
+                                  "existed; it has no context.");
             return std::weak_ptr<ObjectContext>();
         }
         return stack->sharedContext();
@@ -112,7 +109,8 @@ QList<SortDescriptor> DataBaseManagar::sortList(const std::optional<SortDescript
 }
 
 void DataBaseManagar::reportWrongClass(const QString& entityName, const QString& className) {
-    qDebug().noquote() << QStringLiteral("A fetch of %1 asked for rows of %2.").arg(entityName, className);
+    qCDebug(lcStore).noquote()
+        << QStringLiteral("A fetch of %1 asked for rows of %2.").arg(entityName, className);
 }
 
 QList<std::shared_ptr<ManagedObject>>
@@ -125,7 +123,7 @@ DataBaseManagar::fetch(const QString& entityName, const std::optional<Predicate>
     StoreError error;
     auto objects = context->execute(FetchRequest{entityName, predicate, sortDescriptors}, &error);
     if (!objects) {
-        qDebug().noquote()
+        qCDebug(lcStore).noquote()
             << QStringLiteral("A fetch of %1 failed: %2").arg(entityName, error.localizedDescription);
         return {};
     }
@@ -137,7 +135,8 @@ DataBaseManagar::fetch(const QString& entityName, const std::optional<Predicate>
 void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
     const std::shared_ptr<ObjectContext> context = m_context.lock();
     if (!context) {
-        debugLine(QStringLiteral("Catalogue import: the store is not open; nothing is imported."));
+        qCDebug(lcStore).noquote() << QStringLiteral(
+            "Catalogue import: the store is not open; nothing is imported.");
         return;
     }
     if (m_import) {
@@ -145,9 +144,10 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
     }
     StoreError error;
     if (!context->beginTransaction(&error)) {
-        debugLine(QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
-                                 "imported.")
-                      .arg(error.description()));
+        qCDebug(lcStore).noquote()
+            << QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
+                              "imported.")
+                   .arg(error.description());
         return;
     }
     m_import = std::make_unique<CatalogueImportRun>();
@@ -159,8 +159,8 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
             return value;
         }
         if (found->typeId() != kind) {
-            debugLine(QStringLiteral("Catalogue import: \"%1\" is not %2; skipped.")
-                          .arg(QLatin1String(key), QLatin1String(kindName)));
+            qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: \"%1\" is not %2; skipped.")
+                                              .arg(QLatin1String(key), QLatin1String(kindName));
             return value;
         }
         value = *found;
@@ -241,19 +241,22 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
     run->rows.clear(); // a rollback reloads every live object: only those that others hold
     if (run->givenUp) {
         context->rollbackTransaction();
-        debugLine(QStringLiteral("Catalogue import: given up; the stored catalogue is unchanged."));
+        qCDebug(lcStore).noquote() << QStringLiteral(
+            "Catalogue import: given up; the stored catalogue is unchanged.");
         return;
     }
     if (!context->commitTransaction(&error)) {
         if (context->hasPersistentStore()) {
             context->rollbackTransaction();
-            debugLine(QStringLiteral("Catalogue import: the store cannot commit the import (%1); the stored "
-                                     "catalogue is unchanged.")
-                          .arg(error.description()));
+            qCDebug(lcStore).noquote()
+                << QStringLiteral("Catalogue import: the store cannot commit the import (%1); the stored "
+                                  "catalogue is unchanged.")
+                       .arg(error.description());
             return;
         }
         // A store kept in memory takes the import for the life of the process; nothing reaches a file.
-        debugLine(QStringLiteral("Catalogue import: kept in memory only (%1).").arg(error.description()));
+        qCDebug(lcStore).noquote()
+            << QStringLiteral("Catalogue import: kept in memory only (%1).").arg(error.description());
     }
     for (const auto& [key, value] : run->defaults) {
         UserDefaults::standard().set(key, value);
@@ -375,9 +378,10 @@ void DataBaseManagar::saveExternalLinks(const QVariantMap& links) {
 void DataBaseManagar::saveMixpanelEvents(const QVariantList& events) {
     for (qsizetype index = 0; index < events.size(); ++index) {
         if (events[index].typeId() != QMetaType::QString) {
-            debugLine(QStringLiteral("Catalogue import: \"mixpanel_event\" skipped: the element at index %1 "
-                                     "is not text.")
-                          .arg(index));
+            qCDebug(lcStore).noquote()
+                << QStringLiteral("Catalogue import: \"mixpanel_event\" skipped: the element at index %1 "
+                                  "is not text.")
+                       .arg(index);
             return;
         }
     }
@@ -386,8 +390,9 @@ void DataBaseManagar::saveMixpanelEvents(const QVariantList& events) {
 
 void DataBaseManagar::saveTimeStamp(const QVariantMap& property) {
     if (!isUsableProperty(property)) {
-        debugLine(QStringLiteral("Catalogue import: \"property\" skipped: \"sTimeStamp\" must be text and "
-                                 "\"iIsReferralEnabled\" a Boolean."));
+        qCDebug(lcStore).noquote() << QStringLiteral(
+            "Catalogue import: \"property\" skipped: \"sTimeStamp\" must be text and "
+            "\"iIsReferralEnabled\" a Boolean.");
         return;
     }
     writeDefault(QStringLiteral("sTimeStamp"),
@@ -564,9 +569,10 @@ void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
     for (qsizetype index = 0; index < helpContents.size(); ++index) {
         const Help& entry = helpContents[index];
         if (!entry.contentID || !entry.sort_order || !entry.is_deleted || !entry.is_updated) {
-            debugLine(QStringLiteral("Help articles: the entry at index %1 is skipped: it lacks its id, sort "
-                                     "order or state.")
-                          .arg(index));
+            qCDebug(lcStore).noquote()
+                << QStringLiteral("Help articles: the entry at index %1 is skipped: it lacks its id, sort "
+                                  "order or state.")
+                       .arg(index);
             continue;
         }
         const auto row = fetchOrInsert(HelpContent::entityName(),
@@ -597,7 +603,8 @@ bool DataBaseManagar::saveContext(ObjectContext& context, const QString& what) {
 }
 
 void DataBaseManagar::storeFailed(const QString& what, const StoreError& error) {
-    debugLine(QStringLiteral("Catalogue store: %1 failed: %2").arg(what, error.description()));
+    qCDebug(lcStore).noquote()
+        << QStringLiteral("Catalogue store: %1 failed: %2").arg(what, error.description());
     if (m_import) {
         m_import->givenUp = true;
     }

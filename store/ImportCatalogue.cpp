@@ -3,6 +3,7 @@
 #include "DataBaseManagar.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
+#include "store/StoreLog.h"
 #include "store/entities/Protocols.h"
 
 #include <QDebug>
@@ -56,8 +57,9 @@ void importCatalogueFromBundle(DataBaseManagar& store) {
     }
     const QVariant body = document.object().value(QStringLiteral("body")).toVariant();
     if (body.typeId() != QMetaType::QVariantMap) {
-        qDebug().noquote() << QStringLiteral("Catalogue import: the bundle's catalogue file has no \"body\" "
-                                             "object; nothing is imported.");
+        qCDebug(lcStore).noquote() << QStringLiteral(
+            "Catalogue import: the bundle's catalogue file has no \"body\" "
+            "object; nothing is imported.");
         return;
     }
     importCatalogue(store, body.toMap());

@@ -5,6 +5,7 @@
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
 #include "SqliteDatabase.h"
+#include "store/StoreLog.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -100,7 +101,7 @@ bool ObjectContext::hasPersistentStore() const {
 std::shared_ptr<ManagedObject> ObjectContext::insertNewObject(QStringView entityName) {
     const EntityDescription* entity = m_model.entity(entityName);
     if (!entity) {
-        qDebug().noquote() << QStringLiteral("The store has no entity %1.").arg(entityName);
+        qCDebug(lcStore).noquote() << QStringLiteral("The store has no entity %1.").arg(entityName);
         return nullptr;
     }
     beginChange();
@@ -347,7 +348,7 @@ void ObjectContext::setDestination(ManagedObject& object, int relationship,
     const EntityDescription& entity = object.entity();
     const RelationshipDescription& description = entity.relationships()[size_t(relationship)];
     if (target && !isUsable(target, description.destination)) {
-        qDebug().noquote()
+        qCDebug(lcStore).noquote()
             << QStringLiteral("%1.%2 cannot point at that object.").arg(entity.name(), description.name);
         return;
     }
@@ -391,7 +392,7 @@ void ObjectContext::setMembers(ManagedObject& object, int relationship,
     std::vector<qint64> keys;
     for (const auto& target : targets) {
         if (!isUsable(target, description.destination)) {
-            qDebug().noquote()
+            qCDebug(lcStore).noquote()
                 << QStringLiteral("%1.%2 cannot hold that object.").arg(entity.name(), description.name);
             continue;
         }

@@ -4,6 +4,7 @@
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
 #include "platform/Paths.h"
+#include "store/StoreLog.h"
 
 #include <QDebug>
 #include <QDir>
@@ -46,7 +47,8 @@ PersistentStoreCoordinator* ObjectStoreStack::persistentStoreCoordinator() {
         m_coordinator = PersistentStoreCoordinator::make(model, storePath);
         if (!m_coordinator) {
             const StoreError error = StoreError::storeUnavailable();
-            qDebug().noquote() << error.description() + QLatin1Char(' ') + error.userInfoDescription();
+            qCDebug(lcStore).noquote()
+                << error.description() + QLatin1Char(' ') + error.userInfoDescription();
         }
     }
     return m_coordinator.get();

@@ -2,6 +2,7 @@
 
 #include "ObjectModel.h"
 #include "SchemaMigration.h"
+#include "store/StoreLog.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -53,10 +54,10 @@ bool PersistentStoreCoordinator::addStore() {
 
     m_database.reset();
     m_storeFailure = reason;
-    qDebug().noquote() << QStringLiteral(
-                              "The catalogue store %1 cannot be opened (%2); the catalogue is kept in "
-                              "memory for this run and is not saved.")
-                              .arg(m_storePath, reason);
+    qCDebug(lcStore).noquote()
+        << QStringLiteral("The catalogue store %1 cannot be opened (%2); the catalogue is kept in "
+                          "memory for this run and is not saved.")
+               .arg(m_storePath, reason);
     m_database = SqliteDatabase::openInMemory();
     return m_database && SchemaMigration(*m_database, m_model).run();
 }
@@ -149,14 +150,14 @@ bool PersistentStoreCoordinator::setAside(const QString& reason) {
         for (const QString& suffix : moved) {
             QFile::rename(aside + suffix, m_storePath + suffix);
         }
-        qDebug().noquote() << QStringLiteral(
-                                  "The catalogue store %1 is unreadable (%2) and cannot be set aside.")
-                                  .arg(m_storePath, reason);
+        qCDebug(lcStore).noquote()
+            << QStringLiteral("The catalogue store %1 is unreadable (%2) and cannot be set aside.")
+                   .arg(m_storePath, reason);
         return false;
     }
-    qDebug().noquote() << QStringLiteral(
-                              "The catalogue store %1 is unreadable (%2); it was set aside as %3 and a "
-                              "new store was created.")
-                              .arg(m_storePath, reason, aside);
+    qCDebug(lcStore).noquote()
+        << QStringLiteral("The catalogue store %1 is unreadable (%2); it was set aside as %3 and a "
+                          "new store was created.")
+               .arg(m_storePath, reason, aside);
     return true;
 }

@@ -1,13 +1,13 @@
 #include "CustomAlertController.h"
 
 #include "platform/Localization.h"
+#include "ui/UiLog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
@@ -22,8 +22,7 @@ std::optional<bool> option(const QVariantMap& options, const QString& key) {
         return std::nullopt;
     }
     if (found->typeId() != QMetaType::Bool) {
-        std::printf("CustomAlertController: option %s is not a Boolean; ignored\n", qPrintable(key));
-        std::fflush(stdout);
+        qCDebug(lcUi, "CustomAlertController: option %s is not a Boolean; ignored", qPrintable(key));
         return std::nullopt;
     }
     return found->toBool();

@@ -2,6 +2,7 @@
 
 #include "UiLog.h"
 
+#include <QImage>
 #include <QTextDocument>
 #include <QtMath>
 
@@ -19,8 +20,14 @@ int OfflineHtmlView::documentHeight() const {
     return qCeil(text->size().height());
 }
 
-QVariant OfflineHtmlView::loadResource(int, const QUrl& name) {
+QVariant OfflineHtmlView::loadResource(int type, const QUrl& name) {
     m_refusedLoads.append(name);
     qCDebug(lcUi) << "HTML from the back end asked to load a resource; not loaded";
+    if (type == QTextDocument::ImageResource) {
+        // An empty picture in its place, rather than a broken-image sign.
+        QImage nothing(1, 1, QImage::Format_ARGB32);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
     return {};
 }

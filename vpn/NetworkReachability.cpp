@@ -1,5 +1,7 @@
 #include "NetworkReachability.h"
 
+#include "vpn/VpnLog.h"
+
 #include <QDebug>
 
 namespace {
@@ -10,7 +12,7 @@ QNetworkInformation* loadedInformation() {
         attempted = true;
         if (!QNetworkInformation::loadDefaultBackend() &&
             !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-            qDebug().noquote() << QStringLiteral(
+            qCDebug(lcVpn).noquote() << QStringLiteral(
                 "No network-information backend could be loaded; the network counts as reachable.");
         }
     }

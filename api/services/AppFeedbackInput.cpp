@@ -11,9 +11,7 @@ QVariantMap AppFeedbackInput::toDictionary() const {
     add(parameters, QStringLiteral("iRating"), rating);
     add(parameters, QStringLiteral("sToken"), token);
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
-    add(parameters, QStringLiteral("sLocale"), locale);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sAppType"), sAppType);
     return parameters;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -7,16 +8,13 @@
 #include <optional>
 
 // The request model of the help screen's feedback. Every field is absent after construction.
-class AppFeedbackInput : public BaseEntity {
+class AppFeedbackInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<qint64> clientId;
     std::optional<QString> message;
     std::optional<qint64> rating;
     std::optional<QString> token;
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
     std::optional<QString> sAppType;
 
     // "iClientId", "sMessage", "iRating", "sToken", "sDeviceType", "sDateTime", "sSignature",

@@ -21,9 +21,7 @@ QVariantMap AuthInput::deviceParameters() const {
     add(parameters, QStringLiteral("sDeviceId"), deviceId);
     add(parameters, QStringLiteral("sDeviceToken"), deviceToken);
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
-    add(parameters, QStringLiteral("sLocale"), locale);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sAppType"), sAppType);
     return parameters;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -9,16 +10,13 @@
 // The request model of the account calls: sign-in, device registration and unregistration.
 // Every field is absent after construction; an absent field leaves its key out. The password is
 // sent only in the sign-in parameters and must never reach a log.
-class AuthInput : public BaseEntity {
+class AuthInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<QString> email;
     std::optional<QString> password;
     std::optional<QString> deviceId;
     std::optional<QString> deviceToken;
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
     std::optional<QString> token;
     std::optional<QString> sAppType;
     std::optional<QString> sPE;

@@ -10,8 +10,6 @@ QVariantMap ConnectionDetailInput::toDictionary() const {
     add(parameters, QStringLiteral("sEventName"), eventName);
     add(parameters, QStringLiteral("sPayload"), payload);
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
-    add(parameters, QStringLiteral("sLocale"), locale);
+    addSignedFields(parameters);
     return parameters;
 }

@@ -1,17 +1,15 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
 #include <optional>
 
 // A request model that no call sends (the failover hosts come from the catalogue).
-class FailoverInput : public BaseEntity {
+class FailoverInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<QString> deviceType;
     std::optional<QString> timeStamp;
-    std::optional<QString> locale;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
     std::optional<QString> sAppType;
 };

@@ -36,11 +36,9 @@ QVariantMap GeneratePSKInput::toDictionary() const {
     add(parameters, QStringLiteral("iProtocolNumber2"), protocolNumber2);
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
     add(parameters, QStringLiteral("sEmail"), email);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sPE"), sPE);
     add(parameters, QStringLiteral("sExtras"), sExtras);
     add(parameters, QStringLiteral("sAppType"), sAppType);
-    add(parameters, QStringLiteral("sLocale"), locale);
     return parameters;
 }

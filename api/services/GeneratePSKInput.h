@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -13,7 +14,7 @@
 // built, from the choice-type reader: the connection manager installs one that answers the
 // selected server type of its current choice. Without a reader, or with no type, the choice
 // counts as not "Channel".
-class GeneratePSKInput : public BaseEntity {
+class GeneratePSKInput : public BaseEntity, public SignedRequestFields {
 public:
     using ChoiceTypeReader = std::function<std::optional<QString>()>;
 
@@ -30,12 +31,9 @@ public:
     std::optional<QString> latitude;  // never sent
     std::optional<QString> longitude; // never sent
     std::optional<QString> email;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
     std::optional<QString> sExtras;
     std::optional<QString> sAppType;
     std::optional<QString> sPE;
-    std::optional<QString> locale;
 
     // "iClientId", "sGUID", "iProxyChannelId", "iProtocolNumber1", "iProtocolNumber2",
     // "sDeviceType", "sEmail", "sDateTime", "sSignature", "sPE", "sExtras", "sAppType", "sLocale";

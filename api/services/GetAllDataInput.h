@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -7,14 +8,11 @@
 #include <optional>
 
 // The request model of the catalogue. Every field is absent after construction.
-class GetAllDataInput : public BaseEntity {
+class GetAllDataInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<QString> deviceType;
     // The stored catalogue's time stamp ("sTimeStamp"); kept with the request, never sent.
     std::optional<QString> timeStamp;
-    std::optional<QString> locale;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
     std::optional<QString> sAppType;
 
     // "sDeviceType", "sLocale", "sDateTime", "sSignature", "sAppType"; an absent field leaves its key

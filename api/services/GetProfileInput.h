@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -7,13 +8,10 @@
 #include <optional>
 
 // The request model of the profile call. Every field is absent after construction.
-class GetProfileInput : public BaseEntity {
+class GetProfileInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<qint64> clientId;
     std::optional<QString> token;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
     std::optional<QString> sAppType;
     std::optional<QString> sPE;
 

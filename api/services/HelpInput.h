@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -7,13 +8,10 @@
 #include <optional>
 
 // The request model of the help articles. Every field is absent after construction.
-class HelpInput : public BaseEntity {
+class HelpInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
     std::optional<QString> sAppType;
-    std::optional<QString> locale;
 
     // "sDeviceType", "sDateTime", "sSignature", "sAppType", "sLocale"; an absent field leaves its
     // key out.

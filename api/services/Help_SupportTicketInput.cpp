@@ -10,9 +10,7 @@ QVariantMap Help_SupportTicketInput::toDictionary() const {
     add(parameters, QStringLiteral("sBody"), body);
     add(parameters, QStringLiteral("sToken"), token);
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
-    add(parameters, QStringLiteral("sLocale"), locale);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sAppType"), sAppType);
     return parameters;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -8,15 +9,12 @@
 
 // The request model of a support ticket, filled by the help screen. Every field is absent after
 // construction.
-class Help_SupportTicketInput : public BaseEntity {
+class Help_SupportTicketInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<qint64> clientId;
     std::optional<QString> body;
     std::optional<QString> token;
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
     std::optional<QString> sAppType;
 
     // "iClientId" (integer), "sBody", "sToken", "sDeviceType", "sDateTime", "sSignature",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -7,13 +8,10 @@
 #include <optional>
 
 // The request model of the refer-a-friend content. Every field is absent after construction.
-class ReferFriendInput : public BaseEntity {
+class ReferFriendInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<qint64> clientId;
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
 
     // "iClientId", "sDeviceType", "sDateTime", "sSignature", "sLocale"; an absent field leaves its
     // key out.

@@ -12,9 +12,7 @@ QVariantMap RequestChannelInput::toDictionary() const {
     add(parameters, QStringLiteral("sChannelName"), channelName);
     add(parameters, QStringLiteral("sLocation"), location);
     add(parameters, QStringLiteral("sToken"), token);
-    add(parameters, QStringLiteral("sSignature"), signature);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sLocale"), locale);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sAppType"), sAppType);
     return parameters;
 }

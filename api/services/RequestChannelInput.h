@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -8,7 +9,7 @@
 
 // The request model of a request for a new streaming channel, filled by the request-a-channel
 // form. Every field is absent after construction.
-class RequestChannelInput : public BaseEntity {
+class RequestChannelInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<qint64> clientId;
     std::optional<QString> deviceType;
@@ -16,9 +17,6 @@ public:
     std::optional<QString> channelName;
     std::optional<QString> location;
     std::optional<QString> token;
-    std::optional<QString> locale;
-    std::optional<QString> signature;
-    std::optional<QString> dateTime;
     std::optional<QString> sAppType;
 
     // "iClientId" (integer), "sDeviceType", "sDeviceId", "sChannelName", "sLocation", "sToken",

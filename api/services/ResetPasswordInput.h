@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SignedRequestFields.h"
 #include "api/BaseEntity.h"
 
 #include <QString>
@@ -8,13 +9,10 @@
 
 // The request model of the password reset, filled by the forgotten-password screen. Every field
 // is absent after construction.
-class ResetPasswordInput : public BaseEntity {
+class ResetPasswordInput : public BaseEntity, public SignedRequestFields {
 public:
     std::optional<QString> email;
     std::optional<QString> deviceType;
-    std::optional<QString> dateTime;
-    std::optional<QString> signature;
-    std::optional<QString> locale;
     std::optional<QString> sAppType;
 
     // "sEmail", "sDeviceType", "sDateTime", "sSignature", "sLocale", "sAppType"; an absent field

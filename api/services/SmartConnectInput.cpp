@@ -7,9 +7,7 @@ using RequestParameters::add;
 QVariantMap SmartConnectInput::toDictionary() const {
     QVariantMap parameters;
     add(parameters, QStringLiteral("sDeviceType"), deviceType);
-    add(parameters, QStringLiteral("sDateTime"), dateTime);
-    add(parameters, QStringLiteral("sSignature"), signature);
+    addSignedFields(parameters);
     add(parameters, QStringLiteral("sAppType"), sAppType);
-    add(parameters, QStringLiteral("sLocale"), locale);
     return parameters;
 }

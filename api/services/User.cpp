@@ -1,10 +1,9 @@
 #include "User.h"
 
+#include "api/ApiLog.h"
 #include "api/ReplyValue.h"
 #include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -16,12 +15,6 @@ template <class T> void store(UserDefaults& defaults, const QString& key, const 
     } else {
         defaults.remove(key);
     }
-}
-
-// Never names the secret, only what happened to it.
-void debugLine(const char* text) {
-    std::printf("User: %s\n", text);
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -60,12 +53,15 @@ void User::save() const {
     store(defaults, QStringLiteral("sPlan"), plan);
     // The password goes to the credential store only: without a Secret Service it is not kept at
     // all, and the dial then behaves as for a missing password.
+    // The debug lines never name the secret, only what happened to it.
     if (sVPNPassword) {
         if (!CredentialStore::write(kVPNPasswordItem, *sVPNPassword)) {
-            debugLine("the VPN password could not be stored in the credential store");
+            qCDebug(lcApi).noquote() << "User:"
+                                     << "the VPN password could not be stored in the credential store";
         }
     } else if (!CredentialStore::remove(kVPNPasswordItem)) {
-        debugLine("the stored VPN password could not be removed from the credential store");
+        qCDebug(lcApi).noquote() << "User:"
+                                 << "the stored VPN password could not be removed from the credential store";
     }
     defaults.set(QStringLiteral("isSavedPwdEnc"), true);
     store(defaults, QStringLiteral("sVPNUserName"), sVPNUserName);

@@ -5,9 +5,10 @@
 #include "ViewController.h"
 #include "app/Storyboard.h"
 
-void registerMainContentScenes() {
-    Storyboard::main().registerController(QStringLiteral("ViewController"),
-                                          [] { return ViewController::instantiateFromStoryboard(); });
+void registerMainContentScenes(Clock& clock) {
+    Storyboard::main().registerController(QStringLiteral("ViewController"), [&clock] {
+        return ViewController::instantiateFromStoryboard(clock);
+    });
     ViewController::installScreenSwitch();
     Storyboard::nibs().registerController(QStringLiteral("UpdateAlertController"),
                                           [] { return new UpdateAlertController(); });

@@ -1,11 +1,12 @@
 #include "UpdateAlertController.h"
 
 #include "MainContentLog.h"
-#include "ui/OfflineHtmlView.h"
 #include "WebLink.h"
 #include "app/UpdateNotice.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/OfflineHtmlView.h"
+#include "ui/SheetOptions.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -17,18 +18,6 @@
 namespace {
 
 constexpr int kMaxMessageHeight = 320;
-
-// The Boolean under the key; none when absent or not a Boolean.
-std::optional<bool> option(const std::optional<QVariantMap>& options, const QString& key) {
-    if (!options) {
-        return std::nullopt;
-    }
-    const auto found = options->constFind(key);
-    if (found == options->constEnd() || found->typeId() != QMetaType::Bool) {
-        return std::nullopt;
-    }
-    return found->toBool();
-}
 
 } // namespace
 
@@ -96,9 +85,9 @@ void UpdateAlertController::setupAlertView() {
     lblTitle->setText(title);
     webViewDescription->setHtml(message);
     fitMessageHeight();
-    if (const auto primary = option(options, QStringLiteral("primary_button"))) {
+    if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);
-        if (const auto quit = option(options, QStringLiteral("quit_enable"))) {
+        if (const auto quit = sheetOption(options, QStringLiteral("quit_enable"))) {
             btnNoThanks->setText(*quit ? L("Quit") : L("No Thanks"));
         } else if (options && !options->contains(QStringLiteral("quit_enable"))) {
             // The sheet is reused: an optional notice after a mandatory one reads "No Thanks" again.
@@ -106,7 +95,7 @@ void UpdateAlertController::setupAlertView() {
         }
         btnNoThanks->setAccessibleName(btnNoThanks->text());
     }
-    if (const auto secondary = option(options, QStringLiteral("secondary_button"))) {
+    if (const auto secondary = sheetOption(options, QStringLiteral("secondary_button"))) {
         btnUpgrade->setVisible(*secondary);
     }
     adjustSize();
@@ -120,7 +109,7 @@ void UpdateAlertController::fitMessageHeight() {
 
 void UpdateAlertController::buttonActionClose() {
     endSheet(0);
-    if (option(options, QStringLiteral("quit_enable")) == true) {
+    if (sheetOption(options, QStringLiteral("quit_enable")) == true) {
         qCDebug(lcMainContent) << "mandatory update: quitting";
         m_terminate();
     }

@@ -18,8 +18,9 @@
 #include "app/MoodTypes.h"
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
+#include "app/main/MainContentLog.h"
 #include "platform/Bundle.h"
-#include "platform/Dispatch.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -33,9 +34,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 
@@ -50,11 +49,6 @@ constexpr int kMenuAnimationMs = 250;
 QPointer<ViewController>& sharedController() {
     static QPointer<ViewController> controller;
     return controller;
-}
-
-void debugLine(const QString& text) {
-    std::printf("ViewController: %s\n", qPrintable(text));
-    std::fflush(stdout);
 }
 
 UserDefaults& defaults() {
@@ -96,8 +90,9 @@ protected:
 
 } // namespace
 
-ViewController::ViewController(QObject* parent)
+ViewController::ViewController(Clock& clock, QObject* parent)
     : BaseViewController(parent)
+    , m_clock(clock)
     , m_tabController(new TarvoTabViewController(this)) {
     installScreenSwitch();
     m_menuAnimation.setDuration(kMenuAnimationMs);
@@ -117,8 +112,8 @@ ViewController& ViewController::shared() {
     return *controller;
 }
 
-ViewController* ViewController::instantiateFromStoryboard() {
-    auto* controller = new ViewController();
+ViewController* ViewController::instantiateFromStoryboard(Clock& clock) {
+    auto* controller = new ViewController(clock);
     sharedController() = controller;
     return controller;
 }
@@ -191,7 +186,7 @@ void ViewController::viewDidLoad() {
     // The version bar paints itself white.
     reloadMenu();
     addObservers();
-    Dispatch::toMainAfter(autoConnectDelayMs, [] { ViewController::autoConnectIfNeeded(); });
+    m_clock.after(autoConnectDelayMs, nullptr, [] { ViewController::autoConnectIfNeeded(); });
     if (m_versionLabel) {
         const QString version =
             Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString());
@@ -274,20 +269,23 @@ void ViewController::loadMenuItems() {
     const auto path = Bundle::main().pathForResource(QStringLiteral("MenuItems"), QStringLiteral("plist"));
     const auto root = path ? PropertyList::fromFile(*path) : std::nullopt;
     if (!root || root->typeId() != QMetaType::QVariantList) {
-        debugLine(QStringLiteral("MenuItems.plist is missing or is not a list; the menu stays as it was"));
+        qCDebug(lcMainContent).noquote()
+            << "ViewController:"
+            << QStringLiteral("MenuItems.plist is missing or is not a list; the menu stays as it was");
         return;
     }
     QList<QVariantMap> items;
     for (const QVariant& row : root->toList()) {
         if (row.typeId() != QMetaType::QVariantMap) {
-            debugLine(QStringLiteral(
-                "MenuItems.plist holds a row that is not a dictionary; the menu stays as it was"));
+            qCDebug(lcMainContent).noquote()
+                << "ViewController:"
+                << QStringLiteral(
+                       "MenuItems.plist holds a row that is not a dictionary; the menu stays as it was");
             return;
         }
         items.append(row.toMap());
     }
-    const bool referralOffered =
-        defaults().contains(QStringLiteral("iClientId")) && GlobalConfig::iIsReferralEnabled();
+    const bool referralOffered = DefaultsKeys::clientId.isStored() && GlobalConfig::iIsReferralEnabled();
     if (!referralOffered) {
         for (qsizetype index = items.size() - 1; index >= 0; --index) {
             if (items.at(index).value(QStringLiteral("title")).toString() == kReferFriendsTitle) {
@@ -592,8 +590,8 @@ void ViewController::autoConnectIfNeeded() {
 void ViewController::referFriend() {
     showHUD();
     ReferFriendInput input;
-    if (defaults().contains(QStringLiteral("iClientId"))) {
-        input.clientId = defaults().integer(QStringLiteral("iClientId"));
+    if (const std::optional<qint64> clientId = DefaultsKeys::clientId.value()) {
+        input.clientId = *clientId;
     }
     input.deviceType = QStringLiteral("mac");
     input.dateTime = Misc::currentDateTime();
@@ -603,10 +601,12 @@ void ViewController::referFriend() {
     const quint64 attempt = ++m_referFriendAttempt;
     m_waitingForAccessToken = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
-    QTimer::singleShot(m_referFriendTokenWaitMs, this, [this, attempt] {
+    m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {
         if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
             m_waitingForAccessToken = false;
-            debugLine(QStringLiteral("no access token for the refer-a-friend request; given up"));
+            qCDebug(lcMainContent).noquote()
+                << "ViewController:"
+                << QStringLiteral("no access token for the refer-a-friend request; given up");
             hideHUD();
         }
     });

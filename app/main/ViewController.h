@@ -5,6 +5,7 @@
 #include "TarvoTabViewController.h"
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
+#include "platform/Clock.h"
 #include "vpn/ConnectionPhase.h"
 
 #include <QColor>
@@ -46,15 +47,16 @@ public:
     static constexpr int defaultReferFriendTokenWaitMs = 30'000;
     static inline const QString connectedFromIndexKey = QStringLiteral("ConnectedFromIndexKey");
 
-    // A controller without its view; the screens come with the view.
-    explicit ViewController(QObject* parent = nullptr);
+    // A controller without its view; the screens come with the view. clock: runs the delays (the
+    // automatic connect, the refer-a-friend token wait).
+    explicit ViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~ViewController() override;
 
     // The main content that switchMainScreen acts on: the one made by the storyboard, whose view
     // loaded last, or whose menu was locked or unlocked last. On first use with none, a plain one.
     static ViewController& shared();
     // The storyboard's scene "ViewController": a new controller that becomes the shared one.
-    static ViewController* instantiateFromStoryboard();
+    static ViewController* instantiateFromStoryboard(Clock& clock = Clock::system());
     // Makes the shared main content show the screens of every switchMainScreen (once).
     static void installScreenSwitch();
 
@@ -168,6 +170,7 @@ private:
     std::optional<int> connectedIndex(int row) const;
     bool couldSelectAfterConnect(int row) const;
 
+    Clock& m_clock;
     Service m_service;
     QColor m_menuTitleColor{160, 160, 160};
     QColor m_menuTitleSelectedColor{33, 167, 244};

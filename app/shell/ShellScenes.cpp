@@ -5,7 +5,7 @@
 #include "app/Storyboard.h"
 #include "ui/CustomAlertController.h"
 
-void registerShellScenes() {
+void registerShellScenes(Clock& clock) {
     Storyboard& main = Storyboard::main();
     main.registerController(QStringLiteral("TarvoWindowController"), [] {
         auto* controller = new TarvoWindowController();
@@ -15,7 +15,7 @@ void registerShellScenes() {
         return controller;
     });
     main.registerController(QStringLiteral("SplashViewController"),
-                            [] { return new SplashViewController(); });
+                            [&clock] { return new SplashViewController(clock); });
 
     Storyboard::nibs().registerController(QStringLiteral("CustomAlertController"),
                                           [] { return new CustomAlertController(); });

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 // Registers the shell's scenes with the main storyboard ("TarvoWindowController", whose window
 // first shows "SplashViewController") and its sheets with the nibs ("CustomAlertController").
-void registerShellScenes();
+// clock: the time of the splashes made from the storyboard.
+void registerShellScenes(Clock& clock = Clock::system());

@@ -6,12 +6,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPalette>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-SplashViewController::SplashViewController(QObject* parent)
-    : PlatformViewController(parent) {}
+SplashViewController::SplashViewController(Clock& clock, QObject* parent)
+    : PlatformViewController(parent)
+    , m_clock(clock) {}
 
 QWidget* SplashViewController::loadView() {
     auto* view = new QWidget();
@@ -36,9 +36,8 @@ void SplashViewController::viewDidLoad() {
     palette.setColor(QPalette::Window, Qt::white);
     view()->setPalette(palette);
     view()->setAutoFillBackground(true);
-    // The hand-over does not depend on the splash still being there. A precise timer: a coarse one
-    // may fire up to 5 % early.
-    QTimer::singleShot(handOverDelayMs, Qt::PreciseTimer, QCoreApplication::instance(), [] {
+    // The hand-over does not depend on the splash still being there.
+    m_clock.after(handOverDelayMs, QCoreApplication::instance(), [] {
         AppDelegate* delegate = AppDelegate::shared();
         if (MainWindowInterface* windowController = delegate ? delegate->tarvoWindowController() : nullptr) {
             windowController->showMainContent();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlatformViewController.h"
+#include "platform/Clock.h"
 
 #include <QPointer>
 
@@ -12,7 +13,8 @@ class SplashViewController : public PlatformViewController {
 public:
     static constexpr int handOverDelayMs = 2000;
 
-    explicit SplashViewController(QObject* parent = nullptr);
+    // clock: runs the hand-over delay.
+    explicit SplashViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
 
     // A view of the layout that the splash leaves empty.
     QWidget* splashAnimationContainer() const { return m_splashAnimationContainer; }
@@ -22,5 +24,6 @@ protected:
     void viewDidLoad() override;
 
 private:
+    Clock& m_clock;
     QPointer<QWidget> m_splashAnimationContainer;
 };

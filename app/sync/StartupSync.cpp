@@ -8,11 +8,13 @@
 #include "api/services/IPLocationService.h"
 #include "api/services/SmartConnectService.h"
 #include "app/cutoff/CutOffManager.h"
+#include "app/sync/HelpContentFetch.h"
+#include "app/sync/SyncLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseManagar.h"
-#include "store/HelpContentFetch.h"
 #include "store/ImportCatalogue.h"
 #include "vpn/AppManager.h"
 
@@ -20,16 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <cstdio>
 
 namespace {
 
 const QString kTimeStampKey = QStringLiteral("sTimeStamp");
-
-void debugLine(const QString& text) {
-    std::printf("StartupSync: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 bool hasTimeStamp() {
     return UserDefaults::standard().contains(kTimeStampKey);
@@ -73,13 +69,6 @@ QString countryName(const QString& isoCode) {
     return QLocale::territoryToString(territory);
 }
 
-// The stored client id when "iClientId" holds an integer (not a text, not a real; the store keeps
-// every integer as qint64).
-std::optional<qint64> storedClientId() {
-    const QVariant value = UserDefaults::standard().object(QStringLiteral("iClientId"));
-    return value.typeId() == QMetaType::LongLong ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
-}
-
 } // namespace
 
 StartupSync::StartupSync(Service& service, QList<SmartConnectServer>& smartConnectServers, QObject* parent)
@@ -101,7 +90,7 @@ void StartupSync::fetchLaunchData() {
             },
             [](const ApiError&) {});
     }
-    if (AppManager::isUserLoggedIn() && UserDefaults::standard().contains(QStringLiteral("iClientId"))) {
+    if (AppManager::isUserLoggedIn() && DefaultsKeys::clientId.isStored()) {
         getProfile();
     }
     CutOffManager::shared().fetchCutOffTimes();
@@ -176,26 +165,32 @@ void StartupSync::loadBundledSmartConnectServers() {
     const auto path =
         Bundle::main().pathForResource(QStringLiteral("smartconnect_premium"), QStringLiteral("json"));
     if (!path) {
-        debugLine(
-            QStringLiteral("the bundle has no smartconnect_premium.json; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("the bundle has no smartconnect_premium.json; the smart-connect list stays");
         return;
     }
     QFile file(*path);
     if (!file.open(QIODevice::ReadOnly)) {
-        debugLine(QStringLiteral("smartconnect_premium.json cannot be read; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json cannot be read; the smart-connect list stays");
         return;
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        debugLine(
-            QStringLiteral("smartconnect_premium.json is not a JSON object; the smart-connect list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json is not a JSON object; the smart-connect list stays");
         return;
     }
     SmartConnectResponse response;
     if (!response.parse(document.object().toVariantMap()) || !response.body ||
         !response.body->contains(QStringLiteral("smart_connect"))) {
-        debugLine(QStringLiteral("smartconnect_premium.json has no readable server list; the list stays"));
+        qCDebug(lcSync).noquote()
+            << "StartupSync:"
+            << QStringLiteral("smartconnect_premium.json has no readable server list; the list stays");
         return;
     }
     m_smartConnectServers = response.servers;
@@ -218,7 +213,7 @@ void StartupSync::storeSourceLocation(const std::shared_ptr<IPLocationBeforeConn
 }
 
 void StartupSync::getProfile() {
-    const std::optional<qint64> clientId = storedClientId();
+    const std::optional<qint64> clientId = DefaultsKeys::clientId.value();
     const std::shared_ptr<AuthService> service = m_service.authService;
     if (!clientId || !service) {
         return;
@@ -236,7 +231,9 @@ void StartupSync::getProfile() {
             // the account would delete the stored account and VPN password of a signed-in user.
             const bool accepted = ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0;
             if (!accepted || !reply->user.clientId) {
-                debugLine(QStringLiteral("the profile reply holds no account; the stored one stays"));
+                qCDebug(lcSync).noquote()
+                    << "StartupSync:"
+                    << QStringLiteral("the profile reply holds no account; the stored one stays");
                 return;
             }
             reply->user.save();

@@ -5,7 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
 #include "app/ScreenHelpers.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"

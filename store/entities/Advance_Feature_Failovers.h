@@ -1,22 +1,26 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Advance_Feature_Failovers, in stored order: name and type. Each expands to the Attr
+// enumerator, the accessors and the entry of describe().
+#define ADVANCE_FEATURE_FAILOVERS_ATTRIBUTES(X)                                                              \
+    X(advance_feature_failover_id, Int16)                                                                    \
+    X(advance_feature_id, Int16)                                                                             \
+    X(failover_id, Int16)                                                                                    \
+    X(country_id, Int16)                                                                                     \
+    X(protocol_id, Int16)                                                                                    \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // Pairs an advanced feature with a failover host (Failovers.failover_id).
 // Identity attribute: advance_feature_failover_id.
 class Advance_Feature_Failovers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int {
-            advance_feature_failover_id,
-            advance_feature_id,
-            failover_id,
-            country_id,
-            protocol_id,
-            is_deleted,
-            is_updated
-        };
+        enum : int { ADVANCE_FEATURE_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -25,20 +29,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 advance_feature_failover_id() const { return int16At(Attr::advance_feature_failover_id); }
-    void set_advance_feature_failover_id(qint16 value) {
-        setInt16At(Attr::advance_feature_failover_id, value);
-    }
-    qint16 advance_feature_id() const { return int16At(Attr::advance_feature_id); }
-    void set_advance_feature_id(qint16 value) { setInt16At(Attr::advance_feature_id, value); }
-    qint16 failover_id() const { return int16At(Attr::failover_id); }
-    void set_failover_id(qint16 value) { setInt16At(Attr::failover_id, value); }
-    qint16 country_id() const { return int16At(Attr::country_id); }
-    void set_country_id(qint16 value) { setInt16At(Attr::country_id, value); }
-    qint16 protocol_id() const { return int16At(Attr::protocol_id); }
-    void set_protocol_id(qint16 value) { setInt16At(Attr::protocol_id, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    ADVANCE_FEATURE_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

@@ -9,19 +9,9 @@ const QString& Advance_Features::entityName() {
 }
 
 EntityDescription Advance_Features::describe() {
-    using Type = AttributeType;
     return EntityDescription(
         entityName(), QStringLiteral("advance_feature_id"),
-        {
-            {Attr::advance_feature_id, QStringLiteral("advance_feature_id"), Type::Int16},
-            {Attr::name, QStringLiteral("name"), Type::Text},
-            {Attr::slug, QStringLiteral("slug"), Type::Text},
-            {Attr::advance_feature_description, QStringLiteral("advance_feature_description"), Type::Text},
-            {Attr::show_configure, QStringLiteral("show_configure"), Type::Bool},
-            {Attr::status, QStringLiteral("status"), Type::Int16},
-            {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-            {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-        },
+        {ADVANCE_FEATURES_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)},
         {
             {Rel::countries, QStringLiteral("countries"), QStringLiteral("Countries"), true, QString()},
             {Rel::purposes, QStringLiteral("purposes"), QStringLiteral("Purposes"), true, QString()},

@@ -9,18 +9,8 @@ const QString& Channels::entityName() {
 }
 
 EntityDescription Channels::describe() {
-    using Type = AttributeType;
     return EntityDescription(
-        entityName(), QStringLiteral("channels_id"),
-        {
-            {Attr::channels_id, QStringLiteral("channels_id"), Type::Int16},
-            {Attr::channels_title, QStringLiteral("channels_title"), Type::Text},
-            {Attr::channels_recommend_protocol, QStringLiteral("channels_recommend_protocol"), Type::Text},
-            {Attr::purpose_id, QStringLiteral("purpose_id"), Type::Int16},
-            {Attr::status, QStringLiteral("status"), Type::Int16},
-            {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-            {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-        },
+        entityName(), QStringLiteral("channels_id"), {CHANNELS_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)},
         {
             {Rel::countries, QStringLiteral("countries"), QStringLiteral("Countries"), false, QString()},
             {Rel::purposes, QStringLiteral("purposes"), QStringLiteral("Purposes"), false, QString()},

@@ -10,17 +10,8 @@ const QString& Cities::entityName() {
 }
 
 EntityDescription Cities::describe() {
-    using Type = AttributeType;
     return EntityDescription(
-        entityName(), QStringLiteral("city_id"),
-        {
-            {Attr::city_id, QStringLiteral("city_id"), Type::Int16},
-            {Attr::city_name, QStringLiteral("city_name"), Type::Text},
-            {Attr::country_id, QStringLiteral("country_id"), Type::Int16},
-            {Attr::status, QStringLiteral("status"), Type::Int16},
-            {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-            {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-        },
+        entityName(), QStringLiteral("city_id"), {CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)},
         {
             {Rel::country, QStringLiteral("country"), QStringLiteral("Countries"), false,
              QStringLiteral("cities")},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
 
@@ -7,12 +8,26 @@ class Countries;
 class Data_Centers;
 class Protocols;
 
+// The attributes of Cities, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define CITIES_ATTRIBUTES(X)                                                                                 \
+    /* Catalogue id; passed to the VPN SDK when dialling by city. */                                         \
+    X(city_id, Int16)                                                                                        \
+    /* Display name; sort key of the city lists. */                                                          \
+    X(city_name, Text)                                                                                       \
+    /* Id of the city's country. */                                                                          \
+    X(country_id, Int16)                                                                                     \
+    X(status, Int16)                                                                                         \
+    /* 1: the row is removed by the purge at the end of an import. */                                        \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
+
 // A city of a country.
 // Identity attribute: city_id.
 class Cities final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { city_id, city_name, country_id, status, is_deleted, is_updated };
+        enum : int { CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
     struct Rel {
         enum : int { country, datacenters, protocols };
@@ -24,22 +39,7 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    // Catalogue id; passed to the VPN SDK when dialling by city.
-    qint16 city_id() const { return int16At(Attr::city_id); }
-    void set_city_id(qint16 value) { setInt16At(Attr::city_id, value); }
-    // Display name; sort key of the city lists.
-    std::optional<QString> city_name() const { return textAt(Attr::city_name); }
-    void set_city_name(const std::optional<QString>& value) { setTextAt(Attr::city_name, value); }
-    // Id of the city's country.
-    qint16 country_id() const { return int16At(Attr::country_id); }
-    void set_country_id(qint16 value) { setInt16At(Attr::country_id, value); }
-    qint16 status() const { return int16At(Attr::status); }
-    void set_status(qint16 value) { setInt16At(Attr::status, value); }
-    // 1: the row is removed by the purge at the end of an import.
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 
     // The city's country (inverse of Countries.cities).
     std::shared_ptr<Countries> country() const;

@@ -6,16 +6,9 @@ const QString& City_Failovers::entityName() {
 }
 
 EntityDescription City_Failovers::describe() {
-    using Type = AttributeType;
     return EntityDescription(entityName(), QStringLiteral("city_failover_id"),
-                             {
-                                 {Attr::city_failover_id, QStringLiteral("city_failover_id"), Type::Int16},
-                                 {Attr::city_id, QStringLiteral("city_id"), Type::Int16},
-                                 {Attr::failover_id, QStringLiteral("failover_id"), Type::Int16},
-                                 {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-                                 {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-                             },
-                             {}, [](const EntityDescription& entity) -> std::shared_ptr<ManagedObject> {
+                             {CITY_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)}, {},
+                             [](const EntityDescription& entity) -> std::shared_ptr<ManagedObject> {
                                  return std::make_shared<City_Failovers>(entity);
                              });
 }

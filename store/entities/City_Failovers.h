@@ -1,14 +1,24 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of City_Failovers, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define CITY_FAILOVERS_ATTRIBUTES(X)                                                                         \
+    X(city_failover_id, Int16)                                                                               \
+    X(city_id, Int16)                                                                                        \
+    X(failover_id, Int16)                                                                                    \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // Pairs a city with a failover host (Failovers.failover_id).
 // Identity attribute: city_failover_id.
 class City_Failovers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { city_failover_id, city_id, failover_id, is_deleted, is_updated };
+        enum : int { CITY_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -17,14 +27,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 city_failover_id() const { return int16At(Attr::city_failover_id); }
-    void set_city_failover_id(qint16 value) { setInt16At(Attr::city_failover_id, value); }
-    qint16 city_id() const { return int16At(Attr::city_id); }
-    void set_city_id(qint16 value) { setInt16At(Attr::city_id, value); }
-    qint16 failover_id() const { return int16At(Attr::failover_id); }
-    void set_failover_id(qint16 value) { setInt16At(Attr::failover_id, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    CITY_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

@@ -10,21 +10,8 @@ const QString& Countries::entityName() {
 }
 
 EntityDescription Countries::describe() {
-    using Type = AttributeType;
     return EntityDescription(
-        entityName(), QStringLiteral("country_id"),
-        {
-            {Attr::country_id, QStringLiteral("country_id"), Type::Int16},
-            {Attr::country_name, QStringLiteral("country_name"), Type::Text},
-            {Attr::country_iso_code, QStringLiteral("country_iso_code"), Type::Text},
-            {Attr::slug, QStringLiteral("slug"), Type::Text},
-            {Attr::is_virtual, QStringLiteral("is_virtual"), Type::Bool},
-            {Attr::country_latitude, QStringLiteral("country_latitude"), Type::Float},
-            {Attr::country_longitude, QStringLiteral("country_longitude"), Type::Float},
-            {Attr::status, QStringLiteral("status"), Type::Int16},
-            {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-            {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-        },
+        entityName(), QStringLiteral("country_id"), {COUNTRIES_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)},
         {
             {Rel::cities, QStringLiteral("cities"), QStringLiteral("Cities"), true,
              QStringLiteral("country")},

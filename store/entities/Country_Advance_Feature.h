@@ -1,22 +1,27 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Country_Advance_Feature, in stored order: name and type. Each expands to the Attr
+// enumerator, the accessors and the entry of describe().
+#define COUNTRY_ADVANCE_FEATURE_ATTRIBUTES(X)                                                                \
+    X(country_advance_feature_id, Int16)                                                                     \
+    X(advance_feature_id, Int16)                                                                             \
+    X(country_id, Int16)                                                                                     \
+    X(purpose_id, Int16)                                                                                     \
+    X(status, Int16)                                                                                         \
+    /* 1: the row is removed by the purge at the end of an import. */                                        \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // Pairs a country with an advanced feature, per purpose.
 // Identity attribute: country_advance_feature_id.
 class Country_Advance_Feature final : public ManagedObject {
 public:
     struct Attr {
-        enum : int {
-            country_advance_feature_id,
-            advance_feature_id,
-            country_id,
-            purpose_id,
-            status,
-            is_deleted,
-            is_updated
-        };
+        enum : int { COUNTRY_ADVANCE_FEATURE_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -25,19 +30,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 country_advance_feature_id() const { return int16At(Attr::country_advance_feature_id); }
-    void set_country_advance_feature_id(qint16 value) { setInt16At(Attr::country_advance_feature_id, value); }
-    qint16 advance_feature_id() const { return int16At(Attr::advance_feature_id); }
-    void set_advance_feature_id(qint16 value) { setInt16At(Attr::advance_feature_id, value); }
-    qint16 country_id() const { return int16At(Attr::country_id); }
-    void set_country_id(qint16 value) { setInt16At(Attr::country_id, value); }
-    qint16 purpose_id() const { return int16At(Attr::purpose_id); }
-    void set_purpose_id(qint16 value) { setInt16At(Attr::purpose_id, value); }
-    qint16 status() const { return int16At(Attr::status); }
-    void set_status(qint16 value) { setInt16At(Attr::status, value); }
-    // 1: the row is removed by the purge at the end of an import.
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    COUNTRY_ADVANCE_FEATURE_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Country_Failovers, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define COUNTRY_FAILOVERS_ATTRIBUTES(X)                                                                      \
+    X(country_failover_id, Int16)                                                                            \
+    X(country_id, Int16)                                                                                     \
+    X(failover_id, Int16)                                                                                    \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // Pairs a country with a failover host (Failovers.failover_id).
 // Identity attribute: country_failover_id.
 class Country_Failovers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { country_failover_id, country_id, failover_id, is_deleted, is_updated };
+        enum : int { COUNTRY_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -17,14 +27,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 country_failover_id() const { return int16At(Attr::country_failover_id); }
-    void set_country_failover_id(qint16 value) { setInt16At(Attr::country_failover_id, value); }
-    qint16 country_id() const { return int16At(Attr::country_id); }
-    void set_country_id(qint16 value) { setInt16At(Attr::country_id, value); }
-    qint16 failover_id() const { return int16At(Attr::failover_id); }
-    void set_failover_id(qint16 value) { setInt16At(Attr::failover_id, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    COUNTRY_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

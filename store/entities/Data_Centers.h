@@ -1,24 +1,31 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Data_Centers, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define DATA_CENTERS_ATTRIBUTES(X)                                                                           \
+    X(datacenter_id, Int16)                                                                                  \
+    X(datacenter_name, Text)                                                                                 \
+    /* Id of its country. */                                                                                 \
+    X(datacenter_country_id, Int16)                                                                          \
+    /* Id of its city. */                                                                                    \
+    X(datacenter_city_id, Int16)                                                                             \
+    X(datacenter_host_name, Text)                                                                            \
+    X(datacenter_ping_ip_address, Text)                                                                      \
+    X(status, Int16)                                                                                         \
+    /* 1: the row is removed by the purge at the end of an import. */                                        \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // A data centre.
 // Identity attribute: datacenter_id.
 class Data_Centers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int {
-            datacenter_id,
-            datacenter_name,
-            datacenter_country_id,
-            datacenter_city_id,
-            datacenter_host_name,
-            datacenter_ping_ip_address,
-            status,
-            is_deleted,
-            is_updated
-        };
+        enum : int { DATA_CENTERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -27,31 +34,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 datacenter_id() const { return int16At(Attr::datacenter_id); }
-    void set_datacenter_id(qint16 value) { setInt16At(Attr::datacenter_id, value); }
-    std::optional<QString> datacenter_name() const { return textAt(Attr::datacenter_name); }
-    void set_datacenter_name(const std::optional<QString>& value) { setTextAt(Attr::datacenter_name, value); }
-    // Id of its country.
-    qint16 datacenter_country_id() const { return int16At(Attr::datacenter_country_id); }
-    void set_datacenter_country_id(qint16 value) { setInt16At(Attr::datacenter_country_id, value); }
-    // Id of its city.
-    qint16 datacenter_city_id() const { return int16At(Attr::datacenter_city_id); }
-    void set_datacenter_city_id(qint16 value) { setInt16At(Attr::datacenter_city_id, value); }
-    std::optional<QString> datacenter_host_name() const { return textAt(Attr::datacenter_host_name); }
-    void set_datacenter_host_name(const std::optional<QString>& value) {
-        setTextAt(Attr::datacenter_host_name, value);
-    }
-    std::optional<QString> datacenter_ping_ip_address() const {
-        return textAt(Attr::datacenter_ping_ip_address);
-    }
-    void set_datacenter_ping_ip_address(const std::optional<QString>& value) {
-        setTextAt(Attr::datacenter_ping_ip_address, value);
-    }
-    qint16 status() const { return int16At(Attr::status); }
-    void set_status(qint16 value) { setInt16At(Attr::status, value); }
-    // 1: the row is removed by the purge at the end of an import.
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    DATA_CENTERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

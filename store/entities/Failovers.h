@@ -1,14 +1,24 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Failovers, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define FAILOVERS_ATTRIBUTES(X)                                                                              \
+    X(failover_id, Int16)                                                                                    \
+    /* The host name or address to dial; sort key of the failover list. */                                   \
+    X(failover, Text)                                                                                        \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // A failover host for a connection choice.
 // Identity attribute: failover_id.
 class Failovers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { failover_id, failover, is_deleted, is_updated };
+        enum : int { FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -17,13 +27,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 failover_id() const { return int16At(Attr::failover_id); }
-    void set_failover_id(qint16 value) { setInt16At(Attr::failover_id, value); }
-    // The host name or address to dial; sort key of the failover list.
-    std::optional<QString> failover() const { return textAt(Attr::failover); }
-    void set_failover(const std::optional<QString>& value) { setTextAt(Attr::failover, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

@@ -1,14 +1,28 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of HelpContent, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define HELPCONTENT_ATTRIBUTES(X)                                                                            \
+    X(contentID, Int16)                                                                                      \
+    /* The question. */                                                                                      \
+    X(contentTitle, Text)                                                                                    \
+    /* The answer (HTML). */                                                                                 \
+    X(contentDescription, Text)                                                                              \
+    /* Display order. */                                                                                     \
+    X(sort_order, Int16)                                                                                     \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // A help article: a question and its answer.
 // Identity attribute: contentID.
 class HelpContent final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { contentID, contentTitle, contentDescription, sort_order, is_deleted, is_updated };
+        enum : int { HELPCONTENT_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -17,21 +31,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 contentID() const { return int16At(Attr::contentID); }
-    void set_contentID(qint16 value) { setInt16At(Attr::contentID, value); }
-    // The question.
-    std::optional<QString> contentTitle() const { return textAt(Attr::contentTitle); }
-    void set_contentTitle(const std::optional<QString>& value) { setTextAt(Attr::contentTitle, value); }
-    // The answer (HTML).
-    std::optional<QString> contentDescription() const { return textAt(Attr::contentDescription); }
-    void set_contentDescription(const std::optional<QString>& value) {
-        setTextAt(Attr::contentDescription, value);
-    }
-    // Display order.
-    qint16 sort_order() const { return int16At(Attr::sort_order); }
-    void set_sort_order(qint16 value) { setInt16At(Attr::sort_order, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    HELPCONTENT_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

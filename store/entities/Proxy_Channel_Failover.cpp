@@ -6,15 +6,9 @@ const QString& Proxy_Channel_Failover::entityName() {
 }
 
 EntityDescription Proxy_Channel_Failover::describe() {
-    using Type = AttributeType;
     return EntityDescription(entityName(), QStringLiteral("failover_id"),
-                             {
-                                 {Attr::failover_id, QStringLiteral("failover_id"), Type::Int16},
-                                 {Attr::failover, QStringLiteral("failover"), Type::Text},
-                                 {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-                                 {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-                             },
-                             {}, [](const EntityDescription& entity) -> std::shared_ptr<ManagedObject> {
+                             {PROXY_CHANNEL_FAILOVER_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)}, {},
+                             [](const EntityDescription& entity) -> std::shared_ptr<ManagedObject> {
                                  return std::make_shared<Proxy_Channel_Failover>(entity);
                              });
 }

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "store/EntityAttributes.h"
 #include "store/FetchRequest.h"
 #include "store/ManagedObject.h"
+
+// The attributes of Purpose_Failovers, in stored order: name and type. Each expands to the Attr enumerator,
+// the accessors and the entry of describe().
+#define PURPOSE_FAILOVERS_ATTRIBUTES(X)                                                                      \
+    X(purpose_failover_id, Int16)                                                                            \
+    X(purpose_id, Int16)                                                                                     \
+    X(failover_id, Int16)                                                                                    \
+    X(is_deleted, Int16)                                                                                     \
+    X(is_updated, Int16)
 
 // Pairs a purpose with a failover host (Failovers.failover_id).
 // Identity attribute: purpose_failover_id.
 class Purpose_Failovers final : public ManagedObject {
 public:
     struct Attr {
-        enum : int { purpose_failover_id, purpose_id, failover_id, is_deleted, is_updated };
+        enum : int { PURPOSE_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) };
     };
 
     using ManagedObject::ManagedObject;
@@ -17,14 +27,5 @@ public:
     static EntityDescription describe();
     static FetchRequest fetchRequest() { return {entityName(), std::nullopt, {}}; }
 
-    qint16 purpose_failover_id() const { return int16At(Attr::purpose_failover_id); }
-    void set_purpose_failover_id(qint16 value) { setInt16At(Attr::purpose_failover_id, value); }
-    qint16 purpose_id() const { return int16At(Attr::purpose_id); }
-    void set_purpose_id(qint16 value) { setInt16At(Attr::purpose_id, value); }
-    qint16 failover_id() const { return int16At(Attr::failover_id); }
-    void set_failover_id(qint16 value) { setInt16At(Attr::failover_id, value); }
-    qint16 is_deleted() const { return int16At(Attr::is_deleted); }
-    void set_is_deleted(qint16 value) { setInt16At(Attr::is_deleted, value); }
-    qint16 is_updated() const { return int16At(Attr::is_updated); }
-    void set_is_updated(qint16 value) { setInt16At(Attr::is_updated, value); }
+    PURPOSE_FAILOVERS_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 };

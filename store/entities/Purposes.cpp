@@ -10,21 +10,8 @@ const QString& Purposes::entityName() {
 }
 
 EntityDescription Purposes::describe() {
-    using Type = AttributeType;
     return EntityDescription(
-        entityName(), QStringLiteral("purpose_id"),
-        {
-            {Attr::purpose_id, QStringLiteral("purpose_id"), Type::Int16},
-            {Attr::purpose_title, QStringLiteral("purpose_title"), Type::Text},
-            {Attr::purpose_cta, QStringLiteral("purpose_cta"), Type::Text},
-            {Attr::purpose_icon_url, QStringLiteral("purpose_icon_url"), Type::Text},
-            {Attr::purpose_description, QStringLiteral("purpose_description"), Type::Text},
-            {Attr::purpose_screen_template, QStringLiteral("purpose_screen_template"), Type::Int16},
-            {Attr::purpose_recommendedProtocol, QStringLiteral("purpose_recommendedProtocol"), Type::Int16},
-            {Attr::status, QStringLiteral("status"), Type::Int16},
-            {Attr::is_deleted, QStringLiteral("is_deleted"), Type::Int16},
-            {Attr::is_updated, QStringLiteral("is_updated"), Type::Int16},
-        },
+        entityName(), QStringLiteral("purpose_id"), {PURPOSES_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)},
         {
             {Rel::countries, QStringLiteral("countries"), QStringLiteral("Countries"), true, QString()},
             {Rel::channels, QStringLiteral("channels"), QStringLiteral("Channels"), true, QString()},

@@ -54,17 +54,15 @@ protected:
         ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(devserver.baseURL(true)));
     }
     QList<QJsonObject> tokenRequests() const { return ConfigTestSupport::requestsTo(devserver, kTokenPath); }
-    // Waits until the log holds this many token requests, then lets their replies be handled.
+    // Waits until the log holds this many token requests.
     bool waitForTokenRequests(qsizetype count, int milliseconds = 10000) {
-        const bool arrived =
-            TestSupport::waitUntil([&] { return tokenRequests().size() >= count; }, milliseconds);
-        TestSupport::waitUntil([] { return false; }, 300);
-        return arrived;
+        return TestSupport::waitUntil([&] { return tokenRequests().size() >= count; }, milliseconds);
     }
 
     DevServerProcess devserver;
     Service service;
-    AccessTokenGate gate{service};
+    ManualClock clock;
+    AccessTokenGate gate{service, clock};
 };
 
 TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
@@ -73,8 +71,6 @@ TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
     gate.createAccessToken([&] { ++runs; });
     EXPECT_EQ(runs, 0); // not before the reply
     ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }, 10000));
-    TestSupport::waitUntil([] { return false; }, 200);
-    EXPECT_EQ(runs, 1);
 
     // The token request: the header set without Authorization, and the four input keys plus the
     // transport's two.
@@ -116,6 +112,7 @@ TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
     };
     const auto accepted = send();
     EXPECT_EQ(accepted.successes, 1);
+    EXPECT_EQ(runs, 1); // once, also after a later exchange
     const auto later = ServiceWireSupport::lastRequest(devserver, "applications/data");
     ASSERT_TRUE(later.has_value());
     QString authorization;
@@ -136,7 +133,7 @@ TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
     // With a valid token the continuation runs at once, before the gate returns, and nothing is sent.
     gate.createAccessToken([&] { ++runs; });
     EXPECT_EQ(runs, 2);
-    TestSupport::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(send().successes, 1); // a later request has been logged: no token request before it
     EXPECT_EQ(tokenRequests().size(), 1);
 }
 
@@ -179,13 +176,13 @@ TEST_F(AccessTokenGateTest, ExpiredTokenIsRenewedWithTheSameFourKeys) {
     start();
     int runs = 0;
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(waitForTokenRequests(1));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 1; }, 10000));
     const QString first = AccessTokenState::shared().qrt_accessToken;
     AccessTokenState::shared().qrt_createdAt = QDateTime::currentDateTime().addSecs(-3601);
 
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(waitForTokenRequests(2));
-    EXPECT_EQ(runs, 2);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 2; }, 10000));
+    EXPECT_EQ(tokenRequests().size(), 2);
     EXPECT_NE(AccessTokenState::shared().qrt_accessToken, first);
     // The refresh token stays in memory: the refresh sends the same keys as the first request.
     EXPECT_EQ(tokenRequests()[1].value("body").toObject().keys(),
@@ -199,26 +196,30 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
     // Two callers at the same moment without a token: two requests, two continuations.
     gate.createAccessToken([&] { ++first; });
     gate.createAccessToken([&] { ++second; });
-    ASSERT_TRUE(waitForTokenRequests(2));
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 1);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first == 1 && second == 1; }, 10000));
+    EXPECT_EQ(tokenRequests().size(), 2);
     EXPECT_EQ(gate.refreshIntervalMs(), 2000);
     const QString beforeRefresh = AccessTokenState::shared().qrt_accessToken;
 
-    // The second reply restarted the one timer: a single refresh follows, and the next one only
-    // a lifetime after it.
-    ASSERT_TRUE(waitForTokenRequests(3, 8000));
-    TestSupport::waitUntil([] { return false; }, 1000);
+    // The second reply restarted the one timer: a single refresh waits, due a lifetime later.
+    EXPECT_EQ(clock.pendingCount(), 1);
+    clock.advance(1999);
+    EXPECT_TRUE(gate.isRefreshScheduled()); // not yet due
+    clock.advance(1);
+    EXPECT_FALSE(gate.isRefreshScheduled()); // the refresh is on its way
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
     EXPECT_EQ(tokenRequests().size(), 3);
-    EXPECT_NE(AccessTokenState::shared().qrt_accessToken, beforeRefresh);
+    // Its reply starts the next refresh, only a lifetime after it.
     EXPECT_TRUE(gate.isRefreshScheduled());
+    EXPECT_EQ(clock.pendingCount(), 1);
     EXPECT_EQ(first + second, 2); // the refresh runs no continuation
 }
 
 TEST_F(AccessTokenGateTest, LifetimesBeyondATimerAreCapped) {
     start({"--token-expires-in", "4000000000"});
     gate.createAccessToken({});
-    ASSERT_TRUE(waitForTokenRequests(1));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.isRefreshScheduled(); }, 10000));
     EXPECT_EQ(AccessTokenState::shared().qrt_expiry, 4'000'000'000);
     EXPECT_TRUE(gate.isRefreshScheduled());
     EXPECT_EQ(gate.refreshIntervalMs(), AccessTokenGate::maximumRefreshIntervalMs);
@@ -266,20 +267,19 @@ TEST_F(AccessTokenGateTest, UnusableRecordsAreDroppedNamingTheFieldNeverTheToken
         state.qrt_createdAt = createdAt;
         ASSERT_TRUE(ConfigTestSupport::answerWith(
             devserver, json({{"header", QJsonObject{{"code", 0}, {"message", ""}}}, {"body", c.body}})));
-        StdoutCapture output;
+        LogCapture output;
         int runs = 0;
         gate.createAccessToken([&] { ++runs; });
         ASSERT_TRUE(
-            TestSupport::waitUntil([&] { return !output.lines("AccessTokenGate:").isEmpty(); }, 10000))
+            TestSupport::waitUntil([&] { return !output.messages("AccessTokenGate:").isEmpty(); }, 10000))
             << c.name;
-        TestSupport::waitUntil([] { return false; }, 100);
         EXPECT_EQ(tokenRequests().size(), ++sent) << c.name;
 
         EXPECT_EQ(runs, 0) << c.name;
         EXPECT_EQ(state.qrt_accessToken, "old-token-789") << c.name;
         EXPECT_EQ(state.qrt_createdAt, createdAt) << c.name;
         EXPECT_FALSE(gate.isRefreshScheduled()) << c.name;
-        const QStringList lines = output.lines("AccessTokenGate:");
+        const QStringList lines = output.messages("AccessTokenGate:");
         ASSERT_EQ(lines.size(), 1) << c.name;
         EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.named)))
             << c.name << ": " << lines[0].toStdString();
@@ -323,9 +323,11 @@ TEST_F(AccessTokenGateTest, FailedRequestsRunNothingAndTheNextCallAsksAgain) {
     Service empty;
     AccessTokenGate without(empty);
     without.createAccessToken([&] { ++runs; });
-    TestSupport::waitUntil([] { return false; }, 300);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(tokenRequests().size(), 3);
+    // A later token request of the working gate is the next one logged.
+    clearToken();
+    gate.createAccessToken([&] { ++runs; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 2; }, 10000));
+    EXPECT_EQ(tokenRequests().size(), 4);
 }
 
 } // namespace

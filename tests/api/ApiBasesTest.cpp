@@ -121,6 +121,28 @@ TEST_F(ApiBasesTest, UrlTextsAndParametersAreEncoded) {
     EXPECT_FALSE(UrlEncoding::encodeParameters({{"list", QVariantList{1}}}).has_value());
 }
 
+// Which characters each encoding leaves alone, class by class; the hex digits are upper case.
+TEST_F(ApiBasesTest, EncodingsLeaveExactlyTheirAllowedCharacters) {
+    const struct {
+        const char* text;
+        const char* urlText;
+        const char* component;
+    } cases[] = {
+        {"AZaz09-._~", "AZaz09-._~", "AZaz09-._~"},
+        {"/?", "/?", "/?"},
+        {"!$&'()*+,;=:@", "!$&'()*+,;=:@", "%21%24%26%27%28%29%2A%2B%2C%3B%3D%3A%40"},
+        {" \"#%<>[\\]^`{|}", "%20%22%23%25%3C%3E%5B%5C%5D%5E%60%7B%7C%7D",
+         "%20%22%23%25%3C%3E%5B%5C%5D%5E%60%7B%7C%7D"},
+        {"\t\n\x7f", "%09%0A%7F", "%09%0A%7F"},
+        {"\u00e9\u20ac\U0001F600", "%C3%A9%E2%82%AC%F0%9F%98%80", "%C3%A9%E2%82%AC%F0%9F%98%80"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(UrlEncoding::encodeURLText(text), QByteArray(c.urlText)) << c.text;
+        EXPECT_EQ(UrlEncoding::encodeComponent(text), QByteArray(c.component)) << c.text;
+    }
+}
+
 TEST_F(ApiBasesTest, RepliesParseAsJsonWithFragments) {
     const struct {
         const char* body;

@@ -1,6 +1,6 @@
 // The service locator with the shipped map, the endpoint configuration's model and base choice,
 // the global configuration's switches and the token request's models, without a network.
-#include "StdoutCapture.h"
+#include "LogCapture.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenInput.h"
 #include "api/AccessTokenResponse.h"
@@ -112,7 +112,7 @@ TEST_F(ConfigModelsTest, LocatorMakesEachServiceOnceAndNeverSharesItsTransport) 
 }
 
 TEST_F(ConfigModelsTest, MissingResourceUnknownIdsAndLoaderNamesLeaveTheFieldsAbsent) {
-    StdoutCapture output;
+    LogCapture output;
     // No resource at all (the plain test bundle has none).
     Bundle::setMainBundlePath(TestSupport::fixturePath("TestBundle.app"));
     Service bare;
@@ -133,7 +133,7 @@ TEST_F(ConfigModelsTest, MissingResourceUnknownIdsAndLoaderNamesLeaveTheFieldsAb
     EXPECT_TRUE(odd.apiUrlService);
     EXPECT_FALSE(odd.runLoader("loadNoSuchService"));
 
-    const QStringList lines = output.lines("Service:");
+    const QStringList lines = output.messages("Service:");
     // Missing resource; entry 12 not text; no loader named under 1; no entry for 7, for 12; and
     // the unknown name again.
     EXPECT_EQ(lines.size(), 6) << output.text().toStdString();
@@ -177,7 +177,7 @@ TEST_F(ConfigModelsTest, WrongTypesAndRefusedAddressesKeepTheCurrentValues) {
         file.insert("secondary_base_url", "http://10.0.0.1/api/");
         file.insert("user_login", 7);
         file.insert("tarvo_useragent", QVariantList{"x"});
-        StdoutCapture output;
+        LogCapture output;
         apply(file);
 
         EXPECT_EQ(EndpointRegistry::currentBaseURL(), compiledIn);
@@ -188,7 +188,7 @@ TEST_F(ConfigModelsTest, WrongTypesAndRefusedAddressesKeepTheCurrentValues) {
         EXPECT_EQ(EndpointRegistry::appUserAgent(), "tarvo-user-agent-mac-7.0.1");
         EXPECT_FALSE(defaults().contains("user_login"));
         EXPECT_EQ(defaults().boolValue("IS_BASE_URL_PRIMARY"), primary);
-        const QStringList notText = output.lines("ApiUrl: members that are not text");
+        const QStringList notText = output.messages("ApiUrl: members that are not text");
         ASSERT_EQ(notText.size(), 1);
         EXPECT_TRUE(notText[0].contains("user_login") && notText[0].contains("tarvo_useragent"));
     }
@@ -210,7 +210,7 @@ TEST_F(ConfigModelsTest, GlobalSwitchesTakeOnlyValuesOfTheirType) {
 
     GlobalConfig::resetToDefaults(); // as at the next launch
     EXPECT_TRUE(GlobalConfig::bUsePskMechanism());
-    StdoutCapture output;
+    LogCapture output;
     GlobalConfigEntity().parse(*Misc::convertToDictionary(
         R"({"bUsePskMechanism": "false", "iLATIM": 7.5, "iLABL": 9, "showStartPagePopup": 1,
             "bUseOptimization": true, "startPageUrl": "https://start.example/", "unknown": false})"));
@@ -220,7 +220,7 @@ TEST_F(ConfigModelsTest, GlobalSwitchesTakeOnlyValuesOfTheirType) {
     EXPECT_FALSE(GlobalConfig::showStartPagePopup());
     EXPECT_TRUE(GlobalConfig::bUseOptimization());
     EXPECT_EQ(GlobalConfig::startPageUrl(), "https://start.example/");
-    const QStringList lines = output.lines("GlobalConfigEntity:");
+    const QStringList lines = output.messages("GlobalConfigEntity:");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].contains("bUsePskMechanism") && lines[0].contains("iLATIM") &&
                 lines[0].contains("showStartPagePopup"));

@@ -4,7 +4,7 @@
 // primary port, its logged requests of one path, and the payload cipher text of a value.
 
 #include "DevServerProcess.h"
-#include "StdoutCapture.h"
+#include "LogCapture.h"
 #include "api/CryptoHelper.h"
 
 #include <QJsonDocument>

@@ -148,12 +148,12 @@ TEST_F(StaticConfigFetchTest, GlobalConfigurationTurnsThePskRouteOffAndKeepsWron
         devserver.control({{"config", QJsonObject{{"globalConfig", QJsonObject{{"bUsePskMechanism", "false"},
                                                                                {"showStartPagePopup", true},
                                                                                {"iLATIM", 9}}}}}}));
-    StdoutCapture output;
+    LogCapture output;
     ASSERT_EQ(getGlobalConfig(), true);
     EXPECT_TRUE(GlobalConfig::bUsePskMechanism()); // text, not a Boolean: the default stays
     EXPECT_TRUE(GlobalConfig::showStartPagePopup());
     EXPECT_EQ(GlobalConfig::iLATIM(), 9);
-    EXPECT_EQ(output.lines("GlobalConfigEntity:").size(), 1);
+    EXPECT_EQ(output.messages("GlobalConfigEntity:").size(), 1);
 }
 
 TEST_F(StaticConfigFetchTest, UnusableFilesChangeNothingAndWriteOneLine) {
@@ -176,10 +176,10 @@ TEST_F(StaticConfigFetchTest, UnusableFilesChangeNothingAndWriteOneLine) {
     };
     for (const auto& c : globalCases) {
         ASSERT_TRUE(ConfigTestSupport::answerWith(devserver, c.body, c.contentType)) << c.name;
-        StdoutCapture output;
+        LogCapture output;
         EXPECT_EQ(getGlobalConfig(), false) << c.name;
         EXPECT_EQ(switches(), before) << c.name;
-        EXPECT_EQ(output.lines("StaticConfigFetch:").size(), 1) << c.name;
+        EXPECT_EQ(output.messages("StaticConfigFetch:").size(), 1) << c.name;
     }
 
     const Registry compiledIn = registry();
@@ -197,10 +197,10 @@ TEST_F(StaticConfigFetchTest, UnusableFilesChangeNothingAndWriteOneLine) {
     };
     for (const auto& c : endpointCases) {
         ASSERT_TRUE(ConfigTestSupport::answerWith(devserver, c.body, c.contentType)) << c.name;
-        StdoutCapture output;
+        LogCapture output;
         EXPECT_EQ(getAllApis(), false) << c.name;
         EXPECT_EQ(registry(), compiledIn) << c.name;
-        EXPECT_EQ(output.lines("StaticConfigFetch:").size(), 1) << c.name;
+        EXPECT_EQ(output.messages("StaticConfigFetch:").size(), 1) << c.name;
     }
     ASSERT_TRUE(ConfigTestSupport::answerWith(devserver, json(refused)));
     EXPECT_EQ(getAllApis(), true);
@@ -233,9 +233,11 @@ TEST_F(StaticConfigFetchTest, WithoutTheirServicesNothingIsSent) {
     bool finished = false;
     bare.getAllApis([&](bool) { finished = true; });
     bare.getGlobalConfig([&](bool) { finished = true; });
-    TestSupport::waitUntil([] { return false; }, 300);
+    // A fetch with its service, started after them, finishes: its request is the only one logged.
+    ASSERT_TRUE(getGlobalConfig().has_value());
     EXPECT_FALSE(finished);
-    EXPECT_TRUE(devserver.log().isEmpty());
+    ASSERT_EQ(devserver.log().size(), 1);
+    EXPECT_EQ(devserver.log().first().value("path").toString(), StaticConfigFetch::globalConfigurationPath);
 }
 
 } // namespace

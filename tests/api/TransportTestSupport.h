@@ -5,7 +5,8 @@
 
 #include "TestSupport.h"
 #include "api/CustomProperties.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/HttpRequestManager.h"
+#include "api/analytics/MixpanelManager.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
@@ -78,8 +79,12 @@ public:
         MixpanelManager::shared().setSink([this](const QString& name, const QVariantMap& properties) {
             m_events.append({name, properties});
         });
+        HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
+            MixpanelManager::shared().track(event, properties);
+        });
     }
     ~EventRecorder() {
+        HttpRequestManager::setErrorSink({});
         MixpanelManager::shared().setSink({});
         UserDefaults::standard().remove(QStringLiteral("mixpanel_events"));
     }

@@ -56,8 +56,8 @@ TEST(DevServerTest, LogShowsDecipheredBodiesAndChecksTheirSignature) {
     forged.insert("sSignature", Misc::md5Hex("forged"));
 
     // POST: the raw Base64 body; GET: the "body" query item, encoded as the transport does.
-    const Answer post = send("POST", devserver.baseURL() + "diagnostics/echo", encipher(withSecret).toLatin1(),
-                             {{"Authorization", "Bearer secret-token"}});
+    const Answer post = send("POST", devserver.baseURL() + "diagnostics/echo",
+                             encipher(withSecret).toLatin1(), {{"Authorization", "Bearer secret-token"}});
     QUrlQuery query;
     query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(encipher(forged))));
     const Answer get =
@@ -168,3 +168,23 @@ TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
 }
 
 } // namespace
+
+// A second devserver whose port is taken ends without touching the demo-account file of the one
+// that answers on it.
+TEST(DevServerTest, ADevServerThatCannotListenLeavesTheRunningOnesDemoAccountFileAlone) {
+    QTemporaryDir dir;
+    const QString accountFile = dir.filePath(QStringLiteral("demo-account.json"));
+    DevServerProcess running;
+    ASSERT_TRUE(running.start({QStringLiteral("--demo-account"), accountFile}));
+    QFile written(accountFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+    ASSERT_TRUE(before.contains("demo@example.com"));
+
+    DevServerProcess second;
+    EXPECT_FALSE(second.start({QStringLiteral("--port"), QString::number(running.primaryPort()),
+                               QStringLiteral("--demo-account"), accountFile}));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+}

@@ -1,5 +1,7 @@
 #include "TunnelScript.h"
 
+#include "vpn/tunnelsdk/TunnelSdkLog.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -7,7 +9,6 @@
 #include <QSet>
 #include <QtGlobal>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -223,8 +224,7 @@ TunnelScript TunnelScript::fromEnvironment() {
     if (const std::optional<TunnelScript> script = fromJson(text, &problem)) {
         return *script;
     }
-    std::fprintf(stderr, "TunnelSDK: %s is not used (%s); the tunnel follows the default script\n",
-                 kEnvironmentVariable, qPrintable(problem));
-    std::fflush(stderr);
+    qCDebug(lcTunnelSdk, "TunnelSDK: %s is not used (%s); the tunnel follows the default script",
+            kEnvironmentVariable, qPrintable(problem));
     return TunnelScript();
 }

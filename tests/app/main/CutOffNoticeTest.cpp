@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDateTime>
 
 using namespace MainContentTestSupport;
@@ -67,7 +68,7 @@ protected:
         ASSERT_TRUE(bus().registerService(QStringLiteral("org.freedesktop.Notifications")));
         ASSERT_TRUE(disconnectVPN());
         UserDefaults::standard().removePersistentDomain();
-        QTest::qWait(100); // notifications of the test before have arrived
+        ASSERT_TRUE(notificationsDelivered()); // those of the test before included
         service().calls.clear();
         opened.clear();
         WebLink::setOpener([this](const QUrl& address) {
@@ -90,6 +91,23 @@ protected:
     static FakeNotificationService& service() {
         static FakeNotificationService instance;
         return instance;
+    }
+
+    // Sends a notification of the test's own on the program's connection and waits for its answer
+    // (an error when no service listens): what the program sent before has been delivered and
+    // answered by then, as one sender's messages keep their order. The test's own is not recorded.
+    static bool notificationsDelivered() {
+        const QString sentinel = QStringLiteral("delivery check");
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        call << sentinel << uint(0) << QString() << sentinel << QString() << QStringList() << QVariantMap()
+             << qint32(-1);
+        const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+        const bool answered = waitUntil([&] { return pending.isFinished(); });
+        service().calls.removeIf(
+            [&](const FakeNotificationService::Call& c) { return c.appName == sentinel; });
+        return answered;
     }
 
     static void storeCutOff(std::optional<qint64> preSecondsFromNow,
@@ -214,10 +232,10 @@ TEST_F(CutOffNoticeTest, EveryAppearanceNotifiesAndTheNewNotificationReplacesThe
     // Without a notification service nothing is shown and nothing goes wrong.
     bus().unregisterService(QStringLiteral("org.freedesktop.Notifications"));
     UserNotificationCenter::defaultCenter().postLocalNotification(QStringLiteral("nobody listens"));
-    QTest::qWait(200);
+    ASSERT_TRUE(notificationsDelivered());
     EXPECT_EQ(service().calls.size(), 2);
     UserNotificationCenter::defaultCenter().postLocalNotification(QStringLiteral("still nobody"));
-    QTest::qWait(200);
+    ASSERT_TRUE(notificationsDelivered());
     EXPECT_EQ(service().calls.size(), 2);
 }
 
@@ -240,7 +258,7 @@ TEST_F(CutOffNoticeTest, NoBannerWithoutAPassedPreDateOrWithoutAMainWindow) {
         storeCutOff(pre, 86400);
         ViewController* content = showMainContent();
         ASSERT_TRUE(content);
-        QTest::qWait(100);
+        ASSERT_TRUE(notificationsDelivered());
         EXPECT_TRUE(banners(content).isEmpty());
     }
 
@@ -248,7 +266,7 @@ TEST_F(CutOffNoticeTest, NoBannerWithoutAPassedPreDateOrWithoutAMainWindow) {
     delete program().windowController.data();
     ViewController standalone;
     standalone.view(); // loaded: it checks the cut-off dates and asks for the banner
-    QTest::qWait(100);
+    ASSERT_TRUE(notificationsDelivered());
     EXPECT_TRUE(banners(&standalone).isEmpty());
     EXPECT_TRUE(service().calls.isEmpty());
 }

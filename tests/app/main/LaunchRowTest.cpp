@@ -12,8 +12,13 @@ namespace {
 const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
 
 const QString kAutoConnect = QStringLiteral("setting_autoconnect_launch_check");
-// Long enough for the automatic connect (1.0 s after the view has loaded) to have run.
-constexpr int kPastAutoConnectMs = ViewController::autoConnectDelayMs + 400;
+
+// Moves the main content's time to the automatic connect (due 1.0 s after the view has loaded),
+// which runs on the way; then lets what it started report.
+void passAutoConnect() {
+    clock().advance(ViewController::autoConnectDelayMs);
+    QCoreApplication::processEvents();
+}
 
 class LaunchRowTest : public testing::Test {
 protected:
@@ -99,7 +104,8 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
         UserDefaults::standard().set(kAutoConnect, setting);
         ViewController* content = showMainContent();
         ASSERT_TRUE(content);
-        QTest::qWait(kPastAutoConnectMs);
+        clock().advance(ViewController::autoConnectDelayMs - 1);
+        passAutoConnect();
         EXPECT_EQ(content->tabController()->selectedTabIndex(), 0);
         EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
     }
@@ -108,7 +114,10 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
     UserDefaults::standard().set(kAutoConnect, true);
     ViewController* content = showMainContent();
     ASSERT_TRUE(content);
-    EXPECT_EQ(content->tabController()->selectedTabIndex(), 0);
+    clock().advance(ViewController::autoConnectDelayMs - 1);
+    EXPECT_EQ(content->tabController()->selectedTabIndex(), 0); // not before the delay
+    EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
+    passAutoConnect();
     ASSERT_TRUE(waitUntil(
         [&] { return content->tabController()->selectedTabIndex() == TarvoTabViewController::connectingTab; },
         3000));
@@ -130,7 +139,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectLeavesADialInProgressOrAConnectionAlone
     ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connecting; }));
     ViewController* content = showMainContent();
     ASSERT_TRUE(content);
-    QTest::qWait(kPastAutoConnectMs);
+    passAutoConnect();
     EXPECT_EQ(content->tabController()->selectedTabIndex(), 0);
     EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
     sdk()->cancelVPN();
@@ -141,7 +150,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectLeavesADialInProgressOrAConnectionAlone
     ASSERT_TRUE(connectVPN());
     content = showMainContent();
     ASSERT_TRUE(content);
-    QTest::qWait(kPastAutoConnectMs);
+    passAutoConnect();
     EXPECT_EQ(content->tabController()->selectedTabIndex(), TarvoTabViewController::connectedTab);
     EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
 }

@@ -13,9 +13,10 @@
 #include "app/main/SideMenuTable.h"
 #include "app/main/TarvoTabViewController.h"
 #include "app/main/ViewController.h"
-#include "platform/UserDefaults.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -34,6 +35,8 @@ namespace MainContentTestSupport {
 using TestSupport::waitUntil;
 
 struct Program {
+    // The time of the main contents and splashes made from the storyboard.
+    ManualClock clock;
     QTemporaryDir configHome;
     QTemporaryDir dataHome;
     std::unique_ptr<AppDelegate> delegate;
@@ -52,8 +55,8 @@ public:
         Program& p = program();
         qputenv("XDG_CONFIG_HOME", p.configHome.path().toUtf8());
         qputenv("XDG_DATA_HOME", p.dataHome.path().toUtf8());
-        registerShellScenes();
-        registerMainContentScenes();
+        registerShellScenes(p.clock);
+        registerMainContentScenes(p.clock);
         p.delegate = std::make_unique<AppDelegate>();
         AppManager::shared().setUpVPNSDK();
         if (auto* simulator = qobject_cast<TunnelSimulator*>(TunnelManager::sharedInstance()->engine())) {
@@ -62,6 +65,10 @@ public:
     }
     void TearDown() override { program().delegate.reset(); }
 };
+
+inline ManualClock& clock() {
+    return program().clock;
+}
 
 inline TunnelManager* sdk() {
     return TunnelManager::sharedInstance();

@@ -176,9 +176,11 @@ TEST_F(ReferFriendTest, ATransportFailureTakesTheOverlayDownAndShowsNothing) {
 TEST_F(ReferFriendTest, AFailedTokenRequestStillTakesTheOverlayDown) {
     ASSERT_TRUE(devserver.control(
         QJsonObject{{"primary", QJsonObject{{"down", true}}}, {"secondary", QJsonObject{{"down", true}}}}));
-    content->setReferFriendTokenWaitMs(1500);
     clickRow(content, ViewController::referFriendIndex);
     EXPECT_FALSE(overlayIsDown());
+    clock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
+    EXPECT_FALSE(overlayIsDown()); // not before the wait is over
+    clock().advance(1);
     ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }, 5000));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(alertIsUp());

@@ -199,7 +199,6 @@ TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
     // A token request that never succeeds: the overlay still comes down.
     int gateCalls = 0;
     content->setAccessTokenGate([&](std::function<void()>) { ++gateCalls; });
-    content->setReferFriendTokenWaitMs(200);
     clickRow(content, ViewController::referFriendIndex);
     EXPECT_EQ(gateCalls, 1);
     ASSERT_TRUE(content->HUD());
@@ -208,6 +207,9 @@ TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
     EXPECT_EQ(tab(), 1);
     EXPECT_FALSE(cell(1)->isSelectionBarHidden());
     EXPECT_TRUE(cell(ViewController::referFriendIndex)->isSelectionBarHidden());
+    clock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
+    EXPECT_TRUE(content->HUD()); // not before the wait is over
+    clock().advance(1);
     EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }, 3000));
 }
 

@@ -3,8 +3,8 @@
 // loaded), its Quit and Upgrade buttons; and the start-page sheet's flags, codes and address.
 #include "app/UpdateNotice.h"
 
+#include "DelegateTestSupport.h"
 #include "DevServerProcess.h"
-#include "RecordingWindowController.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
@@ -12,7 +12,6 @@
 #include "api/StaticConfigFetch.h"
 #include "app/AppDelegate.h"
 #include "app/main/MainContentScenes.h"
-#include "ui/OfflineHtmlView.h"
 #include "app/main/StartPagePopupController.h"
 #include "app/main/UpdateAlertController.h"
 #include "app/main/WebLink.h"
@@ -20,6 +19,7 @@
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "ui/OfflineHtmlView.h"
 #include "ui/SheetPresenter.h"
 #include "vpn/AppManager.h"
 
@@ -41,30 +41,18 @@ QDateTime utc(const char* text) {
 class UpdateNoticeTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("XDG_CONFIG_HOME", home().path().toUtf8());
-        qputenv("XDG_DATA_HOME", home().path().toUtf8());
         registerShellScenes();
         registerMainContentScenes();
-        delegate() = std::make_unique<AppDelegate>();
+        DelegateTestSupport::start();
     }
     static void TearDownTestSuite() {
         WebLink::setOpener({});
-        delegate().reset();
-    }
-    static QTemporaryDir& home() {
-        static QTemporaryDir dir;
-        return dir;
-    }
-    static std::unique_ptr<AppDelegate>& delegate() {
-        static std::unique_ptr<AppDelegate> instance;
-        return instance;
+        DelegateTestSupport::stop();
     }
 
     void SetUp() override {
-        UserDefaults::standard().removePersistentDomain();
         GlobalConfig::resetToDefaults();
-        recorder = new RecordingWindowController();
-        delegate()->setTarvoWindowController(recorder);
+        recorder = DelegateTestSupport::freshWindow();
         opened.clear();
         WebLink::setOpener([this](const QUrl& address) {
             opened.append(address.toString());
@@ -86,7 +74,7 @@ protected:
     TarvoWindowController* realWindow() {
         auto* controller = new TarvoWindowController();
         controller->windowDidLoad();
-        delegate()->setTarvoWindowController(controller);
+        DelegateTestSupport::delegate()->setTarvoWindowController(controller);
         controller->showWindow();
         return controller;
     }

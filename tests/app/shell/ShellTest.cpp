@@ -5,15 +5,15 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/SplashViewController.h"
 #include "app/shell/TarvoWindowController.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,7 +39,7 @@ protected:
         static QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-        registerShellScenes();
+        registerShellScenes(clock);
         delegate = new AppDelegate();
     }
 
@@ -69,6 +69,8 @@ protected:
     }
 
     static inline AppDelegate* delegate = nullptr;
+    // The time of the splashes.
+    static inline ManualClock clock;
     QPointer<TarvoWindowController> controller;
 };
 
@@ -82,21 +84,23 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
 
     // Once the hand-overs scheduled so far have passed (with no main content to install), a controller
     // made now: its splash loads its view at the same moment.
-    settle(SplashViewController::handOverDelayMs + 200);
+    clock.advance(SplashViewController::handOverDelayMs);
+    settle();
     controller->showMainContent();
     EXPECT_EQ(controller->contentViewController(), splash);
     EXPECT_EQ(delegate->tarvoMainViewController(), nullptr);
     Storyboard::main().registerController(QStringLiteral("ViewController"),
                                           [] { return new ViewController(); });
     delete controller.data();
-    QElapsedTimer clock;
-    clock.start();
     controller =
         Storyboard::main().instantiate<TarvoWindowController>(QStringLiteral("TarvoWindowController"));
     controller->showWindow();
+    clock.advance(SplashViewController::handOverDelayMs - 1);
+    settle();
+    EXPECT_TRUE(qobject_cast<SplashViewController*>(controller->contentViewController())); // not before
+    clock.advance(1);
     ASSERT_TRUE(
         waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }, 5000));
-    EXPECT_GE(clock.elapsed(), SplashViewController::handOverDelayMs);
     EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());
     EXPECT_EQ(controller->window()->centralWidget(), controller->contentViewController()->view());
 }

@@ -4,6 +4,7 @@
 #include "app/sync/StartupSync.h"
 
 #include "DevServerProcess.h"
+#include "LogCapture.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
 #include "api/services/AuthService.h"
@@ -89,6 +90,41 @@ private:
     QStringList m_paths;
 };
 
+// The network replies made while it lives. The transport deletes a reply once its callbacks have
+// run, and follow-up requests are made inside them: when every reply seen is gone, every reply has
+// been handled, and nothing more is on its way.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ReplyWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded && qobject_cast<QNetworkAccessManager*>(watched)) {
+            m_made.append(static_cast<QChildEvent*>(event)->child());
+        }
+        return false;
+    }
+    // Waits until at least one reply was made and every one made is handled.
+    bool waitUntilHandled(int milliseconds = 10000) {
+        return TestSupport::waitUntil(
+            [this] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                bool anyReply = false;
+                for (const QPointer<QObject>& made : m_made) {
+                    if (!made) {
+                        anyReply = true; // a reply, handled and gone
+                    } else if (qobject_cast<QNetworkReply*>(made.data())) {
+                        return false;
+                    }
+                }
+                return anyReply;
+            },
+            milliseconds);
+    }
+
+private:
+    QList<QPointer<QObject>> m_made;
+};
+
 void clearToken() {
     AccessTokenState& state = AccessTokenState::shared();
     state.qrt_accessToken.clear();
@@ -165,10 +201,6 @@ protected:
         return found;
     }
     static QString stamp() { return UserDefaults::standard().string("sTimeStamp").value_or(QString()); }
-    // Lets replies that may still come arrive.
-    static void settle(int milliseconds = 500) {
-        TestSupport::waitUntil([] { return false; }, milliseconds);
-    }
 
     static inline AppDelegate* delegate = nullptr;
     static inline StartupSync* sync = nullptr;
@@ -192,13 +224,14 @@ TEST_F(StartupSyncTest, TheLaunchRequestsFollowTheTokenInTheirOrder) {
                                                 {"member_area_url", "https://members.example/"},
                                             }}}}}));
     IssueOrder order;
+    ReplyWatch replies;
 
     Dispatch::toBackground([] { delegate->syncAtLaunch(); });
     const QString cutOffPath = apiPath(ForceUpdateService::cutOffTimePath());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !requestsTo(cutOffPath).isEmpty(); }, 15000));
     ASSERT_TRUE(
         TestSupport::waitUntil([] { return CutOffManager::shared().preCutOffDate().has_value(); }, 10000));
-    settle();
+    ASSERT_TRUE(replies.waitUntilHandled());
     const QStringList issued = order.issued();
 
     const QStringList expected{
@@ -259,11 +292,12 @@ TEST_F(StartupSyncTest, NoProfileIsAskedForWithoutASignedInNumericClientId) {
         UserDefaults::standard().set("isUserLoggedIn", c.loggedIn);
         UserDefaults::standard().set("iClientId", c.clientId);
         const qsizetype cutOffsBefore = requestsTo(apiPath(ForceUpdateService::cutOffTimePath())).size();
+        ReplyWatch replies;
         sync->fetchLaunchData();
         ASSERT_TRUE(TestSupport::waitUntil(
             [&] { return requestsTo(apiPath(ForceUpdateService::cutOffTimePath())).size() > cutOffsBefore; },
             10000));
-        settle(300);
+        ASSERT_TRUE(replies.waitUntilHandled()) << c.name;
         qsizetype profiles = 0;
         for (const QJsonObject& entry : devserver.log()) {
             profiles += entry.value("path").toString().startsWith(profilePrefix) ? 1 : 0;
@@ -283,10 +317,12 @@ TEST_F(StartupSyncTest, AProfileReplyWithoutTheAccountKeepsTheStoredOne) {
     defaults.set("iClientId", qint64(4711)); // devserver knows no such client: an empty body
     defaults.set("sEmail", "kept@example.com");
     const bool passwordStored = CredentialStore::write("sVPNPassword", "stored-enciphered-password");
+    LogCapture log;
     sync->getProfile();
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return !requestsTo("/api/users/4711/profile").isEmpty(); }, 10000));
-    settle();
+    // The reply has been handled once its debug line is there.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return !log.messages("StartupSync: the profile reply holds no account").isEmpty(); }, 10000));
+    EXPECT_EQ(requestsTo("/api/users/4711/profile").size(), 1);
     EXPECT_EQ(defaults.string("sEmail"), "kept@example.com");
     EXPECT_EQ(defaults.object("iClientId"), QVariant(qint64(4711)));
     EXPECT_TRUE(defaults.boolValue("isUserLoggedIn"));
@@ -336,11 +372,12 @@ TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {
         reloads = 0;
         stampsAtReload.clear();
 
+        ReplyWatch replies;
         sync->getAllData();
         if (c.stampAfter != c.storedStamp) {
             TestSupport::waitUntil([&] { return stamp() == c.stampAfter; }, 5000);
         }
-        settle(800);
+        ASSERT_TRUE(replies.waitUntilHandled()) << c.name;
         EXPECT_EQ(stamp(), c.stampAfter) << c.name;
         EXPECT_EQ(requestsTo(StartupSync::catalogueSnapshotPath).size() > snapshotsBefore, c.asksForSnapshot)
             << c.name;
@@ -354,8 +391,9 @@ TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {
     // A snapshot that cannot be had leaves a catalogue imported before as it is.
     UserDefaults::standard().set("sTimeStamp", "old");
     setSnapshot(std::nullopt);
+    ReplyWatch replies;
     sync->getStaticData();
-    settle(800);
+    ASSERT_TRUE(replies.waitUntilHandled());
     EXPECT_EQ(stamp(), "old");
     EXPECT_EQ(reloads, 0); // the snapshot posts nothing itself
 }
@@ -371,6 +409,7 @@ TEST_F(StartupSyncTest, TheSmartConnectListComesFromTheReplyOrTheBundle) {
                                                                  {"contentType", "application/json"}}}}));
         const qsizetype before =
             requestsTo(apiPath(EndpointRegistry::endpoint(Endpoint::home_smartConnect))).size();
+        ReplyWatch replies;
         sync->getSmartConnectServers();
         TestSupport::waitUntil(
             [&] {
@@ -378,7 +417,7 @@ TEST_F(StartupSyncTest, TheSmartConnectListComesFromTheReplyOrTheBundle) {
                        before;
             },
             5000);
-        settle(300);
+        ASSERT_TRUE(replies.waitUntilHandled());
     };
     answerWith({{"smart_connect", QJsonArray{server}}});
     ASSERT_EQ(delegate->smartConnectServers().size(), 1);

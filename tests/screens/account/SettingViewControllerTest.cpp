@@ -4,7 +4,7 @@
 // Preferences.
 #include "screens/account/SettingViewController.h"
 
-#include "RecordingWindowController.h"
+#include "DelegateTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItemSwitch.h"
 #include "platform/Bundle.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-
-
 struct ProtocolRow {
     int id;
     const char* name;
@@ -48,10 +46,8 @@ const ProtocolRow kProtocols[] = {
 class SettingViewControllerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        qputenv("XDG_CONFIG_HOME", home().path().toUtf8());
-        qputenv("XDG_DATA_HOME", home().path().toUtf8());
-        delegate() = std::make_unique<AppDelegate>();
-        ObjectContext& context = *delegate()->managedObjectContext();
+        DelegateTestSupport::start();
+        ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
         for (const ProtocolRow& p : kProtocols) {
             auto row = context.insertNewObject<Protocols>();
             row->set_protocol_id(qint16(p.id));
@@ -61,25 +57,15 @@ protected:
             row->set_protocol_description(QString::fromUtf8(p.description));
             row->set_is_default(qint16(p.isDefault));
         }
-        delegate()->saveObjectStore();
+        DelegateTestSupport::delegate()->saveObjectStore();
     }
     static void TearDownTestSuite() {
         LoginItemSwitch::setHandler({});
-        delegate().reset();
-    }
-    static QTemporaryDir& home() {
-        static QTemporaryDir dir;
-        return dir;
-    }
-    static std::unique_ptr<AppDelegate>& delegate() {
-        static std::unique_ptr<AppDelegate> instance;
-        return instance;
+        DelegateTestSupport::stop();
     }
 
     void SetUp() override {
-        UserDefaults::standard().removePersistentDomain();
-        window = new RecordingWindowController();
-        delegate()->setTarvoWindowController(window);
+        window = DelegateTestSupport::freshWindow();
         loginItemCalls.clear();
         loginItemWorks = true;
         LoginItemSwitch::setHandler([this](bool on) {

@@ -2,9 +2,9 @@
 // refusals (network, sign-in, empty text, invalid text) and the keys of a manual pick.
 #include "screens/servers/DedicatedIPController.h"
 
-#include "RecordingWindowController.h"
+#include "DelegateTestSupport.h"
+#include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
-#include "app/analytics/MixpanelManager.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/servers/HostAddressValidation.h"
@@ -60,26 +60,11 @@ TEST(HostAddressValidationTest, AcceptsLowerCaseHostNamesAndFourDottedDigitGroup
 
 class DedicatedIPControllerTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("XDG_CONFIG_HOME", home().path().toUtf8());
-        qputenv("XDG_DATA_HOME", home().path().toUtf8());
-        delegate() = std::make_unique<AppDelegate>();
-    }
-    static void TearDownTestSuite() { delegate().reset(); }
-
-    static QTemporaryDir& home() {
-        static QTemporaryDir dir;
-        return dir;
-    }
-    static std::unique_ptr<AppDelegate>& delegate() {
-        static std::unique_ptr<AppDelegate> instance;
-        return instance;
-    }
+    static void SetUpTestSuite() { DelegateTestSupport::start(); }
+    static void TearDownTestSuite() { DelegateTestSupport::stop(); }
 
     void SetUp() override {
-        UserDefaults::standard().removePersistentDomain();
-        window = new RecordingWindowController();
-        delegate()->setTarvoWindowController(window);
+        window = DelegateTestSupport::freshWindow();
         screen = std::make_unique<DedicatedIPController>([this] { return reachable; });
         screen->view()->resize(700, 500);
         screen->view()->show();

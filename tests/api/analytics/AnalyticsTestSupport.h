@@ -3,8 +3,8 @@
 // Shared pieces of the analytics tests: a defaults store of the test program alone, a recorder of
 // what the event layer hands to the client, and a connection manager stand-in.
 
-#include "app/analytics/AnalyticsConnectionSource.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/AnalyticsConnectionSource.h"
+#include "api/analytics/MixpanelManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QList>

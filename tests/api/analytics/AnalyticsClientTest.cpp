@@ -1,11 +1,11 @@
 // The analytics client against devserver's sink: the batches that cross the socket, the people
 // records, a batch the service did not take, and an event's road from the event layer.
-#include "app/analytics/AnalyticsClient.h"
+#include "api/analytics/AnalyticsClient.h"
 
 #include "AnalyticsTestSupport.h"
 #include "DevServerProcess.h"
 #include "api/Config.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>

@@ -3,18 +3,17 @@
 #include "AnalyticsConnectionSource.h"
 #include "AnalyticsValueForms.h"
 #include "api/Misc.h"
+#include "api/analytics/AnalyticsLog.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
-#include "vpn/tunnelsdk/TunnelManager.h"
-#include "vpn/tunnelsdk/TunnelStatus.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStringList>
 #include <QSysInfo>
 #include <cmath>
-#include <cstdio>
 
 using AnalyticsValueForms::booleanText;
 using AnalyticsValueForms::durationNumber;
@@ -33,8 +32,7 @@ const QString kPurpose = QStringLiteral("Purpose");
 
 void debugSink(const QString& event, const QVariantMap& properties) {
     Q_UNUSED(properties); // may hold an e-mail address or a user name: never written out
-    std::printf("Analytics event: %s\n", qPrintable(event));
-    std::fflush(stdout);
+    qCDebug(lcAnalytics).noquote() << "Analytics event:" << event;
 }
 
 bool isClientValue(const QVariant& value) {
@@ -99,21 +97,6 @@ QString operatingSystemVersionNumbers() {
 
 QString bundleText(const QString& key) {
     return Bundle::main().infoString(key).value_or(QString());
-}
-
-QString vpnStatusText(int status) {
-    switch (status) {
-    case TunnelStatus::Connecting:
-        return QStringLiteral("Connecting");
-    case TunnelStatus::Connected:
-        return QStringLiteral("Connected");
-    default:
-        return QStringLiteral("Disconnected");
-    }
-}
-
-QString detailText(const std::optional<QString>& detail) {
-    return detail.value_or(QString());
 }
 
 } // namespace
@@ -187,9 +170,8 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
         return;
     }
     QVariantMap all = properties;
-    const QString clientIdKey = QStringLiteral("iClientId");
-    if (defaults().holdsNumber(clientIdKey)) {
-        const QString distinctId = QString::number(defaults().integer(clientIdKey));
+    if (const std::optional<qint64> clientId = DefaultsKeys::clientId.value()) {
+        const QString distinctId = QString::number(*clientId);
         identify(distinctId);
         all.insert(QStringLiteral("App_UserClientId"), distinctId);
     }
@@ -286,21 +268,21 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
 
 QVariantMap MixpanelManager::connectionProperties() {
     QVariantMap p;
-    const TunnelManager* sdk = TunnelManager::sharedInstance();
-    const std::optional<TunnelConnectionDetails> details =
-        sdk ? sdk->tunnelConnectionDetails() : std::optional<TunnelConnectionDetails>();
-    const QString detailsServerType = details ? detailText(details->serverType) : QString();
-    const QString dialledProtocol = details ? detailText(details->protocol) : QString();
+    const std::optional<AnalyticsSdkState> sdk =
+        m_connectionSource ? m_connectionSource->sdkState() : std::nullopt;
+    const std::optional<AnalyticsSdkState::Details> details = sdk ? sdk->details : std::nullopt;
+    const QString detailsServerType = details ? details->serverType : QString();
+    const QString dialledProtocol = details ? details->protocol : QString();
     const bool failover = m_connectionSource && m_connectionSource->isConnectedWithFailover();
 
     if (sdk) {
-        p.insert(QStringLiteral("App_VpnStatus"), vpnStatusText(sdk->getCurrentVPNStatus()));
+        p.insert(QStringLiteral("App_VpnStatus"), sdk->vpnStatus);
     }
     if (!detailsServerType.isEmpty()) {
         p.insert(QStringLiteral("App_VPNServerType"), detailsServerType);
     }
-    if (details && !detailText(details->serverAddress).isEmpty()) {
-        p.insert(QStringLiteral("App_ServerAddress"), *details->serverAddress);
+    if (details && !details->serverAddress.isEmpty()) {
+        p.insert(QStringLiteral("App_ServerAddress"), details->serverAddress);
     }
     if (defaults().holdsString(QStringLiteral("App_ServerIP"))) {
         p.insert(QStringLiteral("App_ServerIP"), storedText(QStringLiteral("App_ServerIP")));
@@ -464,13 +446,13 @@ void MixpanelManager::trackUnableToBrowse(const QString& errorMessage) {
 
 void MixpanelManager::trackDidItWork(bool worked) {
     QVariantMap p;
-    const TunnelManager* sdk = TunnelManager::sharedInstance();
-    const std::optional<TunnelConnectionDetails> details =
-        sdk ? sdk->tunnelConnectionDetails() : std::optional<TunnelConnectionDetails>();
+    const std::optional<AnalyticsSdkState> sdk =
+        m_connectionSource ? m_connectionSource->sdkState() : std::nullopt;
     if (sdk) {
-        p.insert(QStringLiteral("App_VpnStatus"), vpnStatusText(sdk->getCurrentVPNStatus()));
+        p.insert(QStringLiteral("App_VpnStatus"), sdk->vpnStatus);
     }
-    p.insert(QStringLiteral("App_ServerAddress"), details ? detailText(details->serverAddress) : QString());
+    p.insert(QStringLiteral("App_ServerAddress"),
+             sdk && sdk->details ? sdk->details->serverAddress : QString());
     for (const QString& key :
          {QStringLiteral("App_VPNServerType"), QStringLiteral("App_VPNSpeedTestMethod")}) {
         if (defaults().contains(key)) {

@@ -2,8 +2,8 @@
 // connection details.
 #include "AnalyticsTestSupport.h"
 #include "TestSupport.h"
-#include "app/analytics/AppManagerConnectionSource.h"
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
+#include "app/AppManagerConnectionSource.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelStatus.h"

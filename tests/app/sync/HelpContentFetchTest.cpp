@@ -1,11 +1,12 @@
 // The help articles: how a list replaces them, and the fetch that hands the help reply to the store,
 // against devserver, including a reply without a list of articles, which must keep them.
+#include "app/sync/HelpContentFetch.h"
+
 #include "ImportTestSupport.h"
 #include "ServiceWireSupport.h"
 #include "api/Service.h"
 #include "api/services/HelpService.h"
 #include "store/DataBaseFetchRequestManegar.h"
-#include "store/HelpContentFetch.h"
 #include "store/entities/HelpContent.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AnalyticsConnectionSource.h"
+#include "api/analytics/AnalyticsConnectionSource.h"
 
 // The analytics layer's view of the connection manager, AppManager::shared(). Install it once at
 // launch: MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared()).
@@ -14,4 +14,5 @@ public:
     qint64 connectionAttempts() const override;
     QString selectedProtocolName() const override;
     QString selectedProtocolSlug() const override;
+    std::optional<AnalyticsSdkState> sdkState() const override;
 };

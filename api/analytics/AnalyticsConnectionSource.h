@@ -2,6 +2,21 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <optional>
+
+// What the VPN SDK reports of the connection, once the SDK is set up.
+struct AnalyticsSdkState {
+    // "Connecting", "Connected" or "Disconnected".
+    QString vpnStatus;
+    // The details of the current or last connection, when the SDK has any.
+    struct Details {
+        QString serverType;
+        QString serverAddress;
+        QString protocol; // the protocol dialled, by slug
+        bool isDialedWithOptimization = false;
+    };
+    std::optional<Details> details;
+};
 
 // What the analytics layer reads of the connection manager (and writes back: building a connection
 // property set consumes the failover mark). The connection manager's side installs one with
@@ -24,4 +39,7 @@ public:
     virtual bool isStartPagePopupShown() const { return true; }
     virtual bool isRedirectedToStartPage() const { return true; }
     virtual bool canShowStartPagePopup() const { return true; }
+
+    // The SDK's view; none while the SDK is not set up (its properties are then left out).
+    virtual std::optional<AnalyticsSdkState> sdkState() const { return std::nullopt; }
 };

@@ -1,9 +1,9 @@
 // The central track operation (allow-list gate, identity, common properties) and the event
 // operations' own properties, with no VPN SDK set up.
-#include "app/analytics/MixpanelManager.h"
+#include "api/analytics/MixpanelManager.h"
 
 #include "AnalyticsTestSupport.h"
-#include "app/analytics/AnalyticsValueForms.h"
+#include "api/analytics/AnalyticsValueForms.h"
 #include "platform/UserDefaults.h"
 
 #include <QRegularExpression>

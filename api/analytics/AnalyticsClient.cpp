@@ -2,6 +2,7 @@
 
 #include "MixpanelManager.h"
 #include "api/ServiceAddress.h"
+#include "api/analytics/AnalyticsLog.h"
 #include "platform/Bundle.h"
 #include "platform/Uuid.h"
 
@@ -12,21 +13,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <cstdio>
 
 namespace {
 
 AnalyticsClient* mainClient = nullptr;
 
-void debugLine(const QString& text) {
-    std::printf("AnalyticsClient: %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
-
 // The address when it keeps the service address rule, else an invalid one (nothing is sent).
 QUrl checkedAddress(const QUrl& address) {
     if (!address.isValid() || !ServiceAddress::isAllowed(address)) {
-        debugLine(QStringLiteral("the analytics address is not usable; no events are sent"));
+        qCDebug(lcAnalytics).noquote()
+            << "AnalyticsClient:"
+            << QStringLiteral("the analytics address is not usable; no events are sent");
         return QUrl();
     }
     return address;
@@ -186,10 +183,14 @@ void AnalyticsClient::finished(QNetworkReply* reply, QJsonArray batch, QJsonArra
         while (queue->size() > maximumQueued) {
             queue->removeFirst();
         }
-        debugLine(QStringLiteral("%1 entries were not taken (status %2); they wait for the next flush")
-                      .arg(batch.size())
-                      .arg(status));
+        qCDebug(lcAnalytics).noquote()
+            << "AnalyticsClient:"
+            << QStringLiteral("%1 entries were not taken (status %2); they wait for the next flush")
+                   .arg(batch.size())
+                   .arg(status);
         return;
     }
-    debugLine(QStringLiteral("%1 entries were refused (status %2)").arg(batch.size()).arg(status));
+    qCDebug(lcAnalytics).noquote()
+        << "AnalyticsClient:"
+        << QStringLiteral("%1 entries were refused (status %2)").arg(batch.size()).arg(status);
 }

@@ -1,9 +1,10 @@
 #include "HelpContentFetch.h"
 
-#include "DataBaseManagar.h"
 #include "api/Misc.h"
 #include "api/Service.h"
 #include "api/services/HelpService.h"
+#include "app/sync/SyncLog.h"
+#include "store/DataBaseManagar.h"
 
 #include <QDebug>
 
@@ -39,8 +40,9 @@ void HelpContentFetch::fetchHelpContent(Finished finished) {
 
 bool HelpContentFetch::storeHelpContents(DataBaseManagar& store, const HelpResponse& reply) {
     if (!reply.holdsHelpContent) {
-        qDebug().noquote() << QStringLiteral("Help articles: the reply holds no \"helpContent\" list; the "
-                                             "stored articles are kept.");
+        qCDebug(lcSync).noquote() << QStringLiteral(
+            "Help articles: the reply holds no \"helpContent\" list; the "
+            "stored articles are kept.");
         return false;
     }
     store.saveHelpContents(reply.helpContents);

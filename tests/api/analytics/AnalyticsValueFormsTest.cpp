@@ -1,5 +1,5 @@
 // The value forms of the analytics properties.
-#include "app/analytics/AnalyticsValueForms.h"
+#include "api/analytics/AnalyticsValueForms.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

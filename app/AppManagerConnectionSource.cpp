@@ -1,0 +1,60 @@
+#include "AppManagerConnectionSource.h"
+
+#include "vpn/AppManager.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
+
+namespace {
+
+QString vpnStatusText(int status) {
+    switch (status) {
+    case TunnelStatus::Connecting:
+        return QStringLiteral("Connecting");
+    case TunnelStatus::Connected:
+        return QStringLiteral("Connected");
+    default:
+        return QStringLiteral("Disconnected");
+    }
+}
+
+} // namespace
+
+AppManagerConnectionSource& AppManagerConnectionSource::shared() {
+    static AppManagerConnectionSource source;
+    return source;
+}
+
+bool AppManagerConnectionSource::isConnectedWithFailover() const {
+    return AppManager::shared().isConnectedWithFailover;
+}
+
+void AppManagerConnectionSource::setConnectedWithFailover(bool failover) {
+    AppManager::shared().isConnectedWithFailover = failover;
+}
+
+qint64 AppManagerConnectionSource::connectionAttempts() const {
+    return AppManager::shared().connectionAttempts;
+}
+
+QString AppManagerConnectionSource::selectedProtocolName() const {
+    return AppManager::selectedProtocolName().value_or(QString());
+}
+
+QString AppManagerConnectionSource::selectedProtocolSlug() const {
+    return AppManager::selectedProtocolSlug().value_or(QString());
+}
+
+std::optional<AnalyticsSdkState> AppManagerConnectionSource::sdkState() const {
+    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    if (!sdk) {
+        return std::nullopt;
+    }
+    AnalyticsSdkState state;
+    state.vpnStatus = vpnStatusText(sdk->getCurrentVPNStatus());
+    if (const std::optional<TunnelConnectionDetails> details = sdk->tunnelConnectionDetails()) {
+        state.details = AnalyticsSdkState::Details{
+            details->serverType.value_or(QString()), details->serverAddress.value_or(QString()),
+            details->protocol.value_or(QString()), details->isDialedWithOptimization};
+    }
+    return state;
+}
