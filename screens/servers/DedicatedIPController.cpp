@@ -2,10 +2,10 @@
 
 #include "HostAddressValidation.h"
 #include "ServersLog.h"
+#include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
 #include "app/ScreenHelpers.h"
-#include "api/analytics/MixpanelManager.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
