@@ -22,8 +22,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <sys/stat.h>
 
 int main(int argc, char** argv) {
+    // Everything Tarvo writes (defaults, store, caches, crash reports) belongs to its user alone,
+    // whatever umask the session was started with.
+    ::umask(077);
     Logging::installMessageHandler();
     // The web page screens' engine shares the application's graphics contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

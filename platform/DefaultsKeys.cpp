@@ -89,18 +89,10 @@ void BoolKey::set(bool value, UserDefaults& defaults) const {
 
 std::optional<qint64> IntegerKey::value(const UserDefaults& defaults) const {
     const QVariant stored = defaults.object(name());
-    if (isIntegerType(stored.typeId())) {
-        return stored.toLongLong();
+    if (!isIntegerType(stored.typeId())) {
+        return std::nullopt;
     }
-    if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float) {
-        const double number = stored.toDouble();
-        // Within the range where a double still holds every whole number exactly.
-        if (std::isfinite(number) && std::trunc(number) == number &&
-            std::fabs(number) <= 9007199254740992.0) {
-            return static_cast<qint64>(number);
-        }
-    }
-    return std::nullopt;
+    return stored.toLongLong();
 }
 
 qint64 IntegerKey::valueOr(qint64 fallback, const UserDefaults& defaults) const {

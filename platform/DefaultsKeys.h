@@ -47,8 +47,7 @@ public:
 class IntegerKey : public Key {
 public:
     using Key::Key;
-    // The stored integer (or a real with a whole value); nothing when absent or stored as another
-    // type (text, Boolean, a fraction).
+    // The stored integer; nothing when absent or stored as another type (text, Boolean, real).
     std::optional<qint64> value(const UserDefaults& defaults = UserDefaults::standard()) const;
     qint64 valueOr(qint64 fallback, const UserDefaults& defaults = UserDefaults::standard()) const;
     void set(qint64 value, UserDefaults& defaults = UserDefaults::standard()) const;

@@ -2,7 +2,7 @@
 
 #include "BannerPresentation.h"
 #include "UserNotificationCenter.h"
-#include "WebLink.h"
+#include "ui/WebLink.h"
 #include "app/cutoff/CutOffManager.h"
 #include "ui/ImageAsset.h"
 #include "vpn/AppManager.h"

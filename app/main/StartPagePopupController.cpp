@@ -1,7 +1,7 @@
 #include "StartPagePopupController.h"
 
 #include "MainContentLog.h"
-#include "WebLink.h"
+#include "ui/WebLink.h"
 #include "api/GlobalConfig.h"
 #include "ui/SheetPresenter.h"
 #include "vpn/AppManager.h"

@@ -1,7 +1,7 @@
 #include "UpdateAlertController.h"
 
 #include "MainContentLog.h"
-#include "WebLink.h"
+#include "ui/WebLink.h"
 #include "app/UpdateNotice.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"

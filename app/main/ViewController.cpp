@@ -6,7 +6,7 @@
 #include "MenuCell.h"
 #include "SideMenuTable.h"
 #include "TarvoTabViewController.h"
-#include "WebLink.h"
+#include "ui/WebLink.h"
 #include "api/GlobalConfig.h"
 #include "api/Misc.h"
 #include "api/ReplyValue.h"

@@ -2,7 +2,7 @@
 
 #include "MainContentLog.h"
 #include "UserNotificationCenter.h"
-#include "WebLink.h"
+#include "ui/WebLink.h"
 #include "app/AppDelegate.h"
 #include "app/shell/TarvoWindowController.h"
 #include "ui/SheetPresenter.h"

@@ -74,10 +74,10 @@ QRectF yUpFrame(QWidget* view) {
 
 } // namespace
 
-TransitionAnimator::TransitionAnimator(double duration, unsigned transition, QObject* parent)
+TransitionAnimator::TransitionAnimator(double durationSeconds, unsigned transitionOptions, QObject* parent)
     : QObject(parent)
-    , duration(duration)
-    , transition(transition)
+    , duration(durationSeconds)
+    , transition(transitionOptions)
     , backgroundColor(QApplication::palette().color(QPalette::Window)) {}
 
 TransitionAnimator::~TransitionAnimator() {

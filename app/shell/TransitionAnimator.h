@@ -18,7 +18,7 @@
 class TransitionAnimator : public QObject, public PresentationAnimator {
     Q_OBJECT
 public:
-    TransitionAnimator(double duration, unsigned transition, QObject* parent = nullptr);
+    TransitionAnimator(double durationSeconds, unsigned transitionOptions, QObject* parent = nullptr);
     ~TransitionAnimator() override;
 
     double duration;

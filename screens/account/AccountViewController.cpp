@@ -10,7 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/cutoff/CutOffManager.h"
-#include "app/main/WebLink.h"
+#include "ui/WebLink.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"

@@ -56,7 +56,7 @@ void CountryCellView::clear(int index) {
     m_starImage.clear();
 }
 
-void CountryCellView::configure(const Countries* country, int index, bool isFavorite, bool isAutomatic) {
+void CountryCellView::configure(const Countries* country, int index, bool favorite, bool isAutomatic) {
     clear(index);
     if (isAutomatic) {
         m_title = QStringLiteral("Automatic");
@@ -69,11 +69,11 @@ void CountryCellView::configure(const Countries* country, int index, bool isFavo
         m_imageIsFlag = true;
         m_markerHidden = !country->is_virtual();
     }
-    m_starImage = isFavorite ? filledStar() : emptyStar();
+    m_starImage = favorite ? filledStar() : emptyStar();
     m_starHidden = false;
 }
 
-void CountryCellView::configure(const Cities& city, int index, bool isFavorite) {
+void CountryCellView::configure(const Cities& city, int index, bool favorite) {
     clear(index);
     const auto country = city.country();
     const QString countryName = country ? country->country_name().value_or(QString()) : QString();
@@ -88,7 +88,7 @@ void CountryCellView::configure(const Cities& city, int index, bool isFavorite) 
         m_imageIsFlag = true;
         m_markerHidden = !country->is_virtual();
     }
-    m_starImage = isFavorite ? filledStar() : emptyStar();
+    m_starImage = favorite ? filledStar() : emptyStar();
     m_starHidden = false;
 }
 

@@ -26,9 +26,9 @@ public:
     static constexpr int rowHeight = 40;
 
     // Binds a country, or (isAutomatic) the "Automatic" row, for which country is not read.
-    void configure(const Countries* country, int index, bool isFavorite, bool isAutomatic);
+    void configure(const Countries* country, int index, bool favorite, bool isAutomatic);
     // Binds a city: "<city> - <country>", the country part small and grey, with the country's flag.
-    void configure(const Cities& city, int index, bool isFavorite);
+    void configure(const Cities& city, int index, bool favorite);
 
     // The star was pressed: tells the delegate (with the index and isFavorite) when both are set.
     void starAction() const;

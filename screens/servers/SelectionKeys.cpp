@@ -68,7 +68,7 @@ void writePurposePick(const Countries& country, const QString& purposeText, bool
                       MissingSlug missingSlug) {
     selectedServerType.set(QStringLiteral("Purpose"));
     selectedCountryAutomatic.set(false);
-    appIsSecureDownloadingEnabled.set(secureDownloading);
+    isSecureDownloadingEnabled.set(secureDownloading);
     selectedCountryId.setText(country.country_id());
     setOrRemove(selectedCountryName, country.country_name());
     setOrRemove(appSelectedCountry, country.country_name());
@@ -77,13 +77,13 @@ void writePurposePick(const Countries& country, const QString& purposeText, bool
         setOrRemove(appSelectedCountrySlug, country.slug());
     }
     removeCityKeys();
-    appSelectedPurpose.set(purposeText);
+    selectedPurpose.set(purposeText);
 }
 
 void writeChannelPick(const Proxy_Channel& channel) {
     selectedServerType.set(QStringLiteral("Channel"));
     selectedCountryAutomatic.set(false);
-    appIsSecureDownloadingEnabled.set(false);
+    isSecureDownloadingEnabled.set(false);
     for (const Key* key :
          std::initializer_list<const Key*>{&selectedCountryId, &selectedCountryName, &selectedCountryFlag,
                                            &appSelectedCountry, &appSelectedCountrySlug}) {
@@ -94,7 +94,7 @@ void writeChannelPick(const Proxy_Channel& channel) {
     setOrRemove(selectedChannelName, channel.channel_name());
     setOrRemove(selectedChannelFlag, channel.channel_icon_url());
     setOrRemove(selectedChannelUrl, channel.channel_url());
-    appSelectedPurpose.set(QStringLiteral("Start Streaming"));
+    selectedPurpose.set(QStringLiteral("Start Streaming"));
 }
 
 } // namespace SelectionKeys

@@ -1,5 +1,7 @@
 #include "api/Misc.h"
 
+#include "LogCapture.h"
+
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -79,14 +81,14 @@ TEST(MiscJson, ConvertToDictionaryAcceptsObjectsOnly) {
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->isEmpty());
 
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(Misc::convertToDictionary(QStringLiteral("[1,2]")).has_value());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-
-    testing::internal::CaptureStdout();
+    {
+        LogCapture log;
+        EXPECT_FALSE(Misc::convertToDictionary(QStringLiteral("[1,2]")).has_value());
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
+    LogCapture log;
     EXPECT_FALSE(Misc::convertToDictionary(QStringLiteral("{")).has_value());
-    const std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1);
+    EXPECT_EQ(log.lines().size(), 1);
 }
 
 } // namespace

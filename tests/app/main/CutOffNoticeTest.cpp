@@ -8,7 +8,7 @@
 #include "app/main/BannerPresentation.h"
 #include "app/main/CutOffViewController.h"
 #include "app/main/UserNotificationCenter.h"
-#include "app/main/WebLink.h"
+#include "ui/WebLink.h"
 #include "platform/NotificationCenter.h"
 
 #include <QDBusConnection>

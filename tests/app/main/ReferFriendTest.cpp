@@ -5,7 +5,7 @@
 #include "ServiceWireSupport.h"
 #include "api/GlobalConfigEntity.h"
 #include "api/services/ReferFriendResponse.h"
-#include "app/main/WebLink.h"
+#include "ui/WebLink.h"
 #include "ui/CustomAlertController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"

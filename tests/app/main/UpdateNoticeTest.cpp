@@ -14,7 +14,7 @@
 #include "app/main/MainContentScenes.h"
 #include "app/main/StartPagePopupController.h"
 #include "app/main/UpdateAlertController.h"
-#include "app/main/WebLink.h"
+#include "ui/WebLink.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Clock.h"

@@ -4,7 +4,7 @@
 // addresses.
 #include "AccountTestSupport.h"
 #include "api/services/AuthResponse.h"
-#include "app/main/WebLink.h"
+#include "ui/WebLink.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "screens/account/AccountProfileRows.h"
