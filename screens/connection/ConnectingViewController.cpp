@@ -3,10 +3,12 @@
 #include "ConnectRoute.h"
 #include "ConnectionLog.h"
 #include "api/GlobalConfig.h"
+#include "api/Service.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
 #include "app/MixpanelConnectionAnalytics.h"
+#include "app/ScreenHelpers.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -40,6 +42,11 @@ int storedInteger(const QString& key) {
     return defaults.holdsNumber(key) ? static_cast<int>(defaults.integer(key)) : 0;
 }
 
+bool isParameterChoice(const std::optional<QString>& type) {
+    return type == QStringLiteral("Country") || type == QStringLiteral("City") ||
+           type == QStringLiteral("Channel");
+}
+
 } // namespace
 
 const QString ConnectingViewController::kContactSupportMessage =
@@ -59,8 +66,22 @@ ConnectingViewController::ConnectingViewController(Clock& clock, QObject* parent
         AppDelegate* delegate = AppDelegate::shared();
         return delegate ? delegate->tarvoWindowController() : nullptr;
     })
-    , m_analytics(&MixpanelConnectionAnalytics::shared()) {
+    , m_analytics(&MixpanelConnectionAnalytics::shared())
+    , m_service(std::make_unique<Service>()) {
     setTitle(QStringLiteral("Connecting"));
+    setTokenGate([](std::function<void()> continuation) {
+        if (AppDelegate* delegate = AppDelegate::shared()) {
+            delegate->createAccessToken(std::move(continuation));
+        }
+    });
+}
+
+ConnectingViewController::~ConnectingViewController() = default;
+
+void ConnectingViewController::setTokenGate(PreSharedKeyRequest::TokenGate gate) {
+    delete m_keyRequest;
+    m_keyRequest = new PreSharedKeyRequest([this] { return m_service->generatePskService.get(); },
+                                           std::move(gate), m_clock, this);
 }
 
 void ConnectingViewController::setSdkProvider(ConnectDialer::SdkProvider sdk) {
@@ -115,6 +136,8 @@ QWidget* ConnectingViewController::loadView() {
 
 void ConnectingViewController::viewDidLoad() {
     BaseViewController::viewDidLoad();
+    // The screen's own generate-psk service object.
+    m_service->loadService(ServiceId::GeneratePSK);
     NotificationCenter::defaultCenter().addObserver(
         this, kFailoverNotification,
         [this](const Notification& notification) { connectToFailover(notification.userInfo); });
@@ -242,8 +265,66 @@ void ConnectingViewController::connectViaPSK() {
     if (m_keyRoute) {
         m_keyRoute(*this);
     } else {
-        qCDebug(lcConnectionScreens) << "no pre-shared-key route installed";
+        requestPSK();
     }
+}
+
+void ConnectingViewController::requestPSK() {
+    const quint64 attempt = m_attempt;
+    const QPointer<ConnectingViewController> self(this);
+    m_keyRequest->request(
+        AppManager::shared().connectionObject,
+        [self, attempt](const QVariantMap& body) {
+            if (self && attempt == self->m_attempt) {
+                self->pskSucceeded(body);
+            }
+        },
+        [self, attempt](const PreSharedKeyRequest::Error&) {
+            if (self && attempt == self->m_attempt) {
+                self->pskFailed();
+            }
+        });
+}
+
+void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
+    const QVariant username = body.value(QStringLiteral("vpnUsername"));
+    const QVariant password = body.value(QStringLiteral("vpnPassword"));
+    const QVariant key = body.value(QStringLiteral("psk"));
+    for (const QVariant& value : {username, password, key}) {
+        if (value.typeId() != QMetaType::QString) {
+            qCDebug(lcConnectionScreens) << "key reply without its credentials: ignored";
+            return;
+        }
+    }
+    // Stored as received: the password as the back end enciphered it.
+    if (!VpnCredentials::store(username.toString(), password.toString())) {
+        qCDebug(lcConnectionScreens) << "the VPN password of the key reply could not be stored";
+    }
+    if (!GlobalConfig::bUsePskMechanism() && isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+        if (!m_alreadyCanceled) {
+            connectByParameters();
+        }
+        return;
+    }
+    if (!m_alreadyCanceled) {
+        connectWithPSK(key.toString());
+    }
+}
+
+void ConnectingViewController::pskFailed() {
+    if (m_alreadyCanceled) {
+        return;
+    }
+    if (isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+        connectByParameters();
+        return;
+    }
+    if (AppManager::isNetworkReachable()) {
+        showErrorSheet(kTryAgainMessage);
+    } else {
+        showNoInternetAlert();
+    }
+    cancelConnectingLater();
 }
 
 void ConnectingViewController::connectWithPSK(const QString& key) {

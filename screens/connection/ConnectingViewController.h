@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnectDialer.h"
+#include "PreSharedKeyRequest.h"
 #include "app/shell/BaseViewController.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
@@ -12,6 +13,7 @@
 
 class Clock;
 class ConnectionAnalytics;
+class Service;
 class MainWindowInterface;
 
 // The connecting screen, the main content's tab for the connecting phase. Each time it comes on
@@ -25,8 +27,7 @@ class ConnectingViewController : public BaseViewController {
     Q_OBJECT
 public:
     using WindowProvider = std::function<MainWindowInterface*()>;
-    // Dials the pre-shared-key route (the key request and its replies); the default shows that the
-    // route cannot be dialled.
+    // Dials the pre-shared-key route; the default asks the back end for a key (requestPSK).
     using KeyRoute = std::function<void(ConnectingViewController& screen)>;
 
     static const QString kContactSupportMessage;
@@ -34,12 +35,15 @@ public:
 
     explicit ConnectingViewController(Clock& clock, QObject* parent = nullptr);
     explicit ConnectingViewController(QObject* parent = nullptr);
+    ~ConnectingViewController() override;
 
     // Seams: the SDK (TunnelManager::sharedInstance by default), the main window that shows the
     // sheets (the application delegate's by default), and the key route.
     void setSdkProvider(ConnectDialer::SdkProvider sdk);
     void setWindowProvider(WindowProvider window) { m_window = std::move(window); }
     void setKeyRoute(KeyRoute route) { m_keyRoute = std::move(route); }
+    // The access-token gate of the key request (the application delegate's by default).
+    void setTokenGate(PreSharedKeyRequest::TokenGate gate);
     // Where failed dials are reported (the program's analytics by default).
     void setAnalytics(ConnectionAnalytics& analytics) { m_analytics = &analytics; }
 
@@ -61,6 +65,13 @@ public:
     // A failed dial: analytics "<description> <code>", the sheet, then the cancel two turns later.
     void dialFailed(const std::optional<TunnelError>& error);
 
+    // The key request of the choice, answered by pskSucceeded or pskFailed.
+    void requestPSK();
+    // A key reply: its credentials are stored, then the key dial (or the dial by parameters).
+    void pskSucceeded(const QVariantMap& body);
+    // A refused, failed or timed-out key request: the dial by parameters for a country, city or
+    // channel choice, else the sheet and the cancel.
+    void pskFailed();
     // The key dial of the pre-shared-key route, with the dial-time credential read.
     void connectWithPSK(const QString& key);
     // The dial by country, city or channel of the stored choice.
@@ -91,6 +102,8 @@ private:
     WindowProvider m_window;
     KeyRoute m_keyRoute;
     ConnectionAnalytics* m_analytics;
+    std::unique_ptr<Service> m_service;
+    QPointer<PreSharedKeyRequest> m_keyRequest;
     QPointer<QWidget> m_actionButtonContainer;
     QPointer<QWidget> m_cancelButtonContainer;
     QPointer<TRCConnectButtonView> m_buttonConnectingView;
