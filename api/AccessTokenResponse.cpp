@@ -2,14 +2,14 @@
 
 bool AccessTokenResponse::parse(const QVariantMap& reply) {
     // The transport has already turned away a "header" that is not an object.
-    const auto header = reply.constFind(QStringLiteral("header"));
-    if (header != reply.cend()) {
-        this->header = header->toMap();
+    const auto headerEntry = reply.constFind(QStringLiteral("header"));
+    if (headerEntry != reply.cend()) {
+        header = headerEntry->toMap();
     }
-    const auto body = reply.constFind(QStringLiteral("body"));
-    if (body != reply.cend()) {
-        this->body = body->typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(body->toMap())
-                                                              : std::nullopt;
+    const auto bodyEntry = reply.constFind(QStringLiteral("body"));
+    if (bodyEntry != reply.cend()) {
+        body = bodyEntry->typeId() == QMetaType::QVariantMap ? std::optional<QVariantMap>(bodyEntry->toMap())
+                                                             : std::nullopt;
     }
     return true;
 }

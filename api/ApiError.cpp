@@ -2,6 +2,9 @@
 
 #include "platform/Localization.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 const QString ApiError::transportDomain = QStringLiteral("HttpRequestManager");
 const QString ApiError::httpStatusDomain = QStringLiteral("Error Domain");
 const QString ApiError::descriptionKey = QStringLiteral("NSLocalizedDescription");
@@ -60,4 +63,13 @@ QString ApiError::localizedDescription() const {
         return it->toString();
     }
     return L("The operation couldn't be completed. (%1 error %2.)").arg(m_domain).arg(m_code);
+}
+
+QString ApiError::description() const {
+    const QByteArray userInfo =
+        QJsonDocument(QJsonObject::fromVariantMap(m_userInfo)).toJson(QJsonDocument::Compact);
+    return QStringLiteral("Error Domain=%1 Code=%2 \"%3\" UserInfo=%4")
+        .arg(m_domain)
+        .arg(m_code)
+        .arg(localizedDescription(), QString::fromUtf8(userInfo));
 }

@@ -47,6 +47,11 @@ public:
     // The description in the user information, else a generic text naming domain and code.
     QString localizedDescription() const;
 
+    // The full description of the error value: domain, code, readable description and user
+    // information, e.g. Error Domain=HttpRequestManager Code=-1001 "The request timed out."
+    // UserInfo={"NSLocalizedDescription":"The request timed out."}
+    QString description() const;
+
     // The same domain and code without user information.
     ApiError withoutUserInfo() const { return ApiError(m_domain, m_code); }
 

@@ -86,10 +86,13 @@ struct HttpRequestManager::Prepared {
 std::shared_ptr<HttpRequestManager> HttpRequestManager::create() {
     // The network objects belong to the main thread, and a manager may go away inside one of its
     // own reply handlers: it is always deleted later, on the main thread.
+    // The queued call owns the manager: should the program end before the call runs, Qt destroys the
+    // pending call as the application object goes, and the manager with it.
     return std::shared_ptr<HttpRequestManager>(new HttpRequestManager(), [](HttpRequestManager* manager) {
         if (auto* app = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
-                app, [manager] { delete manager; }, Qt::QueuedConnection);
+                app, [owned = std::shared_ptr<HttpRequestManager>(manager)]() mutable { owned.reset(); },
+                Qt::QueuedConnection);
         } else {
             delete manager;
         }
@@ -312,16 +315,17 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
          wholeURL = flags.isCustomURL] {
             reply->deleteLater();
             const HttpOutcome outcome = HttpOutcome::read(reply, reply->property(kTimedOutProperty).toBool());
-            CustomProperties* properties = CustomProperties::of(reply);
-            HttpSuccess success = std::move(properties->success);
-            HttpFailure failure = std::move(properties->failure);
+            CustomProperties* replyProperties = CustomProperties::of(reply);
+            HttpSuccess onSuccess = std::move(replyProperties->success);
+            HttpFailure onFailure = std::move(replyProperties->failure);
             if (outcome.failure) {
                 reportApiError(reply, call.path, call.method, *outcome.failure);
             }
             if (wholeURL) {
-                self->handleWholeURLReply(outcome, call, std::move(success), std::move(failure));
+                self->handleWholeURLReply(outcome, call, std::move(onSuccess), std::move(onFailure));
             } else {
-                self->handlePathReply(outcome, call, retry, urlText, std::move(success), std::move(failure));
+                self->handlePathReply(outcome, call, retry, urlText, std::move(onSuccess),
+                                      std::move(onFailure));
             }
         });
 }

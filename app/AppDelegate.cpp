@@ -14,8 +14,9 @@ AppDelegate* applicationDelegate = nullptr;
 
 } // namespace
 
-AppDelegate::AppDelegate(QObject* parent)
-    : QObject(parent) {
+AppDelegate::AppDelegate(QObject* parent, Clock& clock)
+    : QObject(parent)
+    , m_clock(clock) {
     if (applicationDelegate) {
         fatalError(QStringLiteral("A second application delegate was made."));
     }
@@ -41,6 +42,7 @@ void AppDelegate::setTarvoWindowController(MainWindowInterface* controller) {
     }
     if (controller) {
         controller->setParent(this);
+        connect(controller, &MainWindowInterface::quitRequested, this, &AppDelegate::quitRequested);
     }
     m_tarvoWindowController = controller;
 }

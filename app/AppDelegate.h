@@ -5,6 +5,7 @@
 #include "api/Service.h"
 #include "api/StaticConfigFetch.h"
 #include "api/services/SmartConnectServer.h"
+#include "platform/Clock.h"
 #include "store/ObjectStoreStack.h"
 #include "vpn/FeedbackPolicy.h"
 
@@ -13,6 +14,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 class ObjectContext;
 class ObjectModel;
@@ -30,7 +34,8 @@ class PersistentStoreCoordinator;
 class AppDelegate : public QObject {
     Q_OBJECT
 public:
-    explicit AppDelegate(QObject* parent = nullptr);
+    // clock: the delayed answer of a confirmed quit waits on it.
+    explicit AppDelegate(QObject* parent = nullptr, Clock& clock = Clock::system());
     ~AppDelegate() override;
 
     // The application's delegate; none before it is made.
@@ -103,9 +108,56 @@ public:
     void loadBundledSmartConnectServers();
 
     // Logs the signed-in user out (AppDelegateLogout.cpp); the observer of
-    // "Logout_View_Controller_Notification".
+    // "Logout_View_Controller_Notification". Without a stored "iClientId" nothing happens. Otherwise:
+    // the VPN is disconnected, the account and selection keys are removed ("sDeviceToken" is kept),
+    // with the credential store's "sVPNPassword" and "App_Psk"; "isUserLoggedIn" becomes false, the
+    // menu is rebuilt, "USER_LOGOUT" is posted, the device is unregistered through the gate (only
+    // when "iClientId" is an integer) and the first menu row is selected.
     void logoutUserFromApplication();
+    // The defaults-store reset of logout.
+    void clearUserKeysOnLogout();
+    // The keys logout removes, in their order.
+    static const QStringList& logoutKeys();
 
+    // ---- Quit (AppDelegateQuit.cpp) ----
+    enum class TerminateReply { Now, Later };
+    static constexpr int quitReplyDelayMs = 100;
+    // The user asked to quit (window close, Quit, Ctrl+Q): a mandatory update notice, or no main
+    // window shown, quits now; otherwise the "Confirmation" sheet comes down and the answer follows
+    // through terminationReply().
+    TerminateReply confirmQuit();
+    // The quit sheet's completion: 0 keeps the program running (terminationReply(false) at once);
+    // 1 disconnects the VPN when "setting_disconnect_VPN_check" is true, then answers
+    // terminationReply(true) 0.1 s later.
+    void handleQuitAnswer(int returnCode);
+    // The last steps before the process ends, in this order: the exit time, "VPNApp_AppExit", the
+    // object store's save, the final analytics flush (at most 1 s). The program runs them once,
+    // through ApplicationTermination.
+    void applicationWillTerminate();
+    // True once the will-terminate steps ran: the program is ending and its windows may close.
+    bool isTerminating() const { return m_terminating; }
+
+    // ---- Login item (AppDelegateLoginItem.cpp) ----
+    // Writes or removes the autostart entry of the launcher. On failure "launchAtLogin" becomes the
+    // negation of the wish and the modal alert shows "Failed to add Tarvo to your login items." (or
+    // "... remove ... from ..."). A running launcher is told to quit ("killLauncher") either way.
+    void setLaunchAtLogin(bool enabled);
+    // The login-item switch itself: nothing on success, else the error's description.
+    std::optional<QString> setLoginItemEnabled(bool enabled, const QString& identifier);
+    // Clearing the preferences: the autostart entry goes, without an alert. False when it could not
+    // be removed.
+    bool removeLoginItem();
+    // Shows a modal alert and returns once it is closed; the program sets a desktop dialog here.
+    using ModalAlert = std::function<void(const QString& message)>;
+    void setModalAlert(ModalAlert alert) { m_modalAlert = std::move(alert); }
+
+signals:
+    // The answer to a quit that confirmQuit() left pending: true ends the program.
+    void terminationReply(bool terminate);
+    // The main window asked to quit (its close button, the Quit action, Ctrl+Q).
+    void quitRequested();
+
+public:
     // The service ids the launch loads, in their order.
     static const QList<ServiceId>& launchServices();
 
@@ -135,4 +187,7 @@ private:
     QPointer<MainWindowInterface> m_tarvoWindowController;
     QPointer<QObject> m_tarvoMainViewController;
     QList<SmartConnectServer> m_smartConnectServers;
+    Clock& m_clock;
+    ModalAlert m_modalAlert;
+    bool m_terminating = false;
 };

@@ -1,7 +1,117 @@
 // Logout of the application delegate.
 #include "AppDelegate.h"
+#include "AppLog.h"
+#include "api/ApiError.h"
+#include "api/Misc.h"
+#include "api/services/AuthInput.h"
+#include "api/services/AuthService.h"
+#include "platform/CredentialStore.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+
+#include <memory>
+
+namespace {
+
+// The defaults keys whose values live in the credential store, by the item's name.
+const QStringList kCredentialItems{QStringLiteral("sVPNPassword"), QStringLiteral("App_Psk")};
+
+} // namespace
+
+const QStringList& AppDelegate::logoutKeys() {
+    static const QStringList keys{
+        "selected_country_id",
+        "selected_country_name",
+        "selected_country_flag",
+        "App_SelectedCountry",
+        "App_SelectedCountrySlug",
+        "sEmail",
+        "sUserName",
+        "sFirstName",
+        "sLastName",
+        "sDeviceId",
+        "iClientId",
+        "iIsPremium",
+        "sExpiry",
+        "sPlan",
+        "sVPNPassword",
+        "App_Psk",
+        "isSavedPwdEnc",
+        "sVPNUserName",
+        "sSKU",
+        "sGUID",
+        "favoriteLocationCountryIDsArray",
+        "favoriteLocationCityIDsArray",
+        "favoriteStreamingChannelIDsArray",
+        "favoriteStreamingCountryIDsArray",
+        "favoriteUnblockingCountryIDsArray",
+        "favoriteTorrentCountryIDsArray",
+    };
+    return keys;
+}
+
+void AppDelegate::clearUserKeysOnLogout() {
+    UserDefaults& defaults = UserDefaults::standard();
+    DefaultsKeys::selectedServerType.set(QStringLiteral("Smart Connect"));
+    DefaultsKeys::selectedCountryAutomatic.set(true);
+    for (const QString& key : logoutKeys()) {
+        if (kCredentialItems.contains(key)) {
+            // The secret leaves the credential store; the next account must not find it.
+            if (!CredentialStore::remove(key)) {
+                qCDebug(lcApp) << "the credential store item" << key << "could not be removed";
+            }
+        }
+        defaults.remove(key);
+    }
+}
 
 void AppDelegate::logoutUserFromApplication() {
-    // The logout flow (VPN disconnect, account keys cleared, "USER_LOGOUT", device unregistration)
-    // lands with the quit and logout operations; until then the notification is observed only.
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!DefaultsKeys::clientId.isStored()) {
+        return;
+    }
+    if (TunnelManager* sdk = TunnelManager::sharedInstance()) {
+        sdk->disconnectVPN();
+    }
+    // A client id that is not an integer logs out locally; the back end is not told.
+    const std::optional<qint64> clientId = DefaultsKeys::clientId.value();
+    std::shared_ptr<AuthInput> input;
+    if (clientId) {
+        input = std::make_shared<AuthInput>();
+        input->deviceId = Uuid::makeString();
+        input->deviceToken = Uuid::makeString();
+        input->deviceType = QStringLiteral("mac");
+        input->dateTime = Misc::currentDateTime();
+        input->locale = QStringLiteral("en");
+        input->signature = Misc::requestSignature(*input->dateTime);
+        input->token = Misc::clientToken(*clientId);
+    } else {
+        qCDebug(lcApp) << "the stored client id is not an integer; the device is not unregistered";
+    }
+    const QVariant deviceToken = defaults.object(QStringLiteral("sDeviceToken"));
+
+    clearUserKeysOnLogout();
+    DefaultsKeys::isUserLoggedIn.set(false);
+    if (m_tarvoMainViewController) {
+        QMetaObject::invokeMethod(m_tarvoMainViewController.data(), "reloadMenu");
+    }
+    defaults.synchronize();
+    defaults.set(QStringLiteral("sDeviceToken"), deviceToken); // absent stays absent
+    NotificationCenter::defaultCenter().post(QStringLiteral("USER_LOGOUT"));
+
+    if (input) {
+        const qint64 id = *clientId;
+        createAccessToken([this, input, id] {
+            if (const std::shared_ptr<AuthService> service = m_service.authService) {
+                service->unregisterDevice(
+                    *input, id, [](const std::shared_ptr<AuthResponse>&) {}, [](const ApiError&) {});
+            }
+        });
+    }
+    if (m_tarvoMainViewController) {
+        QMetaObject::invokeMethod(m_tarvoMainViewController.data(), "selectMenuItem", Q_ARG(int, 0));
+    }
 }

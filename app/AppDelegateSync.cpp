@@ -1,8 +1,8 @@
 // The start-up data sync of the application delegate. StartupSync does the work; the delegate owns it
 // as a child object, made at its first use on the main thread.
 #include "AppDelegate.h"
-#include "platform/Dispatch.h"
 #include "app/sync/StartupSync.h"
+#include "platform/Dispatch.h"
 
 namespace {
 

@@ -2,11 +2,13 @@
 
 #include "app/AppLog.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -121,9 +123,13 @@ void CrashReporter::startCrashes() {
         return;
     }
     const QString folder = crashFolder();
-    if (!QDir().mkpath(folder)) {
+    // Reports name the program's version and its stack: private to the user, like the folder.
+    if (!PrivateFiles::makeFolder(QFileInfo(folder).absolutePath()) || !PrivateFiles::makeFolder(folder)) {
         qCDebug(lcApp, "CrashReporter: cannot create %s; crashes are not reported", qPrintable(folder));
         return;
+    }
+    for (const QFileInfo& report : QDir(folder).entryInfoList(QDir::Files)) {
+        PrivateFiles::tightenFile(report.filePath());
     }
     copyInto(gFolder, sizeof(gFolder), QFile::encodeName(folder));
     copyInto(gVersion, sizeof(gVersion), QCoreApplication::applicationVersion().toUtf8());

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 // What the rest of the program asks of the main window controller (TarvoWindowController): the
 // window itself and the sheets that come down from it. The application delegate holds the
@@ -23,6 +24,11 @@ public:
     virtual bool hasWindow() const = 0;
     // Shows the window, brings it to the front and gives it the keyboard.
     virtual void showWindow() = 0;
+    // True while the window is on screen.
+    virtual bool isWindowShown() const { return hasWindow(); }
+    // The options of the update notice last set up ("quit_enable" true: a mandatory update); none
+    // without an update notice.
+    virtual std::optional<QVariantMap> updateAlertOptions() const { return std::nullopt; }
 
     // The alert sheet; options "primary_button" and "secondary_button" (Booleans) choose its buttons.
     virtual void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
@@ -38,4 +44,8 @@ public:
 
     // Replaces the window's content with the main content (side menu and screens).
     virtual void showMainContent() = 0;
+
+signals:
+    // The user asked to quit from the window: its close button, the Quit action or Ctrl+Q.
+    void quitRequested();
 };

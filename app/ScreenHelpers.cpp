@@ -25,15 +25,34 @@ void resetUserSelections() {
     }
 }
 
-void showNoInternetAlert() {
+namespace {
+
+void showCustomAlert(const QString& title, const QString& message, bool withCancel,
+                     std::function<void(int)> completion) {
     AppDelegate* delegate = AppDelegate::shared();
     MainWindowInterface* windowController = delegate ? delegate->tarvoWindowController() : nullptr;
     if (!windowController) {
         return;
     }
     windowController->showCustomAlert(
-        QStringLiteral("Error"), L("No Internet Connection."),
-        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, [](int) {});
+        title, message,
+        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), withCancel}},
+        std::move(completion));
+}
+
+} // namespace
+
+void showAlert(const QString& title, const QString& message) {
+    showCustomAlert(title, message, false, [](int) {});
+}
+
+void showConfirmationAlert(const QString& title, const QString& message,
+                           std::function<void(int)> completion) {
+    showCustomAlert(title, message, true, std::move(completion));
+}
+
+void showNoInternetAlert() {
+    showAlert(QStringLiteral("Error"), L("No Internet Connection."));
 }
 
 bool isValidEmail(const QString& text) {

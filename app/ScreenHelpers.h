@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Helpers that many screens share. Main thread only.
 
@@ -9,6 +10,14 @@
 // "selected_country_automatic" becomes true. The default protocol, the purpose, the last choice
 // and the account stay.
 void resetUserSelections();
+
+// The alert sheet with the title, the message as given and one OK button, on the main window, with a
+// completion that does nothing; nothing without a main window controller.
+void showAlert(const QString& title, const QString& message);
+
+// The alert sheet with both buttons (OK and Cancel); the completion receives 1 for OK and 0
+// otherwise. Nothing is shown and the completion never runs without a main window controller.
+void showConfirmationAlert(const QString& title, const QString& message, std::function<void(int)> completion);
 
 // The "Error" alert with the message "No Internet Connection." and one OK button, on the main
 // window; nothing without a main window controller.

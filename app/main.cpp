@@ -1,6 +1,7 @@
 // Tarvo's entry: the application object, the single-instance check, the application delegate's
 // launch, and the event loop until the program is asked to end.
 #include "AppDelegate.h"
+#include "ApplicationTermination.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
 #include "app/cutoff/CutOffConnectionCount.h"
@@ -8,10 +9,13 @@
 #include "app/main/WindowConnectionPrompts.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
+#include "screens/account/AccountScenes.h"
 #include "screens/connection/ConnectionScenes.h"
+#include "screens/servers/ServersScenes.h"
 #include "vpn/AppManager.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char** argv) {
     Logging::installMessageHandler();
@@ -27,7 +31,9 @@ int main(int argc, char** argv) {
 
     registerShellScenes();
     registerMainContentScenes();
+    registerServersScenes();
     registerConnectionScenes();
+    registerAccountScenes();
     AppDelegate delegate;
     // The connection manager reaches the window's sheets, the desktop and the cut-off count
     // through these.
@@ -36,17 +42,23 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
 
-    // Every way of ending (the last window closed, SIGTERM or SIGINT) leaves the event loop, so that
-    // the program ends in order.
+    // Every way of ending runs the delegate's will-terminate steps once before the event loop is
+    // left: the user's quit (the window's close button, Quit, Ctrl+Q) asks for confirmation first;
+    // SIGTERM, SIGINT and the end of the desktop session do not wait for a sheet.
+    ApplicationTermination termination(delegate);
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
-        if (delegate.applicationShouldTerminateAfterLastWindowClosed()) {
-            QCoreApplication::quit();
-        }
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed, &termination,
+                     &ApplicationTermination::terminateWithoutAsking);
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::terminationRequested, &termination,
+                     &ApplicationTermination::terminateWithoutAsking);
+    // Any other end of the event loop (the session manager's) still runs the steps, once.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &termination,
+                     &ApplicationTermination::terminateWithoutAsking);
+    delegate.setModalAlert([](const QString& message) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tarvo"), message, QMessageBox::Ok);
+        alert.exec();
     });
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::terminationRequested, &application,
-                     [] { QCoreApplication::quit(); });
 
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();

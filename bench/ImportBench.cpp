@@ -1,12 +1,17 @@
-// tarvo-bench-import: times the catalogue import through its entry point (importCatalogue) with the
-// full sample catalogue: first into an empty store, then the same catalogue again into the full store,
-// where every row is an update. The process is pinned to one core.
+// tarvo-bench-import: times the catalogue sync, from the reply's text to the committed store, side by
+// side with the floor (a script that parses the same file and inserts every row into one table per key
+// in one transaction, no validation and no links), in one run on one core.
 //
-//   tarvo-bench-import [catalogue.json] [runs]
+//   tarvo-bench-import [catalogue.json] [runs] [--no-floor]
 //
-// Prints, for each of the two imports, the rows, the median time of the runs in milliseconds and the
-// rows per second, and the median processor time of the thread. Reading the JSON text into a dictionary is
-// timed apart: the import takes the dictionary. Goal: each import under 100 ms.
+// Each run times, one after the other, the floor script (its parse and insert) and Tarvo: the reply's
+// text read the way the transport reads it (JSON to dictionary, then the reply model), the import into
+// an empty store, and the same reply again (parse and import, every row an update). The parse is
+// timed warm in every run. Prints, for each figure, the median of the runs with their spread (lowest to
+// highest), the processor time of Tarvo's thread, and Tarvo's ratios to the floor. --no-floor leaves the
+// floor out (for instruction counts under callgrind).
+#include "api/HttpOutcome.h"
+#include "api/services/GetAllDataResponse.h"
 #include "store/DataBaseManagar.h"
 #include "store/ImportCatalogue.h"
 #include "store/ObjectContext.h"
@@ -15,13 +20,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sched.h>
 #include <vector>
 
@@ -40,10 +46,20 @@ double threadMilliseconds() {
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+// A series of timings: its median and spread.
+struct Series {
+    std::vector<double> values;
+
+    void add(double value) { values.push_back(value); }
+    double median() const {
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+    double lowest() const { return *std::min_element(values.cbegin(), values.cend()); }
+    double highest() const { return *std::max_element(values.cbegin(), values.cend()); }
+};
 
 // The rows of the catalogue: every object of its arrays, and the "external_link" object.
 qsizetype rowCount(const QVariantMap& catalogue) {
@@ -56,11 +72,12 @@ qsizetype rowCount(const QVariantMap& catalogue) {
     return rows;
 }
 
-void pinToOneCore() {
+// Pins the process (and the floor script it starts) to the first core it may run on; answers it.
+int pinToOneCore() {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) {
-        return;
+        return -1;
     }
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
         if (CPU_ISSET(cpu, &allowed)) {
@@ -68,38 +85,81 @@ void pinToOneCore() {
             CPU_ZERO(&one);
             CPU_SET(cpu, &one);
             sched_setaffinity(0, sizeof(one), &one);
-            return;
+            return cpu;
         }
     }
+    return -1;
 }
 
-struct Times {
-    std::vector<double> wall;
-    std::vector<double> processor;
+// The reply's text read as the transport reads it: the JSON value, then the catalogue reply model.
+std::optional<QVariantMap> parseReply(const QByteArray& text) {
+    const std::optional<QVariant> json = HttpOutcome::parseJson(text);
+    if (!json || json->typeId() != QMetaType::QVariantMap) {
+        return std::nullopt;
+    }
+    GetAllDataResponse reply;
+    if (!reply.parse(json->toMap()) || !reply.body) {
+        return std::nullopt;
+    }
+    return std::move(*reply.body);
+}
+
+struct FloorRun {
+    double parse = 0;
+    double insert = 0;
+    double total = 0;
 };
 
-// Runs the import once, adding its wall-clock and processor times.
-template <class Import> void timed(Times& times, Import import) {
-    const Clock::time_point start = Clock::now();
-    const double processorStart = threadMilliseconds();
-    import();
-    times.processor.push_back(threadMilliseconds() - processorStart);
-    times.wall.push_back(millisecondsSince(start));
+// One run of the floor script on the same file (it inherits this process's core).
+std::optional<FloorRun> runFloor(const QString& script, const QString& catalogue) {
+    QProcess process;
+    process.start(QStringLiteral("python3"), {script, catalogue, QStringLiteral("1")});
+    if (!process.waitForFinished(120'000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "the floor script failed: %s\n", process.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    static const QRegularExpression figures(
+        QStringLiteral("parse ([0-9.]+) ms, insert ([0-9.]+) ms, total ([0-9.]+) ms"));
+    const QRegularExpressionMatch match = figures.match(QString::fromUtf8(process.readAllStandardOutput()));
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return FloorRun{match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble()};
 }
 
-void report(const char* name, qsizetype rows, const Times& times) {
-    const double wall = median(times.wall);
-    std::printf("  %-44s %6lld rows %8.1f ms %10.0f rows/s   (processor %.1f ms)\n", name, qlonglong(rows),
-                wall, double(rows) / (wall / 1000.0), median(times.processor));
+void printSeries(const char* name, const Series& series, const char* note = "") {
+    std::printf("  %-46s %8.1f ms  (%.1f-%.1f)%s\n", name, series.median(), series.lowest(), series.highest(),
+                note);
+}
+
+void printRatio(const char* name, const Series& tarvo, const Series& floor, double goal) {
+    const double ratio = tarvo.median() / floor.median();
+    std::printf("  %-46s %8.2f    (goal <= %.2f: %s)\n", name, ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    pinToOneCore();
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TARVO_FULL_CATALOGUE);
-    const int runs = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 7;
+    const int cpu = pinToOneCore();
+    QStringList positional;
+    bool withFloor = true;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--no-floor")) {
+            withFloor = false;
+        } else {
+            positional.append(argument);
+        }
+    }
+    const QString path = positional.value(0, QStringLiteral(TARVO_FULL_CATALOGUE));
+    const int runs = std::max(1, positional.value(1, QStringLiteral("7")).toInt());
+    const QString floorScript = QStringLiteral(TARVO_FLOOR_SCRIPT);
+    if (withFloor && !QFile::exists(floorScript)) {
+        std::fprintf(stderr, "no floor script at %s (--no-floor leaves it out)\n", qPrintable(floorScript));
+        return 1;
+    }
 
     // The import writes the defaults keys of the catalogue; they go to a folder of their own.
     QTemporaryDir configHome;
@@ -111,20 +171,31 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QByteArray text = file.readAll();
-    const Clock::time_point parseStart = Clock::now();
-    const QVariantMap catalogue =
-        QJsonDocument::fromJson(text).object().value(QStringLiteral("body")).toObject().toVariantMap();
-    const double parseTime = millisecondsSince(parseStart);
-    if (catalogue.isEmpty()) {
-        std::fprintf(stderr, "%s holds no catalogue body\n", qPrintable(path));
-        return 1;
+    qsizetype rows = 0;
+    qsizetype dataCentres = 0;
+    {
+        const auto catalogue = parseReply(text); // also the cold parse, which is not counted
+        if (!catalogue || catalogue->isEmpty()) {
+            std::fprintf(stderr, "%s holds no catalogue reply with a body\n", qPrintable(path));
+            return 1;
+        }
+        rows = rowCount(*catalogue);
+        dataCentres = catalogue->value(QStringLiteral("data_center")).toList().size();
     }
-    const qsizetype rows = rowCount(catalogue);
-    const qsizetype dataCentres = catalogue.value(QStringLiteral("data_center")).toList().size();
 
-    Times intoEmpty;
-    Times intoFull;
+    Series floorParse, floorInsert, floorTotal;
+    Series parse, intoEmpty, intoEmptyProcessor, again, againProcessor, syncFirst, syncAgain;
     for (int run = 0; run < runs; ++run) {
+        if (withFloor) {
+            const auto floor = runFloor(floorScript, path);
+            if (!floor) {
+                return 1;
+            }
+            floorParse.add(floor->parse);
+            floorInsert.add(floor->insert);
+            floorTotal.add(floor->total);
+        }
+
         QTemporaryDir dataHome;
         qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
         ObjectStoreStack stack;
@@ -134,8 +205,22 @@ int main(int argc, char** argv) {
         }
         DataBaseManagar store(stack.sharedContext());
 
-        timed(intoEmpty, [&] { importCatalogue(store, catalogue); });
-        timed(intoFull, [&] { importCatalogue(store, catalogue); });
+        // One sync: the reply's text read, then imported; each part timed.
+        auto sync = [&](Series& imported, Series& processor, Series& total) {
+            Clock::time_point start = Clock::now();
+            std::optional<QVariantMap> catalogue = parseReply(text);
+            const double parsed = millisecondsSince(start);
+            parse.add(parsed);
+            start = Clock::now();
+            const double processorStart = threadMilliseconds();
+            importCatalogue(store, *catalogue);
+            processor.add(threadMilliseconds() - processorStart);
+            const double import = millisecondsSince(start);
+            imported.add(import);
+            total.add(parsed + import);
+        };
+        sync(intoEmpty, intoEmptyProcessor, syncFirst);
+        sync(again, againProcessor, syncAgain);
 
         const qsizetype stored = store.fetchObjects<Data_Centers>().size();
         if (stored != dataCentres) {
@@ -145,10 +230,28 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("catalogue: %s (JSON text to dictionary: %.1f ms, not part of the import)\n",
-                qPrintable(path), parseTime);
-    std::printf("median of %d runs, one core:\n", runs);
-    report("import into an empty store", rows, intoEmpty);
-    report("same catalogue again (every row an update)", rows, intoFull);
+    std::printf("catalogue: %s, %lld rows, %lld bytes\n", qPrintable(path), qlonglong(rows),
+                qlonglong(text.size()));
+    std::printf("median of %d runs (lowest-highest), all on core %d:\n", runs, cpu);
+    if (withFloor) {
+        printSeries("floor: parse", floorParse);
+        printSeries("floor: insert", floorInsert);
+        printSeries("floor: total", floorTotal);
+    }
+    char note[64];
+    printSeries("Tarvo: reply text to catalogue (warm)", parse);
+    std::snprintf(note, sizeof note, "   processor %.1f ms", intoEmptyProcessor.median());
+    printSeries("Tarvo: import into an empty store", intoEmpty, note);
+    std::snprintf(note, sizeof note, "   processor %.1f ms", againProcessor.median());
+    printSeries("Tarvo: same catalogue again (every row updated)", again, note);
+    printSeries("Tarvo: sync into an empty store (text to commit)", syncFirst);
+    printSeries("Tarvo: sync again (text to commit)", syncAgain);
+    if (withFloor) {
+        std::printf("ratios to the floor (medians):\n");
+        printRatio("first import / floor insert", intoEmpty, floorInsert, 1.0);
+        printRatio("repeated import / floor insert", again, floorInsert, 0.8);
+        printRatio("first sync / floor total", syncFirst, floorTotal, 1.0);
+        printRatio("repeated sync / floor total", syncAgain, floorTotal, 1.0);
+    }
     return 0;
 }

@@ -9,11 +9,13 @@ namespace {
 
 const QString kRedacted = QStringLiteral("<redacted>");
 
-// Body members that carry a secret of the user or of the build.
+// Body members that carry a secret of the user or of the build (the client id belongs in the
+// secrets file alone, like the client secret).
 const QSet<QString>& secretMembers() {
     static const QSet<QString> members{
-        QStringLiteral("client_secret"), QStringLiteral("sPassword"),    QStringLiteral("password"),
-        QStringLiteral("refresh_token"), QStringLiteral("access_token"), QStringLiteral("sVPNPassword"),
+        QStringLiteral("client_id"),    QStringLiteral("client_secret"), QStringLiteral("sPassword"),
+        QStringLiteral("password"),     QStringLiteral("refresh_token"), QStringLiteral("access_token"),
+        QStringLiteral("sVPNPassword"),
     };
     return members;
 }

@@ -138,4 +138,37 @@ void CatalogueIdKey::setText(qint16 id, UserDefaults& defaults) const {
     defaults.set(name(), QString::number(id));
 }
 
+std::optional<QList<qint16>> IdListKey::value(const UserDefaults& defaults) const {
+    const QVariant stored = defaults.object(name());
+    if (stored.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    QList<qint16> ids;
+    for (const QVariant& element : stored.toList()) {
+        // Text is not an id here: these lists were only ever written as numbers.
+        if (!isIntegerType(element.typeId())) {
+            return std::nullopt;
+        }
+        const auto id = catalogueId(element);
+        if (!id) {
+            return std::nullopt;
+        }
+        ids.append(*id);
+    }
+    return ids;
+}
+
+QList<qint16> IdListKey::valueOrEmpty(const UserDefaults& defaults) const {
+    return value(defaults).value_or(QList<qint16>());
+}
+
+void IdListKey::set(const QList<qint16>& ids, UserDefaults& defaults) const {
+    QVariantList list;
+    list.reserve(ids.size());
+    for (qint16 id : ids) {
+        list.append(QVariant::fromValue<qint64>(id));
+    }
+    defaults.set(name(), list);
+}
+
 } // namespace DefaultsKeys

@@ -2,6 +2,7 @@
 
 #include "UserDefaults.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -73,6 +74,20 @@ public:
     void setText(qint16 id, UserDefaults& defaults = UserDefaults::standard()) const;
 };
 
+// A list of 16-bit catalogue ids stored as numbers, in the order they were added (the favourite
+// lists of the server screens).
+class IdListKey : public Key {
+public:
+    using Key::Key;
+    // The stored ids; nothing when absent or when the value is anything but a list of whole numbers
+    // within the 16-bit range (one bad element spoils the list).
+    std::optional<QList<qint16>> value(const UserDefaults& defaults = UserDefaults::standard()) const;
+    // The stored ids, or an empty list where value() has none.
+    QList<qint16> valueOrEmpty(const UserDefaults& defaults = UserDefaults::standard()) const;
+    // Writes the whole list, each id an integer.
+    void set(const QList<qint16>& ids, UserDefaults& defaults = UserDefaults::standard()) const;
+};
+
 // Reads a catalogue id from a stored value: a whole number in the 16-bit range, or decimal text.
 std::optional<qint16> catalogueId(const QVariant& stored);
 
@@ -86,6 +101,28 @@ inline constexpr CatalogueIdKey selectedCountryId{"selected_country_id"};
 inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
 inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
 inline constexpr IntegerKey selectedMoodType{"selected_mood_type"};
+inline constexpr TextKey selectedCountrySlug{"selected_country_slug"};
+inline constexpr TextKey selectedCountryName{"selected_country_name"};
+inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
+inline constexpr TextKey appSelectedCountry{"App_SelectedCountry"};
+inline constexpr TextKey appSelectedCountrySlug{"App_SelectedCountrySlug"};
+inline constexpr IntegerKey selectedCityId{"selected_city_id"};
+inline constexpr TextKey selectedCityName{"selected_city_name"};
+inline constexpr TextKey appSelectedCity{"App_SelectedCity"};
+inline constexpr TextKey selectedChannelName{"selected_channel_name"};
+inline constexpr TextKey selectedChannelFlag{"selected_channel_flag"};
+inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
+// The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
+inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
+inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
+
+// ---- the favourites of the server screens (each a list of ids, in the order starred) ----
+inline constexpr IdListKey favoriteLocationCountryIds{"favoriteLocationCountryIDsArray"};
+inline constexpr IdListKey favoriteLocationCityIds{"favoriteLocationCityIDsArray"};
+inline constexpr IdListKey favoriteTorrentCountryIds{"favoriteTorrentCountryIDsArray"};
+inline constexpr IdListKey favoriteUnblockingCountryIds{"favoriteUnblockingCountryIDsArray"};
+inline constexpr IdListKey favoriteStreamingChannelIds{"favoriteStreamingChannelIDsArray"};
+inline constexpr IdListKey favoriteStreamingCountryIds{"favoriteStreamingCountryIDsArray"};
 
 // ---- the connection ----
 inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
@@ -96,12 +133,6 @@ inline constexpr BoolKey redialCheck{"setting_redial_check"};
 // The connected screen's timer: when it started (a date) and whether it runs.
 inline constexpr Key timerStartDate{"timerStartDate"};
 inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
-// The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
-inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
-inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
-inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
-inline constexpr TextKey selectedChannelName{"selected_channel_name"};
-inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
 // The SDK's connection details of the last dial.
 inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
 inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};

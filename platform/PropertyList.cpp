@@ -1,8 +1,14 @@
 #include "PropertyList.h"
 
+#include "BinaryPropertyListKeys.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimeZone>
+#include <QtEndian>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <plist/plist.h>
 
@@ -18,6 +24,63 @@ struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+// libplist keeps a date as a double count of seconds, but its date accessors pass the seconds through
+// a 32-bit integer, which folds every date after 2069 (or before 1933) by 2^32 seconds. The binary
+// form carries the double whole, so dates cross into and out of the library through it.
+constexpr uint8_t binaryDateMarker = 0x33;
+constexpr qsizetype binaryFirstObject = 8; // just after "bplist00"
+
+// The XML form writes four-digit years only: a date outside these could not be read back.
+const QDateTime& earliestDate() {
+    static const QDateTime earliest(QDate(1000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return earliest;
+}
+
+const QDateTime& latestDate() {
+    static const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59), QTimeZone::utc());
+    return latest;
+}
+
+std::optional<double> dateSeconds(plist_t node) {
+    char* bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::optional<double> seconds;
+    if (length >= binaryFirstObject + 9 && uint8_t(bytes[binaryFirstObject]) == binaryDateMarker) {
+        const quint64 bits = qFromBigEndian<quint64>(bytes + binaryFirstObject + 1);
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        seconds = value;
+    }
+    plist_to_bin_free(bytes);
+    return seconds;
+}
+
+plist_t newDate(double seconds) {
+    // A one-object binary property list: header, the date, a one-entry offset table, the trailer.
+    QByteArray bytes("bplist00");
+    bytes.append(char(binaryDateMarker));
+    const quint64 bits = [seconds] {
+        quint64 value = 0;
+        std::memcpy(&value, &seconds, sizeof value);
+        return qToBigEndian(value);
+    }();
+    bytes.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+    bytes.append(char(binaryFirstObject)); // offset table: the date's offset
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;  // offset width
+    trailer[7] = 1;  // object reference width
+    trailer[15] = 1; // one object; the top object is the first
+    trailer[31] = char(binaryFirstObject + 9);
+    bytes.append(trailer);
+    plist_t node = nullptr;
+    plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &node);
+    return node;
+}
 
 std::optional<QVariant> toVariant(plist_t node) {
     switch (plist_get_node_type(node)) {
@@ -43,11 +106,13 @@ std::optional<QVariant> toVariant(plist_t node) {
         return QVariant(QString::fromUtf8(text, static_cast<qsizetype>(length)));
     }
     case PLIST_DATE: {
-        int32_t seconds = 0;
-        int32_t micros = 0;
-        plist_get_date_val(node, &seconds, &micros);
-        const qint64 ms = static_cast<qint64>(seconds) * 1000 + micros / 1000;
-        return QVariant(referenceDate().addMSecs(ms));
+        const auto seconds = dateSeconds(node);
+        const double earliest = double(referenceDate().secsTo(earliestDate()));
+        const double latest = double(referenceDate().secsTo(latestDate()));
+        if (!seconds || !std::isfinite(*seconds) || *seconds < earliest || *seconds > latest) {
+            return std::nullopt;
+        }
+        return QVariant(referenceDate().addMSecs(std::llround(*seconds * 1000)));
     }
     case PLIST_DATA: {
         uint64_t length = 0;
@@ -115,10 +180,11 @@ plist_t fromVariant(const QVariant& value) {
     case QMetaType::QString:
         return plist_new_string(value.toString().toUtf8().constData());
     case QMetaType::QDateTime: {
-        const qint64 ms = referenceDate().msecsTo(value.toDateTime());
-        const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-        const qint64 micros = (ms - seconds * 1000) * 1000;
-        return plist_new_date(static_cast<int32_t>(seconds), static_cast<int32_t>(micros));
+        // An invalid date is written as the reference date, one out of range as the nearest end.
+        const QDateTime given = value.toDateTime();
+        const QDateTime date =
+            given.isValid() ? std::clamp(given, earliestDate(), latestDate()) : referenceDate();
+        return newDate(double(referenceDate().msecsTo(date)) / 1000);
     }
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
@@ -161,6 +227,9 @@ namespace PropertyList {
 
 std::optional<QVariant> fromBytes(const QByteArray& bytes) {
     if (bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    if (!BinaryPropertyListKeys::safeToWalk(bytes)) {
         return std::nullopt;
     }
     plist_t root = nullptr;

@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "Paths.h"
+#include "PrivateFiles.h"
 #include "PropertyList.h"
 #include "platform/Logging.h"
 
@@ -99,9 +100,15 @@ UserDefaults& UserDefaults::standard() {
 void UserDefaults::load() {
     QMutexLocker lock(&m_mutex);
     m_values.clear();
+    // The file's folder is ours (Tarvo's own folder under the config home).
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (QFileInfo(folder).isDir()) {
+        PrivateFiles::makeFolder(folder);
+    }
     if (!QFileInfo::exists(m_filePath)) {
         return;
     }
+    PrivateFiles::tightenFile(m_filePath);
     const auto root = PropertyList::fromFile(m_filePath);
     if (root && root->typeId() == QMetaType::QVariantMap) {
         m_values = root->toMap();
@@ -292,9 +299,11 @@ bool UserDefaults::saveLocked() {
                 qPrintable(m_filePath));
         return false;
     }
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    PrivateFiles::makeFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*xml) != xml->size() || !file.commit()) {
+    // The new file is private before it takes the old one's place.
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrictOpenFile(file.handle()) ||
+        file.write(*xml) != xml->size() || !file.commit()) {
         qCDebug(lcPlatform, "UserDefaults: could not write %s", qPrintable(m_filePath));
         return false;
     }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Configures (once) and builds Tarvo into build/. Extra arguments go to the first configure.
+# Configures and builds Tarvo into build/ (or $TARVO_BUILD_DIR). Extra arguments go to the configure
+# step: the first one always, and any later one that passes arguments.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+build="${TARVO_BUILD_DIR:-$root/build}"
 # Compiler-cache entries name paths relative to the checkout, so that another clone reuses them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-if [ ! -f "$build/build.ninja" ]; then
+if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
 jobs=$(nproc 2>/dev/null || echo 2)

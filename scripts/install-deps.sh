@@ -4,15 +4,18 @@
 set -euo pipefail
 
 packages=(
-    # toolchain
-    g++ cmake ninja-build pkg-config ccache clang-format
-    # libraries
+    # toolchain: g++ for the everyday build; clang with its sanitizer and fuzzer runtimes and llvm's
+    # symbolizer for the sanitized build and the fuzz targets (test.sh under CI); clang-format for
+    # the format check
+    g++ cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev llvm
+    # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
-    # headless sessions: D-Bus, the Secret Service, a virtual display
-    dbus dbus-x11 gnome-keyring xvfb xauth
+    # tests
+    libgtest-dev
+    # headless sessions and run.sh: D-Bus, the Secret Service, a virtual display (xdotool clicks
+    # through it for the README's screenshots)
+    dbus gnome-keyring xvfb xdotool
 )
 
 missing=()

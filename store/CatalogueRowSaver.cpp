@@ -3,6 +3,7 @@
 #include "FetchRequest.h"
 #include "ManagedObject.h"
 #include "ObjectContext.h"
+#include "ObjectModel.h"
 #include "api/Int16Value.h"
 #include "api/ReplyValue.h"
 #include "store/StoreLog.h"
@@ -79,9 +80,20 @@ void CatalogueRow::applyTo(ManagedObject& object) const {
     }
 }
 
+void CatalogueRow::applyTo(ManagedObject& object, const std::vector<int>& attributes) const {
+    for (const Write& write : writes) {
+        object.setValueAt(attributes[size_t(write.field)], write.value);
+    }
+}
+
 CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table)
     : m_context(context)
     , m_table(table) {
+    if (const EntityDescription* entity = context.model().entity(table.entity)) {
+        for (const CatalogueField& field : table.fields) {
+            m_attributes.push_back(entity->attributeIndex(field.attribute));
+        }
+    }
     const auto rows = m_context.execute(FetchRequest{table.entity, std::nullopt, {}}, &m_error);
     if (!rows) {
         return;
@@ -103,7 +115,8 @@ bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const Q
                                     const QString& key, std::optional<qsizetype> index,
                                     QList<CatalogueRow::Write>& writes) {
     writes.clear();
-    for (const CatalogueField& field : fields) {
+    for (int position = 0; position < int(fields.size()); ++position) {
+        const CatalogueField& field = fields[position];
         const auto found = object.constFind(field.key);
         if (found == object.cend()) {
             if (field.rule == CatalogueFieldRule::Required) {
@@ -111,12 +124,12 @@ bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const Q
                 return false;
             }
             if (field.rule == CatalogueFieldRule::FalseWhenAbsent) {
-                writes.append({&field.attribute, QVariant(false)});
+                writes.append({&field.attribute, position, QVariant(false)});
             }
             continue;
         }
         if (auto value = read(field.type, *found)) {
-            writes.append({&field.attribute, std::move(*value)});
+            writes.append({&field.attribute, position, std::move(*value)});
             continue;
         }
         switch (field.rule) {
@@ -128,7 +141,7 @@ bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const Q
         case CatalogueFieldRule::WrittenWhenTyped:
             break;
         case CatalogueFieldRule::ClearedWhenUntyped:
-            writes.append({&field.attribute, QVariant()});
+            writes.append({&field.attribute, position, QVariant()});
             break;
         }
     }
@@ -157,7 +170,7 @@ void CatalogueRowSaver::upsert(const CatalogueRow& row) {
             return;
         }
     }
-    row.applyTo(*stored);
+    row.applyTo(*stored, m_attributes);
 }
 
 void CatalogueRowSaver::removeAll(qint16 id) {

@@ -19,6 +19,7 @@ class ObjectContext;
 struct CatalogueRow {
     struct Write {
         const QString* attribute;
+        int field; // the field's position in its list
         QVariant value;
     };
     qint16 id = 0;
@@ -28,6 +29,8 @@ struct CatalogueRow {
     std::optional<QVariant> valueOf(const QString& attribute) const;
     // Writes the values to the object's attributes.
     void applyTo(ManagedObject& object) const;
+    // The same with each field's attribute already looked up: attributes[field] is its position.
+    void applyTo(ManagedObject& object, const std::vector<int>& attributes) const;
 };
 
 // Writes the rows of one catalogue key into the context: each row is checked whole first (a row that
@@ -65,6 +68,7 @@ public:
 private:
     ObjectContext& m_context;
     const CatalogueRowTable& m_table;
+    std::vector<int> m_attributes; // per field of the table: the attribute's position in the entity
     bool m_ready = false;
     StoreError m_error;
     // The stored rows by id: the first in store order, and the others of an id that several rows share.

@@ -261,6 +261,7 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
     for (const auto& [key, value] : run->defaults) {
         UserDefaults::standard().set(key, value);
     }
+    context->releaseMemory(); // the import's rows are let go; only those the screens hold stay
 }
 
 void DataBaseManagar::savePurposes(const QVariantList& rows) {
@@ -453,7 +454,11 @@ void DataBaseManagar::linkCountriesCitiesAndDataCenters() {
         return;
     }
     // The catalogue's largest lists meet here (thousands of data centres for a thousand cities), so
-    // each child list is grouped by its parent's id once instead of being scanned for every parent.
+    // each child list is grouped by its parent's id once instead of being scanned for every parent,
+    // and the stored sets are read in one query instead of one per parent.
+    if (!prefetchSets(*context, Cities::entityName())) {
+        return;
+    }
     const auto centresByCity = groupById(*dataCenters, &Data_Centers::datacenter_city_id);
     for (const auto& city : *cities) {
         city->set_datacenters(centresByCity.value(city->city_id()));
@@ -463,6 +468,9 @@ void DataBaseManagar::linkCountriesCitiesAndDataCenters() {
     }
     const auto citiesNow = fetchAll<Cities>(*context);
     if (!citiesNow) {
+        return;
+    }
+    if (!prefetchSets(*context, Countries::entityName())) {
         return;
     }
     const auto citiesByCountry = groupById(*citiesNow, &Cities::country_id);
@@ -484,7 +492,8 @@ void DataBaseManagar::linkPurposesAndAdvanceFeatures() {
     const auto channels = features ? fetchAll<Channels>(*context) : std::nullopt;
     const auto countryPurposes = channels ? fetchAll<Country_Purposes>(*context) : std::nullopt;
     const auto countryFeatures = countryPurposes ? fetchAll<Country_Advance_Feature>(*context) : std::nullopt;
-    if (!countryFeatures) {
+    if (!countryFeatures || !prefetchSets(*context, Advance_Features::entityName()) ||
+        !prefetchSets(*context, Purposes::entityName())) {
         return;
     }
     for (const auto& feature : *features) {
@@ -564,6 +573,9 @@ void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
         context->deleteObject(article);
     }
     if (helpContents.isEmpty()) {
+        // Committed with the reply that emptied the list, so that the articles stay gone whatever
+        // happens before the next save.
+        saveContext(*context, QStringLiteral("removing the help articles"));
         return;
     }
     for (qsizetype index = 0; index < helpContents.size(); ++index) {
@@ -592,6 +604,15 @@ void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
 }
 
 // Store failures and defaults -------------------------------------------------------------------------
+
+bool DataBaseManagar::prefetchSets(ObjectContext& context, const QString& entityName) {
+    StoreError error;
+    if (context.prefetchMembers(entityName, &error)) {
+        return true;
+    }
+    storeFailed(QStringLiteral("reading the sets of %1").arg(entityName), error);
+    return false;
+}
 
 bool DataBaseManagar::saveContext(ObjectContext& context, const QString& what) {
     StoreError error;

@@ -173,6 +173,8 @@ private:
                   bool (*deletes)(const CatalogueRow& row) = nullptr);
     // Every row of T, or nothing (and the import given up) when the store cannot be read.
     template <class T> std::optional<QList<std::shared_ptr<T>>> fetchAll(ObjectContext& context);
+    // Reads the to-many sets of the entity's live rows at once, before a link pass sets them.
+    bool prefetchSets(ObjectContext& context, const QString& entityName);
     // Saves the context: inside an import this writes into the import's transaction.
     bool saveContext(ObjectContext& context, const QString& what);
     // A failure of the store: a debug line, and inside an import the import is given up.

@@ -36,6 +36,8 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
         auto when = [](bool condition, const QString& text) { return condition ? text : QString(); };
         selectMembers.push_back(
             when(toMany, QStringLiteral("SELECT member FROM %1 WHERE owner = ? ORDER BY member").arg(link)));
+        selectAllLinks.push_back(
+            when(toMany, QStringLiteral("SELECT owner, member FROM %1 ORDER BY owner, member").arg(link)));
         removeMembers.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(link)));
         insertMember.push_back(
             when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES (?, ?)").arg(link)));

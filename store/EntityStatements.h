@@ -18,6 +18,7 @@ struct EntityStatements {
     QString highestKey; // the highest row key, 0 for an empty table
     // Per relationship; empty texts for relationships of the other kind.
     std::vector<QString> selectMembers;   // to-many: members of an owner, ascending
+    std::vector<QString> selectAllLinks;  // to-many: every (owner, member), by owner, then member
     std::vector<QString> removeMembers;   // to-many: every link of an owner
     std::vector<QString> insertMember;    // to-many: one link
     std::vector<QString> removeAsMember;  // to-many: every link to a member

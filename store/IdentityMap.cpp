@@ -23,6 +23,12 @@ void IdentityMap::remove(const ManagedObject& object) {
     }
 }
 
+void IdentityMap::squeeze() {
+    for (QHash<qint64, Entry>& rows : m_entities) {
+        rows.squeeze();
+    }
+}
+
 std::vector<std::shared_ptr<ManagedObject>> IdentityMap::liveObjects() const {
     std::vector<std::shared_ptr<ManagedObject>> objects;
     for (int entity = 0; entity < int(m_entities.size()); ++entity) {

@@ -20,6 +20,9 @@ public:
     std::vector<std::shared_ptr<ManagedObject>> liveObjects() const;
     std::vector<std::shared_ptr<ManagedObject>> liveObjects(int entity) const;
 
+    // Sizes the tables to the objects still live (after many have gone, e.g. at the end of an import).
+    void squeeze();
+
 private:
     struct Entry {
         const ManagedObject* object;

@@ -93,8 +93,11 @@ QVariant ManagedObject::value(QStringView attribute) const {
 }
 
 bool ManagedObject::setValue(QStringView attribute, const QVariant& value) {
-    const int index = m_entity->attributeIndex(attribute);
-    if (index < 0) {
+    return setValueAt(m_entity->attributeIndex(attribute), value);
+}
+
+bool ManagedObject::setValueAt(int index, const QVariant& value) {
+    if (index < 0 || size_t(index) >= m_entity->attributes().size()) {
         return false;
     }
     switch (m_entity->attributes()[size_t(index)].type) {

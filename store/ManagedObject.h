@@ -41,6 +41,9 @@ public:
     // invalid QVariant clears a text. False (and no change) for a name the entity lacks or a value
     // of the wrong kind.
     bool setValue(QStringView attribute, const QVariant& value);
+    // The same by the attribute's position in the entity (EntityDescription::attributeIndex), for
+    // writers that set the same attributes of many rows.
+    bool setValueAt(int attribute, const QVariant& value);
 
 protected:
     qint16 int16At(int attribute) const;

@@ -306,6 +306,62 @@ std::shared_ptr<ManagedObject> ObjectContext::existingObject(const EntityDescrip
 
 // Relationships -----------------------------------------------------------------------------------
 
+bool ObjectContext::prefetchMembers(QStringView entityName, StoreError* error) {
+    const EntityDescription* entity = m_model.entity(entityName);
+    if (!entity) {
+        report(error, invalidRequest(QStringLiteral("no entity %1").arg(entityName)));
+        return false;
+    }
+    // Written first, as a read of one set would: rows inserted until now are stored rows from here on.
+    if (!flush(error)) {
+        return false;
+    }
+    const std::vector<std::shared_ptr<ManagedObject>> live = m_identityMap.liveObjects(entity->modelIndex());
+    for (const RelationshipDescription& relationship : entity->relationships()) {
+        if (!relationship.toMany) {
+            continue;
+        }
+        const size_t index = size_t(relationship.index);
+        // Only stored rows that have not read the set; an unwritten row's set is empty and known.
+        QHash<qint64, ManagedObject*> waiting;
+        for (const auto& object : live) {
+            if (!object->m_members[index] && object->m_persisted && !object->m_deleted) {
+                waiting.insert(object->m_rowKey, object.get());
+            }
+        }
+        if (waiting.isEmpty()) {
+            continue;
+        }
+        SqliteStatement* statement =
+            m_coordinator.database().cached(m_sql[size_t(entity->modelIndex())].selectAllLinks[index]);
+        if (!statement) {
+            report(error, databaseError());
+            return false;
+        }
+        QHash<qint64, std::vector<qint64>> sets;
+        SqliteStatement::Step step;
+        while ((step = statement->step()) == SqliteStatement::Step::Row) {
+            const qint64 owner = statement->columnInt64(0);
+            if (waiting.contains(owner)) {
+                std::vector<qint64>& keys = sets[owner];
+                const qint64 member = statement->columnInt64(1);
+                if (keys.empty() || keys.back() != member) {
+                    keys.push_back(member);
+                }
+            }
+        }
+        if (step == SqliteStatement::Step::Failed) {
+            report(error, databaseError());
+            statement->reset();
+            return false;
+        }
+        for (auto it = waiting.cbegin(); it != waiting.cend(); ++it) {
+            it.value()->m_members[index] = sets.take(it.key());
+        }
+    }
+    return true;
+}
+
 std::shared_ptr<ManagedObject> ObjectContext::destination(const ManagedObject& object, int relationship) {
     const EntityDescription& entity = object.entity();
     const StoredValue& value = object.m_values[size_t(entity.toOneSlot(relationship))];
@@ -502,7 +558,10 @@ bool ObjectContext::loadMembers(ManagedObject& object, int relationship) {
 void ObjectContext::objectDidChange(ManagedObject& object) {
     beginChange();
     object.m_valuesChanged = true;
-    queueUpdate(object);
+    // A row not yet written is waiting to be inserted, with whatever values it has then.
+    if (object.m_persisted) {
+        queueUpdate(object);
+    }
 }
 
 void ObjectContext::membersDidChange(ManagedObject& object, int relationship) {
@@ -549,6 +608,11 @@ qint64 ObjectContext::allocateRowKey(const EntityDescription& entity) {
         m_rowKeyNeedsCheck[index] = !highest.has_value();
     }
     return m_nextRowKey[index]++;
+}
+
+void ObjectContext::releaseMemory() {
+    m_identityMap.squeeze();
+    m_coordinator.database().releaseMemory();
 }
 
 bool ObjectContext::hasChanges() const {

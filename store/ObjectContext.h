@@ -56,8 +56,16 @@ public:
     // failure of the store.
     std::optional<QList<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request,
                                                                  StoreError* error = nullptr);
+    // Reads the to-many sets of every live object of the entity that has not read them yet, one query
+    // per relationship: the same sets as reading each object's on first use, without a query (and a
+    // write of the pending changes) per object. For passes that set the sets of many rows.
+    bool prefetchMembers(QStringView entityName, StoreError* error = nullptr);
     // The live object of a row, fetched when needed; nothing when there is no such row.
     std::shared_ptr<ManagedObject> existingObject(const EntityDescription& entity, qint64 rowKey);
+
+    // Gives back memory the context no longer needs: the store's unused cache pages and the room of
+    // row objects that have gone. For after a large write such as an import.
+    void releaseMemory();
 
     // Inserted, changed or deleted rows that are not yet saved.
     bool hasChanges() const;

@@ -26,32 +26,35 @@
 #include "store/entities/Purposes.h"
 
 const ObjectModel& ObjectModel::catalogue() {
-    static const ObjectModel model(catalogueVersion, {
-                                                         Countries::describe(),
-                                                         Cities::describe(),
-                                                         Data_Centers::describe(),
-                                                         Protocols::describe(),
-                                                         Purposes::describe(),
-                                                         Channels::describe(),
-                                                         Advance_Features::describe(),
-                                                         Proxy_Channel::describe(),
-                                                         Failovers::describe(),
-                                                         Proxy_Channel_Failover::describe(),
-                                                         HelpContent::describe(),
-                                                         External_Links::describe(),
-                                                         Country_Purposes::describe(),
-                                                         Country_Protocols::describe(),
-                                                         City_Protocols::describe(),
-                                                         Country_Channels::describe(),
-                                                         Country_Advance_Feature::describe(),
-                                                         Advance_Feature_Failovers::describe(),
-                                                         Country_Failovers::describe(),
-                                                         City_Failovers::describe(),
-                                                         Protocol_Failovers::describe(),
-                                                         Purpose_Failovers::describe(),
-                                                         Proxy_Channel_Failover_Relation::describe(),
-                                                     });
-    return model;
+    // Never destroyed: rows, contexts and descriptions refer to it, and some of those may be released
+    // during static destruction, in any order.
+    static const ObjectModel* const model =
+        new ObjectModel(catalogueVersion, {
+                                              Countries::describe(),
+                                              Cities::describe(),
+                                              Data_Centers::describe(),
+                                              Protocols::describe(),
+                                              Purposes::describe(),
+                                              Channels::describe(),
+                                              Advance_Features::describe(),
+                                              Proxy_Channel::describe(),
+                                              Failovers::describe(),
+                                              Proxy_Channel_Failover::describe(),
+                                              HelpContent::describe(),
+                                              External_Links::describe(),
+                                              Country_Purposes::describe(),
+                                              Country_Protocols::describe(),
+                                              City_Protocols::describe(),
+                                              Country_Channels::describe(),
+                                              Country_Advance_Feature::describe(),
+                                              Advance_Feature_Failovers::describe(),
+                                              Country_Failovers::describe(),
+                                              City_Failovers::describe(),
+                                              Protocol_Failovers::describe(),
+                                              Purpose_Failovers::describe(),
+                                              Proxy_Channel_Failover_Relation::describe(),
+                                          });
+    return *model;
 }
 
 ObjectModel::ObjectModel(int version, std::vector<EntityDescription> entities)

@@ -4,6 +4,7 @@
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
 #include "platform/Paths.h"
+#include "platform/PrivateFiles.h"
 #include "store/StoreLog.h"
 
 #include <QDebug>
@@ -28,9 +29,7 @@ ObjectStoreStack::~ObjectStoreStack() {
 const QString& ObjectStoreStack::applicationDocumentsDirectory() {
     if (!m_directory) {
         m_directory = Paths::dataHome() + QStringLiteral("/Tarvo");
-        if (!QFileInfo::exists(*m_directory)) {
-            QDir().mkpath(*m_directory);
-        }
+        PrivateFiles::makeFolder(*m_directory);
     }
     return *m_directory;
 }

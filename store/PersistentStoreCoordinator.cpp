@@ -2,6 +2,7 @@
 
 #include "ObjectModel.h"
 #include "SchemaMigration.h"
+#include "platform/PrivateFiles.h"
 #include "store/StoreLog.h"
 
 #include <QDateTime>
@@ -42,6 +43,11 @@ PersistentStoreCoordinator::PersistentStoreCoordinator(const ObjectModel& model,
     , m_storePath(std::move(storePath)) {}
 
 bool PersistentStoreCoordinator::addStore() {
+    // The store and its journal files are private to the user: found more open, they are tightened;
+    // the journal files take the store file's mode when SQLite makes them.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        PrivateFiles::tightenFile(m_storePath + QLatin1String(suffix));
+    }
     QString reason;
     Outcome outcome = openFile(reason);
     if (outcome == Outcome::Damaged) {
@@ -96,6 +102,8 @@ PersistentStoreCoordinator::Outcome PersistentStoreCoordinator::openFile(QString
     if (checkFile(reason) == Outcome::Damaged) {
         return Outcome::Damaged;
     }
+    // A new store starts as an empty private file, which SQLite takes as an empty database.
+    PrivateFiles::prepareFile(m_storePath);
     int code = 0;
     m_database = SqliteDatabase::open(m_storePath, &code, &reason);
     if (!m_database) {

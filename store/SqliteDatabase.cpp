@@ -79,6 +79,10 @@ QString SqliteDatabase::quoted(QStringView identifier) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+void SqliteDatabase::releaseMemory() {
+    sqlite3_db_release_memory(m_database);
+}
+
 bool SqliteDatabase::isInTransaction() const {
     return sqlite3_get_autocommit(m_database) == 0;
 }

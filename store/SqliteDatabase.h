@@ -39,6 +39,8 @@ public:
     static QString quoted(QStringView identifier);
 
     bool isInTransaction() const;
+    // Frees what the connection can give up (unused pages of its cache) without closing anything.
+    void releaseMemory();
     int errorCode() const;
     QString errorMessage() const;
     sqlite3* handle() const { return m_database; }

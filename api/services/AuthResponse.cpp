@@ -4,20 +4,20 @@
 
 bool AuthResponse::parse(const QVariantMap& reply) {
     response = reply;
-    const auto header = reply.constFind(QStringLiteral("header"));
-    const auto body = reply.constFind(QStringLiteral("body"));
-    const auto headerObject = header == reply.cend() ? std::nullopt : ReplyValue::object(*header);
-    const auto bodyObject = body == reply.cend() ? std::nullopt : ReplyValue::object(*body);
-    if ((header != reply.cend() && !headerObject) || (body != reply.cend() && !bodyObject)) {
+    const auto headerEntry = reply.constFind(QStringLiteral("header"));
+    const auto bodyEntry = reply.constFind(QStringLiteral("body"));
+    const auto headerObject = headerEntry == reply.cend() ? std::nullopt : ReplyValue::object(*headerEntry);
+    const auto bodyObject = bodyEntry == reply.cend() ? std::nullopt : ReplyValue::object(*bodyEntry);
+    if ((headerEntry != reply.cend() && !headerObject) || (bodyEntry != reply.cend() && !bodyObject)) {
         return false;
     }
     if (headerObject) {
-        this->header = *headerObject;
+        header = *headerObject;
     }
     if (!bodyObject) {
         return true;
     }
-    this->body = *bodyObject;
+    body = *bodyObject;
     user.parse(*bodyObject);
     return true;
 }

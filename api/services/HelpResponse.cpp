@@ -9,11 +9,11 @@ bool HelpResponse::parse(const QVariantMap& reply) {
     if (!body) {
         return true;
     }
-    const QVariant list = body->value(QStringLiteral("helpContent"));
-    if (list.typeId() != QMetaType::QVariantList) {
+    const QVariant entries = body->value(QStringLiteral("helpContent"));
+    if (entries.typeId() != QMetaType::QVariantList) {
         return true;
     }
-    for (const QVariant& element : list.toList()) {
+    for (const QVariant& element : entries.toList()) {
         if (element.typeId() != QMetaType::QVariantMap) {
             return false;
         }

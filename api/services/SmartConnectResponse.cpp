@@ -9,11 +9,11 @@ bool SmartConnectResponse::parse(const QVariantMap& reply) {
     if (!body || !body->contains(QStringLiteral("smart_connect"))) {
         return true;
     }
-    const QVariant list = body->value(QStringLiteral("smart_connect"));
-    if (list.typeId() != QMetaType::QVariantList) {
+    const QVariant entries = body->value(QStringLiteral("smart_connect"));
+    if (entries.typeId() != QMetaType::QVariantList) {
         return false;
     }
-    for (const QVariant& element : list.toList()) {
+    for (const QVariant& element : entries.toList()) {
         if (element.typeId() != QMetaType::QVariantMap) {
             return false;
         }

@@ -1,10 +1,10 @@
 #include "CutOffViewController.h"
 
 #include "BannerPresentation.h"
-#include "ImageAsset.h"
 #include "UserNotificationCenter.h"
 #include "WebLink.h"
 #include "app/cutoff/CutOffManager.h"
+#include "ui/ImageAsset.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelStatus.h"

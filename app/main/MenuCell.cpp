@@ -1,7 +1,7 @@
 #include "MenuCell.h"
 
 #include "HoverTracker.h"
-#include "ImageAsset.h"
+#include "ui/ImageAsset.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -121,6 +121,10 @@ void MenuCell::coverRowWithSelectionBar() {
 void MenuCell::setAlphaValue(qreal alpha) {
     m_alpha = alpha;
     m_opacity->setOpacity(alpha);
+}
+
+MenuCell::~MenuCell() {
+    removeTrackingAreas();
 }
 
 void MenuCell::addTrackingArea() {

@@ -24,6 +24,9 @@ public:
     static constexpr int titleLeft = 70;
 
     explicit MenuCell(QWidget* parent = nullptr);
+    // Hover tracking ends before the row does: ~QWidget sends a last Leave event, which must not
+    // reach handlers of a row already destroyed.
+    ~MenuCell() override;
 
     // The image by name (ImageAsset); an empty name shows none.
     void setImageName(const QString& name);

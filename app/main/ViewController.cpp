@@ -105,7 +105,11 @@ ViewController::ViewController(Clock& clock, QObject* parent)
     });
 }
 
-ViewController::~ViewController() = default;
+ViewController::~ViewController() {
+    // The menu's hover handlers point back here; the table may outlive this controller by a moment
+    // and sends a last Leave event as it goes.
+    delete m_menuTracker.data();
+}
 
 ViewController& ViewController::shared() {
     QPointer<ViewController>& controller = sharedController();
@@ -214,6 +218,8 @@ void ViewController::viewWillAppear() {
 }
 
 void ViewController::viewDidAppear() {
+    // The launch benchmark times the start-up up to this line.
+    qCDebug(lcMainContent) << "main content shown";
     checkConnectedAtAppearance();
 }
 

@@ -22,6 +22,12 @@ void BaseViewController::showHUD() {
     hud->show(true);
 }
 
+void BaseViewController::hideHUD() {
+    if (m_hud) {
+        m_hud->hide(true);
+    }
+}
+
 bool BaseViewController::canConnect() {
     if (!AppManager::isUserLoggedIn()) {
         NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));

@@ -25,6 +25,8 @@ public:
     virtual bool canConnect();
 
 protected:
+    // Hides the overlay last shown, animated; nothing when none is up.
+    void hideHUD();
     // The overlay's "was hidden" report; nothing to do here.
     virtual void hudWasHidden() {}
 

@@ -6,7 +6,12 @@
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -22,6 +27,13 @@ TarvoWindowController::TarvoWindowController(QObject* parent)
     m_window->setObjectName(QStringLiteral("TarvoMainWindow"));
     m_window->setWindowTitle(QStringLiteral("Tarvo"));
     m_window->resize(kWindowWidth, kWindowHeight);
+    // Closing the window and Quit ask the application first (see eventFilter).
+    m_window->installEventFilter(this);
+    QMenu* applicationMenu = m_window->menuBar()->addMenu(QStringLiteral("Tarvo"));
+    m_quitAction = applicationMenu->addAction(QStringLiteral("Quit Tarvo"));
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
+    connect(m_quitAction, &QAction::triggered, this, &MainWindowInterface::quitRequested);
     m_customAlertWindow = loadSheet<CustomAlertController>(QStringLiteral("CustomAlertController"));
     m_updateAlertWindow = loadSheet<AlertSheet>(QStringLiteral("UpdateAlertController"));
     m_ratingAlertWindow = loadSheet<AlertSheet>(QStringLiteral("RatingAlertController"));
@@ -154,4 +166,26 @@ void TarvoWindowController::showMainContent() {
     if (AppDelegate* delegate = AppDelegate::shared()) {
         delegate->setTarvoMainViewController(content);
     }
+}
+
+bool TarvoWindowController::isWindowShown() const {
+    return m_window && m_window->isVisible();
+}
+
+std::optional<QVariantMap> TarvoWindowController::updateAlertOptions() const {
+    return m_updateAlertWindow ? m_updateAlertWindow->options : std::nullopt;
+}
+
+bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // The close button asks to quit; the window stays as it is until the answer. At the end of the
+    // desktop session, and once the program is ending (quitting closes every window), the window
+    // closes without asking.
+    const AppDelegate* delegate = AppDelegate::shared();
+    const bool ending = qApp->isSavingSession() || (delegate && delegate->isTerminating());
+    if (watched == m_window && event->type() == QEvent::Close && !ending) {
+        event->ignore();
+        emit quitRequested();
+        return true;
+    }
+    return MainWindowInterface::eventFilter(watched, event);
 }

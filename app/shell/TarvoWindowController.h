@@ -4,6 +4,7 @@
 #include "app/MainWindowInterface.h"
 #include "ui/CustomAlertController.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
@@ -39,6 +40,10 @@ public:
 
     bool hasWindow() const override { return m_window != nullptr; }
     void showWindow() override;
+    bool isWindowShown() const override;
+    std::optional<QVariantMap> updateAlertOptions() const override;
+    // The application menu's Quit (Ctrl+Q).
+    QAction* quitAction() const { return m_quitAction; }
     void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
                          SheetCompletion completion) override;
     void showUpdateAlert(const QString& title, const QString& message, const QVariantMap& options,
@@ -49,6 +54,9 @@ public:
     // Asks the main storyboard for "ViewController"; when that is a ViewController it becomes the
     // window's content and the delegate's main content. Otherwise nothing changes.
     void showMainContent() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
@@ -61,4 +69,5 @@ private:
     QPointer<AlertSheet> m_updateAlertWindow;
     QPointer<AlertSheet> m_ratingAlertWindow;
     QPointer<QDialog> m_startPageWindow;
+    QPointer<QAction> m_quitAction;
 };

@@ -22,6 +22,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QTimer>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -33,6 +37,29 @@ bool hasTimeStamp() {
 
 bool holdsKeys(const std::optional<QVariantMap>& body) {
     return body && !body->isEmpty();
+}
+
+// Gives the heap that a catalogue import freed back to the system. The reply's text and its parsed
+// tree (megabytes in many small blocks) are gone only once the transport's handler has returned, so
+// this runs from the event loop; without it the allocator keeps them resident for the life of the
+// process.
+void releaseFreedMemorySoon() {
+    QTimer::singleShot(0, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
+}
+
+// Imports the body of a catalogue reply and lets go of it: the model would otherwise keep the parsed
+// catalogue until the transport deletes its reply.
+void importReplyBody(std::optional<QVariantMap>& body) {
+    {
+        const QVariantMap catalogue = std::move(*body);
+        body.reset();
+        importCatalogue(catalogue);
+    }
+    releaseFreedMemorySoon();
 }
 
 void postReloadData() {
@@ -105,7 +132,7 @@ void StartupSync::getAllData() {
         withCommonFields<GetAllDataInput>(),
         [this](const std::shared_ptr<GetAllDataResponse>& reply) {
             if (holdsKeys(reply->body)) {
-                importCatalogue(*reply->body);
+                importReplyBody(reply->body);
             } else {
                 getStaticData();
             }
@@ -131,14 +158,16 @@ void StartupSync::getStaticData() {
         m_staticBaseURL + catalogueSnapshotPath, QVariantMap(),
         [model](const HttpReply&) {
             if (holdsKeys(model->body)) {
-                importCatalogue(*model->body);
+                importReplyBody(model->body);
             } else {
                 importCatalogueFromBundle();
+                releaseFreedMemorySoon();
             }
         },
         [](const ApiError&) {
             if (!hasTimeStamp()) {
                 importCatalogueFromBundle();
+                releaseFreedMemorySoon();
             }
         },
         model);

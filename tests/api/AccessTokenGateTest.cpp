@@ -12,6 +12,7 @@
 #include "api/Service.h"
 #include "platform/Dispatch.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <atomic>
 #include <cstdlib>
@@ -84,8 +85,12 @@ TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
     keys.sort();
     EXPECT_EQ(keys,
               (QStringList{"client_id", "client_secret", "grant_type", "sAppType", "sVersion", "scope"}));
-    EXPECT_EQ(body.value("client_id").toString(), Config::value(ConfigKeys::QRT_CLIENT_ID));
-    EXPECT_EQ(body.value("client_secret"), "<redacted>"); // the log never shows it
+    // The log never shows the client's id or secret; devserver grants a token only when both match.
+    EXPECT_EQ(body.value("client_id"), "<redacted>");
+    EXPECT_EQ(body.value("client_secret"), "<redacted>");
+    QFile logFile(devserver.logPath());
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(logFile.readAll().contains(Config::value(ConfigKeys::QRT_CLIENT_ID).toUtf8()));
     EXPECT_EQ(body.value("scope"), "Tarvo");
     EXPECT_EQ(body.value("grant_type"), "client_credentials");
 
@@ -208,7 +213,7 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
     clock.advance(1);
     EXPECT_FALSE(gate.isRefreshScheduled()); // the refresh is on its way
     ASSERT_TRUE(TestSupport::waitUntil(
-        [] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
+        [&] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
     EXPECT_EQ(tokenRequests().size(), 3);
     // Its reply starts the next refresh, only a lifetime after it.
     EXPECT_TRUE(gate.isRefreshScheduled());

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,7 +102,11 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndDefaultsStartEmpty) {
     QDir().mkpath(QFileInfo(path()).absolutePath());
     for (const QByteArray& junk :
          {QByteArray("not a property list"), QByteArray("<?xml version=\"1.0\"?><plist><dict><key>a</key>"),
-          QByteArray("<plist version=\"1.0\"><array><true/></array></plist>")}) {
+          QByteArray("<plist version=\"1.0\"><array><true/></array></plist>"),
+          // A binary dictionary whose key is UTF-16 "a" U+0000: libplist would abort walking it.
+          QByteArray("bplist00\xD1\x01\x02\x62\x00\x61\x00\x00\x09\x08\x0B\x10"
+                     "\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x11",
+                     52)}) {
         QFile file(path());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(junk);
@@ -124,6 +129,63 @@ TEST_F(UserDefaultsTest, CorruptFileIsSetAsideAndDefaultsStartEmpty) {
         kept.close();
         kept.remove();
     }
+}
+
+// The mode bits of what is at the path, or -1 when nothing is.
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Sets the process umask for the scope of the test.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+TEST_F(UserDefaultsTest, FileAndFolderArePrivateWhateverTheUmaskAndStaySoOnRewrite) {
+    const ScopedUmask umask(022);
+    const QString folder = QFileInfo(path()).absolutePath();
+    {
+        UserDefaults defaults(path());
+        defaults.set("user_email", QStringLiteral("someone@example.com"));
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(modeOf(folder), 0700);
+        EXPECT_EQ(modeOf(path()), 0600);
+        // The atomic rewrite puts a new file in place: it is private before it gets there.
+        defaults.set("user_name", QStringLiteral("someone"));
+        ASSERT_TRUE(defaults.synchronize());
+        EXPECT_EQ(modeOf(path()), 0600);
+    }
+    // The temporary folder around ours existed before: left as it was.
+    EXPECT_EQ(modeOf(m_dir.path()), 0700);
+}
+
+TEST_F(UserDefaultsTest, AnOpenFileAndFolderAreTightenedAtLoadWithTheirContentKept) {
+    const QString folder = QFileInfo(path()).absolutePath();
+    {
+        UserDefaults defaults(path());
+        defaults.set("user_email", QStringLiteral("someone@example.com"));
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+
+    UserDefaults reloaded(path());
+    EXPECT_EQ(modeOf(path()), 0600);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(reloaded.string("user_email").value_or(QString()), QStringLiteral("someone@example.com"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(UserDefaultsTest, ValuesWithoutPropertyListFormAreRefused) {

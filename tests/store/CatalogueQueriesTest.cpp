@@ -296,12 +296,12 @@ TEST(CatalogueQueriesWithoutStore, EveryQueryAnswersAnEmptyList) {
 }
 
 TEST(NameOrderTest, ComparesNormalisedTextsByScalarValue) {
-    struct Case {
+    struct OrderCase {
         QString a;
         QString b;
         int sign;
     };
-    const Case cases[] = {
+    const OrderCase cases[] = {
         {"Zambia", "albania", -1},
         {"albania", "\u00C5land", -1},
         {"Z", "a", -1},
@@ -311,7 +311,7 @@ TEST(NameOrderTest, ComparesNormalisedTextsByScalarValue) {
         {"abc", "abcd", -1},
         {"", "a", -1},
     };
-    for (const Case& c : cases) {
+    for (const OrderCase& c : cases) {
         const int forward = NameOrder::compareNames(c.a, c.b);
         EXPECT_EQ((forward > 0) - (forward < 0), c.sign) << c.a.toStdString() << " vs " << c.b.toStdString();
         const int backward = NameOrder::compareNames(c.b, c.a);

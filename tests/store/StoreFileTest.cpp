@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 using namespace StoreTestSupport;
 
@@ -145,6 +146,51 @@ TEST(StoreFileTest, TheStoreIsCreatedWithItsFoldersAtTheDataHome) {
     EXPECT_TRUE(QFileInfo(deeper + QStringLiteral("/Tarvo/TarvoMac.sqlite")).isFile());
     // Every member is made once.
     EXPECT_EQ(stack.managedObjectContext(), stack.managedObjectContext());
+}
+
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// The store holds what the account can reach: its file, journal files and folder are the user's alone.
+TEST(StoreFileTest, TheStoreItsJournalFilesAndFolderArePrivateWhateverTheUmask) {
+    const mode_t previousMask = ::umask(022);
+    TemporaryDataHome home;
+    {
+        ObjectStoreStack stack;
+        ASSERT_NE(stack.managedObjectContext(), nullptr);
+        ASSERT_TRUE(stack.persistentStoreCoordinator()->hasPersistentStore());
+        auto country = stack.managedObjectContext()->insertNewObject<Countries>();
+        country->set_country_id(7);
+        ASSERT_TRUE(stack.managedObjectContext()->save());
+        const QString folder = stack.applicationDocumentsDirectory();
+        EXPECT_EQ(modeOf(folder), 0700);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const QString path = folder + QStringLiteral("/TarvoMac.sqlite") + QLatin1String(suffix);
+            ASSERT_TRUE(QFile::exists(path)) << suffix;
+            EXPECT_EQ(modeOf(path), 0600) << suffix;
+        }
+    }
+    ::umask(previousMask);
+}
+
+TEST(StoreFileTest, AnOpenStoreIsTightenedAtStartWithItsRowsKept) {
+    TemporaryStore store;
+    {
+        QDir().mkpath(store.home().storeFolder());
+        auto older = SqliteDatabase::open(store.home().storePath());
+        ASSERT_TRUE(
+            older->execute(QStringLiteral("CREATE TABLE Kept (value TEXT); INSERT INTO Kept VALUES ('x');")));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(store.home().storePath()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(store.home().storeFolder()).constData(), 0755), 0);
+
+    ASSERT_TRUE(store.context().hasPersistentStore());
+    EXPECT_EQ(modeOf(store.home().storePath()), 0600);
+    EXPECT_EQ(modeOf(store.home().storeFolder()), 0700);
+    auto database = SqliteDatabase::open(store.home().storePath());
+    EXPECT_EQ(strings(*database, QStringLiteral("SELECT value FROM Kept")), QStringList{QStringLiteral("x")});
 }
 
 TEST(StoreFileTest, TablesColumnsAndIndexesFollowTheFixedLayout) {

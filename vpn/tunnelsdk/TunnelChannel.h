@@ -4,8 +4,8 @@
 class TunnelChannel {
 public:
     TunnelChannel() = default;
-    explicit TunnelChannel(int channelId)
-        : channelId(channelId) {}
+    explicit TunnelChannel(int id)
+        : channelId(id) {}
 
     int channelId = 0;
 };

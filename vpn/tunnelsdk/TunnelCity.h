@@ -6,9 +6,9 @@
 class TunnelCity {
 public:
     TunnelCity() = default;
-    TunnelCity(int cityId, const QString& country)
-        : cityId(cityId)
-        , country(country) {}
+    TunnelCity(int id, const QString& countrySlug)
+        : cityId(id)
+        , country(countrySlug) {}
 
     QString debugDescription() const;
 

@@ -7,9 +7,9 @@
 class TunnelCountry {
 public:
     TunnelCountry() = default;
-    explicit TunnelCountry(const QString& country, const QString& name = QString())
-        : country(country)
-        , name(name) {}
+    explicit TunnelCountry(const QString& slug, const QString& displayName = QString())
+        : country(slug)
+        , name(displayName) {}
 
     QString debugDescription() const;
 

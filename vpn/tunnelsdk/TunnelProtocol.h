@@ -6,8 +6,8 @@
 class TunnelProtocol {
 public:
     TunnelProtocol() = default;
-    explicit TunnelProtocol(const QString& protocol)
-        : protocol(protocol) {}
+    explicit TunnelProtocol(const QString& name)
+        : protocol(name) {}
 
     QString protocol;
 };

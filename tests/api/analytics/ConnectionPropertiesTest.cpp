@@ -14,6 +14,14 @@ using namespace AnalyticsTestSupport;
 
 namespace {
 
+// The fake's answers, with the SDK's view read from the SDK as the program's own source reads it.
+class SdkBackedSource : public FakeConnectionSource {
+public:
+    std::optional<AnalyticsSdkState> sdkState() const override {
+        return AppManagerConnectionSource::shared().sdkState();
+    }
+};
+
 class ConnectionPropertiesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -45,7 +53,7 @@ protected:
     }
 
     MixpanelManager& analytics = MixpanelManager::shared();
-    FakeConnectionSource source;
+    SdkBackedSource source;
 };
 
 TEST_F(ConnectionPropertiesTest, BeforeTheFirstDialTheSdkHasNoDetails) {

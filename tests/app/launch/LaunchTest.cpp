@@ -5,12 +5,14 @@
 #include "TarvoProcess.h"
 #include "platform/PropertyList.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +66,48 @@ QList<QJsonObject> requestsTo(const DevServerProcess& server, const QString& pat
     }
     return found;
 }
+
+// The mode bits of what is at the path, or -1 when nothing is.
+int modeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
+// Every file and folder below the home's XDG folders (and those folders) whose mode is not private,
+// as "path mode" lines; the XDG folders are made by the program when missing, as here.
+QStringList openEntries(const QString& home) {
+    QStringList open;
+    for (const char* folder : {"/.config", "/.local", "/.local/share", "/.cache"}) {
+        const QString path = home + QLatin1String(folder);
+        if (QFileInfo::exists(path) && modeOf(path) != 0700) {
+            open.append(QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 0, 8));
+        }
+    }
+    for (const char* top : {"/.config", "/.local/share", "/.cache"}) {
+        QDirIterator entries(home + QLatin1String(top),
+                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext()) {
+            const QString path = entries.next();
+            const int expected = entries.fileInfo().isDir() ? 0700 : 0600;
+            if (modeOf(path) != expected) {
+                open.append(QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 0, 8));
+            }
+        }
+    }
+    return open;
+}
+
+// Sets the process umask (inherited by the program started) for the scope of a test.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask)
+        : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
 
 class LaunchTest : public testing::Test {
 protected:
@@ -219,6 +263,88 @@ TEST_F(LaunchTest, BrokenBundleResourcesLeaveDebugLinesAndTheProgramStartsAllThe
         << qPrintable(tarvo.output());
     EXPECT_TRUE(tarvo.output().contains(QStringLiteral("no smartconnect_premium.json")));
     EXPECT_EQ(storedRows(otherHome.path(), "Countries"), 0);
+}
+
+// The account's data stays the user's: with the common umask 022, every file the program makes under
+// the XDG folders is 0600 and every folder 0700; files found more open are tightened at the next
+// start with their content kept.
+TEST_F(LaunchTest, EverythingTheProgramCreatesIsPrivateAndOpenFilesAreTightenedAtStart) {
+    const ScopedUmask umask(022);
+    QTemporaryDir ownHome;
+    const auto launchOnce = [&](const QString& previousSession) {
+        TarvoProcess::Run tarvo;
+        ASSERT_TRUE(tarvo.start(bundle, ownHome.path(), QString()));
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] {
+                const QVariant session =
+                    storedDefaults(ownHome.path()).value(QStringLiteral("App_LaunchSessionId"));
+                return session.isValid() && session.toString() != previousSession &&
+                       storedRows(ownHome.path(), "Countries") > 0;
+            },
+            30000))
+            << qPrintable(tarvo.output());
+        ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+        EXPECT_EQ(tarvo.process().exitCode(), 0) << qPrintable(tarvo.output());
+    };
+    launchOnce(QString());
+    EXPECT_EQ(openEntries(ownHome.path()), QStringList());
+    const QString plist = ownHome.path() + QStringLiteral("/.config/Tarvo/com.tarvo.mac.plist");
+    const QString store = ownHome.path() + QStringLiteral("/.local/share/Tarvo/TarvoMac.sqlite");
+    EXPECT_EQ(modeOf(plist), 0600);
+    EXPECT_EQ(modeOf(store), 0600);
+
+    // Opened up by hand (as an older version left them), with a key of the user's own.
+    QVariantMap defaults = storedDefaults(ownHome.path());
+    defaults.insert(QStringLiteral("user_email"), QStringLiteral("someone@example.com"));
+    QFile file(plist);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(PropertyList::toXml(defaults).value());
+    file.close();
+    const int countries = storedRows(ownHome.path(), "Countries");
+    for (const QString& path : {plist, store}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    }
+    for (const char* folder : {"/.config/Tarvo", "/.local/share/Tarvo"}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(ownHome.path() + QLatin1String(folder)).constData(), 0755), 0);
+    }
+
+    launchOnce(defaults.value(QStringLiteral("App_LaunchSessionId")).toString());
+    EXPECT_EQ(openEntries(ownHome.path()), QStringList());
+    EXPECT_EQ(storedDefaults(ownHome.path()).value(QStringLiteral("user_email")),
+              QVariant(QStringLiteral("someone@example.com")));
+    EXPECT_EQ(storedRows(ownHome.path(), "Countries"), countries);
+}
+
+// A binary defaults file whose dictionary key holds NUL once made the property-list library abort at
+// every start. Now the program starts normally and the file is set aside with its bytes.
+TEST_F(LaunchTest, ADefaultsFileWithANulInAKeyIsSetAsideAndTheProgramStarts) {
+    QTemporaryDir ownHome;
+    const QString folder = ownHome.path() + QStringLiteral("/.config/Tarvo");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray hostile("bplist00\xD1\x01\x02\x62\x00\x61\x00\x00\x09\x08\x0B\x10"
+                             "\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x03\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x11",
+                             52);
+    QFile file(folder + QStringLiteral("/com.tarvo.mac.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(hostile);
+    file.close();
+
+    TarvoProcess::Run tarvo;
+    ASSERT_TRUE(tarvo.start(bundle, ownHome.path(), QString()));
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return storedDefaults(ownHome.path()).contains(QStringLiteral("App_LaunchSessionId")); },
+        30000))
+        << qPrintable(tarvo.output());
+    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+    EXPECT_EQ(tarvo.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tarvo.process().exitCode(), 0) << qPrintable(tarvo.output());
+
+    const QStringList aside =
+        QDir(folder).entryList({QStringLiteral("com.tarvo.mac.plist.corrupt-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << qPrintable(tarvo.output());
+    QFile kept(folder + QLatin1Char('/') + aside.front());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), hostile);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ const QString kAutoConnect = QStringLiteral("setting_autoconnect_launch_check");
 // Moves the main content's time to the automatic connect (due 1.0 s after the view has loaded),
 // which runs on the way; then lets what it started report.
 void passAutoConnect() {
-    clock().advance(ViewController::autoConnectDelayMs);
+    mainClock().advance(ViewController::autoConnectDelayMs);
     QCoreApplication::processEvents();
 }
 
@@ -104,7 +104,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
         UserDefaults::standard().set(kAutoConnect, setting);
         ViewController* content = showMainContent();
         ASSERT_TRUE(content);
-        clock().advance(ViewController::autoConnectDelayMs - 1);
+        mainClock().advance(ViewController::autoConnectDelayMs - 1);
         passAutoConnect();
         EXPECT_EQ(content->tabController()->selectedTabIndex(), 0);
         EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
@@ -114,7 +114,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
     UserDefaults::standard().set(kAutoConnect, true);
     ViewController* content = showMainContent();
     ASSERT_TRUE(content);
-    clock().advance(ViewController::autoConnectDelayMs - 1);
+    mainClock().advance(ViewController::autoConnectDelayMs - 1);
     EXPECT_EQ(content->tabController()->selectedTabIndex(), 0); // not before the delay
     EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
     passAutoConnect();

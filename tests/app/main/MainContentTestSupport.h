@@ -66,7 +66,7 @@ public:
     void TearDown() override { program().delegate.reset(); }
 };
 
-inline ManualClock& clock() {
+inline ManualClock& mainClock() {
     return program().clock;
 }
 

@@ -178,9 +178,9 @@ TEST_F(ReferFriendTest, AFailedTokenRequestStillTakesTheOverlayDown) {
         QJsonObject{{"primary", QJsonObject{{"down", true}}}, {"secondary", QJsonObject{{"down", true}}}}));
     clickRow(content, ViewController::referFriendIndex);
     EXPECT_FALSE(overlayIsDown());
-    clock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
+    mainClock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
     EXPECT_FALSE(overlayIsDown()); // not before the wait is over
-    clock().advance(1);
+    mainClock().advance(1);
     ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }, 5000));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(alertIsUp());

@@ -207,9 +207,9 @@ TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
     EXPECT_EQ(tab(), 1);
     EXPECT_FALSE(cell(1)->isSelectionBarHidden());
     EXPECT_TRUE(cell(ViewController::referFriendIndex)->isSelectionBarHidden());
-    clock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
+    mainClock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
     EXPECT_TRUE(content->HUD()); // not before the wait is over
-    clock().advance(1);
+    mainClock().advance(1);
     EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }, 3000));
 }
 

@@ -39,7 +39,7 @@ protected:
         static QTemporaryDir home;
         qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-        registerShellScenes(clock);
+        registerShellScenes(splashClock());
         delegate = new AppDelegate();
     }
 
@@ -70,7 +70,10 @@ protected:
 
     static inline AppDelegate* delegate = nullptr;
     // The time of the splashes.
-    static inline ManualClock clock;
+    static ManualClock& splashClock() {
+        static ManualClock instance;
+        return instance;
+    }
     QPointer<TarvoWindowController> controller;
 };
 
@@ -84,7 +87,7 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
 
     // Once the hand-overs scheduled so far have passed (with no main content to install), a controller
     // made now: its splash loads its view at the same moment.
-    clock.advance(SplashViewController::handOverDelayMs);
+    splashClock().advance(SplashViewController::handOverDelayMs);
     settle();
     controller->showMainContent();
     EXPECT_EQ(controller->contentViewController(), splash);
@@ -95,10 +98,10 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
     controller =
         Storyboard::main().instantiate<TarvoWindowController>(QStringLiteral("TarvoWindowController"));
     controller->showWindow();
-    clock.advance(SplashViewController::handOverDelayMs - 1);
+    splashClock().advance(SplashViewController::handOverDelayMs - 1);
     settle();
     EXPECT_TRUE(qobject_cast<SplashViewController*>(controller->contentViewController())); // not before
-    clock.advance(1);
+    splashClock().advance(1);
     ASSERT_TRUE(
         waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }, 5000));
     EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());

@@ -65,12 +65,12 @@ TEST_F(HelpContentsTest, AListReplacesTheArticlesWhole) {
     EXPECT_TRUE(debug.contains("index 4 is skipped"));
     EXPECT_TRUE(debug.contains("index 5 is skipped"));
 
-    // An empty list removes every article from the context at once and from the file at the next save.
+    // An empty list removes every article from the context and from the file at once: nothing is
+    // left pending for a save that may never come.
     m_writer.saveHelpContents({});
     EXPECT_TRUE(articles().isEmpty());
-    EXPECT_EQ(articlesInFile().size(), 3);
-    ASSERT_TRUE(m_store.context().save());
     EXPECT_TRUE(articlesInFile().isEmpty());
+    EXPECT_FALSE(m_store.context().hasChanges());
 }
 
 TEST_F(HelpContentsTest, OnlyAReplyHoldingAListOfArticlesReplacesThem) {

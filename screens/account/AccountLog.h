@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The debug lines of the sign-in, forgotten-password and account screens (category
+// "tarvo.screens.account").
+Q_DECLARE_LOGGING_CATEGORY(lcAccount)

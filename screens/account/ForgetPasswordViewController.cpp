@@ -1,0 +1,191 @@
+#include "ForgetPasswordViewController.h"
+
+#include "AccountLog.h"
+#include "api/ApiError.h"
+#include "api/Misc.h"
+#include "api/ReplyValue.h"
+#include "api/services/AuthResponse.h"
+#include "api/services/AuthService.h"
+#include "api/services/ResetPasswordInput.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenHelpers.h"
+#include "platform/Bundle.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kFocusedBorder(39, 171, 247);
+const QColor kButtonColor(242, 118, 36);
+
+} // namespace
+
+ForgetPasswordViewController::ForgetPasswordViewController(Clock& clock, QObject* parent)
+    : BaseViewController(parent)
+    , m_attempt(clock) {
+    m_attempt.setParent(this);
+    m_accessTokenGate = RequestAttempt::applicationGate();
+    setTitle(QStringLiteral("Forgot Password"));
+}
+
+ForgetPasswordViewController::~ForgetPasswordViewController() = default;
+
+QWidget* ForgetPasswordViewController::loadView() {
+    auto* view = new QWidget();
+    view->setObjectName(QStringLiteral("ForgetPasswordView"));
+    view->setMinimumSize(420, 360);
+    view->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(48, 24, 48, 24);
+    layout->setSpacing(14);
+
+    m_backButton = new QPushButton(QStringLiteral("Back"), view);
+    m_backButton->setFlat(true);
+    m_backButton->setAutoDefault(false);
+    layout->addWidget(m_backButton, 0, Qt::AlignLeft);
+
+    auto* heading = new QLabel(QStringLiteral("Forgot Password"), view);
+    QFont headingFont = heading->font();
+    headingFont.setPointSize(18);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(heading);
+
+    m_usernameTxtFieldContainer = new QFrame(view);
+    m_usernameTxtFieldContainer->setObjectName(QStringLiteral("usernameTxtFieldContainer"));
+    auto* fieldLayout = new QHBoxLayout(m_usernameTxtFieldContainer);
+    fieldLayout->setContentsMargins(8, 2, 8, 2);
+    m_usernameTextField = new QLineEdit(m_usernameTxtFieldContainer);
+    m_usernameTextField->setPlaceholderText(QStringLiteral("Email"));
+    m_usernameTextField->setAccessibleName(QStringLiteral("Email"));
+    m_usernameTextField->setFrame(false);
+    m_usernameTextField->setMinimumHeight(32);
+    fieldLayout->addWidget(m_usernameTextField);
+    layout->addWidget(m_usernameTxtFieldContainer);
+
+    m_resetPasswordButton = new QPushButton(QStringLiteral("Reset Password"), view);
+    m_resetPasswordButton->setAutoDefault(false);
+    m_resetPasswordButton->setMinimumHeight(40);
+    layout->addWidget(m_resetPasswordButton);
+
+    layout->addStretch(1);
+    m_versionLabel = new QLabel(view);
+    m_versionLabel->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_versionLabel);
+    return view;
+}
+
+void ForgetPasswordViewController::viewDidLoad() {
+    m_service.loadService(ServiceId::Auth);
+    m_usernameTextField->installEventFilter(this);
+    const int radius = qRound(0.15 * m_resetPasswordButton->minimumHeight());
+    m_resetPasswordButton->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }")
+            .arg(kButtonColor.name())
+            .arg(radius));
+    m_versionLabel->setText(
+        QStringLiteral("Version : ") +
+        Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
+    connect(m_resetPasswordButton, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_backButton, &QPushButton::clicked, this, [this] { backButtonAction(); });
+}
+
+bool ForgetPasswordViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_usernameTextField) {
+        // Nothing resets the colour once the field had the focus.
+        m_usernameTxtFieldContainer->setProperty("borderColor", kFocusedBorder);
+        m_usernameTxtFieldContainer->setStyleSheet(
+            QStringLiteral("QFrame#usernameTxtFieldContainer { border: 1px solid %1; border-radius: 4px; }")
+                .arg(kFocusedBorder.name()));
+    }
+    return BaseViewController::eventFilter(watched, event);
+}
+
+void ForgetPasswordViewController::backButtonAction() {
+    dismiss();
+}
+
+void ForgetPasswordViewController::submit() {
+    view();
+    const QString email = m_usernameTextField->text();
+    if (email.isEmpty()) {
+        showAlert(QStringLiteral("Error"), QStringLiteral("Please provide email"));
+        return;
+    }
+    if (!isValidEmail(email)) {
+        showAlert(QStringLiteral("Error"), QStringLiteral("Please provide valid email address"));
+        return;
+    }
+    m_resetPasswordButton->setEnabled(false);
+    showHUD();
+
+    auto input = std::make_shared<ResetPasswordInput>();
+    input->email = email;
+    input->deviceType = QStringLiteral("mac");
+    input->dateTime = Misc::currentDateTime();
+    input->locale = QStringLiteral("en");
+    input->signature = Misc::requestSignature(*input->dateTime);
+
+    const quint64 ticket = m_attempt.begin([this] {
+        qCDebug(lcAccount) << "the password reset had no answer in time; given up";
+        handleFailure(ApiError::transport(ApiError::TimedOut));
+    });
+    const QPointer<ForgetPasswordViewController> self(this);
+    m_accessTokenGate([self, ticket, input] {
+        if (!self || !self->m_attempt.isCurrent(ticket)) {
+            return;
+        }
+        const std::shared_ptr<AuthService> service = self->m_service.authService;
+        if (!service) {
+            qCDebug(lcAccount) << "no account service; the password reset is not sent";
+            self->m_attempt.end(ticket);
+            self->handleFailure(ApiError::transport(ApiError::RequestNotFormed));
+            return;
+        }
+        service->forgotPassword(
+            *input,
+            [self, ticket](const std::shared_ptr<AuthResponse>& reply) {
+                if (self && self->m_attempt.end(ticket)) {
+                    self->handleReply(reply);
+                }
+            },
+            [self, ticket](const ApiError& error) {
+                if (self && self->m_attempt.end(ticket)) {
+                    self->handleFailure(error);
+                }
+            });
+    });
+}
+
+void ForgetPasswordViewController::handleReply(const std::shared_ptr<AuthResponse>& reply) {
+    m_resetPasswordButton->setEnabled(true);
+    const std::optional<qint64> code =
+        reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
+    hideHUD();
+    if (!code) {
+        qCDebug(lcAccount) << "a password-reset reply without an integer code";
+        return;
+    }
+    QString title = QStringLiteral("Error");
+    if (*code == 0) {
+        m_usernameTextField->clear();
+        title = QStringLiteral("Success");
+    }
+    if (const std::optional<QString> message =
+            ReplyValue::text(reply->header.value(QStringLiteral("message")))) {
+        showAlert(title, *message);
+    }
+}
+
+void ForgetPasswordViewController::handleFailure(const ApiError& error) {
+    hideHUD();
+    m_resetPasswordButton->setEnabled(true);
+    showAlert(QStringLiteral("Error"), error.description());
+}

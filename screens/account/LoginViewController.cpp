@@ -1,0 +1,422 @@
+#include "LoginViewController.h"
+
+#include "AccountLog.h"
+#include "api/ApiError.h"
+#include "api/EndpointRegistry.h"
+#include "api/Misc.h"
+#include "api/ReplyValue.h"
+#include "api/analytics/AnalyticsClient.h"
+#include "api/analytics/MixpanelManager.h"
+#include "api/services/AuthInput.h"
+#include "api/services/AuthResponse.h"
+#include "api/services/AuthService.h"
+#include "app/AppDelegate.h"
+#include "app/ScreenHelpers.h"
+#include "app/Storyboard.h"
+#include "app/cutoff/CutOffManager.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/Localization.h"
+#include "platform/UserDefaults.h"
+#include "platform/Uuid.h"
+#include "vpn/AppManager.h"
+#include "vpn/CommonMethod.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kLoginErrorMessageKey = QStringLiteral("App_LoginErrorMessage");
+const QString kInstallEventSentKey = QStringLiteral("is_app_install_event_already_sent");
+const QString kInstallEventFiredKey = QStringLiteral("App_IsInstallEventFired");
+const QString kEyeMasked = QStringLiteral("passwordEye");
+const QString kEyeShown = QStringLiteral("passwordEyeShown");
+
+const QColor kFocusedBorder(39, 171, 247);
+const QColor kIdleBorder(132, 137, 141);
+const QColor kButtonColor(242, 118, 36);
+
+void setBorderColor(QFrame* container, const QColor& color) {
+    if (!container) {
+        return;
+    }
+    container->setProperty("borderColor", color);
+    container->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid %2; border-radius: 4px; }")
+                                 .arg(container->objectName(), color.name()));
+}
+
+// The header's "message": a text, or the first element of a non-empty list of texts.
+std::optional<QString> headerMessage(const QVariantMap& header) {
+    const QVariant message = header.value(QStringLiteral("message"));
+    if (const auto text = ReplyValue::text(message)) {
+        return text;
+    }
+    if (message.typeId() == QMetaType::QVariantList || message.typeId() == QMetaType::QStringList) {
+        const QVariantList list = message.toList();
+        if (!list.isEmpty()) {
+            for (const QVariant& element : list) {
+                if (!ReplyValue::text(element)) {
+                    return std::nullopt;
+                }
+            }
+            return list.first().toString();
+        }
+    }
+    return std::nullopt;
+}
+
+QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFrame(false);
+    field->setMinimumHeight(32);
+    return field;
+}
+
+QFrame* makeContainer(const QString& name, QWidget* parent) {
+    auto* container = new QFrame(parent);
+    container->setObjectName(name);
+    return container;
+}
+
+} // namespace
+
+LoginViewController::LoginViewController(Clock& clock, QObject* parent)
+    : BaseViewController(parent)
+    , m_attempt(clock) {
+    m_attempt.setParent(this);
+    m_accessTokenGate = RequestAttempt::applicationGate();
+    setTitle(QStringLiteral("Sign In"));
+}
+
+LoginViewController::~LoginViewController() = default;
+
+QWidget* LoginViewController::loadView() {
+    auto* view = new QWidget();
+    view->setObjectName(QStringLiteral("LoginView"));
+    view->setMinimumSize(420, 420);
+    view->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(48, 32, 48, 24);
+    layout->setSpacing(14);
+
+    auto* heading = new QLabel(QStringLiteral("Sign In"), view);
+    QFont headingFont = heading->font();
+    headingFont.setPointSize(20);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(heading);
+    layout->addSpacing(10);
+
+    m_usernameTxtFieldContainer = makeContainer(QStringLiteral("usernameTxtFieldContainer"), view);
+    auto* usernameLayout = new QHBoxLayout(m_usernameTxtFieldContainer);
+    usernameLayout->setContentsMargins(8, 2, 8, 2);
+    m_usernameTextField = makeField(QStringLiteral("Email or Username"), m_usernameTxtFieldContainer);
+    usernameLayout->addWidget(m_usernameTextField);
+    layout->addWidget(m_usernameTxtFieldContainer);
+
+    m_passwordTxtFieldContainer = makeContainer(QStringLiteral("passwordTxtFieldContainer"), view);
+    auto* passwordLayout = new QHBoxLayout(m_passwordTxtFieldContainer);
+    passwordLayout->setContentsMargins(8, 2, 4, 2);
+    m_passwordTextField = makeField(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_passwordTextField->setEchoMode(QLineEdit::Password);
+    m_showPasswordTextfield = makeField(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_showPasswordTextfield->hide();
+    m_passwordEyeButton = new QToolButton(m_passwordTxtFieldContainer);
+    m_passwordEyeButton->setText(QStringLiteral("Show"));
+    m_passwordEyeButton->setAccessibleName(QStringLiteral("Show password"));
+    m_passwordEyeButton->setCheckable(true);
+    m_passwordEyeButton->setAutoRaise(true);
+    m_eyeImageName = kEyeMasked;
+    passwordLayout->addWidget(m_passwordTextField);
+    passwordLayout->addWidget(m_showPasswordTextfield);
+    passwordLayout->addWidget(m_passwordEyeButton);
+    layout->addWidget(m_passwordTxtFieldContainer);
+
+    m_forgetPassButton = new QPushButton(QStringLiteral("Forgot password?"), view);
+    m_forgetPassButton->setFlat(true);
+    m_forgetPassButton->setAutoDefault(false);
+    layout->addWidget(m_forgetPassButton, 0, Qt::AlignRight);
+
+    m_loginButton = new QPushButton(QStringLiteral("Sign In"), view);
+    m_loginButton->setAutoDefault(false);
+    m_loginButton->setMinimumHeight(40);
+    layout->addWidget(m_loginButton);
+
+    m_closeButton = new QPushButton(QStringLiteral("Close"), view);
+    m_closeButton->setFlat(true);
+    m_closeButton->setAutoDefault(false);
+    layout->addWidget(m_closeButton, 0, Qt::AlignHCenter);
+
+    layout->addStretch(1);
+    m_versionLabel = new QLabel(view);
+    m_versionLabel->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_versionLabel);
+    return view;
+}
+
+void LoginViewController::viewDidLoad() {
+    m_service.loadService(ServiceId::Auth);
+    m_service.loadService(ServiceId::GetAllData);
+    setUpView();
+}
+
+void LoginViewController::setUpView() {
+    // The screen takes the fields' focus reports; Return in a field does nothing (no button is a
+    // default button, and returnPressed is not connected).
+    for (QLineEdit* field :
+         {m_usernameTextField.data(), m_showPasswordTextfield.data(), m_passwordTextField.data()}) {
+        field->installEventFilter(this);
+    }
+    const int radius = m_loginButton->minimumHeight() / 2;
+    m_loginButton->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }"
+                       "QPushButton:disabled { background-color: %1; color: rgba(255, 255, 255, 140); }")
+            .arg(kButtonColor.name())
+            .arg(radius));
+    setBorderColor(m_usernameTxtFieldContainer, kIdleBorder);
+    setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
+
+    connect(m_loginButton, &QPushButton::clicked, this, [this] { signInAction(); });
+    connect(m_passwordEyeButton, &QToolButton::clicked, this, [this] { eyePasswordAction(); });
+    connect(m_forgetPassButton, &QPushButton::clicked, this, [this] { performSegue(forgetPasswordSegue); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { performSegue(dismissingSegue); });
+}
+
+bool LoginViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_usernameTextField) {
+            highlightUsernameContainer();
+        } else if (watched == m_passwordTextField || watched == m_showPasswordTextfield) {
+            highlightPasswordContainer();
+        }
+    }
+    return BaseViewController::eventFilter(watched, event);
+}
+
+void LoginViewController::highlightUsernameContainer() {
+    setBorderColor(m_usernameTxtFieldContainer, kFocusedBorder);
+    setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
+}
+
+void LoginViewController::highlightPasswordContainer() {
+    setBorderColor(m_usernameTxtFieldContainer, kIdleBorder);
+    setBorderColor(m_passwordTxtFieldContainer, kFocusedBorder);
+}
+
+void LoginViewController::eyePasswordAction() {
+    view();
+    if (m_eyeImageName == kEyeMasked) {
+        m_eyeImageName = kEyeShown;
+        m_showPasswordTextfield->setText(m_passwordTextField->text());
+        m_showPasswordTextfield->show();
+        m_passwordTextField->hide();
+        m_isPasswordShown = true;
+        m_passwordEyeButton->setText(QStringLiteral("Hide"));
+        m_passwordEyeButton->setAccessibleName(QStringLiteral("Hide password"));
+        m_passwordEyeButton->setChecked(true);
+    } else {
+        m_eyeImageName = kEyeMasked;
+        m_passwordTextField->setText(m_showPasswordTextfield->text());
+        m_passwordTextField->show();
+        m_showPasswordTextfield->hide();
+        m_isPasswordShown = false;
+        m_passwordEyeButton->setText(QStringLiteral("Show"));
+        m_passwordEyeButton->setAccessibleName(QStringLiteral("Show password"));
+        m_passwordEyeButton->setChecked(false);
+    }
+}
+
+void LoginViewController::signInAction() {
+    view();
+    const QString username = m_usernameTextField->text();
+    if (username.isEmpty()) {
+        showAlert(QStringLiteral("Error"), L("Please provide valid email or username."));
+        return;
+    }
+    const QString password =
+        m_isPasswordShown ? m_showPasswordTextfield->text() : m_passwordTextField->text();
+    if (password.isEmpty()) {
+        showAlert(QStringLiteral("Error"), L("Please provide password"));
+        return;
+    }
+    m_loginButton->setEnabled(false);
+    showHUD();
+
+    auto input = std::make_shared<AuthInput>();
+    input->email = username;
+    input->password = password;
+    input->deviceId = Uuid::makeString();
+    input->deviceToken = Uuid::makeString();
+    input->deviceType = QStringLiteral("mac");
+    input->dateTime = Misc::currentDateTime();
+    input->locale = QStringLiteral("en");
+    input->signature = Misc::requestSignature(*input->dateTime);
+    input->sPE = Misc::peSignature(*input->dateTime);
+    requestLogin(input);
+}
+
+void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) {
+    view();
+    if (!AppManager::isNetworkReachable()) {
+        hideHUD();
+        m_loginButton->setEnabled(true);
+        showNoInternetAlert();
+        return;
+    }
+    const quint64 ticket = m_attempt.begin([this] {
+        qCDebug(lcAccount) << "the sign-in had no answer in time; given up";
+        handleFailure(ApiError::transport(ApiError::TimedOut));
+    });
+    const QPointer<LoginViewController> self(this);
+    m_accessTokenGate([self, ticket, input] {
+        if (!self || !self->m_attempt.isCurrent(ticket)) {
+            return; // given up, or a newer attempt runs
+        }
+        const std::shared_ptr<AuthService> service = self->m_service.authService;
+        if (!service) {
+            qCDebug(lcAccount) << "no account service; the sign-in is not sent";
+            self->m_attempt.end(ticket);
+            self->handleFailure(ApiError::transport(ApiError::RequestNotFormed));
+            return;
+        }
+        service->login(
+            *input,
+            [self, ticket, input](const std::shared_ptr<AuthResponse>& reply) {
+                if (self && self->m_attempt.end(ticket)) {
+                    self->handleLoginReply(reply, input);
+                }
+            },
+            [self, ticket](const ApiError& error) {
+                if (self && self->m_attempt.end(ticket)) {
+                    self->handleFailure(error);
+                }
+            });
+    });
+}
+
+void LoginViewController::handleLoginReply(const std::shared_ptr<AuthResponse>& reply,
+                                           const std::shared_ptr<AuthInput>& input) {
+    view();
+    m_loginButton->setEnabled(true);
+    const std::optional<qint64> code =
+        reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
+    hideHUD();
+    if (!code) {
+        qCDebug(lcAccount) << "a sign-in reply without an integer code";
+        return;
+    }
+    if (*code != 0) {
+        if (const std::optional<QString> message = headerMessage(reply->header)) {
+            showAlert(QStringLiteral("Error"), *message);
+            UserDefaults::standard().set(kLoginErrorMessageKey, *message);
+        }
+        trackLoginFailure(*code, reply.get());
+        return;
+    }
+    signedIn(*reply, *input);
+}
+
+void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& input) {
+    const User& user = reply.user;
+    user.save();
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.holdsBool(kInstallEventSentKey)) {
+        MixpanelManager::shared().trackInstall();
+        defaults.set(kInstallEventSentKey, true);
+        defaults.set(kInstallEventFiredKey, true);
+    }
+    if (!user.clientId) {
+        qCDebug(lcAccount) << "the signed-in account has no client id; the sign-in stops here";
+        return;
+    }
+    const qint64 clientId = *user.clientId;
+    MixpanelManager::shared().trackLogin(clientId);
+    DefaultsKeys::isUserLoggedIn.set(true);
+    if (const std::shared_ptr<AuthService> service = m_service.authService) {
+        service->registerDevice(
+            input, clientId, [](const std::shared_ptr<AuthResponse>&) {}, [](const ApiError&) {});
+    }
+    m_usernameTextField->clear();
+    m_passwordTextField->clear();
+    m_showPasswordTextfield->clear();
+    CutOffManager::shared().fetchCutOffTimes();
+    // Last: the new main content replaces the one that presents this screen, which may delete it.
+    if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->tarvoWindowController()) {
+        delegate->tarvoWindowController()->showMainContent();
+    }
+}
+
+void LoginViewController::handleFailure(const ApiError& error) {
+    hideHUD();
+    m_loginButton->setEnabled(true);
+    const QString description = error.localizedDescription();
+    showAlert(QStringLiteral("Error"), description);
+    UserDefaults::standard().set(kLoginErrorMessageKey, description);
+    trackLoginFailure(error.code(), nullptr);
+}
+
+void LoginViewController::trackLoginFailure(qint64 code, const AuthResponse* reply) {
+    QVariantMap properties;
+    if (m_usernameTextField) {
+        properties.insert(QStringLiteral("App_Email"), m_usernameTextField->text());
+        properties.insert(QStringLiteral("App_Username"), m_usernameTextField->text());
+    }
+    properties.insert(QStringLiteral("App_HttpStatusCode"), code);
+    if (reply && reply->response) {
+        properties.insert(
+            QStringLiteral("App_HttpResponse"),
+            QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(*reply->response)).toJson(QJsonDocument::Compact)));
+    }
+    const QString loginAddress = EndpointRegistry::currentBaseURL() +
+                                 EndpointRegistry::endpoint(EndpointRegistry::Endpoint::user_login);
+    const QUrl url(loginAddress, QUrl::StrictMode);
+    if (url.isValid() && !url.host().isEmpty()) {
+        properties.insert(QStringLiteral("App_LoginApiUrl"), loginAddress);
+        // Empty when the host does not resolve.
+        properties.insert(QStringLiteral("App_DomainIP"),
+                          CommonMethod::lookupHostIPAddressForHost(url.host()));
+    }
+    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
+        client->peopleSet(QStringLiteral("name"), QStringLiteral(" "));
+        client->peopleSet(QStringLiteral("Email"), QStringLiteral(" "));
+    }
+    MixpanelManager::shared().trackLoginFailed(properties);
+}
+
+bool LoginViewController::shouldPerformSegue(const QString& identifier) const {
+    if (identifier == forgetPasswordSegue) {
+        return presentedViewControllers().isEmpty();
+    }
+    return identifier == dismissingSegue;
+}
+
+bool LoginViewController::performSegue(const QString& identifier) {
+    if (!shouldPerformSegue(identifier)) {
+        return false;
+    }
+    if (identifier == dismissingSegue) {
+        dismiss();
+        return true;
+    }
+    auto* destination = Storyboard::main().instantiate<PlatformViewController>(
+        QStringLiteral("ForgetPasswordViewController"));
+    if (!destination) {
+        return false;
+    }
+    destination->setParent(this);
+    presentAsModalWindow(destination);
+    return true;
+}

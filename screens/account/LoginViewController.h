@@ -1,0 +1,112 @@
+#pragma once
+
+#include "RequestAttempt.h"
+#include "api/Service.h"
+#include "app/shell/BaseViewController.h"
+#include "platform/Clock.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QToolButton>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ApiError;
+class AuthInput;
+class AuthResponse;
+
+// The sign-in screen: e-mail address or user name and password of a service account. A sign-in
+// passes the access-token gate, then the account service's login; on success the account is saved,
+// the install (first time on this machine) and login events are sent, the user counts as signed in,
+// the device is registered with the same device id and token, the fields are cleared, the cut-off
+// times are fetched and the window gets a fresh main content. A refusal or failure shows its text in
+// an "Error" sheet, is stored under "App_LoginErrorMessage" and sends "VPNApp_LoginFailed".
+//
+// The gate reports no failed token request: an attempt that has had no answer after the request
+// time-out (30 s) takes the overlay down and shows the time-out error. Main thread only.
+class LoginViewController : public BaseViewController {
+    Q_OBJECT
+public:
+    static inline const QString forgetPasswordSegue = QStringLiteral("forgetPasswordSegue");
+    static inline const QString dismissingSegue = QStringLiteral("dismissing");
+
+    using AccessTokenGate = RequestAttempt::AccessTokenGate;
+
+    explicit LoginViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~LoginViewController() override;
+
+    void setAccessTokenGate(AccessTokenGate gate) { m_accessTokenGate = std::move(gate); }
+    void setRequestTimeoutMs(int milliseconds) { m_attempt.setTimeoutMs(milliseconds); }
+    Service& service() { return m_service; }
+
+    // The view's controls; none before the view is loaded.
+    QLineEdit* usernameTextField() const { return m_usernameTextField; }
+    QLineEdit* showPasswordTextfield() const { return m_showPasswordTextfield; }
+    QLineEdit* passwordTextField() const { return m_passwordTextField; }
+    QFrame* usernameTxtFieldContainer() const { return m_usernameTxtFieldContainer; }
+    QFrame* passwordTxtFieldContainer() const { return m_passwordTxtFieldContainer; }
+    QPushButton* loginButton() const { return m_loginButton; }
+    QPushButton* forgetPassButton() const { return m_forgetPassButton; }
+    QToolButton* passwordEyeButton() const { return m_passwordEyeButton; }
+    QLabel* versionLabel() const { return m_versionLabel; }
+    bool isPasswordShown() const { return m_isPasswordShown; }
+    // The name of the eye button's image: "passwordEye" while masked, "passwordEyeShown" while shown.
+    const QString& passwordEyeImageName() const { return m_eyeImageName; }
+
+    // The sign-in button.
+    void signInAction();
+    // Sends the sign-in through the gate (no network: the no-internet alert instead).
+    void requestLogin(const std::shared_ptr<AuthInput>& input);
+    // The eye button: masked <-> shown, the text copied across.
+    void eyePasswordAction();
+    void highlightUsernameContainer();
+    void highlightPasswordContainer();
+
+    // The segue rule: "forgetPasswordSegue" only while this screen presents nothing, "dismissing"
+    // always, any other never.
+    bool shouldPerformSegue(const QString& identifier) const;
+    // Performs the segue when the rule allows it; true when it was performed.
+    bool performSegue(const QString& identifier);
+
+    // The reply of the sign-in (any HTTP status of 200-299): the header's code decides between the
+    // refusal and the signed-in steps.
+    void handleLoginReply(const std::shared_ptr<AuthResponse>& reply,
+                          const std::shared_ptr<AuthInput>& input);
+
+    // The failure report of an attempt: "VPNApp_LoginFailed" with the field's text, the code, the
+    // reply, the sign-in address and the address its host resolves to; never the password.
+    void trackLoginFailure(qint64 code, const AuthResponse* reply);
+
+protected:
+    QWidget* loadView() override;
+    void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpView();
+    void handleFailure(const ApiError& error);
+    void signedIn(const AuthResponse& reply, const AuthInput& input);
+
+    Service m_service;
+    AccessTokenGate m_accessTokenGate;
+    RequestAttempt m_attempt;
+
+    QPointer<QLineEdit> m_usernameTextField;
+    QPointer<QLineEdit> m_showPasswordTextfield;
+    QPointer<QLineEdit> m_passwordTextField;
+    QPointer<QFrame> m_usernameTxtFieldContainer;
+    QPointer<QFrame> m_passwordTxtFieldContainer;
+    QPointer<QPushButton> m_loginButton;
+    QPointer<QPushButton> m_forgetPassButton;
+    QPointer<QPushButton> m_closeButton;
+    QPointer<QLabel> m_versionLabel;
+    QPointer<QToolButton> m_passwordEyeButton;
+    QString m_eyeImageName;
+    bool m_isPasswordShown = false;
+};

@@ -1,0 +1,72 @@
+#include "CountryTableModel.h"
+
+#include "CountryTableDataSource.h"
+
+CountryTableModel::CountryTableModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void CountryTableModel::setDataSource(CountryTableDataSource* source) {
+    m_source = source;
+    reloadData();
+}
+
+void CountryTableModel::reloadData() {
+    beginResetModel();
+    m_rows = m_source ? std::max(0, m_source->numberOfRows()) : 0;
+    endResetModel();
+}
+
+void CountryTableModel::reloadRow(int row) {
+    if (row >= 0 && row < m_rows) {
+        emit dataChanged(index(row), index(row));
+    }
+}
+
+bool CountryTableModel::bindRow(CountryCellView& cell, int row) const {
+    if (!m_source || row < 0 || row >= m_rows) {
+        return false;
+    }
+    return m_source->bindRow(cell, row);
+}
+
+int CountryTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant CountryTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows) {
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::CheckStateRole) {
+        return {};
+    }
+    const bool isRow = bindRow(m_scratch, index.row());
+    if (role == Qt::CheckStateRole) {
+        if (!isRow || m_scratch.isStarHidden()) {
+            return {};
+        }
+        return m_scratch.isShownAsFavourite() ? Qt::Checked : Qt::Unchecked;
+    }
+    return isRow ? m_scratch.title() : (m_source ? m_source->placeholderText() : QString());
+}
+
+bool CountryTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    Q_UNUSED(value);
+    if (role != Qt::CheckStateRole || !index.isValid() || !bindRow(m_scratch, index.row()) ||
+        m_scratch.isStarHidden()) {
+        return false;
+    }
+    m_scratch.starAction();
+    return true;
+}
+
+Qt::ItemFlags CountryTableModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (bindRow(m_scratch, index.row()) && !m_scratch.isStarHidden()) {
+        result |= Qt::ItemIsUserCheckable;
+    }
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class Cities;
+class Countries;
+class Proxy_Channel;
+
+// Small helpers that the server screens share for their lists.
+namespace ListHelpers {
+
+// The entry at index, or none when the index names no entry.
+template <class T> std::shared_ptr<T> entryAt(const QList<std::shared_ptr<T>>& list, int index) {
+    return index >= 0 && index < list.size() ? list.at(index) : nullptr;
+}
+
+// A star press on a favourite list: adds the id when absent, else removes its first occurrence.
+void toggleId(QList<qint16>& ids, qint16 id);
+
+// The names the searches match.
+std::optional<QString> countryName(const std::shared_ptr<Countries>& country);
+std::optional<QString> cityName(const std::shared_ptr<Cities>& city);
+std::optional<QString> channelName(const std::shared_ptr<Proxy_Channel>& channel);
+
+} // namespace ListHelpers

@@ -1,0 +1,95 @@
+#include "RemoteImageLoader.h"
+
+#include "ServersLog.h"
+#include "platform/Paths.h"
+
+#include <QImage>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace {
+
+// Characters that a URL query keeps as they are, besides letters and digits.
+const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
+
+} // namespace
+
+RemoteImageLoader::RemoteImageLoader(const std::optional<QString>& cacheFolder, QObject* parent)
+    : QObject(parent) {
+    if (cacheFolder) {
+        auto* cache = new QNetworkDiskCache(&m_network);
+        cache->setCacheDirectory(*cacheFolder);
+        m_network.setCache(cache);
+    }
+}
+
+QString RemoteImageLoader::defaultCacheFolder() {
+    return Paths::cacheHome() + QStringLiteral("/Tarvo/images");
+}
+
+std::optional<QUrl> RemoteImageLoader::iconAddress(const std::optional<QString>& text) {
+    if (!text || text->isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray encoded = text->toUtf8().toPercentEncoding(kQueryAllowed);
+    const QUrl address(QString::fromLatin1(encoded), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
+    if (m_images.contains(address)) {
+        return State::Loaded;
+    }
+    if (m_loading.contains(address)) {
+        return State::Loading;
+    }
+    return m_failed.contains(address) ? State::Failed : State::Unknown;
+}
+
+QPixmap RemoteImageLoader::image(const QUrl& address) {
+    if (const auto found = m_images.constFind(address); found != m_images.constEnd()) {
+        return *found;
+    }
+    if (m_loading.contains(address) || m_failed.contains(address)) {
+        return QPixmap();
+    }
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        fail(address, QStringLiteral("not an http or https address"));
+        return QPixmap();
+    }
+    m_loading.insert(address);
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_network.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+        reply->deleteLater();
+        m_loading.remove(address);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+            fail(address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
+            return;
+        }
+        QImage decoded;
+        if (!decoded.loadFromData(reply->readAll())) {
+            fail(address, QStringLiteral("the reply is not an image"));
+            return;
+        }
+        m_images.insert(address, QPixmap::fromImage(decoded));
+        emit imageLoaded(address);
+    });
+    return QPixmap();
+}
+
+void RemoteImageLoader::fail(const QUrl& address, const QString& why) {
+    m_failed.insert(address);
+    qCDebug(lcServers).noquote() << "Image not loaded from" << address.toDisplayString() << "-" << why;
+    emit imageFailed(address);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QUrl>
+#include <optional>
+
+// The image download and cache client of the server screens: loads an image by address once,
+// keeps it in memory and in a disk cache under the XDG cache folder, and tells when it has arrived.
+// Only http and https addresses are fetched. A failed fetch (an error status, a reply that is not
+// an image, a refused address) is remembered, so the caller keeps showing its placeholder and the
+// address is not asked for again on every repaint. Main thread only.
+class RemoteImageLoader : public QObject {
+    Q_OBJECT
+public:
+    // The folder of the disk cache; none keeps images in memory only.
+    explicit RemoteImageLoader(const std::optional<QString>& cacheFolder = defaultCacheFolder(),
+                               QObject* parent = nullptr);
+
+    static QString defaultCacheFolder();
+
+    // The address of an icon from catalogue text: every character outside the URL query set is
+    // percent-encoded; none when the text is absent or empty, is no valid address, or is not http
+    // or https.
+    static std::optional<QUrl> iconAddress(const std::optional<QString>& text);
+
+    enum class State { Unknown, Loading, Loaded, Failed };
+    State state(const QUrl& address) const;
+
+    // The image when it has arrived; otherwise a null pixmap, and the fetch starts unless it is
+    // running or has failed.
+    QPixmap image(const QUrl& address);
+
+signals:
+    void imageLoaded(const QUrl& address);
+    void imageFailed(const QUrl& address);
+
+private:
+    void fail(const QUrl& address, const QString& why);
+
+    QNetworkAccessManager m_network;
+    QHash<QUrl, QPixmap> m_images;
+    QSet<QUrl> m_loading;
+    QSet<QUrl> m_failed;
+};

@@ -1,0 +1,200 @@
+#include "RequestChannelPopupViewController.h"
+
+#include "RequestChannelDelegate.h"
+#include "ServersLog.h"
+#include "api/ApiError.h"
+#include "api/Misc.h"
+#include "api/Service.h"
+#include "api/services/RequestChannelInput.h"
+#include "api/services/RequestChannelResponse.h"
+#include "api/services/RequestChannelService.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Uuid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRequestChannelServiceId = 9;
+const QString kFillBothFields = QStringLiteral("Please enter the channel name and its location.");
+const QString kNotSent = QStringLiteral("Your request could not be sent. Please try again.");
+
+} // namespace
+
+RequestChannelPopupViewController::RequestChannelPopupViewController(Clock& clock, QObject* parent)
+    : BaseViewController(parent)
+    , m_clock(clock)
+    , m_service(std::make_unique<Service>()) {
+    m_service->loadServicesMap();
+    m_service->loadService(kRequestChannelServiceId);
+}
+
+RequestChannelPopupViewController::~RequestChannelPopupViewController() = default;
+
+QWidget* RequestChannelPopupViewController::loadView() {
+    auto* root = new QWidget();
+    root->setObjectName(QStringLiteral("RequestChannelPopup"));
+    root->setAutoFillBackground(true);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    root->setPalette(palette);
+    auto* outer = new QVBoxLayout(root);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    m_banner = new QLabel(root);
+    m_banner->setStyleSheet(QStringLiteral("background: #E5484D; color: white; padding: 4px;"));
+    m_banner->setAlignment(Qt::AlignCenter);
+    m_banner->hide();
+    outer->addWidget(m_banner);
+
+    m_tabViewPopup = new QStackedWidget(root);
+    outer->addWidget(m_tabViewPopup);
+
+    auto* form = new QWidget();
+    auto* formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(24, 16, 24, 16);
+    auto* title = new QLabel(QStringLiteral("Request a Channel"), form);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    title->setFont(titleFont);
+    formLayout->addWidget(title);
+    auto makeField = [form](const QString& placeholder) {
+        auto* field = new QLineEdit(form);
+        field->setPlaceholderText(placeholder);
+        field->setAccessibleName(placeholder);
+        return field;
+    };
+    m_channelName = makeField(QStringLiteral("Channel Name"));
+    m_locationName = makeField(QStringLiteral("Location"));
+    formLayout->addWidget(m_channelName);
+    formLayout->addWidget(m_locationName);
+    auto* buttons = new QHBoxLayout();
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), form);
+    m_doneButton = new QPushButton(QStringLiteral("Done"), form);
+    m_doneButton->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_doneButton);
+    formLayout->addLayout(buttons);
+    m_tabViewPopup->addWidget(form);
+
+    auto* thanks = new QWidget();
+    auto* thanksLayout = new QVBoxLayout(thanks);
+    thanksLayout->setContentsMargins(24, 16, 24, 16);
+    auto* thanksText = new QLabel(QStringLiteral("Thank you! We have received your request."), thanks);
+    thanksText->setWordWrap(true);
+    thanksText->setAlignment(Qt::AlignCenter);
+    thanksLayout->addWidget(thanksText, 1);
+    m_thankYouOkButton = new QPushButton(QStringLiteral("OK"), thanks);
+    thanksLayout->addWidget(m_thankYouOkButton, 0, Qt::AlignHCenter);
+    m_tabViewPopup->addWidget(thanks);
+
+    connect(m_doneButton, &QPushButton::clicked, this, &RequestChannelPopupViewController::submitRequest);
+    connect(m_cancelButton, &QPushButton::clicked, this,
+            &RequestChannelPopupViewController::closeSheetAndReset);
+    connect(m_thankYouOkButton, &QPushButton::clicked, this,
+            &RequestChannelPopupViewController::closeSheetAndReset);
+    return root;
+}
+
+void RequestChannelPopupViewController::showValidationBanner(const QString& text) {
+    view();
+    m_banner->setText(text.isEmpty() ? kFillBothFields : text);
+    m_banner->show();
+    const quint64 showing = ++m_bannerShown;
+    // Shown for a second, then it leaves.
+    m_clock.after(1000, this, [this, showing] {
+        if (showing == m_bannerShown && m_banner) {
+            m_banner->hide();
+        }
+    });
+}
+
+bool RequestChannelPopupViewController::validateFields() {
+    view();
+    if (m_channelName->text().isEmpty() || m_locationName->text().isEmpty()) {
+        showValidationBanner();
+        return false;
+    }
+    return true;
+}
+
+void RequestChannelPopupViewController::submitRequest() {
+    if (!validateFields()) {
+        return;
+    }
+    sendChannelRequest({{QStringLiteral("channel_name"), m_channelName->text()},
+                        {QStringLiteral("channel_location"), m_locationName->text()}});
+}
+
+void RequestChannelPopupViewController::sendChannelRequest(const QMap<QString, QString>& properties) {
+    const auto clientId = DefaultsKeys::clientId.value();
+    if (!DefaultsKeys::clientId.isStored()) {
+        // Signed out: the sheet goes, so that the sign-in screen can come.
+        closeSheetAndReset();
+        NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
+        return;
+    }
+    if (!clientId || !m_service->requestChannelService) {
+        qCDebug(lcServers) << "Channel request not sent: no numeric client id or no channel-request service";
+        showValidationBanner(kNotSent);
+        return;
+    }
+    RequestChannelInput input;
+    input.deviceId = Uuid::makeString();
+    input.deviceType = QStringLiteral("mac");
+    input.clientId = *clientId;
+    input.token = Misc::clientToken(*clientId);
+    input.channelName = properties.value(QStringLiteral("channel_name"));
+    input.location = properties.value(QStringLiteral("channel_location"));
+    input.dateTime = Misc::currentDateTime();
+    input.signature = Misc::requestSignature(*input.dateTime);
+    input.locale = QStringLiteral("en");
+    ++m_inFlight;
+    m_doneButton->setEnabled(false);
+    QPointer<RequestChannelPopupViewController> self(this);
+    m_service->requestChannelService->requestChannel(
+        input,
+        [self](const std::shared_ptr<RequestChannelResponse>& reply) {
+            if (self) {
+                self->requestAnswered(reply && reply->header.value(QStringLiteral("code")).toInt() == 0 &&
+                                      reply->header.contains(QStringLiteral("code")));
+            }
+        },
+        [self](const ApiError&) {
+            if (self) {
+                self->requestAnswered(false);
+            }
+        });
+}
+
+void RequestChannelPopupViewController::requestAnswered(bool accepted) {
+    --m_inFlight;
+    m_doneButton->setEnabled(true);
+    if (!accepted) {
+        showValidationBanner(kNotSent);
+        return;
+    }
+    m_channelName->clear();
+    m_locationName->clear();
+    m_channelName->setFocus();
+    m_tabViewPopup->setCurrentIndex(1);
+}
+
+void RequestChannelPopupViewController::closeSheetAndReset() {
+    if (delegate) {
+        delegate->requestChannelCancel();
+    }
+    m_clock.after(500, this, [this] {
+        if (m_tabViewPopup) {
+            m_tabViewPopup->setCurrentIndex(0);
+        }
+    });
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/shell/BaseViewController.h"
+#include "platform/Clock.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <memory>
+#include <optional>
+
+class RequestChannelDelegate;
+class Service;
+
+// The request-a-channel form: the channel's name and where it is watched; Done sends one channel
+// request and, once the back end has accepted it (header code 0), shows the thank-you view. An
+// empty field shows the red banner for a second and sends nothing; a request that fails or is
+// refused leaves the form with its texts and says so in the banner. Without a signed-in account
+// the sheet closes and the sign-in screen is asked for. Main thread only.
+class RequestChannelPopupViewController : public BaseViewController {
+    Q_OBJECT
+public:
+    explicit RequestChannelPopupViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~RequestChannelPopupViewController() override;
+
+    void showValidationBanner(const QString& text = QString());
+    bool validateFields();
+    // Sends the request when signed in; the reply decides the thank-you view.
+    void sendChannelRequest(const QMap<QString, QString>& properties);
+    // Done.
+    void submitRequest();
+    // Cancel, and OK on the thank-you view: the sheet closes; half a second later the form is back.
+    void closeSheetAndReset();
+
+    RequestChannelDelegate* delegate = nullptr;
+
+    QLineEdit* textFieldChannelName() const { return m_channelName; }
+    QLineEdit* textFieldLocationName() const { return m_locationName; }
+    QLabel* banner() const { return m_banner; }
+    QStackedWidget* tabViewPopup() const { return m_tabViewPopup; }
+    QPushButton* doneButton() const { return m_doneButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QPushButton* thankYouOkButton() const { return m_thankYouOkButton; }
+    // Requests sent and not answered yet.
+    int requestsInFlight() const { return m_inFlight; }
+
+protected:
+    QWidget* loadView() override;
+
+private:
+    void requestAnswered(bool accepted);
+
+    Clock& m_clock;
+    std::unique_ptr<Service> m_service;
+    QPointer<QLineEdit> m_channelName;
+    QPointer<QLineEdit> m_locationName;
+    QPointer<QLabel> m_banner;
+    QPointer<QStackedWidget> m_tabViewPopup;
+    QPointer<QPushButton> m_doneButton;
+    QPointer<QPushButton> m_cancelButton;
+    QPointer<QPushButton> m_thankYouOkButton;
+    int m_inFlight = 0;
+    quint64 m_bannerShown = 0; // which showing a pending hide belongs to
+};

@@ -1,0 +1,3 @@
+#include "ServersLog.h"
+
+Q_LOGGING_CATEGORY(lcServers, "tarvo.screens.servers")

@@ -1,0 +1,586 @@
+// Quitting, logging out and the login item of the application delegate: the quit table (declined,
+// confirmed with and without the disconnect setting while connected, a mandatory update notice,
+// no window), the will-terminate steps, the ways of quitting through the main window; logout
+// against devserver (keys, credential store, unregistration on the wire, nothing sent twice or for
+// a text-typed client id); and the autostart entry with its refusal path and "killLauncher".
+#include "../../vpn/QuickTunnelScript.h"
+#include "AnalyticsTestSupport.h"
+#include "DevServerProcess.h"
+#include "ServiceWireSupport.h"
+#include "TestSupport.h"
+#include "api/AccessTokenState.h"
+#include "api/EndpointRegistry.h"
+#include "app/AppDelegate.h"
+#include "app/ApplicationTermination.h"
+#include "app/LoginItem.h"
+#include "app/MainWindowInterface.h"
+#include "api/analytics/AnalyticsClient.h"
+#include "app/shell/ShellScenes.h"
+#include "app/shell/TarvoWindowController.h"
+#include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/CredentialStore.h"
+#include "platform/DistributedNotificationCenter.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "store/ObjectContext.h"
+#include "store/entities/HelpContent.h"
+#include "ui/CustomAlertController.h"
+#include "ui/SheetPresenter.h"
+#include "vpn/AppManager.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelSimulator.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using TestSupport::waitUntil;
+
+namespace {
+
+struct Program {
+    QTemporaryDir configHome;
+    QTemporaryDir dataHome;
+    ManualClock clock;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+Program& program() {
+    static Program instance;
+    return instance;
+}
+
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        Program& p = program();
+        qputenv("XDG_CONFIG_HOME", p.configHome.path().toUtf8());
+        qputenv("XDG_DATA_HOME", p.dataHome.path().toUtf8());
+        registerShellScenes();
+        p.delegate = std::make_unique<AppDelegate>(nullptr, p.clock);
+        p.delegate->service().loadService(ServiceId::AccessToken);
+        p.delegate->service().loadService(ServiceId::Auth);
+        AppManager::shared().setUpVPNSDK();
+        if (auto* simulator = qobject_cast<TunnelSimulator*>(TunnelManager::sharedInstance()->engine())) {
+            simulator->setScript(quickScript());
+        }
+    }
+    void TearDown() override { program().delegate.reset(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
+
+AppDelegate& delegate() {
+    return *program().delegate;
+}
+
+TunnelManager* sdk() {
+    return TunnelManager::sharedInstance();
+}
+
+bool connectVPN() {
+    sdk()->connectWithProperties(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))),
+                                 {}, {});
+    return waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connected; });
+}
+
+bool isDown() {
+    const int status = sdk()->getCurrentVPNStatus();
+    return status == TunnelStatus::Idle || status == TunnelStatus::Disconnected;
+}
+
+bool disconnectVPN() {
+    if (!isDown()) {
+        sdk()->disconnectVPN();
+    }
+    return waitUntil(isDown);
+}
+
+// A main window controller whose window, update notice and sheets the test decides.
+class FakeWindowController : public MainWindowInterface {
+public:
+    bool shown = true;
+    std::optional<QVariantMap> updateOptions;
+    struct Alert {
+        QString title;
+        QString message;
+        QVariantMap options;
+        SheetCompletion completion;
+    };
+    QList<Alert> alerts;
+
+    bool hasWindow() const override { return true; }
+    void showWindow() override {}
+    bool isWindowShown() const override { return shown; }
+    std::optional<QVariantMap> updateAlertOptions() const override { return updateOptions; }
+    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+                         SheetCompletion completion) override {
+        alerts.append({title, message, options, std::move(completion)});
+    }
+    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showReconnectAlert(SheetCompletion) override {}
+    void showMainContent() override {}
+};
+
+// First: the program has not begun to end yet (the delegate is one per process).
+TEST(MainWindowQuitTest, CloseAndCtrlQAskAndADeclinedQuitKeepsTheWindow) {
+    UserDefaults::standard().removePersistentDomain();
+    auto* controller = new TarvoWindowController();
+    controller->windowDidLoad();
+    delegate().setTarvoWindowController(controller);
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    int quits = 0;
+    ApplicationTermination termination(delegate(), [&] { ++quits; });
+    auto alertIsUp = [controller] {
+        return SheetPresenter::forWindow(controller->window())->attachedSheet() ==
+               controller->customAlertWindow();
+    };
+
+    controller->window()->close();
+    ASSERT_TRUE(waitUntil(alertIsUp));
+    EXPECT_EQ(controller->customAlertWindow()->lblTitle->text(), QStringLiteral("Confirmation"));
+    controller->customAlertWindow()->btnCancel->click();
+    ASSERT_TRUE(waitUntil([&] { return !alertIsUp(); }));
+    EXPECT_TRUE(controller->window()->isVisible());
+    EXPECT_EQ(quits, 0);
+
+    ASSERT_EQ(controller->quitAction()->shortcut(), QKeySequence(QKeySequence::Quit));
+    controller->quitAction()->trigger();
+    ASSERT_TRUE(waitUntil(alertIsUp));
+    controller->customAlertWindow()->btnOK->click();
+    program().clock.advance(AppDelegate::quitReplyDelayMs);
+    EXPECT_EQ(quits, 1);
+    // Quitting closes every window: now the window closes without asking.
+    EXPECT_TRUE(controller->window()->close());
+    EXPECT_FALSE(alertIsUp());
+    delegate().setTarvoWindowController(nullptr);
+    delete controller;
+}
+
+class QuitTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::standard().removePersistentDomain();
+        window = new FakeWindowController();
+        delegate().setTarvoWindowController(window);
+        recordReplies();
+    }
+    void TearDown() override {
+        delegate().setTarvoWindowController(nullptr);
+        delete window.data();
+        ASSERT_TRUE(disconnectVPN());
+    }
+    void recordReplies() {
+        QObject::connect(&delegate(), &AppDelegate::terminationReply, window.data(),
+                         [this](bool terminate) { replies.append(terminate); });
+    }
+
+    QPointer<FakeWindowController> window;
+    QList<bool> replies;
+};
+
+TEST_F(QuitTest, QuitAsksUnlessNobodyCanBeAsked) {
+    struct Case {
+        const char* name;
+        bool hasController;
+        bool shown;
+        std::optional<QVariantMap> updateOptions;
+        AppDelegate::TerminateReply expected;
+    };
+    const Case cases[] = {
+        {"a window on screen", true, true, std::nullopt, AppDelegate::TerminateReply::Later},
+        {"an optional update notice", true, true, QVariantMap{{"quit_enable", false}},
+         AppDelegate::TerminateReply::Later},
+        {"quit_enable as a number", true, true, QVariantMap{{"quit_enable", 1}},
+         AppDelegate::TerminateReply::Later},
+        {"a mandatory update notice", true, true, QVariantMap{{"quit_enable", true}},
+         AppDelegate::TerminateReply::Now},
+        {"no window shown", true, false, std::nullopt, AppDelegate::TerminateReply::Now},
+        {"no window controller", false, true, std::nullopt, AppDelegate::TerminateReply::Now},
+    };
+    for (const Case& c : cases) {
+        window->alerts.clear();
+        window->shown = c.shown;
+        window->updateOptions = c.updateOptions;
+        delegate().setTarvoWindowController(c.hasController ? window.data() : nullptr);
+        EXPECT_EQ(delegate().confirmQuit(), c.expected) << c.name;
+        const bool asked = c.expected == AppDelegate::TerminateReply::Later;
+        ASSERT_EQ(window->alerts.size(), asked ? 1 : 0) << c.name;
+        if (asked) {
+            const auto& alert = window->alerts.first();
+            EXPECT_EQ(alert.title, QStringLiteral("Confirmation"));
+            EXPECT_EQ(alert.message, QStringLiteral("Are you sure you want to quit Tarvo?"));
+            EXPECT_EQ(alert.options.value("primary_button"), QVariant(true));
+            EXPECT_EQ(alert.options.value("secondary_button"), QVariant(true));
+        }
+    }
+    EXPECT_TRUE(replies.isEmpty());
+}
+
+TEST_F(QuitTest, TheAnswerDecidesAndDisconnectsWhenAskedTo) {
+    struct Case {
+        const char* name;
+        int answer;
+        QVariant disconnectSetting;
+        bool terminates;
+        bool disconnects;
+    };
+    const Case cases[] = {
+        {"declined", 0, true, false, false},
+        {"confirmed, setting on", 1, true, true, true},
+        {"confirmed, setting off", 1, false, true, false},
+        {"confirmed, setting absent", 1, QVariant(), true, false},
+        {"confirmed, setting as a number", 1, qint64(1), true, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(connectVPN()) << c.name;
+        UserDefaults::standard().set("setting_disconnect_VPN_check", c.disconnectSetting);
+        replies.clear();
+        window->alerts.clear();
+        ASSERT_EQ(delegate().confirmQuit(), AppDelegate::TerminateReply::Later);
+        window->alerts.first().completion(c.answer);
+        if (!c.terminates) {
+            EXPECT_EQ(replies, QList<bool>{false}) << c.name; // at once
+        } else {
+            EXPECT_TRUE(replies.isEmpty()) << c.name;
+            program().clock.advance(AppDelegate::quitReplyDelayMs - 1);
+            EXPECT_TRUE(replies.isEmpty()) << c.name;
+            program().clock.advance(1);
+            EXPECT_EQ(replies, QList<bool>{true}) << c.name;
+        }
+        // The disconnect was asked before the reply; the SDK reports it afterwards.
+        if (c.disconnects) {
+            EXPECT_TRUE(waitUntil(isDown)) << c.name;
+        } else {
+            EXPECT_EQ(sdk()->getCurrentVPNStatus(), TunnelStatus::Connected) << c.name;
+        }
+        ASSERT_TRUE(disconnectVPN());
+    }
+}
+
+TEST_F(QuitTest, TheUsersQuitWaitsForTheAnswerTheSystemsDoesNot) {
+    int quits = 0;
+    ApplicationTermination termination(delegate(), [&] { ++quits; });
+    termination.requestQuit();
+    ASSERT_EQ(window->alerts.size(), 1);
+    termination.requestQuit(); // one question at a time
+    EXPECT_EQ(window->alerts.size(), 1);
+    window->alerts.first().completion(0);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(termination.isWaitingForAnswer());
+
+    termination.requestQuit();
+    ASSERT_EQ(window->alerts.size(), 2);
+    window->alerts.last().completion(1);
+    EXPECT_EQ(quits, 0);
+    program().clock.advance(AppDelegate::quitReplyDelayMs);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(termination.isTerminating());
+
+    // A signal after that changes nothing; a fresh program's signal ends it without a sheet.
+    termination.terminateWithoutAsking();
+    EXPECT_EQ(quits, 1);
+    int otherQuits = 0;
+    ApplicationTermination signalled(delegate(), [&] { ++otherQuits; });
+    signalled.terminateWithoutAsking();
+    EXPECT_EQ(otherQuits, 1);
+    EXPECT_EQ(window->alerts.size(), 2);
+}
+
+TEST(WillTerminateTest, ExitEventStoreSaveAndFlushBeforeReturning) {
+    UserDefaults::standard().removePersistentDomain();
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start());
+    AnalyticsTestSupport::allow({QStringLiteral("VPNApp_AppExit")});
+    AnalyticsClient* client =
+        AnalyticsClient::start(QStringLiteral("test-token"), 60, QStringLiteral("instance"),
+                               QUrl(devserver.origin() + QStringLiteral("/analytics/track")));
+    ASSERT_TRUE(client);
+    ObjectContext* context = delegate().managedObjectContext();
+    ASSERT_TRUE(context);
+    context->insertNewObject<HelpContent>()->set_contentID(qint16(77));
+    ASSERT_TRUE(context->hasChanges());
+    MixpanelManager::shared().applicationStartTime = program().clock.now().addSecs(-42);
+
+    delegate().applicationWillTerminate();
+    EXPECT_FALSE(context->hasChanges());
+    // The exit event left before the delegate returned.
+    QStringList events;
+    QJsonObject exitProperties;
+    for (const QJsonObject& entry : devserver.log()) {
+        if (entry.value("path").toString() != QStringLiteral("/analytics/track")) {
+            continue;
+        }
+        const QJsonArray batch = entry.value("body").toObject().value("events").toArray();
+        for (const QJsonValue& event : batch) {
+            events.append(event.toObject().value("event").toString());
+            if (events.last() == QStringLiteral("VPNApp_AppExit")) {
+                exitProperties = event.toObject().value("properties").toObject();
+            }
+        }
+    }
+    EXPECT_EQ(events, QStringList{QStringLiteral("VPNApp_AppExit")});
+    EXPECT_EQ(exitProperties.value("App_TotalSessionLength").toString(), QStringLiteral("42.0"));
+    EXPECT_EQ(exitProperties.value("App_IsConnectionMadeInThisSession").toString(), QStringLiteral("false"));
+    EXPECT_EQ(client->queuedEvents(), 0);
+}
+
+// ---- logout ----
+
+const QStringList kLogoutKeys{"selected_country_id",
+                              "selected_country_name",
+                              "selected_country_flag",
+                              "App_SelectedCountry",
+                              "App_SelectedCountrySlug",
+                              "sEmail",
+                              "sUserName",
+                              "sFirstName",
+                              "sLastName",
+                              "sDeviceId",
+                              "iClientId",
+                              "iIsPremium",
+                              "sExpiry",
+                              "sPlan",
+                              "sVPNPassword",
+                              "App_Psk",
+                              "isSavedPwdEnc",
+                              "sVPNUserName",
+                              "sSKU",
+                              "sGUID",
+                              "favoriteLocationCountryIDsArray",
+                              "favoriteLocationCityIDsArray",
+                              "favoriteStreamingChannelIDsArray",
+                              "favoriteStreamingCountryIDsArray",
+                              "favoriteUnblockingCountryIDsArray",
+                              "favoriteTorrentCountryIDsArray"};
+
+class LogoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(devserver.start({"--demo-account", dir.path() + "/demo.json", "--require-token"}));
+        ServiceWireSupport::useDevServer(devserver);
+        AccessTokenState::shared().qrt_accessToken.clear();
+        AccessTokenState::shared().qrt_createdAt.reset();
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.removePersistentDomain();
+        for (const QString& key : kLogoutKeys) {
+            defaults.set(key, QStringLiteral("value of ") + key);
+        }
+        defaults.set("iClientId", qint64(4242));
+        defaults.set("isUserLoggedIn", true);
+        defaults.set("sDeviceToken", QStringLiteral("kept-device-token"));
+        defaults.set("selected_server_type", QStringLiteral("Country"));
+        defaults.set("selected_country_automatic", false);
+        defaults.set("setting_redial_check", true);
+        ASSERT_TRUE(CredentialStore::write("sVPNPassword", "enciphered-vpn-password"));
+        ASSERT_TRUE(CredentialStore::write("App_Psk", "pre-shared-key"));
+        NotificationCenter::defaultCenter().addObserver(&observer, "USER_LOGOUT",
+                                                        [this](const Notification&) { ++logoutPosts; });
+    }
+    void TearDown() override {
+        CredentialStore::remove("sVPNPassword");
+        CredentialStore::remove("App_Psk");
+        EndpointRegistry::resetToDefaults();
+        ASSERT_TRUE(disconnectVPN());
+    }
+
+    QList<QJsonObject> unregisterRequests() const {
+        QList<QJsonObject> found;
+        for (const QJsonObject& entry : devserver.log()) {
+            if (entry.value("path").toString() == QStringLiteral("/api/devices/unregister")) {
+                found.append(entry);
+            }
+        }
+        return found;
+    }
+    // A request of the test's own that devserver logs after anything the program sent before it.
+    void sentinel() {
+        const int before = static_cast<int>(devserver.log().size());
+        DevServerProcess::post(devserver.origin() + QStringLiteral("/api/sentinel"), "{}");
+        ASSERT_TRUE(waitUntil([&] { return devserver.log().size() > before; }));
+    }
+
+    QTemporaryDir dir;
+    DevServerProcess devserver;
+    QObject observer;
+    int logoutPosts = 0;
+};
+
+TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
+    ASSERT_TRUE(connectVPN());
+    EXPECT_EQ(AppDelegate::logoutKeys(), kLogoutKeys);
+    delegate().logoutUserFromApplication();
+
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const QString& key : kLogoutKeys) {
+        EXPECT_FALSE(defaults.contains(key)) << key.toStdString();
+    }
+    EXPECT_EQ(defaults.object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
+    EXPECT_EQ(defaults.object("selected_server_type"), QVariant(QStringLiteral("Smart Connect")));
+    EXPECT_EQ(defaults.object("selected_country_automatic"), QVariant(true));
+    EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(false));
+    EXPECT_EQ(defaults.object("setting_redial_check"), QVariant(true)); // settings stay
+    EXPECT_FALSE(CredentialStore::read("sVPNPassword").has_value());
+    EXPECT_FALSE(CredentialStore::read("App_Psk").has_value());
+    EXPECT_EQ(logoutPosts, 1);
+    EXPECT_TRUE(waitUntil(isDown));
+
+    // The token first (the gate), then the unregistration with the header set and the client id.
+    ASSERT_TRUE(waitUntil([&] { return !unregisterRequests().isEmpty(); }, 10000));
+    const QJsonObject request = unregisterRequests().first();
+    EXPECT_EQ(request.value("method").toString(), QStringLiteral("POST"));
+    const QJsonObject body = request.value("body").toObject();
+    EXPECT_EQ(body.value("iClientId").toInteger(), 4242);
+    EXPECT_EQ(body.value("sDeviceType").toString(), QStringLiteral("mac"));
+    EXPECT_EQ(body.value("sLocale").toString(), QStringLiteral("en"));
+    EXPECT_EQ(body.value("sDeviceId").toString().size(), 36);
+    EXPECT_FALSE(body.value("sToken").toString().isEmpty());
+    EXPECT_TRUE(request.value("signatureValid").toBool(true));
+
+    // A second logout finds no client id: nothing happens, nothing is sent.
+    delegate().logoutUserFromApplication();
+    EXPECT_EQ(logoutPosts, 1);
+    sentinel();
+    EXPECT_EQ(unregisterRequests().size(), 1);
+}
+
+TEST_F(LogoutTest, ATextTypedClientIdLogsOutLocallyOnly) {
+    UserDefaults::standard().set("iClientId", QStringLiteral("4242"));
+    delegate().logoutUserFromApplication();
+    EXPECT_FALSE(UserDefaults::standard().contains("iClientId"));
+    EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(false));
+    EXPECT_EQ(UserDefaults::standard().object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
+    EXPECT_FALSE(CredentialStore::read("App_Psk").has_value());
+    EXPECT_EQ(logoutPosts, 1);
+    sentinel();
+    EXPECT_TRUE(unregisterRequests().isEmpty());
+}
+
+TEST_F(LogoutTest, WithoutADeviceTokenNoneIsWrittenBack) {
+    UserDefaults::standard().remove("sDeviceToken");
+    delegate().logoutUserFromApplication();
+    EXPECT_FALSE(UserDefaults::standard().contains("sDeviceToken"));
+}
+
+// ---- login item ----
+
+class LoginItemTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UserDefaults::standard().removePersistentDomain();
+        alerts.clear();
+        delegate().setModalAlert([this](const QString& message) { alerts.append(message); });
+        entry = LoginItem::autostartPath(QStringLiteral("com.tarvo.tarvoLauncher"));
+        QDir(QFileInfo(entry).absolutePath()).removeRecursively();
+        QFile::remove(QFileInfo(entry).absolutePath());
+    }
+    void TearDown() override {
+        delegate().setModalAlert({});
+        const QString folder = QFileInfo(entry).absolutePath();
+        QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+    }
+
+    QStringList alerts;
+    QString entry;
+};
+
+TEST_F(LoginItemTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) {
+    EXPECT_EQ(entry,
+              program().configHome.path() + QStringLiteral("/autostart/com.tarvo.tarvoLauncher.desktop"));
+    delegate().setLaunchAtLogin(true);
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString launcher =
+        Bundle::main().contentsPath() +
+        QStringLiteral("/Library/LoginItems/tarvoLauncher.app/Contents/MacOS/tarvoLauncher");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nType=Application\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + launcher + QStringLiteral("\"\n")))
+        << text.toStdString();
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_FALSE(UserDefaults::standard().contains("launchAtLogin"));
+
+    delegate().setLaunchAtLogin(true); // again: the same entry
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    delegate().setLaunchAtLogin(false);
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    delegate().setLaunchAtLogin(false); // nothing to remove is no failure
+    EXPECT_TRUE(alerts.isEmpty());
+
+    // Clearing the preferences removes it too.
+    delegate().setLaunchAtLogin(true);
+    ASSERT_TRUE(QFileInfo::exists(entry));
+    EXPECT_TRUE(delegate().removeLoginItem());
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+TEST_F(LoginItemTest, ARefusalShowsTheAlertAndStoresTheNegation) {
+    const QString folder = QFileInfo(entry).absolutePath();
+    // A read-only folder refuses everyone but root; a file in the folder's place refuses root too.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    delegate().setLaunchAtLogin(true);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to add Tarvo to your login items.")});
+    EXPECT_EQ(UserDefaults::standard().object("launchAtLogin"), QVariant(false));
+    EXPECT_FALSE(QFileInfo(entry).isFile());
+
+    // Removing an entry that cannot be removed (a folder with content in its place).
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(QDir().mkpath(entry + QStringLiteral("/inside")));
+    delegate().setLaunchAtLogin(false);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Failed to remove Tarvo from your login items.")});
+    EXPECT_EQ(UserDefaults::standard().object("launchAtLogin"), QVariant(true));
+}
+
+TEST_F(LoginItemTest, ARunningLauncherIsToldToQuitOnce) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    QStringList received;
+    // The observer on a connection of its own, as the launcher is another program.
+    QDBusConnection launcherBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-launcher");
+    DistributedNotificationCenter launcherSide(launcherBus);
+    ASSERT_TRUE(
+        launcherSide.addObserver("killLauncher", [&](const QString& object) { received.append(object); }));
+    ASSERT_TRUE(launcherBus.interface()->registerService("com.tarvo.tarvoLauncher").isValid());
+    ASSERT_TRUE(
+        waitUntil([&] { return bus.interface()->isServiceRegistered("com.tarvo.tarvoLauncher").value(); }));
+
+    delegate().setLaunchAtLogin(true);
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{QStringLiteral("com.tarvo.mac")});
+
+    // Without a launcher nothing is posted: the next notification seen is the test's own.
+    launcherBus.interface()->unregisterService("com.tarvo.tarvoLauncher");
+    ASSERT_TRUE(
+        waitUntil([&] { return !bus.interface()->isServiceRegistered("com.tarvo.tarvoLauncher").value(); }));
+    received.clear();
+    delegate().setLaunchAtLogin(false);
+    DistributedNotificationCenter(bus).post("killLauncher", "sentinel");
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+    EXPECT_EQ(received, QStringList{QStringLiteral("sentinel")});
+    QDBusConnection::disconnectFromBus("fake-launcher");
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// The credential store in a session with no Secret Service: there is no clear-text fallback, so
+// nothing lands in any file, and every call tells its caller that it failed.
+#include "LogCapture.h"
+#include "platform/CredentialStore.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CredentialStoreUnavailable, NothingIsWrittenElsewhereAndTheCallerIsTold) {
+    // Before the first call (the Secret Service connection is made once per process): a session bus
+    // that is not there, and a home of the test's own where a fallback would have to write.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvo-no-secret-service");
+    qputenv("HOME", home.path().toUtf8());
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        qunsetenv(variable);
+    }
+    const QString secret = QStringLiteral("never-in-clear-7c1f");
+
+    const LogCapture log;
+    EXPECT_FALSE(CredentialStore::write(QStringLiteral("sVPNPassword"), secret));
+    EXPECT_EQ(CredentialStore::read(QStringLiteral("sVPNPassword")), std::nullopt);
+    EXPECT_FALSE(CredentialStore::remove(QStringLiteral("sVPNPassword")));
+
+    const QString report = log.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("write of sVPNPassword failed"))) << qPrintable(report);
+    EXPECT_FALSE(report.contains(secret));
+    QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext()) {
+        found.append(files.next());
+    }
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char(' ')));
+}
+
+} // namespace

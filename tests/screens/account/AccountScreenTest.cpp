@@ -1,0 +1,381 @@
+// The account screen: its rows for a signed-out user, for the demo account fetched from devserver,
+// for a failed and a timed-out profile request and for the premium states (active, expired,
+// lifetime, free); the login and logout buttons; and the outside links, opened only as web
+// addresses.
+#include "AccountTestSupport.h"
+#include "api/services/AuthResponse.h"
+#include "app/main/WebLink.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "screens/account/AccountProfileRows.h"
+#include "screens/account/AccountViewController.h"
+#include "store/ObjectContext.h"
+#include "store/entities/External_Links.h"
+
+#include <QTableWidget>
+
+using namespace AccountTestSupport;
+
+namespace {
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
+
+using Rows = QList<std::pair<QString, QString>>;
+
+Rows rowsOf(const AccountProfileRows& rows) {
+    Rows out;
+    for (int row = 0; row < rows.titles.size(); ++row) {
+        out.append({rows.titles.at(row), rows.valueAt(row)});
+    }
+    return out;
+}
+
+// What the table shows, cell by cell.
+Rows tableRows(QTableWidget* table) {
+    Rows out;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        out.append({table->item(row, 0)->text(), table->item(row, 1)->text()});
+    }
+    return out;
+}
+
+TEST(AccountProfileRowsTest, RowsFollowThePremiumStatus) {
+    struct Case {
+        const char* name;
+        AccountProfileRows rows;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"active",
+         AccountProfileRows::profile("a@b.co", "alice", 7, QStringLiteral("Active"), "Yearly",
+                                     QStringLiteral("2030-01-02"), 1),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Paid"},
+          {"Subscription Status:", "Active"},
+          {"Billing Cycle", "Yearly"},
+          {"Exprires On", "2030-01-02"}}},
+        {"expired",
+         AccountProfileRows::profile("a@b.co", "alice", 7, QStringLiteral("N/A"), "Non Premium User",
+                                     QStringLiteral("N/A"), -1),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Expired"},
+          {"Subscription Status:", "N/A"},
+          {"Billing Cycle", "Non Premium User"},
+          {"Exprired On", "N/A"}}},
+        {"lifetime (status 2)",
+         AccountProfileRows::profile("a@b.co", "--", 7, QStringLiteral("Active"), "Lifetime",
+                                     QStringLiteral("2099-12-31"), 2),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "--"},
+          {"Subscription Type", "Free"},
+          {"Subscription Status:", "Active"},
+          {"Billing Cycle", "Lifetime"},
+          {"Exprires On", "---"}}},
+        {"absent status and expiry",
+         AccountProfileRows::profile("N/A", "N/A", std::nullopt, std::nullopt, "N/A", std::nullopt, 1),
+         {{"User ID", "--"},
+          {"Email", "N/A"},
+          {"VPN Username", "N/A"},
+          {"Subscription Type", "Paid"},
+          {"Subscription Status:", ""},
+          {"Billing Cycle", "N/A"},
+          {"Exprires On", ""}}},
+        {"signed out",
+         AccountProfileRows::signedOut(),
+         {{"User ID", "N/A"},
+          {"Subscription Status", "N/A"},
+          {"Subscription Type", "N/A"},
+          {"Expires On", "N/A"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rowsOf(c.rows), c.expected) << c.name;
+    }
+}
+
+class AccountScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startDevServer(devserver, dir, demo, {QStringLiteral("--require-token")}));
+        clearToken();
+        UserDefaults::standard().removePersistentDomain();
+        WebLink::setOpener([this](const QUrl& address) {
+            opened.append(address.toString());
+            return true;
+        });
+    }
+    void TearDown() override {
+        WebLink::setOpener({});
+        closeAlerts();
+        clearToken();
+        EndpointRegistry::resetToDefaults();
+    }
+
+    void signIn(qint64 clientId) {
+        UserDefaults::standard().set("iClientId", clientId);
+        UserDefaults::standard().set("isUserLoggedIn", true);
+    }
+
+    AccountViewController* showScreen() {
+        account = new AccountViewController(clock);
+        showInMainWindow(account);
+        return account;
+    }
+
+    QTemporaryDir dir;
+    DevServerProcess devserver;
+    QJsonObject demo;
+    ManualClock clock;
+    QPointer<AccountViewController> account;
+    QStringList opened;
+};
+
+TEST_F(AccountScreenTest, SignedOutShowsFourEmptyRowsAndTheLoginButton) {
+    struct Case {
+        const char* name;
+        QVariant clientId;
+        QVariant loggedIn;
+    };
+    const Case cases[] = {
+        {"nothing stored", QVariant(), QVariant()},
+        {"client id without the flag", qint64(4242), QVariant()},
+        {"flag without client id", QVariant(), true},
+        {"client id as text", QStringLiteral("4242"), true},
+    };
+    for (const Case& c : cases) {
+        UserDefaults::standard().set("iClientId", c.clientId);
+        UserDefaults::standard().set("isUserLoggedIn", c.loggedIn);
+        showScreen();
+        EXPECT_EQ(tableRows(account->tableView()), rowsOf(AccountProfileRows::signedOut())) << c.name;
+        EXPECT_TRUE(account->btnLogin()->isVisible()) << c.name;
+        EXPECT_FALSE(account->btnLogout()->isVisible()) << c.name;
+        EXPECT_TRUE(overlayIsDown(account)) << c.name;
+    }
+    EXPECT_TRUE(requestsTo(devserver, QStringLiteral("/api/users/4242/profile")).isEmpty());
+
+    int posted = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, "Login_View_Controller_Notification",
+                                                    [&](const Notification&) { ++posted; });
+    account->btnLogin()->click();
+    EXPECT_EQ(posted, 1);
+}
+
+TEST_F(AccountScreenTest, TheDemoAccountsProfileFillsTheRows) {
+    const qint64 clientId = demo.value("clientId").toInteger();
+    signIn(clientId);
+    showScreen();
+    EXPECT_TRUE(account->btnLogout()->isVisible());
+    EXPECT_FALSE(account->btnLogin()->isVisible());
+    EXPECT_FALSE(overlayIsDown(account));
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
+    const Rows expected{{"User ID", QString::number(clientId)},
+                        {"Email", demo.value("email").toString()},
+                        {"VPN Username", demo.value("username").toString()},
+                        {"Subscription Type", "Paid"},
+                        {"Subscription Status:", "Active"},
+                        {"Billing Cycle", "Premium yearly"},
+                        {"Exprires On", "2099-12-31"}};
+    EXPECT_EQ(tableRows(account->tableView()), expected);
+    EXPECT_EQ(account->tableView()->rowHeight(0), 20);
+    // The account record was saved.
+    EXPECT_EQ(UserDefaults::standard().object("sEmail"), QVariant(demo.value("email").toString()));
+
+    const QString profilePath = QStringLiteral("/api/users/%1/profile").arg(clientId);
+    const QList<QJsonObject> profile = requestsTo(devserver, profilePath);
+    ASSERT_EQ(profile.size(), 1);
+    EXPECT_EQ(profile.first().value("method").toString(), QStringLiteral("GET"));
+    const QJsonObject body = profile.first().value("body").toObject();
+    EXPECT_FALSE(body.contains("iClientId")); // the client id travels in the path
+    EXPECT_FALSE(body.value("sToken").toString().isEmpty());
+    EXPECT_EQ(body.value("sLocale").toString(), QStringLiteral("en"));
+    EXPECT_FALSE(body.value("sPE").toString().isEmpty());
+    // The cut-off times were asked for when the screen appeared.
+    EXPECT_TRUE(
+        waitUntil([&] { return !requestsTo(devserver, QStringLiteral("/api/getCutOffTime")).isEmpty(); }));
+}
+
+TEST_F(AccountScreenTest, FailedAndTimedOutRequestsShowTheFailureRows) {
+    const Rows failed{{"User ID", "--"},
+                      {"Email", "N/A"},
+                      {"VPN Username", "N/A"},
+                      {"Subscription Type", "Free"},
+                      {"Subscription Status:", "N/A"},
+                      {"Billing Cycle", "N/A"},
+                      {"Exprires On", "---"}};
+    signIn(demo.value("clientId").toInteger());
+    // A token first, then the service goes away: the request fails.
+    AppDelegate::shared()->createAccessToken([] {});
+    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }, 10000));
+    EXPECT_EQ(tableRows(account->tableView()), failed);
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
+
+    // No token can be had: the time-out takes the overlay down with the same rows.
+    clearToken();
+    showScreen();
+    EXPECT_FALSE(overlayIsDown(account));
+    EXPECT_EQ(account->tableView()->rowCount(), 0);
+    clock.advance(RequestAttempt::defaultTimeoutMs);
+    EXPECT_EQ(tableRows(account->tableView()), failed);
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
+    EXPECT_FALSE(alertIsUp());
+}
+
+TEST_F(AccountScreenTest, RepliesOfEachAccountStateFillTheRows) {
+    struct Case {
+        const char* name;
+        QVariantMap user; // the reply's body
+        Rows expected;
+        bool saved;
+    };
+    const QVariantMap base{{"sEmail", "a@b.co"},
+                           {"sUserName", "alice"},
+                           {"iClientId", 7},
+                           {"sPlan", "Yearly"},
+                           {"sExpiry", "31/12/2030 10:00"}};
+    auto with = [&](const QVariantMap& extra) {
+        QVariantMap user = base;
+        for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+            user.insert(it.key(), it.value());
+        }
+        return user;
+    };
+    const Case cases[] = {
+        {"active",
+         with({{"iIsPremium", 1}}),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Paid"},
+          {"Subscription Status:", "Active"},
+          {"Billing Cycle", "Yearly"},
+          {"Exprires On", "31/12/2030 10:00"}},
+         true},
+        {"expired",
+         with({{"iIsPremium", -1}}),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Expired"},
+          {"Subscription Status:", "N/A"},
+          {"Billing Cycle", "Non Premium User"},
+          {"Exprired On", "N/A"}},
+         true},
+        {"lifetime",
+         with({{"iIsPremium", 2}, {"iIsLifetimeUser", 1}, {"sPlan", "Lifetime"}}),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Free"},
+          {"Subscription Status:", "Active"},
+          {"Billing Cycle", "Lifetime"},
+          {"Exprires On", "---"}},
+         true},
+        {"free",
+         with({{"iIsPremium", 0}}),
+         {{"User ID", "7"},
+          {"Email", "a@b.co"},
+          {"VPN Username", "alice"},
+          {"Subscription Type", "Free"},
+          {"Subscription Status:", "N/A"},
+          {"Billing Cycle", "Non Premium User"},
+          {"Exprires On", "---"}},
+         true},
+        {"no e-mail, no status",
+         QVariantMap{{"iClientId", 7}},
+         {{"User ID", "--"},
+          {"Email", "N/A"},
+          {"VPN Username", "N/A"},
+          {"Subscription Type", "Free"},
+          {"Subscription Status:", "N/A"},
+          {"Billing Cycle", "N/A"},
+          {"Exprires On", "---"}},
+         false},
+    };
+    showScreen();
+    for (const Case& c : cases) {
+        UserDefaults::standard().remove("sEmail");
+        auto reply = std::make_shared<AuthResponse>();
+        ASSERT_TRUE(reply->parse({{"header", QVariantMap{{"code", 0}}}, {"body", c.user}})) << c.name;
+        account->handleProfileReply(reply);
+        EXPECT_EQ(tableRows(account->tableView()), c.expected) << c.name;
+        EXPECT_EQ(UserDefaults::standard().contains("sEmail"), c.saved) << c.name;
+    }
+}
+
+TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
+    signIn(demo.value("clientId").toInteger());
+    showScreen();
+    ASSERT_TRUE(
+        waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }, 10000));
+
+    account->btnLogout()->click();
+    auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Log Out"));
+    EXPECT_EQ(message, QStringLiteral("Are you sure! you want to log out?"));
+    EXPECT_TRUE(alert()->btnCancel->isVisible());
+    answerAlert(false); // declined: nothing changes
+    EXPECT_TRUE(account->btnLogout()->isVisible());
+    EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(true));
+
+    account->btnLogout()->click();
+    ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
+    answerAlert(true);
+    EXPECT_FALSE(account->btnLogout()->isVisible());
+    EXPECT_TRUE(account->btnLogin()->isVisible());
+    ASSERT_EQ(account->tableView()->rowCount(), 7);
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(account->tableView()->item(row, 1)->text(), QStringLiteral("N/A"));
+    }
+    EXPECT_EQ(account->tableView()->item(6, 0)->text(), QStringLiteral("Exprires On"));
+}
+
+TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {
+    using Link = AccountViewController::Link;
+    // No outside links stored: the buttons do nothing.
+    showScreen();
+    account->linkButton(Link::Mac)->click();
+    EXPECT_TRUE(opened.isEmpty());
+
+    ObjectContext* context = AppDelegate::shared()->managedObjectContext();
+    ASSERT_TRUE(context);
+    auto links = context->insertNewObject<External_Links>();
+    links->set_android_download_link(QStringLiteral("https://tarvo.example/android"));
+    links->set_mac_download_link(QStringLiteral("javascript:alert(1)"));
+    links->set_ios_download_link(QStringLiteral(""));
+    links->set_download_link(QStringLiteral("http://tarvo.example/download"));
+    links->set_terms_conditions(QStringLiteral("file:///etc/passwd"));
+    ASSERT_TRUE(context->save());
+    showScreen(); // the links are read when the view loads
+
+    struct Case {
+        Link link;
+        QString opened; // empty: nothing
+    };
+    const Case cases[] = {
+        {Link::Android, QStringLiteral("https://tarvo.example/android")},
+        {Link::Mac, QString()},
+        {Link::IOS, QString()},
+        {Link::Router, QStringLiteral("http://tarvo.example/download")},
+        {Link::BrowserExtension, QStringLiteral("http://tarvo.example/download")},
+        {Link::TermsAndConditions, QString()},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        account->linkButton(c.link)->click();
+        EXPECT_EQ(opened, c.opened.isEmpty() ? QStringList() : QStringList{c.opened}) << int(c.link);
+    }
+    EXPECT_EQ(account->btnPrivacy()->accessibleName(), QStringLiteral("Terms & Conditions"));
+    context->deleteObject(links);
+    ASSERT_TRUE(context->save());
+}
+
+} // namespace

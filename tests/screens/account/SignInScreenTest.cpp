@@ -1,0 +1,445 @@
+// The sign-in and forgotten-password screens against devserver's demo account: the validation
+// texts, a good sign-in with its steps in order (account saved, install and login events, signed-in
+// flag, device registration with the same device, fields cleared, cut-off times, new main content),
+// a refusal and a transport failure with their texts and failure event, the time-out when no token
+// can be had, and the password-reset request with its sheets. The password never reaches a debug
+// line, an analytics property or devserver's log.
+#include "AccountTestSupport.h"
+#include "LogCapture.h"
+#include "api/services/AuthInput.h"
+#include "api/services/AuthResponse.h"
+#include "app/main/ViewController.h"
+#include "platform/Clock.h"
+#include "platform/CredentialStore.h"
+#include "screens/account/ForgetPasswordViewController.h"
+#include "screens/account/LoginViewController.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace AccountTestSupport;
+using AnalyticsTestSupport::Recorder;
+
+namespace {
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
+
+const QString kTokenPath = QStringLiteral("/api/v2/token/authorize");
+const QString kLoginPath = QStringLiteral("/api/users/login");
+const QString kRegisterPath = QStringLiteral("/api/devices/register");
+const QString kResetPath = QStringLiteral("/api/password/email");
+const QString kCutOffPath = QStringLiteral("/api/getCutOffTime");
+const QString kEvents[] = {QStringLiteral("VPNApp_Install"), QStringLiteral("VPNApp_Login"),
+                           QStringLiteral("VPNApp_LoginFailed")};
+
+class SignInScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startDevServer(devserver, dir, demo, {QStringLiteral("--require-token")}));
+        clearToken();
+        UserDefaults::standard().removePersistentDomain();
+        AnalyticsTestSupport::allow({kEvents[0], kEvents[1], kEvents[2]});
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        login = new LoginViewController(clock);
+        showInMainWindow(login);
+    }
+    void TearDown() override {
+        closeAlerts();
+        clearToken();
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        EndpointRegistry::resetToDefaults();
+    }
+
+    void type(const QString& username, const QString& password) {
+        login->usernameTextField()->setText(username);
+        login->passwordTextField()->setText(password);
+    }
+    QString password() const { return demo.value("password").toString(); }
+
+    // Signs in with the demo account and waits for the new main content.
+    bool signInWithDemoAccount() {
+        type(demo.value("email").toString(), password());
+        login->loginButton()->click();
+        return waitUntil(
+            [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); },
+            15000);
+    }
+
+    QTemporaryDir dir;
+    DevServerProcess devserver;
+    QJsonObject demo;
+    ManualClock clock;
+    QPointer<LoginViewController> login;
+};
+
+TEST_F(SignInScreenTest, EmptyFieldsShowTheirTextAndSendNothing) {
+    struct Case {
+        const char* username;
+        const char* password;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "", "Please provide valid email or username."},
+        {"", "secret", "Please provide valid email or username."},
+        {"demo", "", "Please provide password"},
+    };
+    for (const Case& c : cases) {
+        type(QString::fromUtf8(c.username), QString::fromUtf8(c.password));
+        login->loginButton()->click();
+        const auto [title, message] = waitForAlert();
+        EXPECT_EQ(title, QStringLiteral("Error")) << c.message;
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
+        EXPECT_TRUE(login->loginButton()->isEnabled());
+        answerAlert(true);
+    }
+    // The alerts are synchronous; nothing was handed to the gate.
+    EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
+    EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
+}
+
+TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {
+    Recorder recorder;
+    LogCapture log;
+    // The password typed while shown in plain text is the one sent.
+    type(demo.value("username").toString(), QStringLiteral("wrong"));
+    login->eyePasswordAction();
+    EXPECT_TRUE(login->isPasswordShown());
+    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("wrong"));
+    login->showPasswordTextfield()->setText(password());
+
+    // What the defaults store says when the login event goes out.
+    QVariantMap atLoginEvent;
+    MixpanelManager::shared().setSink([&](const QString& event, const QVariantMap& properties) {
+        recorder.sent.append({event, properties});
+        if (event == QStringLiteral("VPNApp_Login")) {
+            atLoginEvent = UserDefaults::standard().dictionaryRepresentation();
+        }
+    });
+    login->loginButton()->click();
+    EXPECT_FALSE(login->loginButton()->isEnabled());
+    EXPECT_FALSE(overlayIsDown(login));
+    ASSERT_TRUE(waitUntil(
+        [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); },
+        15000));
+    EXPECT_TRUE(waitUntil([&] { return login.isNull(); })); // replaced with the main content
+
+    // The wire: token, sign-in, then the device registration with the same device id and token.
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, kRegisterPath).isEmpty(); }));
+    QStringList order;
+    for (const QJsonObject& entry : devserver.log()) {
+        const QString path = entry.value("path").toString();
+        if (path == kTokenPath || path == kLoginPath || path == kRegisterPath) {
+            order.append(path);
+        }
+    }
+    EXPECT_EQ(order, (QStringList{kTokenPath, kLoginPath, kRegisterPath}));
+    const QJsonObject signIn = requestsTo(devserver, kLoginPath).first().value("body").toObject();
+    const QJsonObject registration = requestsTo(devserver, kRegisterPath).first().value("body").toObject();
+    EXPECT_EQ(signIn.value("sEmail").toString(), demo.value("username").toString());
+    EXPECT_EQ(signIn.value("sPassword").toString(), QStringLiteral("<redacted>"));
+    EXPECT_EQ(signIn.value("sDeviceType").toString(), QStringLiteral("mac"));
+    EXPECT_EQ(signIn.value("sLocale").toString(), QStringLiteral("en"));
+    EXPECT_EQ(signIn.value("sDeviceId").toString().size(), 36);
+    EXPECT_EQ(signIn.value("sDeviceId").toString(), signIn.value("sDeviceId").toString().toUpper());
+    EXPECT_NE(signIn.value("sDeviceId"), signIn.value("sDeviceToken"));
+    EXPECT_EQ(registration.value("sDeviceId"), signIn.value("sDeviceId"));
+    EXPECT_EQ(registration.value("sDeviceToken"), signIn.value("sDeviceToken"));
+    EXPECT_EQ(registration.value("iClientId").toInteger(), demo.value("clientId").toInteger());
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, kCutOffPath).isEmpty(); }));
+
+    // The account was saved before the login event; "isUserLoggedIn" came after it.
+    EXPECT_EQ(atLoginEvent.value("sEmail").toString(), demo.value("email").toString());
+    EXPECT_EQ(atLoginEvent.value("iClientId").toLongLong(), demo.value("clientId").toInteger());
+    EXPECT_FALSE(atLoginEvent.contains("isUserLoggedIn"));
+    EXPECT_EQ(atLoginEvent.value("is_app_install_event_already_sent"), QVariant(true));
+    UserDefaults& defaults = UserDefaults::standard();
+    EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(true));
+    EXPECT_EQ(defaults.object("App_IsInstallEventFired"), QVariant(true));
+    EXPECT_TRUE(CredentialStore::read(QStringLiteral("sVPNPassword")).has_value());
+    EXPECT_FALSE(defaults.contains("sVPNPassword"));
+
+    QStringList events;
+    for (const auto& sent : recorder.sent) {
+        events.append(sent.event);
+    }
+    EXPECT_EQ(events, (QStringList{"VPNApp_Install", "VPNApp_Login"}));
+    EXPECT_EQ(recorder.sent.last().properties.value("App_IsInstallEventFired"), QVariant(true));
+    EXPECT_FALSE(log.text().contains(password()));
+    QFile file(devserver.logPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(password().toUtf8()));
+}
+
+TEST_F(SignInScreenTest, TheInstallEventGoesOutOnlyOnce) {
+    struct Case {
+        const char* name;
+        QVariant stored; // "is_app_install_event_already_sent" before the sign-in
+        bool install;
+    };
+    const Case cases[] = {
+        {"never signed in", QVariant(), true},
+        {"sent before", QVariant(true), false},
+        {"stored false by other means", QVariant(false), false},
+        {"stored as a number", QVariant(qint64(1)), true},
+    };
+    for (const Case& c : cases) {
+        UserDefaults::standard().removePersistentDomain();
+        AnalyticsTestSupport::allow({kEvents[0], kEvents[1], kEvents[2]});
+        UserDefaults::standard().set("is_app_install_event_already_sent", c.stored);
+        login = new LoginViewController(clock);
+        showInMainWindow(login);
+        Recorder recorder;
+        ASSERT_TRUE(signInWithDemoAccount()) << c.name;
+        QStringList events;
+        for (const auto& sent : recorder.sent) {
+            events.append(sent.event);
+        }
+        EXPECT_EQ(events.contains("VPNApp_Install"), c.install) << c.name;
+        EXPECT_EQ(events.last(), QStringLiteral("VPNApp_Login")) << c.name;
+        EXPECT_TRUE(UserDefaults::standard().holdsBool("is_app_install_event_already_sent")) << c.name;
+    }
+}
+
+TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
+    Recorder recorder;
+    LogCapture log;
+    type(demo.value("email").toString(), QStringLiteral("not-the-password"));
+    login->loginButton()->click();
+    const auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_EQ(message, QStringLiteral("The email address or password is incorrect."));
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+    // The fields keep their texts for another try.
+    EXPECT_EQ(login->usernameTextField()->text(), demo.value("email").toString());
+    EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("not-the-password"));
+    EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(message));
+    EXPECT_FALSE(UserDefaults::standard().contains("isUserLoggedIn"));
+
+    ASSERT_EQ(recorder.sent.size(), 1);
+    EXPECT_EQ(recorder.sent.first().event, QStringLiteral("VPNApp_LoginFailed"));
+    const QVariantMap properties = recorder.sent.first().properties;
+    EXPECT_EQ(properties.value("App_Email"), QVariant(demo.value("email").toString()));
+    EXPECT_EQ(properties.value("App_Username"), QVariant(demo.value("email").toString()));
+    EXPECT_EQ(properties.value("App_HttpStatusCode").toLongLong(), 1);
+    EXPECT_TRUE(properties.value("App_HttpResponse").toString().contains(message));
+    EXPECT_EQ(properties.value("App_LoginApiUrl"), QVariant(devserver.baseURL(true) + "users/login"));
+    EXPECT_EQ(properties.value("App_DomainIP"), QVariant(QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(properties.value("App_LoginErrorMessage"), QVariant(message));
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        EXPECT_FALSE(it.value().toString().contains("not-the-password")) << it.key().toStdString();
+    }
+    EXPECT_FALSE(log.text().contains("not-the-password"));
+    EXPECT_TRUE(requestsTo(devserver, kRegisterPath).isEmpty());
+}
+
+TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
+    struct Case {
+        const char* name;
+        QVariant message;
+        QString shown; // empty: no sheet, nothing stored
+    };
+    const Case cases[] = {
+        {"a text", QStringLiteral("Account suspended."), QStringLiteral("Account suspended.")},
+        {"a list", QVariantList{QStringLiteral("First."), QStringLiteral("Second.")},
+         QStringLiteral("First.")},
+        {"an empty list", QVariantList{}, QString()},
+        {"a number", qint64(7), QString()},
+        {"absent", QVariant(), QString()},
+    };
+    login->view();
+    login->usernameTextField()->setText("someone");
+    for (const Case& c : cases) {
+        UserDefaults::standard().remove("App_LoginErrorMessage");
+        Recorder recorder;
+        QVariantMap header{{QStringLiteral("code"), qint64(3)}};
+        if (c.message.isValid()) {
+            header.insert(QStringLiteral("message"), c.message);
+        }
+        auto reply = std::make_shared<AuthResponse>();
+        ASSERT_TRUE(
+            reply->parse({{QStringLiteral("header"), header}, {QStringLiteral("body"), QVariantMap()}}));
+        login->handleLoginReply(reply, std::make_shared<AuthInput>());
+        if (c.shown.isEmpty()) {
+            EXPECT_FALSE(alertIsUp()) << c.name;
+            EXPECT_FALSE(UserDefaults::standard().contains("App_LoginErrorMessage")) << c.name;
+        } else {
+            EXPECT_EQ(waitForAlert().second, c.shown) << c.name;
+            EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(c.shown)) << c.name;
+        }
+        ASSERT_EQ(recorder.sent.size(), 1) << c.name;
+        EXPECT_EQ(recorder.sent.first().properties.value("App_HttpStatusCode").toLongLong(), 3) << c.name;
+        closeAlerts();
+    }
+    // A header without an integer code ends the attempt and does nothing else.
+    Recorder recorder;
+    auto reply = std::make_shared<AuthResponse>();
+    ASSERT_TRUE(reply->parse(
+        {{QStringLiteral("header"), QVariantMap{{QStringLiteral("code"), QStringLiteral("0")}}}}));
+    login->handleLoginReply(reply, std::make_shared<AuthInput>());
+    EXPECT_TRUE(recorder.sent.isEmpty());
+    EXPECT_FALSE(alertIsUp());
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+}
+
+TEST_F(SignInScreenTest, ATransportFailureShowsItsDescription) {
+    Recorder recorder;
+    // A token first, then the service goes away.
+    AppDelegate::shared()->createAccessToken([] {});
+    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    type("demo", "secret-typed");
+    login->loginButton()->click();
+    const auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+    EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(message));
+    ASSERT_EQ(recorder.sent.size(), 1);
+    EXPECT_LT(recorder.sent.first().properties.value("App_HttpStatusCode").toLongLong(), 0);
+    EXPECT_FALSE(recorder.sent.first().properties.contains("App_HttpResponse"));
+}
+
+TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    // The gate keeps the continuation, as one whose token request failed never runs it.
+    std::function<void()> heldContinuation;
+    login->setAccessTokenGate(
+        [&](std::function<void()> continuation) { heldContinuation = std::move(continuation); });
+    type(demo.value("email").toString(), password());
+    login->loginButton()->click();
+    EXPECT_FALSE(overlayIsDown(login));
+    clock.advance(RequestAttempt::defaultTimeoutMs - 1);
+    EXPECT_FALSE(alertIsUp());
+    EXPECT_FALSE(login->loginButton()->isEnabled());
+    clock.advance(1);
+    const auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_EQ(message, QStringLiteral("The request timed out."));
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+    answerAlert(true);
+
+    // A token that turns up after the time-out sends nothing.
+    ASSERT_TRUE(heldContinuation);
+    heldContinuation();
+    EXPECT_FALSE(alertIsUp());
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+    EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
+}
+
+TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
+    login->passwordTextField()->setText("abc");
+    EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEye"));
+    login->passwordEyeButton()->click();
+    EXPECT_TRUE(login->isPasswordShown());
+    EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEyeShown"));
+    EXPECT_TRUE(login->showPasswordTextfield()->isVisible());
+    EXPECT_FALSE(login->passwordTextField()->isVisible());
+    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("abc"));
+    login->showPasswordTextfield()->setText("abcd");
+    login->passwordEyeButton()->click();
+    EXPECT_FALSE(login->isPasswordShown());
+    EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("abcd"));
+    EXPECT_TRUE(login->passwordTextField()->isVisible());
+}
+
+TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
+    EXPECT_FALSE(login->shouldPerformSegue(QStringLiteral("anything")));
+    EXPECT_TRUE(login->shouldPerformSegue(LoginViewController::dismissingSegue));
+    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+    ASSERT_EQ(login->presentedViewControllers().size(), 1);
+    EXPECT_TRUE(qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first()));
+    EXPECT_FALSE(login->performSegue(LoginViewController::forgetPasswordSegue));
+    EXPECT_EQ(login->presentedViewControllers().size(), 1);
+    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
+    forget->backButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return login->presentedViewControllers().isEmpty(); }));
+}
+
+class ForgetPasswordScreenTest : public SignInScreenTest {
+protected:
+    void SetUp() override {
+        SignInScreenTest::SetUp();
+        forget = new ForgetPasswordViewController(clock);
+        showInMainWindow(forget);
+    }
+    QPointer<ForgetPasswordViewController> forget;
+};
+
+TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "Please provide email"},
+        {"demo", "Please provide valid email address"},
+        {"demo@example", "Please provide valid email address"},
+        {"demo@example.com ", "Please provide valid email address"},
+    };
+    for (const Case& c : cases) {
+        forget->usernameTextField()->setText(QString::fromUtf8(c.typed));
+        forget->resetPasswordButton()->click();
+        const auto [title, message] = waitForAlert();
+        EXPECT_EQ(title, QStringLiteral("Error")) << c.typed;
+        EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.typed;
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
+        answerAlert(true);
+    }
+    EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
+}
+
+TEST_F(ForgetPasswordScreenTest, TheResetRequestCrossesTheWireAndShowsSuccess) {
+    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->resetPasswordButton()->click();
+    EXPECT_FALSE(forget->resetPasswordButton()->isEnabled());
+    const auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Success"));
+    EXPECT_EQ(message, QStringLiteral("We have e-mailed your password reset link."));
+    EXPECT_TRUE(forget->usernameTextField()->text().isEmpty());
+    EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
+
+    const QList<QJsonObject> resets = requestsTo(devserver, kResetPath);
+    ASSERT_EQ(resets.size(), 1);
+    EXPECT_EQ(resets.first().value("method").toString(), QStringLiteral("POST"));
+    const QJsonObject body = resets.first().value("body").toObject();
+    EXPECT_EQ(body.value("sEmail").toString(), QStringLiteral("demo@example.com"));
+    EXPECT_EQ(body.value("sDeviceType").toString(), QStringLiteral("mac"));
+    EXPECT_EQ(body.value("sLocale").toString(), QStringLiteral("en"));
+    EXPECT_FALSE(body.value("sDateTime").toString().isEmpty());
+    EXPECT_FALSE(body.value("sSignature").toString().isEmpty());
+    EXPECT_TRUE(resets.first().value("signatureValid").toBool(true));
+}
+
+TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
+    // A transport failure shows the error's full description.
+    AppDelegate::shared()->createAccessToken([] {});
+    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->resetPasswordButton()->click();
+    auto [title, message] = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error Domain=HttpRequestManager Code=-")))
+        << message.toStdString();
+    EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
+    EXPECT_EQ(forget->usernameTextField()->text(), QStringLiteral("demo@example.com"));
+    answerAlert(true);
+
+    // No token: the time-out ends the attempt.
+    clearToken();
+    forget->resetPasswordButton()->click();
+    EXPECT_FALSE(overlayIsDown(forget));
+    clock.advance(RequestAttempt::defaultTimeoutMs);
+    std::tie(title, message) = waitForAlert();
+    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_TRUE(message.contains(QStringLiteral("Code=-1001"))) << message.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
+    EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// The location screen over the small catalogue fixture: its rows and their order, the keys of each
+// kind of pick, favourites, search, the signed-out pick, and how it reaches assistive technology.
+#include "ServersTestSupport.h"
+#include "app/Storyboard.h"
+#include "screens/servers/CountryTableModel.h"
+#include "screens/servers/CountryTableView.h"
+#include "screens/servers/LocationViewContoller.h"
+#include "screens/servers/ServersScenes.h"
+#include "store/entities/Cities.h"
+#include "store/entities/Countries.h"
+#include "vpn/AppManager.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ServersTestSupport;
+
+namespace {
+
+using List = LocationViewContoller::PurposeType;
+
+class LocationListTest : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        screen = std::make_unique<LocationViewContoller>(m_catalogue);
+        screen->view()->resize(420, 640);
+        screen->view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+    }
+    void TearDown() override {
+        screen.reset();
+        CatalogueFixture::TearDown();
+    }
+
+    QStringList rows() const {
+        QStringList titles;
+        const auto* model = screen->tableView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            titles.append(model->index(r, 0).data().toString());
+        }
+        return titles;
+    }
+    QRect rowRect(int row) const {
+        auto* table = screen->tableView();
+        return table->visualRect(table->model()->index(row, 0));
+    }
+    void clickRow(int row) {
+        QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {},
+                          rowRect(row).center() - QPoint(100, 0));
+    }
+    void clickStar(int row) {
+        QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {},
+                          CountryCellView::starRect(rowRect(row)).center());
+    }
+    void type(const QString& text) { screen->searchField()->setText(text); }
+    // Appearance again, as when the user comes back to the screen.
+    void reappear() {
+        screen->view()->hide();
+        screen->view()->show();
+    }
+
+    std::unique_ptr<LocationViewContoller> screen;
+};
+
+const QStringList allCountries{"Automatic", "Algeria", "Australia", "Germany", "Greece", "Niger"};
+
+TEST_F(LocationListTest, ListsAutomaticThenTheProtocolsCountriesByNameAndCitiesByCountry) {
+    EXPECT_EQ(rows(), allCountries); // Japan is offered with another protocol only
+    EXPECT_EQ(screen->searchField()->placeholderText(), "Search Countries");
+    EXPECT_EQ(stored("default_protocol_slug").toString(), "ikev2");
+
+    screen->citiesButton()->click();
+    EXPECT_EQ(screen->currentSelectList(), List::AllCity);
+    EXPECT_EQ(screen->searchField()->placeholderText(), "Search Cities");
+    EXPECT_EQ(rows(),
+              (QStringList{"Frankfurt - Germany", "Berlin - Germany", "Algiers - Algeria", "Athens - Greece",
+                           "Niamey - Niger", "Sydney - Australia", "Melbourne - Australia"}));
+
+    // The chosen protocol decides; the last tab comes back on the next appearance.
+    UserDefaults::standard().set(QStringLiteral("selected_protocol_id"), qint64(2));
+    reappear();
+    EXPECT_EQ(screen->currentSelectList(), List::AllCity);
+    EXPECT_EQ(rows(), (QStringList{"Frankfurt - Germany", "Berlin - Germany", "Tokyo - Japan"}));
+    screen->countriesButton()->click();
+    EXPECT_EQ(rows(), (QStringList{"Automatic", "Germany", "Japan"}));
+}
+
+TEST_F(LocationListTest, EmptyCatalogueShowsNoRowsAtAllAndReloadShowsTheNewRows) {
+    StoreTestSupport::TemporaryStore emptyStore;
+    DataBaseManagar writer = emptyStore.writer();
+    DataBaseFetchRequestManegar emptyCatalogue(writer);
+    LocationViewContoller empty(emptyCatalogue);
+    empty.view();
+    EXPECT_EQ(empty.tableView()->model()->rowCount(), 0);
+    empty.pickRow(0);
+    EXPECT_TRUE(phases.isEmpty());
+
+    // The catalogue shrinks: "RELOAD_DATA" shows the new rows at once.
+    QVariantMap smaller = fixtureCatalogue();
+    QVariantList countries;
+    for (const QVariant& row : smaller.value("country").toList()) {
+        QVariantMap country = row.toMap();
+        if (country.value("id").toInt() == 3 || country.value("id").toInt() == 5) {
+            country.insert("is_deleted", 1);
+        }
+        countries.append(country);
+    }
+    smaller.insert("country", countries);
+    importCatalogue(m_writer, smaller);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RELOAD_DATA"));
+    EXPECT_EQ(rows(), (QStringList{"Automatic", "Algeria", "Germany", "Niger"}));
+}
+
+TEST_F(LocationListTest, CountryPickWritesItsKeysAsNumberAndAsksForConnecting) {
+    signIn();
+    UserDefaults::standard().set(QStringLiteral("selected_city_id"), qint64(12));
+    UserDefaults::standard().set(QStringLiteral("selected_city_name"), QStringLiteral("Berlin"));
+    clickRow(3); // Germany
+    ASSERT_EQ(phases, QList<ConnectionPhase>{ConnectionPhase::Connecting});
+    EXPECT_EQ(stored("selected_server_type").toString(), "Country");
+    EXPECT_EQ(stored("selected_country_automatic"), QVariant(false));
+    EXPECT_EQ(stored("selected_country_id").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored("selected_country_id").toInt(), 1);
+    EXPECT_EQ(stored("selected_country_slug").toString(), "germany");
+    EXPECT_EQ(stored("selected_country_name").toString(), "Germany");
+    EXPECT_EQ(stored("selected_country_flag").toString(), "DE");
+    EXPECT_EQ(stored("App_SelectedCountry").toString(), "Germany");
+    EXPECT_EQ(stored("App_SelectedCountrySlug").toString(), "germany");
+    for (const char* key : {"selected_city_id", "selected_city_name", "App_SelectedCity"}) {
+        EXPECT_FALSE(isStored(key)) << key;
+    }
+    const ConnectionClass& choice = AppManager::shared().connectionObject;
+    EXPECT_EQ(choice.selectedServerType, "Country");
+    EXPECT_EQ(choice.serverAddress, QString(""));
+    ASSERT_TRUE(choice.selectedCountry);
+    EXPECT_EQ(choice.selectedCountry->country_id(), 1);
+    EXPECT_FALSE(choice.selectedCity);
+
+    // The row was let go: the same row picks again.
+    EXPECT_TRUE(screen->tableView()->selectionModel()->selectedIndexes().isEmpty());
+    clickRow(3);
+    EXPECT_EQ(phases.size(), 2);
+}
+
+TEST_F(LocationListTest, CityPickWritesItsCountrysKeysAndAutomaticKeepsTheCityKeysAndSlug) {
+    signIn();
+    screen->citiesButton()->click();
+    clickRow(1); // Berlin - Germany
+    EXPECT_EQ(stored("selected_server_type").toString(), "City");
+    EXPECT_EQ(stored("selected_country_id").toInt(), 1);
+    EXPECT_EQ(stored("selected_country_name").toString(), "Germany");
+    EXPECT_EQ(stored("selected_city_id").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored("selected_city_id").toInt(), 12);
+    EXPECT_EQ(stored("selected_city_name").toString(), "Berlin");
+    EXPECT_EQ(stored("App_SelectedCity").toString(), "Berlin");
+    const ConnectionClass& choice = AppManager::shared().connectionObject;
+    EXPECT_EQ(choice.selectedServerType, "City");
+    ASSERT_TRUE(choice.selectedCity && choice.selectedCountry);
+    EXPECT_EQ(choice.selectedCity->city_id(), 12);
+    EXPECT_EQ(choice.selectedCountry->country_id(), 1);
+
+    screen->countriesButton()->click();
+    clickRow(0); // Automatic
+    EXPECT_EQ(stored("selected_server_type").toString(), "Smart Connect");
+    EXPECT_EQ(stored("selected_country_automatic"), QVariant(true));
+    for (const char* key : {"selected_country_id", "selected_country_name", "selected_country_flag",
+                            "App_SelectedCountry", "App_SelectedCountrySlug"}) {
+        EXPECT_FALSE(isStored(key)) << key;
+    }
+    EXPECT_EQ(stored("selected_country_slug").toString(), "germany");
+    EXPECT_EQ(stored("selected_city_id").toInt(), 12);
+    EXPECT_EQ(stored("selected_city_name").toString(), "Berlin");
+    EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, "Smart Connect");
+    EXPECT_FALSE(AppManager::shared().connectionObject.serverAddress);
+    EXPECT_EQ(phases.size(), 2);
+}
+
+TEST_F(LocationListTest, SignedOutPicksPostTheSignInRequestExceptAutomatic) {
+    signIn(false);
+    clickRow(3);
+    screen->citiesButton()->click();
+    clickRow(0);
+    EXPECT_EQ(loginRequests, 2);
+    EXPECT_TRUE(phases.isEmpty());
+    for (const char* key :
+         {"selected_server_type", "selected_country_id", "selected_country_automatic", "selected_city_id"}) {
+        EXPECT_FALSE(isStored(key)) << key;
+    }
+
+    screen->countriesButton()->click();
+    clickRow(0);
+    EXPECT_EQ(loginRequests, 2);
+    EXPECT_EQ(phases, QList<ConnectionPhase>{ConnectionPhase::Connecting});
+    EXPECT_EQ(stored("selected_server_type").toString(), "Smart Connect");
+}
+
+TEST_F(LocationListTest, StarsAddAndRemoveFavouritesWithTheirCount) {
+    signIn();
+    clickStar(3); // Germany, in the list of all countries
+    EXPECT_TRUE(phases.isEmpty()) << "a star press picks nothing";
+    EXPECT_EQ(stored("favoriteLocationCountryIDsArray"), QVariant(QVariantList{qint64(1)}));
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite (1)");
+    EXPECT_EQ(screen->tableView()->model()->index(3, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+
+    // Japan is not offered with this protocol but stays a favourite.
+    DefaultsKeys::favoriteLocationCountryIds.set({1, 6});
+    screen->selectFavouriteButton()->click();
+    EXPECT_EQ(screen->currentSelectList(), List::FavouritesCountry);
+    EXPECT_EQ(rows(), (QStringList{"Germany", "Japan"}));
+    clickStar(0); // removed; the row stays until the next load
+    EXPECT_EQ(stored("favoriteLocationCountryIDsArray"), QVariant(QVariantList{qint64(6)}));
+    EXPECT_EQ(rows(), (QStringList{"Germany", "Japan"}));
+    clickRow(1);
+    EXPECT_EQ(stored("selected_country_id").toInt(), 6);
+
+    // Signed out, the count is not shown.
+    signIn(false);
+    screen->countriesButton()->click();
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite");
+
+    // No favourite cities: one placeholder row that picks nothing.
+    signIn();
+    screen->citiesButton()->click();
+    screen->selectFavouriteButton()->click();
+    EXPECT_EQ(screen->tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(screen->tableView()->model()->index(0, 0).data(Qt::CheckStateRole), QVariant());
+    const int before = int(phases.size());
+    clickRow(0);
+    EXPECT_EQ(phases.size(), before);
+}
+
+TEST_F(LocationListTest, StarInTheFavouriteCitiesRemovesThatCity) {
+    signIn();
+    DefaultsKeys::favoriteLocationCityIds.set({52, 31}); // Melbourne, Athens
+    screen->citiesButton()->click();
+    screen->selectFavouriteButton()->click();
+    EXPECT_EQ(rows(), (QStringList{"Athens - Greece", "Melbourne - Australia"}));
+    clickStar(1); // Melbourne, not the second city of the full list
+    EXPECT_EQ(stored("favoriteLocationCityIDsArray"), QVariant(QVariantList{qint64(31)}));
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite (1)");
+
+    // A stored value of another kind counts as no favourites (the cities tab counts what the last
+    // load found, so the lists are loaded once before).
+    UserDefaults::standard().set(QStringLiteral("favoriteLocationCityIDsArray"), QStringLiteral("31"));
+    screen->countriesButton()->click();
+    screen->citiesButton()->click();
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite");
+    screen->selectFavouriteButton()->click();
+    EXPECT_EQ(screen->tableView()->model()->rowCount(), 1);
+}
+
+TEST_F(LocationListTest, SearchFiltersInMemoryIgnoringCase) {
+    signIn();
+    struct Case {
+        const char* text;
+        QStringList shown;
+    } cases[] = {
+        {"ger", {"Algeria", "Germany", "Niger"}},
+        {"GER", {"Algeria", "Germany", "Niger"}},
+        {"' OR 1=1 --", {}},
+        {"", allCountries},
+    };
+    for (const Case& c : cases) {
+        type(QString::fromUtf8(c.text));
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(screen->tableView()->isHidden()) << c.text;
+            EXPECT_TRUE(screen->errorLabel()->isVisible()) << c.text;
+            EXPECT_EQ(screen->errorLabel()->text(), "No record found.");
+        } else {
+            EXPECT_EQ(rows(), c.shown) << c.text;
+            EXPECT_TRUE(screen->tableView()->isVisible()) << c.text;
+            EXPECT_FALSE(screen->errorLabel()->isVisible()) << c.text;
+        }
+    }
+
+    // While searching, rows map straight onto the result: no "Automatic".
+    type("ger");
+    clickRow(1);
+    EXPECT_EQ(stored("selected_country_id").toInt(), 1);
+
+    // Nothing found, then a tab switch: the table stays hidden until the text changes.
+    type("zzz");
+    screen->citiesButton()->click();
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    type("ber");
+    EXPECT_EQ(rows(), QStringList{"Berlin - Germany"});
+}
+
+TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
+    signIn();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(screen->tableView());
+    ASSERT_TRUE(list);
+    QStringList names;
+    QAccessibleInterface* germany = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* child = list->child(i);
+        if (child && child->role() == QAccessible::ListItem) {
+            names.append(child->text(QAccessible::Name));
+            if (child->text(QAccessible::Name) == "Germany") {
+                germany = child;
+            }
+        }
+    }
+    EXPECT_EQ(names, allCountries);
+    ASSERT_TRUE(germany);
+    EXPECT_TRUE(germany->state().checkable);
+    EXPECT_FALSE(germany->state().checked);
+    // Checking the row presses its star.
+    screen->tableView()->model()->setData(screen->tableView()->model()->index(3, 0), Qt::Checked,
+                                          Qt::CheckStateRole);
+    EXPECT_EQ(stored("favoriteLocationCountryIDsArray"), QVariant(QVariantList{qint64(1)}));
+}
+
+TEST(LocationScene, TheScreenContainerFindsTheLocationScene) {
+    registerServersScenes();
+    EXPECT_TRUE(Storyboard::main().hasController(QStringLiteral("LocationViewContoller")));
+}
+
+} // namespace

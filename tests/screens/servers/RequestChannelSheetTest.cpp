@@ -1,0 +1,157 @@
+// The request-a-channel form against devserver: the request on the wire with its texts, the
+// thank-you view only for an accepted request, the validation banner, and the signed-out form.
+#include "DevServerProcess.h"
+#include "ServiceWireSupport.h"
+#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "screens/servers/RequestChannelDelegate.h"
+#include "screens/servers/RequestChannelPopupViewController.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <gtest/gtest.h>
+
+using namespace ServiceWireSupport;
+
+namespace {
+
+const QString kPath = QStringLiteral("requestChannel");
+
+struct SheetLog : RequestChannelDelegate {
+    int cancels = 0;
+    void requestChannelCancel() override { ++cancels; }
+    void requestChannelOkWithProperties(const std::optional<QMap<QString, QString>>&) override {}
+};
+
+class RequestChannelSheetTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(devserver.start());
+        useDevServer(devserver);
+        UserDefaults::standard().removePersistentDomain();
+        UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4711));
+        UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true);
+        form = std::make_unique<RequestChannelPopupViewController>(clock);
+        form->delegate = &log;
+        form->view()->show();
+    }
+    void TearDown() override { UserDefaults::standard().removePersistentDomain(); }
+
+    int requestsSent() const {
+        int count = 0;
+        for (const QJsonObject& entry : devserver.log()) {
+            count += entry.value("path").toString() == "/api/" + kPath ? 1 : 0;
+        }
+        return count;
+    }
+    void fill(const QString& channel, const QString& location) {
+        form->textFieldChannelName()->setText(channel);
+        form->textFieldLocationName()->setText(location);
+    }
+    bool answered() {
+        return TestSupport::waitUntil([this] { return form->requestsInFlight() == 0; }, 10000);
+    }
+
+    DevServerProcess devserver;
+    ManualClock clock;
+    SheetLog log;
+    std::unique_ptr<RequestChannelPopupViewController> form;
+};
+
+TEST_F(RequestChannelSheetTest, DoneSendsOneRequestWithTheTextsAndShowsThanks) {
+    fill(" Kanal Eins ", "Berlin, DE");
+    form->doneButton()->click();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(requestsSent(), 1);
+    const auto entry = lastRequest(devserver, kPath);
+    ASSERT_TRUE(entry);
+    const QJsonObject body = entry->value("body").toObject();
+    EXPECT_EQ(body.value("sChannelName").toString(), " Kanal Eins ");
+    EXPECT_EQ(body.value("sLocation").toString(), "Berlin, DE");
+    EXPECT_EQ(body.value("iClientId").toInteger(), 4711);
+    EXPECT_EQ(body.value("sDeviceType").toString(), "mac");
+    EXPECT_EQ(body.value("sLocale").toString(), "en");
+    EXPECT_EQ(form->tabViewPopup()->currentIndex(), 1);
+    EXPECT_TRUE(form->textFieldChannelName()->text().isEmpty());
+    EXPECT_TRUE(form->textFieldLocationName()->text().isEmpty());
+
+    // OK closes the sheet; half a second later the form is back.
+    form->thankYouOkButton()->click();
+    EXPECT_EQ(log.cancels, 1);
+    EXPECT_EQ(form->tabViewPopup()->currentIndex(), 1);
+    clock.advance(500);
+    EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0);
+}
+
+TEST_F(RequestChannelSheetTest, AnEmptyFieldShowsTheBannerForASecondAndSendsNothing) {
+    fill("Kanal Eins", "");
+    form->doneButton()->click();
+    EXPECT_TRUE(form->banner()->isVisible());
+    clock.advance(999);
+    EXPECT_TRUE(form->banner()->isVisible());
+    clock.advance(1);
+    EXPECT_FALSE(form->banner()->isVisible());
+    fill("", " "); // a blank counts as text, the empty name does not
+    form->doneButton()->click();
+    // A filled form afterwards is the sentinel: only its request went out.
+    fill("Kanal Eins", " ");
+    form->doneButton()->click();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(requestsSent(), 1);
+}
+
+TEST_F(RequestChannelSheetTest, ARefusedOrFailedRequestKeepsTheForm) {
+    const QByteArray refused =
+        QJsonDocument(
+            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
+            .toJson(QJsonDocument::Compact);
+    struct Case {
+        const char* what;
+        QJsonObject script;
+    } cases[] = {
+        {"header code not 0",
+         {{"primary",
+           QJsonObject{{"body", QString::fromUtf8(refused)}, {"contentType", "application/json"}}}}},
+        {"server error",
+         {{"primary", QJsonObject{{"status", 500}}}, {"secondary", QJsonObject{{"status", 500}}}}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(devserver.control(c.script)) << c.what;
+        const int before = requestsSent();
+        fill("Kanal Eins", "Berlin");
+        form->doneButton()->click();
+        ASSERT_TRUE(answered()) << c.what;
+        EXPECT_GT(requestsSent(), before) << c.what;
+        EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0) << c.what;
+        EXPECT_EQ(form->textFieldChannelName()->text(), "Kanal Eins") << c.what;
+        EXPECT_TRUE(form->banner()->isVisible()) << c.what;
+        clock.advance(1000);
+    }
+}
+
+TEST_F(RequestChannelSheetTest, SignedOutTheSheetClosesAndSignInIsAskedFor) {
+    UserDefaults::standard().remove(QStringLiteral("iClientId"));
+    int loginRequests = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer,
+                                                    QStringLiteral("Login_View_Controller_Notification"),
+                                                    [&](const Notification&) { ++loginRequests; });
+    fill("Kanal Eins", "Berlin");
+    form->doneButton()->click();
+    EXPECT_EQ(loginRequests, 1);
+    EXPECT_EQ(log.cancels, 1);
+    EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0);
+    EXPECT_EQ(form->requestsInFlight(), 0);
+    // The sentinel: a signed-in request afterwards is the only one logged.
+    UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4711));
+    form->doneButton()->click();
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(requestsSent(), 1);
+}
+
+} // namespace

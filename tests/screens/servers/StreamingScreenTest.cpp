@@ -1,0 +1,230 @@
+// The streaming screen over the catalogue fixture: tiles and their order, the request tile,
+// favourites and search on the grid, the channel and country picks, and the request tile's sheet.
+#include "ServersTestSupport.h"
+#include "screens/servers/ChannelGridView.h"
+#include "screens/servers/CountryTableView.h"
+#include "screens/servers/RemoteImageLoader.h"
+#include "screens/servers/SheetWindowViewController.h"
+#include "screens/servers/StreamingViewController.h"
+#include "store/entities/Proxy_Channel.h"
+#include "vpn/AppManager.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace ServersTestSupport;
+
+namespace {
+
+using List = StreamingViewController::PurposeType;
+
+class StreamingScreenTest : public CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        if (::testing::Test::HasFatalFailure()) {
+            return;
+        }
+    }
+    void open() {
+        PickEnvironment e;
+        e.isNetworkReachable = [this] { return reachable; };
+        e.showNoInternetAlert = [this] { ++noInternetAlerts; };
+        e.showAlert = [this](const QString& title, const QString& message) {
+            alerts.append(title + "|" + message);
+        };
+        screen = std::make_unique<StreamingViewController>(m_catalogue, images, e);
+        screen->view()->resize(640, 720);
+        screen->view()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+    }
+    void TearDown() override {
+        screen.reset();
+        CatalogueFixture::TearDown();
+    }
+    QStringList tiles() const {
+        QStringList names;
+        const auto* model = screen->collectionView()->model();
+        for (int p = 0; p < model->rowCount(); ++p) {
+            names.append(model->index(p, 0).data().toString());
+        }
+        return names;
+    }
+    QStringList rows() const {
+        QStringList names;
+        const auto* model = screen->tableView()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            names.append(model->index(r, 0).data().toString());
+        }
+        return names;
+    }
+    QRect tileRect(int position) const {
+        auto* grid = screen->collectionView();
+        return grid->visualRect(grid->model()->index(position, 0));
+    }
+    void clickTile(int position) {
+        QTest::mouseClick(screen->collectionView()->viewport(), Qt::LeftButton, {},
+                          tileRect(position).center());
+    }
+    void clickTileStar(int position) {
+        QTest::mouseClick(screen->collectionView()->viewport(), Qt::LeftButton, {},
+                          CollectionViewItem::starRect(tileRect(position)).center());
+    }
+
+    RemoteImageLoader images{std::nullopt};
+    std::unique_ptr<StreamingViewController> screen;
+    bool reachable = true;
+    int noInternetAlerts = 0;
+    QStringList alerts;
+};
+
+const QStringList allTiles{"Lumen Cinema TV", "saffron kids", "Northwind Sports", "Request Channel"};
+
+TEST_F(StreamingScreenTest, OpensOnAllChannelsWithTheRequestTileLast) {
+    signIn();
+    DefaultsKeys::favoriteStreamingChannelIds.set({3, 1});
+    open();
+    EXPECT_TRUE(screen->isChannelSelected());
+    EXPECT_EQ(screen->tabView()->currentIndex(), 0);
+    EXPECT_EQ(screen->currentSelectList(), List::All);
+    EXPECT_EQ(screen->searchField()->placeholderText(), "Search Channels");
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite (2)");
+    EXPECT_EQ(tiles(), allTiles);
+    EXPECT_EQ(screen->collectionView()->model()->index(3, 0).data(Qt::SizeHintRole).toSize(),
+              QSize(120, 150));
+    EXPECT_EQ(screen->collectionView()->model()->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(screen->collectionView()->model()->index(3, 0).data(Qt::CheckStateRole), QVariant());
+
+    // Favourites by channel order, never with the request tile.
+    screen->selectFavouriteButton()->click();
+    EXPECT_EQ(tiles(), (QStringList{"Lumen Cinema TV", "Northwind Sports"}));
+
+    // Signed out, the count is not shown.
+    signIn(false);
+    screen->channelButton()->click();
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite");
+    DefaultsKeys::favoriteStreamingChannelIds.set({});
+    screen->selectFavouriteButton()->click();
+    ASSERT_EQ(screen->collectionView()->model()->rowCount(), 1);
+    EXPECT_EQ(screen->collectionView()->model()->index(0, 0).data(Qt::SizeHintRole).toSize(), QSize(247, 42));
+    clickTile(0);
+    EXPECT_TRUE(phases.isEmpty());
+    EXPECT_EQ(loginRequests, 0);
+}
+
+TEST_F(StreamingScreenTest, SearchFiltersTheGridAndAStarKeepsTheFilter) {
+    signIn();
+    open();
+    screen->searchField()->setText("SAFFRON");
+    EXPECT_EQ(tiles(), (QStringList{"saffron kids", "Request Channel"}));
+    screen->searchField()->setText("nothing like it");
+    EXPECT_TRUE(screen->collectionView()->isHidden());
+    EXPECT_EQ(screen->lblErrorChannels()->text(), "No record found.");
+    screen->searchField()->clear();
+    EXPECT_FALSE(screen->collectionView()->isHidden());
+    EXPECT_EQ(tiles(), allTiles);
+
+    // A star while a search is shown: the tiles shown stay those of the search.
+    screen->searchField()->setText("tv");
+    ASSERT_EQ(tiles(), (QStringList{"Lumen Cinema TV", "Request Channel"}));
+    clickTileStar(0);
+    EXPECT_EQ(stored("favoriteStreamingChannelIDsArray"), QVariant(QVariantList{qint64(1)}));
+    EXPECT_EQ(tiles(), (QStringList{"Lumen Cinema TV", "Request Channel"}));
+    EXPECT_EQ(screen->collectionView()->model()->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite (1)");
+    clickTileStar(0);
+    EXPECT_EQ(stored("favoriteStreamingChannelIDsArray"), QVariant(QVariantList{}));
+
+    // A tab switch clears the search.
+    screen->searchField()->setText("zzz");
+    screen->countriesButton()->click();
+    EXPECT_TRUE(screen->searchField()->text().isEmpty());
+    EXPECT_EQ(screen->searchField()->placeholderText(), "Search Countries");
+    EXPECT_EQ(rows(), (QStringList{"Australia", "Germany", "Greece"}));
+    screen->searchField()->setText("GER");
+    EXPECT_EQ(rows(), QStringList{"Germany"});
+}
+
+TEST_F(StreamingScreenTest, ChannelPickNeedsSignInAndWritesTheChannelKeys) {
+    open();
+    clickTile(1);
+    EXPECT_EQ(loginRequests, 1);
+    EXPECT_TRUE(phases.isEmpty());
+    EXPECT_FALSE(isStored("selected_channel_id"));
+
+    signIn();
+    UserDefaults::standard().set(QStringLiteral("selected_country_id"), QStringLiteral("3"));
+    UserDefaults::standard().set(QStringLiteral("selected_city_name"), QStringLiteral("Athens"));
+    clickTile(1); // saffron kids
+    ASSERT_EQ(phases, QList<ConnectionPhase>{ConnectionPhase::Connecting});
+    EXPECT_EQ(stored("selected_server_type").toString(), "Channel");
+    EXPECT_EQ(stored("selected_channel_id").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(stored("selected_channel_id").toInt(), 2);
+    EXPECT_EQ(stored("selected_channel_name").toString(), "saffron kids");
+    EXPECT_EQ(stored("selected_channel_flag").toString(), "http://127.0.0.1:9/icons/saffron.png");
+    EXPECT_EQ(stored("selected_channel_url").toString(), "https://saffron.example/");
+    EXPECT_FALSE(isStored("selected_country_id"));
+    EXPECT_FALSE(isStored("selected_city_name"));
+    EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Start Streaming");
+    EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, "Channel");
+    ASSERT_TRUE(AppManager::shared().connectionObject.selectedChannel);
+    EXPECT_EQ(AppManager::shared().connectionObject.selectedChannel->channel_id(), 2);
+    // Deselected at once: the same tile picks again.
+    clickTile(1);
+    EXPECT_EQ(phases.size(), 2);
+
+    // Without network, nothing changes.
+    reachable = false;
+    clickTile(0);
+    EXPECT_EQ(noInternetAlerts, 1);
+    EXPECT_EQ(stored("selected_channel_id").toInt(), 2);
+}
+
+TEST_F(StreamingScreenTest, CountryPickStoresTextIdAndKeepsTheChannelKeys) {
+    open();
+    screen->countriesButton()->click();
+    UserDefaults::standard().set(QStringLiteral("selected_channel_id"), qint64(2));
+    const QRect rect = screen->tableView()->visualRect(screen->tableView()->model()->index(1, 0));
+    QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(150, 0));
+    ASSERT_EQ(phases.size(), 1);
+    EXPECT_EQ(loginRequests, 0);
+    EXPECT_EQ(stored("selected_country_id"), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(stored("selected_server_type").toString(), "Purpose");
+    EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Start Streaming");
+    EXPECT_EQ(stored("selected_channel_id").toInt(), 2);
+}
+
+TEST_F(StreamingScreenTest, RequestTileAsksToSignInOrOpensTheSheet) {
+    open();
+    clickTile(3);
+    EXPECT_EQ(alerts, QStringList{"Login|Please Login first."});
+
+    signIn();
+    clickTile(3);
+    SheetWindowViewController* sheet = screen->sheetWindowController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->presentingViewController(), screen.get());
+    EXPECT_EQ(alerts.size(), 1);
+    sheet->dismissSheet();
+    EXPECT_FALSE(sheet->presentingViewController());
+    EXPECT_EQ(sheet->backgroundColour().alpha(), 0);
+}
+
+TEST_F(StreamingScreenTest, TilesReachAssistiveTechnology) {
+    open();
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(screen->collectionView());
+    ASSERT_TRUE(grid);
+    QStringList names;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        if (QAccessibleInterface* child = grid->child(i); child && child->role() == QAccessible::ListItem) {
+            names.append(child->text(QAccessible::Name));
+        }
+    }
+    EXPECT_EQ(names, allTiles);
+}
+
+} // namespace
