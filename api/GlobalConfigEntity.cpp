@@ -3,6 +3,7 @@
 #include "GlobalConfig.h"
 #include "ReplyValue.h"
 #include "api/ApiLog.h"
+#include "platform/UserDefaults.h"
 
 #include <QStringList>
 
@@ -34,8 +35,32 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     read("iIsReferralEnabled", switches.iIsReferralEnabled, boolean);
     read("sendEventToNetworkFramework", switches.sendEventToNetworkFramework, boolean);
 
+    storeUpdateNotice(dictionary);
+
     if (!wrongType.isEmpty()) {
         qCDebug(lcApi).noquote() << "GlobalConfigEntity: switches of the wrong type keep their value:"
                                  << wrongType.join(QStringLiteral(", "));
     }
+}
+
+void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
+    // The update notice's state, under the defaults keys of the same names; the notice's check
+    // reads them from there. A key the file leaves out keeps its stored value.
+    UserDefaults& defaults = UserDefaults::standard();
+    const auto store = [&](const char* key, QMetaType::Type type) {
+        const QString name = QString::fromLatin1(key);
+        const auto it = dictionary.constFind(name);
+        if (it == dictionary.cend()) {
+            return;
+        }
+        if (it->typeId() != type) {
+            qCDebug(lcApi) << "global configuration:" << name << "is of the wrong type; kept as stored";
+            return;
+        }
+        defaults.set(name, *it);
+    };
+    store("is_force_update", QMetaType::Bool);
+    store("is_force_update_mendatory", QMetaType::Bool);
+    store("force_update_html", QMetaType::QString);
+    store("force_update_file_url", QMetaType::QString);
 }

@@ -4,21 +4,29 @@
 #include "ApplicationTermination.h"
 #include "SingleInstance.h"
 #include "TerminationSignals.h"
+#include "api/Config.h"
+#include "app/LoginItem.h"
+#include "app/LoginItemSwitch.h"
 #include "app/cutoff/CutOffConnectionCount.h"
 #include "app/main/MainContentScenes.h"
 #include "app/main/WindowConnectionPrompts.h"
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
 #include "screens/account/AccountScenes.h"
+#include "screens/account/SettingsScenes.h"
 #include "screens/connection/ConnectionScenes.h"
+#include "screens/servers/DedicatedServerScenes.h"
 #include "screens/servers/ServersScenes.h"
 #include "vpn/AppManager.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 
 int main(int argc, char** argv) {
     Logging::installMessageHandler();
+    // The web page screens' engine shares the application's graphics contexts.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationDomain(QStringLiteral("tarvo.com"));
@@ -34,11 +42,18 @@ int main(int argc, char** argv) {
     registerServersScenes();
     registerConnectionScenes();
     registerAccountScenes();
+    registerDedicatedServerScenes();
+    registerSettingsScenes();
     AppDelegate delegate;
     // The connection manager reaches the window's sheets, the desktop and the cut-off count
     // through these.
     AppManager::shared().setPrompts(&WindowConnectionPrompts::shared());
     AppManager::shared().setCutOff(&CutOffConnectionCount::shared());
+    // The settings screen's launch-at-login switch; it succeeded when the autostart entry is as asked.
+    LoginItemSwitch::setHandler([&delegate](bool enabled) {
+        delegate.setLaunchAtLogin(enabled);
+        return QFileInfo::exists(LoginItem::autostartPath(Config::launcherAppId())) == enabled;
+    });
     QObject::connect(&instance, &SingleInstance::reopenRequested, &delegate,
                      [&delegate] { delegate.applicationShouldHandleReopen(false); });
 

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
@@ -19,6 +20,10 @@ namespace {
 const QString kGlobalConfigOption = QStringLiteral("global-config");
 const QString kExpiresInOption = QStringLiteral("token-expires-in");
 const QString kRequireTokenOption = QStringLiteral("require-token");
+const QString kUpdateNoticeOption = QStringLiteral("update-notice");
+const QString kStartPagePopupOption = QStringLiteral("start-page-popup");
+const QStringList kUpdateNoticeStates{QStringLiteral("none"), QStringLiteral("optional"),
+                                      QStringLiteral("mandatory")};
 const QString kControlMember = QStringLiteral("config");
 const QString kEndpointConfigurationPath = QStringLiteral("/premium/mac/6.3.0/config.json");
 const QString kGlobalConfigurationPath = QStringLiteral("/premium/mac/global-config.json");
@@ -51,6 +56,8 @@ struct ConfigBackEnd {
     std::optional<QJsonObject> globalConfig; // nothing: every switch at its default
     qint64 expiresIn = 3600;
     bool requireToken = false;
+    std::optional<QString> updateNotice; // nothing: the file names no update notice
+    bool startPagePopup = false;
     QHash<QString, QDateTime> issued; // "<type> <token>" -> end of its lifetime
 
     QString origin(bool primary) const {
@@ -73,9 +80,30 @@ struct ConfigBackEnd {
     }
 
     QJsonObject switches() const {
-        if (globalConfig) {
-            return *globalConfig;
+        QJsonObject file = globalConfig ? *globalConfig : defaultSwitches();
+        if (startPagePopup) {
+            file.insert(QStringLiteral("showStartPagePopup"), true);
         }
+        if (updateNotice) {
+            // "none" still names the notice, so that a program that had one pending drops it.
+            const bool pending = *updateNotice != QLatin1String("none");
+            file.insert(QStringLiteral("is_force_update"), pending);
+            file.insert(QStringLiteral("is_force_update_mendatory"),
+                        *updateNotice == QLatin1String("mandatory"));
+            file.insert(QStringLiteral("force_update_html"),
+                        QStringLiteral("<h3>Tarvo 7.2 is here</h3><p>This version brings faster connections "
+                                       "and fixes. %1</p><img src=\"%2/web/tracker.png\">")
+                            .arg(*updateNotice == QLatin1String("mandatory")
+                                     ? QStringLiteral("<b>This update is required to keep using Tarvo.</b>")
+                                     : QString())
+                            .arg(origin(true)));
+            file.insert(QStringLiteral("force_update_file_url"),
+                        origin(true) + QStringLiteral("/web/download"));
+        }
+        return file;
+    }
+
+    QJsonObject defaultSwitches() const {
         return {
             {QStringLiteral("startPageUrl"), origin(true) + QStringLiteral("/web/start")},
             {QStringLiteral("showStartPagePopup"), false},
@@ -150,7 +178,10 @@ struct ConfigBackEnd {
         for (auto it = object.begin(); it != object.end(); ++it) {
             const bool known = (it.key() == QLatin1String("globalConfig") && it->isObject()) ||
                                (it.key() == QLatin1String("tokenExpiresIn") && it->isDouble()) ||
-                               (it.key() == QLatin1String("requireToken") && it->isBool());
+                               (it.key() == QLatin1String("requireToken") && it->isBool()) ||
+                               (it.key() == QLatin1String("updateNotice") && it->isString() &&
+                                kUpdateNoticeStates.contains(it->toString())) ||
+                               (it.key() == QLatin1String("startPagePopup") && it->isBool());
             if (!known) {
                 *error = QStringLiteral("unknown \"config\" member or wrong type: ") + it.key();
                 return false;
@@ -164,6 +195,12 @@ struct ConfigBackEnd {
         }
         if (object.contains(QStringLiteral("requireToken"))) {
             requireToken = object.value(QStringLiteral("requireToken")).toBool();
+        }
+        if (object.contains(QStringLiteral("updateNotice"))) {
+            updateNotice = object.value(QStringLiteral("updateNotice")).toString();
+        }
+        if (object.contains(QStringLiteral("startPagePopup"))) {
+            startPagePopup = object.value(QStringLiteral("startPagePopup")).toBool();
         }
         return true;
     }
@@ -180,6 +217,10 @@ QList<QCommandLineOption> configRouteOptions() {
          QStringLiteral("seconds"), QStringLiteral("3600")},
         {kRequireTokenOption,
          QStringLiteral("Refuse API requests whose Authorization names no valid token.")},
+        {kUpdateNoticeOption,
+         QStringLiteral("Name an update notice in the global configuration: none, optional or mandatory."),
+         QStringLiteral("state")},
+        {kStartPagePopupOption, QStringLiteral("Offer the start-page sheet after a connection.")},
     };
 }
 
@@ -219,6 +260,14 @@ bool registerConfigRoutes(ApiRoutes& routes, DevServer& server, const QCommandLi
         backEnd->globalConfig = document.object();
     }
     backEnd->requireToken = parser.isSet(kRequireTokenOption);
+    if (parser.isSet(kUpdateNoticeOption)) {
+        const QString state = parser.value(kUpdateNoticeOption);
+        if (!kUpdateNoticeStates.contains(state)) {
+            return fail(QStringLiteral("--update-notice takes none, optional or mandatory"));
+        }
+        backEnd->updateNotice = state;
+    }
+    backEnd->startPagePopup = parser.isSet(kStartPagePopupOption);
 
     server.addPage(kEndpointConfigurationPath,
                    [backEnd] { return jsonFile(backEnd->endpointConfiguration()); });

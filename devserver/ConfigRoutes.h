@@ -29,9 +29,15 @@ class QCommandLineParser;
 //   --require-token             an API request that carries an Authorization header must carry
 //                               "<type> <token>" of a token issued here whose lifetime has not run
 //                               out, else status 401 with code 401 (the token request is exempt)
+//   --update-notice <state>     adds the update notice's members to the switches served: "none"
+//                               ("is_force_update" false), "optional" or "mandatory" (with
+//                               "force_update_html", whose image points at this server and must
+//                               never be fetched, and "force_update_file_url" = /web/download)
+//   --start-page-popup          serves "showStartPagePopup" true
 //
 // Control: POST /__control {"config": {"globalConfig": {...}, "tokenExpiresIn": 1,
-// "requireToken": true}}; members left out keep their values.
+// "requireToken": true, "updateNotice": "mandatory", "startPagePopup": true}}; members left out
+// keep their values.
 QList<QCommandLineOption> configRouteOptions();
 
 // Reads the options and the client credentials and payload key of the secrets file named by

@@ -100,7 +100,8 @@ inline constexpr TextKey selectedServerType{"selected_server_type"};
 inline constexpr CatalogueIdKey selectedCountryId{"selected_country_id"};
 inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
 inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
-inline constexpr IntegerKey selectedMoodType{"selected_mood_type"};
+// The default purpose: the raw value of a MoodTypes case, as text.
+inline constexpr TextKey selectedMoodType{"selected_mood_type"};
 inline constexpr TextKey selectedCountrySlug{"selected_country_slug"};
 inline constexpr TextKey selectedCountryName{"selected_country_name"};
 inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};

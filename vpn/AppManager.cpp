@@ -4,6 +4,8 @@
 #include "api/Service.h"
 #include "api/services/GeneratePSKInput.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Countries.h"

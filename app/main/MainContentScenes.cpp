@@ -1,5 +1,7 @@
 #include "MainContentScenes.h"
 
+#include "StartPagePopupController.h"
+#include "UpdateAlertController.h"
 #include "ViewController.h"
 #include "app/Storyboard.h"
 #include "app/shell/PresentWithAnimatorSegue.h"
@@ -15,4 +17,8 @@ void registerMainContentScenes(Clock& clock) {
                                          return new PresentWithAnimatorSegue(identifier, source, destination);
                                      });
     ViewController::installScreenSwitch();
+    Storyboard::nibs().registerController(QStringLiteral("UpdateAlertController"),
+                                          [] { return new UpdateAlertController(); });
+    Storyboard::nibs().registerController(QStringLiteral("StartPagePopupController"),
+                                          [] { return new StartPagePopupController(); });
 }

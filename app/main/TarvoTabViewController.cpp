@@ -1,6 +1,7 @@
 #include "TarvoTabViewController.h"
 
 #include "app/Storyboard.h"
+#include "app/UpdateNotice.h"
 
 #include <QPalette>
 #include <QStackedWidget>
@@ -18,6 +19,7 @@ const QStringList& TarvoTabViewController::tabSceneIdentifiers() {
         QStringLiteral("ReferFriendPage"),          // 8 Refer Friends (an action, never shown)
         QStringLiteral("ConnectingViewController"), // 9
         QStringLiteral("ConnectedViewController"),  // 10
+        QStringLiteral("DedicatedIPController"),    // 11 Dedicated IP
     };
     return identifiers;
 }
@@ -39,6 +41,10 @@ QWidget* TarvoTabViewController::loadView() {
         m_stack->setCurrentIndex(m_selected);
     }
     return m_stack;
+}
+
+void TarvoTabViewController::viewDidLoad() {
+    UpdateNotice().check();
 }
 
 void TarvoTabViewController::loadTabs() {

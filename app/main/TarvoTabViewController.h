@@ -6,8 +6,9 @@
 
 class QStackedWidget;
 
-// The screen container of the main content: one tab per screen, one shown at a time. Tab r shows
-// the screen of side-menu row r; tab 9 is the connecting screen and tab 10 the connected screen.
+// The screen container of the main content: one tab per screen, one shown at a time. Each side-menu
+// row names its tab (ViewController::tabIndex); tab 9 is the connecting screen, tab 10 the
+// connected screen and tab 11 the dedicated-server screen.
 // Each tab's screen is made from the main storyboard's scene of that tab (tabSceneIdentifiers());
 // a scene that no screen has registered yet is an empty page. The screens are the container's
 // children, in tab order.
@@ -16,6 +17,8 @@ class TarvoTabViewController : public PlatformViewController {
 public:
     static constexpr int connectingTab = 9;
     static constexpr int connectedTab = 10;
+    static constexpr int helpTab = 6;
+    static constexpr int dedicatedServerTab = 11;
 
     // The scene of each tab, in tab order (tab 8 belongs to the refer-a-friend row, an action
     // that shows no screen).
@@ -36,6 +39,8 @@ public:
 
 protected:
     QWidget* loadView() override;
+    // Runs the update check (UpdateNotice): each time the main content is installed.
+    void viewDidLoad() override;
 
 private:
     void addTab(PlatformViewController* screen);

@@ -4,7 +4,6 @@
 #include "CutOffViewController.h"
 #include "HoverTracker.h"
 #include "MenuCell.h"
-#include "MoodTypes.h"
 #include "SideMenuTable.h"
 #include "TarvoTabViewController.h"
 #include "WebLink.h"
@@ -16,6 +15,7 @@
 #include "api/services/ReferFriendService.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
+#include "app/MoodTypes.h"
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/MainContentLog.h"
@@ -325,6 +325,30 @@ std::optional<int> ViewController::connectedIndex(int row) const {
     return static_cast<int>(value.toLongLong());
 }
 
+int ViewController::tabIndex(int row) const {
+    if (row < 0 || row >= m_menuItems.size()) {
+        return -1;
+    }
+    const QVariant value = m_menuItems.at(row).value(QStringLiteral("tabIndex"));
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int) {
+        return row; // a menu file without tab numbers: row r shows tab r
+    }
+    return static_cast<int>(value.toLongLong());
+}
+
+int ViewController::rowForTab(int tab) const {
+    for (int row = 0; row < m_menuItems.size(); ++row) {
+        if (tabIndex(row) == tab && !isReferFriendRow(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool ViewController::isReferFriendRow(int row) const {
+    return connectedIndex(row) == referFriendIndex;
+}
+
 bool ViewController::couldSelectAfterConnect(int row) const {
     if (row < 0 || row >= m_menuItems.size()) {
         return false;
@@ -382,7 +406,7 @@ void ViewController::menuSelectionDidChange(int row) {
     if (row == -1) {
         return;
     }
-    if (row == referFriendIndex) {
+    if (isReferFriendRow(row)) {
         // An action: the row is neither restyled nor remembered.
         selectMenuItem(row);
         return;
@@ -421,7 +445,7 @@ void ViewController::selectMenuItem(int row) {
     }
     if (*status >= TunnelStatus::Idle && *status <= TunnelStatus::Connecting) {
         if (m_tabController) {
-            m_tabController->selectTab(row);
+            m_tabController->selectTab(tabIndex(row));
         }
         if (m_tableView) {
             m_tableView->selectRowIndex(row);
@@ -432,9 +456,10 @@ void ViewController::selectMenuItem(int row) {
 }
 
 void ViewController::openHelp() {
-    // Row 6 shows the help screen, the container's seventh tab.
-    if (m_tableView) {
-        m_tableView->selectRowIndex(6);
+    // The row of the help screen, the container's seventh tab.
+    const int row = rowForTab(TarvoTabViewController::helpTab);
+    if (m_tableView && row >= 0) {
+        m_tableView->selectRowIndex(row);
     }
 }
 
@@ -543,31 +568,19 @@ void ViewController::chooseStartRow() {
     int row = 0;
     if (stored != -1) {
         // A row the menu no longer has (or the refer-a-friend action) starts on the first row.
-        const bool usable =
-            stored >= 0 && stored < m_menuItems.size() && connectedIndex(int(stored)) != referFriendIndex;
+        const bool usable = stored >= 0 && stored < m_menuItems.size() && !isReferFriendRow(int(stored));
         row = usable ? int(stored) : 0;
     } else if (defaults().holdsString(QStringLiteral("selected_mood_type"))) {
         const auto mood =
             moodTypeFromRawValue(defaults().string(QStringLiteral("selected_mood_type")).value_or(QString()));
-        switch (mood.value_or(MoodTypes::SmartConnect)) {
-        case MoodTypes::SmartConnect:
-            row = 0;
-            break;
-        case MoodTypes::SecureDownload:
-            row = 1;
-            break;
-        case MoodTypes::Streaming:
-            row = 2;
-            break;
-        case MoodTypes::Unblocking:
-            row = 3;
-            break;
-        }
+        // The purpose rows show the purpose tabs, in the order of the purposes.
+        const int purposeTab = int(allMoodTypes().indexOf(mood.value_or(MoodTypes::MoodSmartConnect)));
+        row = qMax(0, rowForTab(purposeTab));
         if (mood) {
             static const QString purposes[] = {
                 QStringLiteral("Smart Connect"), QStringLiteral("Secure Downloading"),
                 QStringLiteral("Start Streaming"), QStringLiteral("Start Unblocking")};
-            AppManager::shared().selectedPurpose = purposes[row];
+            AppManager::shared().selectedPurpose = purposes[purposeTab];
         }
     }
     m_tableView->selectRowIndex(row);

@@ -37,7 +37,8 @@ class ReferFriendResponse;
 class ViewController : public BaseViewController {
     Q_OBJECT
 public:
-    // The menu row whose "connectedIndex" holds this value is the refer-a-friend action.
+    // The menu row whose "connectedIndex" holds this value is the refer-a-friend action, wherever
+    // it stands.
     static constexpr int referFriendIndex = 8;
     static constexpr int autoConnectDelayMs = 1000;
     static constexpr int versionBarHeight = 40;
@@ -93,7 +94,7 @@ public:
 
     // The refer-a-friend action: asks the back end for the invite link and opens it in the browser.
     virtual void referFriend();
-    // Shows the help screen (row 6) through the menu.
+    // Shows the help screen (the row of the help tab) through the menu.
     Q_INVOKABLE virtual void openHelp();
     // Observes "Login_View_Controller_Notification".
     virtual void addObservers();
@@ -110,6 +111,16 @@ public:
 
     // May the user choose the row now?
     bool canSelectMenuRow(int row) const;
+
+    // The side menu's one map from rows to tabs: each row of "MenuItems.plist" names under
+    // "tabIndex" the tab it shows while the VPN is not connected (a row without one shows the tab of
+    // its own position), so a row that is left out shifts no other row's screen. -1 for a row the
+    // menu does not have.
+    int tabIndex(int row) const;
+    // The first row that shows the tab (the refer-a-friend action never does); -1 with none.
+    int rowForTab(int tab) const;
+    // The row is the refer-a-friend action ("connectedIndex" 8).
+    bool isReferFriendRow(int row) const;
 
     // The steps of a connection phase on this controller (switchMainScreen calls them on the
     // shared one).

@@ -2,6 +2,5 @@
 
 #include <QLoggingCategory>
 
-// The debug lines of the sign-in, forgotten-password and account screens (category
-// "tarvo.screens.account").
+// The debug lines of the sign-in, account and settings screens (category "tarvo.screens.account").
 Q_DECLARE_LOGGING_CATEGORY(lcAccount)

@@ -303,4 +303,32 @@ TEST_F(SideMenuTest, EveryRowAndTheVersionBarCanBeFoundByName) {
     EXPECT_TRUE(content->versionBarView()->isVisible());
 }
 
+TEST_F(SideMenuTest, EachRowShowsItsOwnTabWhetherOrNotTheReferRowIsShown) {
+    const QString kDedicated = QStringLiteral("Dedicated IP");
+    for (bool referral : {false, true}) {
+        enableReferral(referral, referral);
+        content->reloadMenu();
+        ASSERT_EQ(titles().last(), kDedicated) << referral;
+        // The rows before the refer row keep their tabs.
+        for (int row = 0; row < 8; ++row) {
+            EXPECT_EQ(content->tabIndex(row), row) << row;
+        }
+        const int dedicatedRow = titles().indexOf(kDedicated);
+        EXPECT_EQ(dedicatedRow, referral ? 9 : 8);
+        EXPECT_EQ(content->isReferFriendRow(ViewController::referFriendIndex), referral);
+        EXPECT_EQ(content->tabIndex(dedicatedRow), TarvoTabViewController::dedicatedServerTab);
+        EXPECT_EQ(content->rowForTab(TarvoTabViewController::dedicatedServerTab), dedicatedRow);
+
+        clickRow(content, dedicatedRow);
+        EXPECT_EQ(tab(), TarvoTabViewController::dedicatedServerTab) << referral;
+        EXPECT_EQ(content->lastSelectedMenuItemIndex(), dedicatedRow);
+        EXPECT_EQ(content->tabController()->tab(tab())->title(), QStringLiteral("DedicatedIPController"));
+        QMetaObject::invokeMethod(content, "openHelp");
+        EXPECT_EQ(tab(), TarvoTabViewController::helpTab);
+    }
+    // Connected, the dedicated row shows the connected screen like the other selection screens.
+    EXPECT_EQ(content->menuItems().last().value(QStringLiteral("connectedIndex")),
+              QVariant(qint64(TarvoTabViewController::connectedTab)));
+}
+
 } // namespace

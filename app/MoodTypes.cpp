@@ -6,13 +6,24 @@
 namespace {
 
 const std::array<std::pair<MoodTypes, const char*>, 4> kRawValues{{
-    {MoodTypes::SmartConnect, "Smart Connect"},
-    {MoodTypes::SecureDownload, "Secure Download"},
-    {MoodTypes::Streaming, "Streaming"},
-    {MoodTypes::Unblocking, "Unblocking"},
+    {MoodTypes::MoodSmartConnect, "Smart Connect"},
+    {MoodTypes::MoodDownload, "Secure Download"},
+    {MoodTypes::MoodStreaming, "Streaming"},
+    {MoodTypes::MoodUnblocking, "Unblocking"},
 }};
 
 } // namespace
+
+const QList<MoodTypes>& allMoodTypes() {
+    static const QList<MoodTypes> cases = [] {
+        QList<MoodTypes> list;
+        for (const auto& [mood, text] : kRawValues) {
+            list.append(mood);
+        }
+        return list;
+    }();
+    return cases;
+}
 
 std::optional<MoodTypes> moodTypeFromRawValue(const QString& rawValue) {
     for (const auto& [mood, text] : kRawValues) {

@@ -1,0 +1,130 @@
+#include "UpdateAlertController.h"
+
+#include "MainContentLog.h"
+#include "WebLink.h"
+#include "app/UpdateNotice.h"
+#include "platform/Localization.h"
+#include "platform/UserDefaults.h"
+#include "ui/OfflineHtmlView.h"
+#include "ui/SheetOptions.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxMessageHeight = 320;
+
+} // namespace
+
+UpdateAlertController::UpdateAlertController(QWidget* parent)
+    : AlertSheet(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_terminate([] { QCoreApplication::quit(); }) {
+    buildLayout();
+    setupAlertView();
+}
+
+void UpdateAlertController::buildLayout() {
+    setObjectName(QStringLiteral("UpdateAlertController"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    view = new QWidget(this);
+    outer->addWidget(view);
+    auto* viewLayout = new QVBoxLayout(view);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+
+    viewContainer = new QFrame(view);
+    viewContainer->setObjectName(QStringLiteral("updateBox"));
+    viewContainer->setStyleSheet(
+        QStringLiteral("#updateBox { background: white; border: 1px solid #c8c8c8; }"));
+    viewContainer->setFixedWidth(440);
+    viewLayout->addWidget(viewContainer);
+
+    auto* box = new QVBoxLayout(viewContainer);
+    box->setContentsMargins(24, 20, 24, 20);
+    box->setSpacing(12);
+    lblTitle = new QLabel(viewContainer);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setAlignment(Qt::AlignHCenter);
+    lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #222;"));
+    box->addWidget(lblTitle);
+
+    webViewDescription = new OfflineHtmlView(viewContainer);
+    webViewDescription->setObjectName(QStringLiteral("webViewDescription"));
+    webViewDescription->setAccessibleName(QStringLiteral("Update details"));
+    box->addWidget(webViewDescription);
+
+    auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(12);
+    btnNoThanks = new QPushButton(L("No Thanks"), viewContainer);
+    btnUpgrade = new QPushButton(QStringLiteral("Upgrade"), viewContainer);
+    btnNoThanks->setObjectName(QStringLiteral("btnNoThanks"));
+    btnUpgrade->setObjectName(QStringLiteral("btnUpgrade"));
+    // Rounded buttons (corner radius 15).
+    btnUpgrade->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(241,117,37); color: white; border: 0;"
+                       " border-radius: 15px; min-height: 30px; padding: 0 18px; }"));
+    btnNoThanks->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: #444; border: 1px solid"
+                       " rgb(200,200,200); border-radius: 15px; min-height: 30px;"
+                       " padding: 0 18px; }"));
+    for (QPushButton* button : {btnNoThanks, btnUpgrade}) {
+        button->setAccessibleName(button->text());
+        buttons->addWidget(button);
+    }
+    box->addLayout(buttons);
+    connect(btnNoThanks, &QPushButton::clicked, this, &UpdateAlertController::buttonActionClose);
+    connect(btnUpgrade, &QPushButton::clicked, this, &UpdateAlertController::buttonActionOK);
+}
+
+void UpdateAlertController::setupAlertView() {
+    lblTitle->setText(title);
+    webViewDescription->setHtml(message);
+    fitMessageHeight();
+    if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
+        btnNoThanks->setVisible(*primary);
+        if (const auto quit = sheetOption(options, QStringLiteral("quit_enable"))) {
+            btnNoThanks->setText(*quit ? L("Quit") : L("No Thanks"));
+        } else if (options && !options->contains(QStringLiteral("quit_enable"))) {
+            // The sheet is reused: an optional notice after a mandatory one reads "No Thanks" again.
+            btnNoThanks->setText(L("No Thanks"));
+        }
+        btnNoThanks->setAccessibleName(btnNoThanks->text());
+    }
+    if (const auto secondary = sheetOption(options, QStringLiteral("secondary_button"))) {
+        btnUpgrade->setVisible(*secondary);
+    }
+    adjustSize();
+}
+
+void UpdateAlertController::fitMessageHeight() {
+    // The whole message at its full height, within reason for a sheet.
+    webViewDescription->setFixedHeight(
+        qBound(40, webViewDescription->documentHeight() + 8, kMaxMessageHeight));
+}
+
+void UpdateAlertController::buttonActionClose() {
+    endSheet(0);
+    if (sheetOption(options, QStringLiteral("quit_enable")) == true) {
+        qCDebug(lcMainContent) << "mandatory update: quitting";
+        m_terminate();
+    }
+}
+
+void UpdateAlertController::buttonActionOK() {
+    UserDefaults& defaults = UserDefaults::standard();
+    if (!defaults.holdsString(UpdateNotice::fileUrlKey) ||
+        !WebLink::open(defaults.string(UpdateNotice::fileUrlKey).value_or(QString()))) {
+        qCDebug(lcMainContent) << "the download page is no web address; nothing opened";
+    }
+}
+
+void UpdateAlertController::reject() {
+    if (btnNoThanks->isVisible()) {
+        buttonActionClose();
+    }
+}

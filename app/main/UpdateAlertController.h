@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/AlertSheet.h"
+
+#include <functional>
+
+class OfflineHtmlView;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The update notice: a title, the back end's HTML message (no script, nothing loaded), an upgrade
+// button that opens the download page ("force_update_file_url", http or https only) and leaves the
+// sheet up, and a button that closes the notice ("No Thanks") or, for a mandatory update
+// ("quit_enable" true), closes it and quits the program without the quit confirmation ("Quit").
+// The main window controller reuses one sheet for every notice.
+class UpdateAlertController : public AlertSheet {
+    Q_OBJECT
+public:
+    explicit UpdateAlertController(QWidget* parent = nullptr);
+
+    void setupAlertView() override;
+
+    // The sheet's widgets.
+    QLabel* lblTitle = nullptr;
+    OfflineHtmlView* webViewDescription = nullptr;
+    QFrame* viewContainer = nullptr;
+    QWidget* view = nullptr;
+    QPushButton* btnNoThanks = nullptr;
+    QPushButton* btnUpgrade = nullptr;
+
+    void buttonActionClose();
+    void buttonActionOK();
+
+    // Ends the program without asking (default: leaves the event loop, as the end of the session
+    // does, so the will-terminate steps still run).
+    void setTerminateHandler(std::function<void()> terminate) { m_terminate = std::move(terminate); }
+
+    // Escape and the window's close button act as the left button while it is shown.
+    void reject() override;
+
+private:
+    void buildLayout();
+    void fitMessageHeight();
+
+    std::function<void()> m_terminate;
+};

@@ -1,0 +1,736 @@
+#include "SettingViewController.h"
+
+#include "AccountLog.h"
+#include "app/AppDelegate.h"
+#include "app/LoginItemSwitch.h"
+#include "app/MainWindowInterface.h"
+#include "app/MoodTypes.h"
+#include "app/ScreenHelpers.h"
+#include "platform/Bundle.h"
+#include "platform/UserDefaults.h"
+#include "store/DataBaseFetchRequestManegar.h"
+#include "store/entities/Protocols.h"
+#include "vpn/AppManager.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+const QString SettingViewController::automaticDescription =
+    QStringLiteral("Tarvo will automatically select the protocol most suitable for your connection.");
+
+namespace {
+
+const QString kAutomatic = QStringLiteral("Automatic");
+const QString kRedialKey = QStringLiteral("setting_redial_check");
+const QString kLaunchKey = QStringLiteral("setting_launch_startup_check");
+const QString kAutoConnectKey = QStringLiteral("setting_autoconnect_launch_check");
+const QString kDisconnectKey = QStringLiteral("setting_disconnect_VPN_check");
+const QString kMoodKey = QStringLiteral("selected_mood_type");
+const QString kSelectedFamily = QStringLiteral("selected_protocol");
+const QString kDefaultFamily = QStringLiteral("default_protocol");
+const QColor kChosenTabColour(255, 152, 0);
+const QColor kOtherTabColour(142, 142, 142);
+const QColor kChosenProtocolColour(242, 118, 36);
+const QColor kProtocolBorderColour(162, 210, 252);
+constexpr int kProtocolButtonHeight = 34;
+
+UserDefaults& defaults() {
+    return UserDefaults::standard();
+}
+
+// The widget drawn at the opacity (the layer alpha of the controls).
+void setAlpha(QWidget* widget, qreal alpha) {
+    if (!widget) {
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(alpha);
+    widget->setProperty("alphaValue", alpha);
+}
+
+QString colourText(const QColor& colour) {
+    return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+bool sameSlug(const std::optional<QString>& slug, const QString& wanted) {
+    // The catalogue's slugs are not fixed in case ("IPSEC", "ipsec"): they compare without it.
+    return slug && slug->compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+SettingViewController::SettingViewController(ProtocolSource protocols, Clock& clock, QObject* parent)
+    : BaseViewController(parent)
+    , m_protocolSource(std::move(protocols))
+    , m_clock(clock) {
+    setTitle(QStringLiteral("SettingViewController"));
+    if (!m_protocolSource) {
+        m_protocolSource = [] { return DataBaseFetchRequestManegar::shared().allProtocols(); };
+    }
+}
+
+SettingViewController::~SettingViewController() = default;
+
+// The view.
+
+QWidget* SettingViewController::loadView() {
+    auto* view = new QWidget();
+    view->setObjectName(QStringLiteral("SettingViewController"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(40, 24, 40, 24);
+    layout->setSpacing(16);
+
+    auto* title = new QLabel(QStringLiteral("Settings"), view);
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
+    layout->addWidget(title);
+
+    m_settingTabControl = new QTabBar(view);
+    m_settingTabControl->setObjectName(QStringLiteral("settingTabControl"));
+    m_settingTabControl->setAccessibleName(QStringLiteral("Settings sections"));
+    m_settingTabControl->addTab(QStringLiteral("General"));
+    m_settingTabControl->addTab(QStringLiteral("Connection"));
+    m_settingTabControl->addTab(QStringLiteral("About"));
+    m_settingTabControl->setDrawBase(false);
+    m_settingTabControl->setExpanding(false);
+    // The chosen segment's bezel in rgb(35,147,226).
+    m_settingTabControl->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 6px 18px; border: 1px solid rgb(35,147,226); color: rgb(35,147,226); }"
+        "QTabBar::tab:selected { background: rgb(35,147,226); color: white; }"));
+    connect(m_settingTabControl, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0) {
+            m_settingTabControl->setCurrentIndex(index);
+        }
+        selectSettingTab(m_settingTabControl->currentIndex());
+    });
+    layout->addWidget(m_settingTabControl, 0, Qt::AlignLeft);
+
+    // The tab buttons of the general, connection and third tabs.
+    auto* buttons = new QHBoxLayout();
+    m_generalBtn = new QPushButton(QStringLiteral("General"), view);
+    m_connectionBtn = new QPushButton(QStringLiteral("Protocol"), view);
+    m_iksBtn = new QPushButton(QStringLiteral("Security"), view);
+    for (QPushButton* button : {m_generalBtn.data(), m_connectionBtn.data(), m_iksBtn.data()}) {
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setAccessibleName(button->text());
+        connect(button, &QPushButton::clicked, this, [this, button] { selectTabButton(button); });
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_tabView = new QStackedWidget(view);
+    m_tabView->setObjectName(QStringLiteral("tabView"));
+    m_tabView->addWidget(makeGeneralTab());
+    m_tabView->addWidget(makeConnectionTab());
+    auto* security = new QLabel(QStringLiteral("More security options are coming."), m_tabView);
+    security->setAlignment(Qt::AlignCenter);
+    m_tabView->addWidget(security);
+    m_tabView->addWidget(makeVersionTab());
+    layout->addWidget(m_tabView, 1);
+
+    // The drop-down lists lie over the tabs.
+    m_purposeTableView = makeList(view, QStringLiteral("purposeTableView"));
+    m_protocolTableView = makeList(view, QStringLiteral("protocolTableView"));
+    connect(m_purposeTableView, &QTableWidget::cellClicked, this,
+            [this](int row, int) { purposeSelected(row); });
+    connect(m_protocolTableView, &QTableWidget::cellClicked, this,
+            [this](int row, int) { protocolSelected(row); });
+    return view;
+}
+
+QWidget* SettingViewController::makeGeneralTab() {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(12);
+    m_redialButton = new QCheckBox(QStringLiteral("Redial when the VPN disconnects unexpectedly"), page);
+    m_launchOnSystemStart = new QCheckBox(QStringLiteral("Launch Tarvo at login"), page);
+    m_autoConnect = new QCheckBox(QStringLiteral("Connect when Tarvo starts"), page);
+    m_disconnectVPN = new QCheckBox(QStringLiteral("Disconnect the VPN when Tarvo quits"), page);
+    for (QCheckBox* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
+                           m_disconnectVPN.data()}) {
+        box->setObjectName(keyOf(box));
+        box->setAccessibleName(box->text());
+        connect(box, &QCheckBox::clicked, this, [this, box] { radioButtonAction(box); });
+        layout->addWidget(box);
+    }
+
+    auto* purposeRow = new QHBoxLayout();
+    auto* purposeCaption = new QLabel(QStringLiteral("Default purpose"), page);
+    m_selectModeBtn = new QPushButton(QStringLiteral("Smart Connect"), page);
+    m_selectModeBtn->setObjectName(QStringLiteral("selectModeBtn"));
+    m_selectModeBtn->setAccessibleName(QStringLiteral("Default purpose"));
+    m_selectModeBtn->setMinimumWidth(180);
+    connect(m_selectModeBtn, &QPushButton::clicked, this, [this] { showPopupAction(m_selectModeBtn); });
+    purposeRow->addWidget(purposeCaption);
+    purposeRow->addWidget(m_selectModeBtn);
+    purposeRow->addStretch(1);
+    layout->addLayout(purposeRow);
+
+    m_clearPreferencesButton = new QPushButton(QStringLiteral("Clear Preferences"), page);
+    m_clearPreferencesButton->setObjectName(QStringLiteral("clearPreferencesButton"));
+    m_clearPreferencesButton->setAccessibleName(m_clearPreferencesButton->text());
+    connect(m_clearPreferencesButton, &QPushButton::clicked, this, [this] { clearPreferencesAction(); });
+    layout->addWidget(m_clearPreferencesButton, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* SettingViewController::makeConnectionTab() {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    layout->setSpacing(12);
+    auto* buttons = new QHBoxLayout();
+    m_automaticBtn = new QPushButton(kAutomatic, page);
+    m_ipsecBtn = new QPushButton(QStringLiteral("IPSec"), page);
+    m_ikevBtn = new QPushButton(QStringLiteral("IKEv"), page);
+    for (QPushButton* button : {m_automaticBtn.data(), m_ipsecBtn.data(), m_ikevBtn.data()}) {
+        button->setFixedHeight(kProtocolButtonHeight);
+        button->setMinimumWidth(110);
+        button->setAccessibleName(button->text());
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    connect(m_automaticBtn, &QPushButton::clicked, this, [this] { automaticBtnPressed(); });
+    connect(m_ipsecBtn, &QPushButton::clicked, this, [this] { ipsecBtnPressed(); });
+    connect(m_ikevBtn, &QPushButton::clicked, this, [this] { ikevBtnPressed(); });
+    layout->addLayout(buttons);
+
+    m_descriptionLabel = new QLabel(page);
+    m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
+    m_descriptionLabel->setWordWrap(true);
+    m_descriptionLabel->setStyleSheet(QStringLiteral("color: rgb(110,110,110);"));
+    layout->addWidget(m_descriptionLabel);
+
+    m_automaticProtoButton = new QCheckBox(QStringLiteral("Choose the protocol automatically"), page);
+    m_automaticProtoButton->setObjectName(QStringLiteral("automaticProtoButton"));
+    m_automaticProtoButton->setAccessibleName(m_automaticProtoButton->text());
+    connect(m_automaticProtoButton, &QCheckBox::clicked, this, [this] { automaticProtocolButtonAction(); });
+    layout->addWidget(m_automaticProtoButton);
+
+    m_protocolListBox = new QFrame(page);
+    m_protocolListBox->setObjectName(QStringLiteral("protocolListBox"));
+    m_protocolListBox->setFrameShape(QFrame::StyledPanel);
+    auto* boxLayout = new QHBoxLayout(m_protocolListBox);
+    m_selectProtocolLabel = new QLabel(QStringLiteral("Protocol"), m_protocolListBox);
+    m_protocolListButton = new QPushButton(m_protocolListBox);
+    m_protocolListButton->setObjectName(QStringLiteral("protocolListButton"));
+    m_protocolListButton->setProperty("tag", protocolListTag);
+    m_protocolListButton->setAccessibleName(QStringLiteral("Protocol"));
+    m_protocolListButton->setMinimumWidth(180);
+    connect(m_protocolListButton, &QPushButton::clicked, this,
+            [this] { showPopupAction(m_protocolListButton); });
+    boxLayout->addWidget(m_selectProtocolLabel);
+    boxLayout->addWidget(m_protocolListButton);
+    boxLayout->addStretch(1);
+    layout->addWidget(m_protocolListBox);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* SettingViewController::makeVersionTab() {
+    auto* page = new QWidget();
+    auto* layout = new QVBoxLayout(page);
+    auto* caption = new QLabel(QStringLiteral("Version"), page);
+    m_versionLabel = new QLabel(page);
+    m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
+    layout->addWidget(caption);
+    layout->addWidget(m_versionLabel);
+    layout->addStretch(1);
+    return page;
+}
+
+QTableWidget* SettingViewController::makeList(QWidget* parent, const QString& name) {
+    auto* list = new QTableWidget(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(name == QStringLiteral("purposeTableView") ? QStringLiteral("Purposes")
+                                                                       : QStringLiteral("Protocols"));
+    list->setColumnCount(1);
+    list->horizontalHeader()->hide();
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(listRowHeight);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setShowGrid(false);
+    // No selection highlight; rounded corners.
+    list->setStyleSheet(
+        QStringLiteral("QTableWidget { border: 0; border-radius: 15px; background: white; }"
+                       "QTableWidget::item:selected { background: transparent; color: black; }"));
+    list->hide();
+    return list;
+}
+
+// Life cycle.
+
+void SettingViewController::viewDidLoad() {
+    for (MoodTypes mood : allMoodTypes()) {
+        m_purposesTitles.append(rawValue(mood));
+    }
+    m_protocols = m_protocolSource();
+    reloadPurposeList();
+    reloadProtocolList();
+    setAutomaticProtocolEnabled(isAutomaticProtocol());
+}
+
+void SettingViewController::viewWillAppear() {
+    if (isAutomaticProtocol()) {
+        setAutomaticProtocolEnabled(true);
+    } else {
+        showSelectedProtocol();
+    }
+}
+
+void SettingViewController::viewDidAppear() {
+    selectSettingTab(m_settingTabControl ? m_settingTabControl->currentIndex() : 0);
+    loadGeneralSettings();
+    setUpLists();
+    showMoodType();
+    reloadPurposeList();
+}
+
+bool SettingViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::MouseButtonPress) {
+        hideLists();
+    }
+    return BaseViewController::eventFilter(watched, event);
+}
+
+// Tabs.
+
+void SettingViewController::selectSettingTab(int segment) {
+    m_clock.after(0, this, [this, segment] {
+        if (!m_tabView) {
+            return;
+        }
+        if (segment == 2) {
+            m_tabView->setCurrentIndex(3);
+            if (m_versionLabel) {
+                m_versionLabel->setText(Bundle::main()
+                                            .infoString(QStringLiteral("CFBundleShortVersionString"))
+                                            .value_or(QString()));
+                m_versionLabel->setAccessibleName(m_versionLabel->text());
+            }
+        } else if (segment == 1) {
+            m_tabView->setCurrentIndex(1);
+        } else {
+            loadGeneralSettings();
+            m_tabView->setCurrentIndex(0);
+        }
+    });
+}
+
+void SettingViewController::selectTabButton(QPushButton* sender) {
+    const QList<QPushButton*> buttons{m_generalBtn, m_connectionBtn, m_iksBtn};
+    for (QPushButton* button : buttons) {
+        if (!button) {
+            continue;
+        }
+        const bool chosen = button == sender;
+        button->setChecked(chosen);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 0; font-size: 14px; color: %1; }")
+                                  .arg(colourText(chosen ? kChosenTabColour : kOtherTabColour)));
+    }
+    if (!m_tabView) {
+        return;
+    }
+    const int tab = buttons.indexOf(sender);
+    if (sender && tab >= 0) {
+        m_tabView->setCurrentIndex(tab);
+    }
+}
+
+// The switches.
+
+QString SettingViewController::keyOf(const QCheckBox* box) const {
+    if (!box) {
+        return {};
+    }
+    if (box == m_redialButton) {
+        return kRedialKey;
+    }
+    if (box == m_launchOnSystemStart) {
+        return kLaunchKey;
+    }
+    if (box == m_autoConnect) {
+        return kAutoConnectKey;
+    }
+    if (box == m_disconnectVPN) {
+        return kDisconnectKey;
+    }
+    return {};
+}
+
+void SettingViewController::loadGeneralSettings() {
+    for (QCheckBox* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
+                           m_disconnectVPN.data()}) {
+        if (box) {
+            const QString key = keyOf(box);
+            box->setChecked(defaults().holdsBool(key) && defaults().boolValue(key));
+        }
+    }
+}
+
+void SettingViewController::radioButtonAction(QCheckBox* sender) {
+    const QString key = keyOf(sender);
+    if (key.isEmpty()) {
+        return;
+    }
+    const bool on = sender->isChecked();
+    const QVariant before = defaults().object(key);
+    defaults().set(key, on);
+    if (sender != m_launchOnSystemStart) {
+        return;
+    }
+    if (!LoginItemSwitch::setLaunchAtLogin(on)) {
+        // The login item stayed as it was: so do the stored setting and the check box.
+        qCDebug(lcAccount) << "the login item could not be switched" << (on ? "on" : "off");
+        if (before.isValid()) {
+            defaults().set(key, before);
+        } else {
+            defaults().remove(key);
+        }
+        sender->setChecked(defaults().holdsBool(key) && defaults().boolValue(key));
+    }
+}
+
+// The purpose and protocol lists.
+
+void SettingViewController::reloadPurposeList() {
+    if (!m_purposeTableView) {
+        return;
+    }
+    m_purposeTableView->setRowCount(int(m_purposesTitles.size()));
+    for (int row = 0; row < m_purposesTitles.size(); ++row) {
+        auto* item = new QTableWidgetItem(m_purposesTitles.at(row));
+        item->setData(Qt::UserRole, QStringLiteral("purposeCell"));
+        m_purposeTableView->setItem(row, 0, item);
+    }
+}
+
+void SettingViewController::reloadProtocolList() {
+    if (!m_protocolTableView) {
+        return;
+    }
+    m_protocolTableView->setRowCount(int(m_protocols.size()));
+    for (int row = 0; row < m_protocols.size(); ++row) {
+        const auto& protocol = m_protocols.at(row);
+        auto* item =
+            new QTableWidgetItem(protocol ? protocol->protocol_name().value_or(QString()) : QString());
+        item->setData(Qt::UserRole, QStringLiteral("protocolCell"));
+        m_protocolTableView->setItem(row, 0, item);
+    }
+}
+
+void SettingViewController::openList(QTableWidget* list, int rows) {
+    if (!list) {
+        return;
+    }
+    QWidget* anchor = list == m_purposeTableView ? static_cast<QWidget*>(m_selectModeBtn)
+                                                 : static_cast<QWidget*>(m_protocolListButton);
+    const int height = rows * 32;
+    if (anchor) {
+        const QPoint origin = anchor->mapTo(view(), QPoint(0, anchor->height()));
+        list->setGeometry(origin.x(), origin.y() + 2, qMax(anchor->width(), 200), height);
+    } else {
+        list->resize(list->width(), height);
+    }
+    list->clearSelection();
+    list->show();
+    list->raise();
+}
+
+void SettingViewController::showPopupAction(QPushButton* sender) {
+    if (sender && sender->property("tag").toInt() == protocolListTag) {
+        openList(m_protocolTableView, int(m_protocols.size()));
+    } else {
+        openList(m_purposeTableView, int(m_purposesTitles.size()));
+    }
+}
+
+void SettingViewController::purposeSelected(int row) {
+    if (!m_purposeTableView || !m_purposeTableView->isVisible() || row < 0 ||
+        row >= m_purposesTitles.size()) {
+        return;
+    }
+    defaults().set(kMoodKey, m_purposesTitles.at(row));
+    // The main content reads it the next time it chooses its first row: on disk at once.
+    defaults().synchronize();
+    m_purposeTableView->clearSelection();
+    m_purposeTableView->hide();
+    showMoodType();
+}
+
+void SettingViewController::protocolSelected(int row) {
+    if (!m_protocolTableView || !m_protocolTableView->isVisible() ||
+        (m_purposeTableView && m_purposeTableView->isVisible())) {
+        return;
+    }
+    if (row >= 0 && row < m_protocols.size() && m_protocols.at(row)) {
+        const auto& protocol = m_protocols.at(row);
+        const QString name = protocol->protocol_name().value_or(QString());
+        if (m_protocolListButton) {
+            m_protocolListButton->setText(name);
+        }
+        storeProtocol(protocol, kSelectedFamily);
+        defaults().set(kSelectedFamily, name);
+    }
+    m_protocolTableView->clearSelection();
+    m_protocolTableView->hide();
+}
+
+void SettingViewController::hideLists() {
+    for (QTableWidget* list : {m_purposeTableView.data(), m_protocolTableView.data()}) {
+        if (list) {
+            list->hide();
+            list->clearSelection();
+        }
+    }
+}
+
+void SettingViewController::showMoodType() {
+    if (m_selectModeBtn && defaults().holdsString(kMoodKey)) {
+        m_selectModeBtn->setText(defaults().string(kMoodKey).value_or(QString()));
+    }
+}
+
+void SettingViewController::setUpLists() {
+    selectTabButton(m_generalBtn);
+    hideLists();
+    restoreProtocolButtons();
+}
+
+// The protocol choice.
+
+std::shared_ptr<Protocols> SettingViewController::defaultProtocol() const {
+    for (const auto& row : m_protocols) {
+        if (row && row->is_default() == 1) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Protocols> SettingViewController::protocolWithSlug(const QString& slug) const {
+    for (const auto& row : m_protocols) {
+        if (row && sameSlug(row->slug(), slug)) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family) {
+    if (const auto slug = row->slug()) {
+        defaults().set(family + QStringLiteral("_slug"), *slug);
+    } else {
+        defaults().remove(family + QStringLiteral("_slug"));
+    }
+    defaults().set(family + QStringLiteral("_id"), qint64(row->protocol_id()));
+    defaults().set(family + QStringLiteral("_number"), qint64(row->protocol_number()));
+}
+
+bool SettingViewController::isAutomaticProtocol() {
+    const QString key = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
+    if (defaults().holdsString(key)) {
+        return defaults().string(key).value_or(QString()).toLower() == QStringLiteral("automatic");
+    }
+    defaults().set(key, kAutomatic);
+    return true;
+}
+
+void SettingViewController::setAutomaticProtocolEnabled(bool on) {
+    if (m_automaticProtoButton) {
+        m_automaticProtoButton->setChecked(on);
+    }
+    setAlpha(m_selectProtocolLabel, on ? 0.5 : 1.0);
+    setAlpha(m_protocolListBox, on ? 0.3 : 1.0);
+    setAlpha(m_protocolListButton, on ? 0.3 : 1.0);
+    if (m_protocolListButton) {
+        m_protocolListButton->setEnabled(!on);
+    }
+}
+
+void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row, QPushButton* button,
+                                          const QList<QPushButton*>& otherButtons,
+                                          const QString& description) {
+    if (!row) {
+        return;
+    }
+    const QString family = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
+    storeProtocol(row, family);
+    defaults().set(family, description == automaticDescription ? kAutomatic
+                                                               : row->protocol_name().value_or(QString()));
+
+    const int radius = (m_ikevBtn ? m_ikevBtn->height() : kProtocolButtonHeight) / 2;
+    if (button) {
+        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 0; border-radius: %2px;"
+                                             " color: white; }")
+                                  .arg(colourText(kChosenProtocolColour))
+                                  .arg(radius));
+    }
+    for (QPushButton* other : otherButtons) {
+        if (other) {
+            other->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 2px solid %1;"
+                                                " border-radius: %2px; color: green; }")
+                                     .arg(colourText(kProtocolBorderColour))
+                                     .arg(radius));
+        }
+    }
+    // The chosen protocol's own description.
+    if (m_descriptionLabel) {
+        m_descriptionLabel->setText(description);
+    }
+}
+
+void SettingViewController::automaticBtnPressed() {
+    const auto row = defaultProtocol();
+    if (!row) {
+        return;
+    }
+    m_isDefaultProtocolActivated = false;
+    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn}, automaticDescription);
+    setAutomaticProtocolEnabled(true);
+}
+
+void SettingViewController::chooseProtocolButton(const QString& slug, QPushButton* button,
+                                                 const QList<QPushButton*>& others) {
+    m_isDefaultProtocolActivated = false;
+    setAutomaticProtocolEnabled(false);
+    const auto row = protocolWithSlug(slug);
+    if (!row) {
+        return; // the check box is off and nothing is stored
+    }
+    applyProtocol(row, button, others, row->protocol_description().value_or(QString()));
+}
+
+void SettingViewController::ipsecBtnPressed() {
+    chooseProtocolButton(QStringLiteral("IPSEC"), m_ipsecBtn, {m_automaticBtn, m_ikevBtn});
+}
+
+void SettingViewController::ikevBtnPressed() {
+    chooseProtocolButton(QStringLiteral("IKEV"), m_ikevBtn, {m_automaticBtn, m_ipsecBtn});
+}
+
+void SettingViewController::restoreProtocolButtons() {
+    const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
+    if (defaults().contains(slugKey) && AppManager::selectedProtocolName() != kAutomatic) {
+        if (!defaults().holdsString(slugKey)) {
+            return;
+        }
+        const QString slug = defaults().string(slugKey).value_or(QString());
+        const auto row = protocolWithSlug(slug);
+        if (!row) {
+            return;
+        }
+        const bool ipsec = slug.compare(QStringLiteral("ipsec"), Qt::CaseInsensitive) == 0;
+        m_isDefaultProtocolActivated = false;
+        if (ipsec) {
+            applyProtocol(row, m_ipsecBtn, {m_automaticBtn, m_ikevBtn},
+                          row->protocol_description().value_or(QString()));
+        } else {
+            applyProtocol(row, m_ikevBtn, {m_ipsecBtn, m_automaticBtn},
+                          row->protocol_description().value_or(QString()));
+        }
+        return;
+    }
+    const auto row = defaultProtocol();
+    if (!row) {
+        return;
+    }
+    m_isDefaultProtocolActivated = true;
+    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn}, automaticDescription);
+}
+
+void SettingViewController::automaticProtocolButtonAction() {
+    const bool on = m_automaticProtoButton && m_automaticProtoButton->isChecked();
+    if (on) {
+        useDefaultProtocol();
+    } else {
+        showSelectedProtocol();
+    }
+    setAutomaticProtocolEnabled(on);
+}
+
+void SettingViewController::useDefaultProtocol() {
+    const auto row = defaultProtocol();
+    if (row && AppManager::selectedProtocolName() == kAutomatic) {
+        m_isDefaultProtocolActivated = true;
+        storeProtocol(row, kDefaultFamily);
+        return;
+    }
+    const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
+    if (defaults().holdsString(slugKey) && protocolWithSlug(defaults().string(slugKey).value_or(QString()))) {
+        m_isDefaultProtocolActivated = false;
+    }
+}
+
+void SettingViewController::showSelectedProtocol() {
+    std::shared_ptr<Protocols> row = defaultProtocol();
+    if (!row || AppManager::selectedProtocolName() != kAutomatic) {
+        row = nullptr;
+        const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
+        if (defaults().holdsString(slugKey)) {
+            row = protocolWithSlug(defaults().string(slugKey).value_or(QString()));
+        }
+    }
+    if (!row) {
+        return;
+    }
+    if (m_protocolListButton) {
+        m_protocolListButton->setText(row->protocol_name().value_or(QString()));
+    }
+    storeProtocol(row, kSelectedFamily);
+    defaults().set(kSelectedFamily, row->protocol_description() == automaticDescription
+                                        ? kAutomatic
+                                        : row->protocol_name().value_or(QString()));
+}
+
+// Clear preferences.
+
+void SettingViewController::clearPreferencesAction() {
+    AppDelegate* delegate = AppDelegate::shared();
+    MainWindowInterface* window = delegate ? delegate->tarvoWindowController() : nullptr;
+    if (!window) {
+        return;
+    }
+    const QPointer<SettingViewController> self(this);
+    window->showCustomAlert(
+        QStringLiteral("Clear Preferences"),
+        QStringLiteral("Are you sure you want to clear your preferences?"),
+        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), true}},
+        [self](int returnCode) {
+            if (self && returnCode == 1) {
+                self->m_clock.after(clearedSheetDelayMs, self, [self] { self->showPreferencesCleared(); });
+            }
+        });
+}
+
+void SettingViewController::showPreferencesCleared() {
+    AppDelegate* delegate = AppDelegate::shared();
+    MainWindowInterface* window = delegate ? delegate->tarvoWindowController() : nullptr;
+    if (!window) {
+        return;
+    }
+    window->showCustomAlert(
+        QStringLiteral("Clear Preferences"), QStringLiteral("Your Preferences has been cleared."),
+        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, [](int) {
+            resetUserSelections();
+            // The login-item setting is gone: so is the login item.
+            LoginItemSwitch::setLaunchAtLogin(false);
+        });
+}

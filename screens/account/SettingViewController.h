@@ -1,0 +1,165 @@
+#pragma once
+
+#include "app/shell/BaseViewController.h"
+#include "platform/Clock.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStringList>
+#include <QTabBar>
+#include <QTableWidget>
+#include <functional>
+#include <memory>
+
+class Protocols;
+
+// The settings screen. It edits the user's settings, which live in the defaults store under keys
+// that other parts of the program read directly: four switches (redial, launch at login, connect at
+// launch, disconnect on quit), the default purpose ("selected_mood_type") and the VPN protocol
+// (automatic, or one protocol of the catalogue). It also clears the user's preferences after a
+// confirmation and shows the program's version. Main thread only.
+//
+// Two families of protocol keys: while the automatic choice is restored the screen writes those
+// beginning "default_protocol", otherwise those beginning "selected_protocol".
+class SettingViewController : public BaseViewController {
+    Q_OBJECT
+public:
+    // The protocol rows of the catalogue, in the store's order.
+    using ProtocolSource = std::function<QList<std::shared_ptr<Protocols>>()>;
+
+    // A protocol choice whose description is this text is stored under the name "Automatic".
+    static const QString automaticDescription;
+    // The protocol list's opening button carries this tag.
+    static constexpr int protocolListTag = 15002;
+    static constexpr int listRowHeight = 25;
+    static constexpr int clearedSheetDelayMs = 500;
+
+    // Default source: every row of the catalogue store.
+    explicit SettingViewController(ProtocolSource protocols = {}, Clock& clock = Clock::system(),
+                                   QObject* parent = nullptr);
+    ~SettingViewController() override;
+
+    // The view's parts; none before the view is loaded.
+    QTabBar* settingTabControl() const { return m_settingTabControl; }
+    QStackedWidget* tabView() const { return m_tabView; }
+    QPushButton* generalBtn() const { return m_generalBtn; }
+    QPushButton* connectionBtn() const { return m_connectionBtn; }
+    QPushButton* iksBtn() const { return m_iksBtn; }
+    QCheckBox* redialButton() const { return m_redialButton; }
+    QCheckBox* launchOnSystemStart() const { return m_launchOnSystemStart; }
+    QCheckBox* autoConnect() const { return m_autoConnect; }
+    QCheckBox* disconnectVPN() const { return m_disconnectVPN; }
+    QPushButton* selectModeBtn() const { return m_selectModeBtn; }
+    QTableWidget* purposeTableView() const { return m_purposeTableView; }
+    QPushButton* automaticBtn() const { return m_automaticBtn; }
+    QPushButton* ipsecBtn() const { return m_ipsecBtn; }
+    QPushButton* ikevBtn() const { return m_ikevBtn; }
+    QCheckBox* automaticProtoButton() const { return m_automaticProtoButton; }
+    QFrame* protocolListBox() const { return m_protocolListBox; }
+    QLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
+    QPushButton* protocolListButton() const { return m_protocolListButton; }
+    QTableWidget* protocolTableView() const { return m_protocolTableView; }
+    QLabel* descriptionLabel() const { return m_descriptionLabel; }
+    QLabel* versionLabel() const { return m_versionLabel; }
+    QPushButton* clearPreferencesButton() const { return m_clearPreferencesButton; }
+
+    bool isDefaultProtocolActivated() const { return m_isDefaultProtocolActivated; }
+    const QStringList& purposesTitles() const { return m_purposesTitles; }
+    const QList<std::shared_ptr<Protocols>>& protocols() const { return m_protocols; }
+
+    // Tabs: segment 0 general (tab 0), 1 connection (tab 1), 2 version (tab 3); scheduled to run
+    // after the current event.
+    void selectSettingTab(int segment);
+    // The tab buttons: generalBtn, connectionBtn and iksBtn choose tabs 0, 1 and 2.
+    void selectTabButton(QPushButton* sender);
+
+    // The four switches from their keys (on only for a stored Boolean true).
+    void loadGeneralSettings();
+    // A switch was toggled: its key stores the new state; launch at login then switches the login
+    // item, and a failed switch puts the stored value (and the check box) back as it was.
+    void radioButtonAction(QCheckBox* sender);
+
+    // Opens the purpose list, or the protocol list for a sender tagged protocolListTag.
+    void showPopupAction(QPushButton* sender);
+    // A row of the purpose list or of the protocol list was chosen.
+    void purposeSelected(int row);
+    void protocolSelected(int row);
+    // A click outside the lists closes both.
+    void hideLists();
+    // The stored default purpose becomes selectModeBtn's title.
+    void showMoodType();
+
+    // The protocol choice.
+    bool isAutomaticProtocol();
+    void setAutomaticProtocolEnabled(bool on);
+    void automaticBtnPressed();
+    void ipsecBtnPressed();
+    void ikevBtnPressed();
+    void automaticProtocolButtonAction();
+    void useDefaultProtocol();
+    void showSelectedProtocol();
+    void restoreProtocolButtons();
+
+    // The confirmation, then (0.5 s after a yes) the "cleared" sheet, whose closing clears.
+    void clearPreferencesAction();
+    void showPreferencesCleared();
+
+protected:
+    QWidget* loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear() override;
+    void viewDidAppear() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* makeGeneralTab();
+    QWidget* makeConnectionTab();
+    QWidget* makeVersionTab();
+    QTableWidget* makeList(QWidget* parent, const QString& name);
+    void setUpLists();
+    void reloadPurposeList();
+    void reloadProtocolList();
+    void openList(QTableWidget* list, int rows);
+    void applyProtocol(const std::shared_ptr<Protocols>& row, QPushButton* button,
+                       const QList<QPushButton*>& otherButtons, const QString& description);
+    void chooseProtocolButton(const QString& slug, QPushButton* button, const QList<QPushButton*>& others);
+    std::shared_ptr<Protocols> defaultProtocol() const;
+    std::shared_ptr<Protocols> protocolWithSlug(const QString& slug) const;
+    void storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family);
+    QString keyOf(const QCheckBox* box) const;
+
+    ProtocolSource m_protocolSource;
+    Clock& m_clock;
+
+    QPointer<QTabBar> m_settingTabControl;
+    QPointer<QStackedWidget> m_tabView;
+    QPointer<QPushButton> m_generalBtn;
+    QPointer<QPushButton> m_connectionBtn;
+    QPointer<QPushButton> m_iksBtn;
+    QPointer<QCheckBox> m_redialButton;
+    QPointer<QCheckBox> m_launchOnSystemStart;
+    QPointer<QCheckBox> m_autoConnect;
+    QPointer<QCheckBox> m_disconnectVPN;
+    QPointer<QPushButton> m_selectModeBtn;
+    QPointer<QTableWidget> m_purposeTableView;
+    QPointer<QPushButton> m_automaticBtn;
+    QPointer<QPushButton> m_ipsecBtn;
+    QPointer<QPushButton> m_ikevBtn;
+    QPointer<QCheckBox> m_automaticProtoButton;
+    QPointer<QFrame> m_protocolListBox;
+    QPointer<QLabel> m_selectProtocolLabel;
+    QPointer<QPushButton> m_protocolListButton;
+    QPointer<QTableWidget> m_protocolTableView;
+    QPointer<QLabel> m_descriptionLabel;
+    QPointer<QLabel> m_versionLabel;
+    QPointer<QPushButton> m_clearPreferencesButton;
+
+    bool m_isDefaultProtocolActivated = false;
+    QStringList m_purposesTitles;
+    QList<std::shared_ptr<Protocols>> m_protocols;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the settings screen's scene "SettingViewController" with the main storyboard.
+void registerSettingsScenes();

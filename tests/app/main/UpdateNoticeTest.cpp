@@ -1,0 +1,318 @@
+// The update notice: the check's states (none, optional, mandatory) as devserver's global
+// configuration puts them, the week rule at its boundaries, the sheet with its HTML (nothing
+// loaded), its Quit and Upgrade buttons; and the start-page sheet's flags, codes and address.
+#include "app/UpdateNotice.h"
+
+#include "DelegateTestSupport.h"
+#include "DevServerProcess.h"
+#include "TestSupport.h"
+#include "api/GlobalConfig.h"
+#include "api/GlobalConfigEntity.h"
+#include "api/Service.h"
+#include "api/StaticConfigFetch.h"
+#include "app/AppDelegate.h"
+#include "app/main/MainContentScenes.h"
+#include "app/main/StartPagePopupController.h"
+#include "app/main/UpdateAlertController.h"
+#include "app/main/WebLink.h"
+#include "app/shell/ShellScenes.h"
+#include "app/shell/TarvoWindowController.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "ui/OfflineHtmlView.h"
+#include "ui/SheetPresenter.h"
+#include "vpn/AppManager.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QDateTime utc(const char* text) {
+    QDateTime time = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    time.setTimeSpec(Qt::UTC);
+    return time;
+}
+
+class UpdateNoticeTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        registerShellScenes();
+        registerMainContentScenes();
+        DelegateTestSupport::start();
+    }
+    static void TearDownTestSuite() {
+        WebLink::setOpener({});
+        DelegateTestSupport::stop();
+    }
+
+    void SetUp() override {
+        GlobalConfig::resetToDefaults();
+        recorder = DelegateTestSupport::freshWindow();
+        opened.clear();
+        WebLink::setOpener([this](const QUrl& address) {
+            opened.append(address.toString());
+            return true;
+        });
+    }
+
+    // A pending notice as the back end describes it.
+    static void pending(std::optional<bool> mandatory, const QString& html = QStringLiteral("<p>New!</p>")) {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(UpdateNotice::isForceUpdateKey, true);
+        if (mandatory) {
+            defaults.set(UpdateNotice::isMandatoryKey, *mandatory);
+        }
+        defaults.set(UpdateNotice::htmlKey, html);
+    }
+
+    // The real main window with its sheets, on the offscreen screen.
+    TarvoWindowController* realWindow() {
+        auto* controller = new TarvoWindowController();
+        controller->windowDidLoad();
+        DelegateTestSupport::delegate()->setTarvoWindowController(controller);
+        controller->showWindow();
+        return controller;
+    }
+
+    RecordingWindowController* recorder = nullptr;
+    QStringList opened;
+};
+
+TEST_F(UpdateNoticeTest, TheCheckShowsNothingUnlessAnUpdateIsPendingWithItsMandatoryFlag) {
+    ManualClock clock(utc("2026-06-01T12:00:00"));
+    UserDefaults& defaults = UserDefaults::standard();
+    UpdateNotice(clock).check();
+    defaults.set(UpdateNotice::isForceUpdateKey, false);
+    defaults.set(UpdateNotice::isMandatoryKey, true);
+    defaults.set(UpdateNotice::htmlKey, QStringLiteral("<p>x</p>"));
+    UpdateNotice(clock).check();
+    // Pending, but the mandatory flag is not stored: no notice at all.
+    defaults.set(UpdateNotice::isForceUpdateKey, true);
+    defaults.remove(UpdateNotice::isMandatoryKey);
+    UpdateNotice(clock).check();
+    // A text that is not a Boolean does not count as pending.
+    defaults.set(UpdateNotice::isForceUpdateKey, QStringLiteral("true"));
+    defaults.set(UpdateNotice::isMandatoryKey, true);
+    UpdateNotice(clock).check();
+    EXPECT_TRUE(recorder->sheets.isEmpty());
+    EXPECT_FALSE(defaults.contains(UpdateNotice::nextDateKey));
+
+    // Mandatory: every check, with the quit option; no reminder date.
+    pending(true);
+    UpdateNotice(clock).check();
+    UpdateNotice(clock).check();
+    ASSERT_EQ(recorder->sheets.size(), 2);
+    const auto& sheet = recorder->sheets.at(0);
+    EXPECT_EQ(sheet.kind, QStringLiteral("update"));
+    EXPECT_EQ(sheet.title, QStringLiteral("Update Available"));
+    EXPECT_EQ(sheet.message, QStringLiteral("<p>New!</p>"));
+    EXPECT_EQ(sheet.options,
+              (QVariantMap{{"primary_button", true}, {"secondary_button", true}, {"quit_enable", true}}));
+    EXPECT_FALSE(defaults.contains(UpdateNotice::nextDateKey));
+
+    // Without the HTML text nothing is shown.
+    defaults.set(UpdateNotice::htmlKey, qint64(3));
+    UpdateNotice(clock).check();
+    EXPECT_EQ(recorder->sheets.size(), 2);
+}
+
+TEST_F(UpdateNoticeTest, AnOptionalNoticeComesBackAfterAWeekInUtc) {
+    struct Case {
+        const char* now;
+        const char* stored; // nothing: the first check
+        bool shown;
+        const char* nextDate; // stored afterwards
+    };
+    const Case cases[] = {
+        // The first check stores now + 7 days, 24-hour clock, calendar year.
+        {"2026-06-01T15:04:05", nullptr, true, "2026-06-08 15:04:05"},
+        {"2024-12-23T10:00:00", nullptr, true, "2024-12-30 10:00:00"},
+        {"2025-12-29T23:59:59", nullptr, true, "2026-01-05 23:59:59"},
+        {"2026-12-31T00:00:00", nullptr, true, "2027-01-07 00:00:00"},
+        // Before the date: nothing; at it and after it: the notice, and the date stays.
+        {"2024-12-27T10:00:00", "2024-12-30 10:00:00", false, "2024-12-30 10:00:00"},
+        {"2024-12-30T09:59:59", "2024-12-30 10:00:00", false, "2024-12-30 10:00:00"},
+        {"2024-12-30T10:00:00", "2024-12-30 10:00:00", true, "2024-12-30 10:00:00"},
+        {"2024-12-30T10:00:01", "2024-12-30 10:00:00", true, "2024-12-30 10:00:00"},
+        {"2025-03-01T00:00:00", "2024-12-30 10:00:00", true, "2024-12-30 10:00:00"},
+        // A date that cannot be read counts as none.
+        {"2026-06-01T15:04:05", "2026-13-40 99:00:00", true, "2026-06-08 15:04:05"},
+        {"2026-06-01T15:04:05", "2026-06-03 03:04:05 PM", true, "2026-06-08 15:04:05"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.now) + " / " + (c.stored ? c.stored : "none"));
+        UserDefaults::standard().removePersistentDomain();
+        recorder->sheets.clear();
+        pending(false);
+        if (c.stored) {
+            UserDefaults::standard().set(UpdateNotice::nextDateKey, QString::fromLatin1(c.stored));
+        }
+        ManualClock clock(utc(c.now));
+        UpdateNotice(clock).check();
+        ASSERT_EQ(recorder->sheets.size(), c.shown ? 1 : 0);
+        if (c.shown) {
+            EXPECT_EQ(recorder->sheets.at(0).options,
+                      (QVariantMap{{"primary_button", true}, {"secondary_button", true}}));
+        }
+        EXPECT_EQ(UserDefaults::standard().string(UpdateNotice::nextDateKey),
+                  QString::fromLatin1(c.nextDate));
+    }
+}
+
+TEST_F(UpdateNoticeTest, DevserverPutsTheProgramInEachState) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start({QStringLiteral("--update-notice"), QStringLiteral("optional")}));
+    Service service;
+    service.loadService(ServiceId::GlobalConfig);
+    StaticConfigFetch fetch(service);
+    fetch.setStaticBaseURL(devserver.origin());
+    auto fetchConfig = [&] {
+        std::optional<bool> used;
+        fetch.getGlobalConfig([&](bool value) { used = value; });
+        return TestSupport::waitUntil([&] { return used.has_value(); }, 10000) && *used;
+    };
+    ManualClock clock(utc("2026-06-01T12:00:00"));
+
+    struct Case {
+        const char* state;
+        int sheets;
+        bool quit;
+    };
+    for (const Case& c : {Case{"optional", 1, false}, Case{"mandatory", 1, true}, Case{"none", 0, false}}) {
+        SCOPED_TRACE(c.state);
+        recorder->sheets.clear();
+        ASSERT_TRUE(
+            devserver.control({{"config", QJsonObject{{"updateNotice", QString::fromLatin1(c.state)}}}}));
+        ASSERT_TRUE(fetchConfig());
+        UpdateNotice(clock).check();
+        ASSERT_EQ(recorder->sheets.size(), c.sheets);
+        if (c.sheets) {
+            EXPECT_TRUE(recorder->sheets.at(0).message.contains(QStringLiteral("Tarvo 7.2")));
+            EXPECT_EQ(recorder->sheets.at(0).options.value(QStringLiteral("quit_enable")).toBool(), c.quit);
+        }
+    }
+    EXPECT_EQ(UserDefaults::standard().string(UpdateNotice::fileUrlKey),
+              devserver.origin() + "/web/download");
+    // The start page can be offered, or not.
+    EXPECT_FALSE(GlobalConfig::showStartPagePopup());
+    ASSERT_TRUE(devserver.control({{"config", QJsonObject{{"startPagePopup", true}}}}));
+    ASSERT_TRUE(fetchConfig());
+    EXPECT_TRUE(GlobalConfig::showStartPagePopup());
+}
+
+TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
+    ASSERT_TRUE(sheet);
+    int quits = 0;
+    sheet->setTerminateHandler([&] { ++quits; });
+    std::optional<int> code;
+    const QString html = QStringLiteral("<p>Required</p><script>document.title='x'</script>"
+                                        "<img src=\"http://127.0.0.1:9/tracker.png\">");
+    window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(true),
+                            [&](int returnCode) { code = returnCode; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->lblTitle->text(), QStringLiteral("Update Available"));
+    EXPECT_EQ(sheet->btnNoThanks->text(), QStringLiteral("Quit"));
+    EXPECT_TRUE(sheet->btnUpgrade->isVisible());
+    EXPECT_TRUE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("Required")));
+    EXPECT_FALSE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("document.title")));
+    EXPECT_EQ(sheet->webViewDescription->refusedLoads().value(0),
+              QUrl(QStringLiteral("http://127.0.0.1:9/tracker.png")));
+
+    // Upgrade opens only a web address and leaves the sheet up.
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", ""}) {
+        defaults.set(UpdateNotice::fileUrlKey, QString::fromLatin1(address));
+        sheet->btnUpgrade->click();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    defaults.set(UpdateNotice::fileUrlKey, QStringLiteral("https://tarvo.example/download"));
+    sheet->btnUpgrade->click();
+    EXPECT_EQ(opened, QStringList{"https://tarvo.example/download"});
+    EXPECT_TRUE(sheet->isVisible());
+
+    sheet->btnNoThanks->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(quits, 1);
+    // No confirmation sheet came up.
+    EXPECT_FALSE(window->customAlertWindow()->isVisible());
+    EXPECT_EQ(SheetPresenter::forWindow(window->window())->attachedSheet(), nullptr);
+
+    // The same sheet for an optional notice reads "No Thanks" and only closes.
+    code.reset();
+    window->showUpdateAlert(QStringLiteral("Update Available"), QStringLiteral("<p>Soon</p>"),
+                            UpdateNotice::options(false), [&](int returnCode) { code = returnCode; });
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    EXPECT_EQ(sheet->btnNoThanks->text(), QStringLiteral("No Thanks"));
+    sheet->btnNoThanks->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(UpdateNoticeTest, EveryStartPageButtonSavesTheFlagsAndEndsWithMinus1000) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<StartPagePopupController*>(window->startPageWindow());
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->donttShowBtnOutlet->font().underline());
+    AppManager& manager = AppManager::shared();
+
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        const char* startPage;
+        bool redirected;
+        bool allowed;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"start",
+         sheet->startBtnOutlet,
+         "https://start.example/search",
+         true,
+         true,
+         {"https://start.example/search"}},
+        {"start, not a web address", sheet->startBtnOutlet, "file:///etc/passwd", true, true, {}},
+        {"dismiss", sheet->dismissBtnOutlet, "https://start.example/search", false, true, {}},
+        {"don't show", sheet->donttShowBtnOutlet, "https://start.example/search", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        manager.isStartPagePopupShown = false;
+        manager.isRedirectedToStartPage = false;
+        manager.canShowStartPagePopup = true;
+        GlobalConfigEntity().parse({{QStringLiteral("startPageUrl"), QString::fromLatin1(c.startPage)}});
+        std::optional<int> code;
+        SheetPresenter::forWindow(window->window())->beginSheet(sheet, [&](int returnCode) {
+            code = returnCode;
+        });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+        c.button->click();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
+        EXPECT_EQ(*code, StartPagePopupController::returnCode);
+        EXPECT_EQ(opened, c.opened);
+        ASSERT_TRUE(UserDefaults::standard().synchronize());
+        UserDefaults file(UserDefaults::standard().filePath());
+        EXPECT_TRUE(file.holdsBool(QStringLiteral("App_IsRedirectedToStartPage")));
+        EXPECT_EQ(file.boolValue(QStringLiteral("App_IsRedirectedToStartPage")), c.redirected);
+        // The key holds the may-offer flag itself, despite its name.
+        EXPECT_TRUE(file.holdsBool(QStringLiteral("App_IsDoNotShowStartPagePopup")));
+        EXPECT_EQ(file.boolValue(QStringLiteral("App_IsDoNotShowStartPagePopup")), c.allowed);
+        EXPECT_TRUE(file.holdsBool(QStringLiteral("App_IsStartPagePopupShown")));
+    }
+    // Not up as a sheet: the flags still change and nothing else happens.
+    manager.canShowStartPagePopup = true;
+    sheet->dontShowBtnPressed();
+    EXPECT_FALSE(manager.canShowStartPagePopup);
+    EXPECT_FALSE(UserDefaults::standard().boolValue(QStringLiteral("App_IsDoNotShowStartPagePopup")));
+}
+
+} // namespace

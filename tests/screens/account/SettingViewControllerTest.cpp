@@ -1,0 +1,345 @@
+// The settings screen offscreen over a small protocol catalogue: each switch's key and type as the
+// defaults file holds them, launch at login through the login-item switch (and its failure), the
+// protocol list and "Automatic" on first show, the protocol buttons, the purpose row and Clear
+// Preferences.
+#include "screens/account/SettingViewController.h"
+
+#include "DelegateTestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/LoginItemSwitch.h"
+#include "platform/Bundle.h"
+#include "platform/Clock.h"
+#include "platform/UserDefaults.h"
+#include "store/ObjectContext.h"
+#include "store/entities/Protocols.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct ProtocolRow {
+    int id;
+    const char* name;
+    int number;
+    const char* slug;
+    const char* description;
+    int isDefault;
+};
+
+// The catalogue's protocols; the slugs' letter case differs from the buttons' on purpose.
+const ProtocolRow kProtocols[] = {
+    {1, "IPSec", 11, "IPSEC", "IPSec is fast and widely supported.", 0},
+    {2, "IKEv2", 12, "ikev", "IKEv2 reconnects quickly when the network changes.", 0},
+    {3, "Automatic", 13, "automatic",
+     "Tarvo will automatically select the protocol most suitable for your connection.", 1},
+};
+
+class SettingViewControllerTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DelegateTestSupport::start();
+        ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
+        for (const ProtocolRow& p : kProtocols) {
+            auto row = context.insertNewObject<Protocols>();
+            row->set_protocol_id(qint16(p.id));
+            row->set_protocol_name(QString::fromUtf8(p.name));
+            row->set_protocol_number(qint16(p.number));
+            row->set_slug(QString::fromUtf8(p.slug));
+            row->set_protocol_description(QString::fromUtf8(p.description));
+            row->set_is_default(qint16(p.isDefault));
+        }
+        DelegateTestSupport::delegate()->saveObjectStore();
+    }
+    static void TearDownTestSuite() {
+        LoginItemSwitch::setHandler({});
+        DelegateTestSupport::stop();
+    }
+
+    void SetUp() override {
+        window = DelegateTestSupport::freshWindow();
+        loginItemCalls.clear();
+        loginItemWorks = true;
+        LoginItemSwitch::setHandler([this](bool on) {
+            loginItemCalls.append(on);
+            return loginItemWorks;
+        });
+    }
+    void TearDown() override { screen.reset(); }
+
+    // The screen made and shown, as the tab container shows it.
+    void show() {
+        screen = std::make_unique<SettingViewController>(SettingViewController::ProtocolSource{}, clock);
+        screen->view()->resize(800, 600);
+        screen->view()->show();
+        appeared();
+    }
+    // Runs the did-appear step and the tab switch it schedules.
+    void appeared() {
+        QTest::qWait(1);
+        QCoreApplication::processEvents();
+        clock.advance(0);
+    }
+    // The defaults file as the next launch reads it.
+    static std::unique_ptr<UserDefaults> reread() {
+        EXPECT_TRUE(UserDefaults::standard().synchronize());
+        return std::make_unique<UserDefaults>(UserDefaults::standard().filePath());
+    }
+
+    ManualClock clock;
+    RecordingWindowController* window = nullptr;
+    std::unique_ptr<SettingViewController> screen;
+    QList<bool> loginItemCalls;
+    bool loginItemWorks = true;
+};
+
+TEST_F(SettingViewControllerTest, EachSwitchStoresABooleanUnderItsKey) {
+    show();
+    struct Case {
+        QCheckBox* box;
+        const char* key;
+    };
+    const Case cases[] = {{screen->redialButton(), "setting_redial_check"},
+                          {screen->autoConnect(), "setting_autoconnect_launch_check"},
+                          {screen->disconnectVPN(), "setting_disconnect_VPN_check"},
+                          {screen->launchOnSystemStart(), "setting_launch_startup_check"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.box->isChecked()) << c.key;
+        c.box->click();
+        auto file = reread();
+        EXPECT_TRUE(file->holdsBool(QString::fromLatin1(c.key))) << c.key;
+        EXPECT_TRUE(file->boolValue(QString::fromLatin1(c.key))) << c.key;
+        c.box->click();
+        file = reread();
+        EXPECT_TRUE(file->holdsBool(QString::fromLatin1(c.key))) << c.key;
+        EXPECT_FALSE(file->boolValue(QString::fromLatin1(c.key))) << c.key;
+    }
+    // Only launch at login switches the login item, once each way.
+    EXPECT_EQ(loginItemCalls, (QList<bool>{true, false}));
+
+    // The stored values come back the next time the screen is shown; a number does not count.
+    UserDefaults::standard().set(QStringLiteral("setting_redial_check"), true);
+    UserDefaults::standard().set(QStringLiteral("setting_autoconnect_launch_check"), qint64(1));
+    screen->view()->hide();
+    screen->view()->show();
+    appeared();
+    EXPECT_TRUE(screen->redialButton()->isChecked());
+    EXPECT_FALSE(screen->autoConnect()->isChecked());
+    EXPECT_EQ(screen->redialButton()->accessibleName(), screen->redialButton()->text());
+}
+
+TEST_F(SettingViewControllerTest, AFailedLoginItemSwitchPutsTheSettingBack) {
+    show();
+    loginItemWorks = false;
+    screen->launchOnSystemStart()->click();
+    EXPECT_EQ(loginItemCalls, QList<bool>{true});
+    EXPECT_FALSE(reread()->contains(QStringLiteral("setting_launch_startup_check")));
+    EXPECT_FALSE(screen->launchOnSystemStart()->isChecked());
+
+    // A stored true stays true when switching off fails.
+    loginItemWorks = true;
+    screen->launchOnSystemStart()->click();
+    loginItemWorks = false;
+    screen->launchOnSystemStart()->click();
+    EXPECT_EQ(loginItemCalls, (QList<bool>{true, true, false}));
+    auto file = reread();
+    EXPECT_TRUE(file->holdsBool(QStringLiteral("setting_launch_startup_check")));
+    EXPECT_TRUE(file->boolValue(QStringLiteral("setting_launch_startup_check")));
+    EXPECT_TRUE(screen->launchOnSystemStart()->isChecked());
+
+    // Without a switch installed nothing is switched and nothing stays stored.
+    LoginItemSwitch::setHandler({});
+    UserDefaults::standard().remove(QStringLiteral("setting_launch_startup_check"));
+    screen->launchOnSystemStart()->setChecked(false);
+    screen->launchOnSystemStart()->click();
+    EXPECT_FALSE(reread()->contains(QStringLiteral("setting_launch_startup_check")));
+}
+
+TEST_F(SettingViewControllerTest, AFreshInstallShowsTheProtocolListWithAutomaticOn) {
+    show();
+    const QStringList names{"IPSec", "IKEv2", "Automatic"};
+    ASSERT_EQ(screen->protocols().size(), 3);
+    ASSERT_EQ(screen->protocolTableView()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(screen->protocolTableView()->item(row, 0)->text(), names.at(row));
+    }
+    EXPECT_TRUE(screen->automaticProtoButton()->isChecked());
+    EXPECT_FALSE(screen->protocolListButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(screen->protocolListBox()->property("alphaValue").toDouble(), 0.3);
+    EXPECT_DOUBLE_EQ(screen->selectProtocolLabel()->property("alphaValue").toDouble(), 0.5);
+    EXPECT_TRUE(screen->isDefaultProtocolActivated());
+
+    auto file = reread();
+    EXPECT_EQ(file->object(QStringLiteral("selected_protocol")), QVariant(QStringLiteral("Automatic")));
+    EXPECT_EQ(file->object(QStringLiteral("default_protocol")), QVariant(QStringLiteral("Automatic")));
+    EXPECT_EQ(file->object(QStringLiteral("default_protocol_slug")), QVariant(QStringLiteral("automatic")));
+    EXPECT_EQ(file->object(QStringLiteral("default_protocol_id")), QVariant(qint64(3)));
+    EXPECT_EQ(file->object(QStringLiteral("default_protocol_number")), QVariant(qint64(13)));
+    EXPECT_FALSE(file->contains(QStringLiteral("selected_protocol_slug")));
+    EXPECT_EQ(screen->descriptionLabel()->text(), SettingViewController::automaticDescription);
+}
+
+TEST_F(SettingViewControllerTest, AutomaticInAnyLetterCaseCountsAsAutomatic) {
+    UserDefaults::standard().set(QStringLiteral("selected_protocol"), QStringLiteral("AUTOMATIC"));
+    show();
+    EXPECT_TRUE(screen->automaticProtoButton()->isChecked());
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("selected_protocol")),
+              QStringLiteral("AUTOMATIC"));
+}
+
+TEST_F(SettingViewControllerTest, TheProtocolButtonsStoreTheirRowAndShowItsOwnDescription) {
+    show();
+    const QVariantMap defaultsBefore = [] {
+        QVariantMap kept;
+        for (const char* key : {"default_protocol", "default_protocol_slug", "default_protocol_id",
+                                "default_protocol_number"}) {
+            kept.insert(QString::fromLatin1(key), UserDefaults::standard().object(QString::fromLatin1(key)));
+        }
+        return kept;
+    }();
+
+    struct Case {
+        QPushButton* button;
+        const char* slug;
+        qint64 id;
+        qint64 number;
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {screen->ipsecBtn(), "IPSEC", 1, 11, "IPSec", kProtocols[0].description},
+        {screen->ikevBtn(), "ikev", 2, 12, "IKEv2", kProtocols[1].description},
+    };
+    for (const Case& c : cases) {
+        c.button->click();
+        auto file = reread();
+        EXPECT_EQ(file->object(QStringLiteral("selected_protocol_slug")),
+                  QVariant(QString::fromLatin1(c.slug)));
+        EXPECT_EQ(file->object(QStringLiteral("selected_protocol_id")), QVariant(c.id));
+        EXPECT_EQ(file->object(QStringLiteral("selected_protocol_number")), QVariant(c.number));
+        EXPECT_EQ(file->object(QStringLiteral("selected_protocol")), QVariant(QString::fromLatin1(c.name)));
+        for (auto it = defaultsBefore.begin(); it != defaultsBefore.end(); ++it) {
+            EXPECT_EQ(file->object(it.key()), it.value()) << it.key().toStdString();
+        }
+        EXPECT_FALSE(screen->automaticProtoButton()->isChecked());
+        EXPECT_EQ(screen->descriptionLabel()->text(), QString::fromUtf8(c.description));
+    }
+
+    // Shown again, the IKEv choice is restored from the stored lower-case slug.
+    screen->view()->hide();
+    screen->view()->show();
+    appeared();
+    EXPECT_EQ(screen->descriptionLabel()->text(), QString::fromUtf8(kProtocols[1].description));
+    EXPECT_EQ(screen->protocolListButton()->text(), QStringLiteral("IKEv2"));
+
+    // The automatic button brings back the catalogue's default and the check box.
+    screen->automaticBtn()->click();
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("selected_protocol")),
+              QStringLiteral("Automatic"));
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("selected_protocol_slug")),
+              QStringLiteral("automatic"));
+    EXPECT_TRUE(screen->automaticProtoButton()->isChecked());
+}
+
+TEST_F(SettingViewControllerTest, AProtocolChosenFromTheListIsStored) {
+    show();
+    screen->automaticProtoButton()->click(); // off: the list can be opened
+    ASSERT_TRUE(screen->protocolListButton()->isEnabled());
+    screen->protocolListButton()->click();
+    ASSERT_TRUE(screen->protocolTableView()->isVisible());
+    EXPECT_EQ(screen->protocolTableView()->height(), 3 * 32);
+    const QRect rect = screen->protocolTableView()->visualItemRect(screen->protocolTableView()->item(1, 0));
+    QTest::mouseClick(screen->protocolTableView()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(screen->protocolTableView()->isVisible());
+    EXPECT_EQ(screen->protocolListButton()->text(), QStringLiteral("IKEv2"));
+    auto file = reread();
+    EXPECT_EQ(file->object(QStringLiteral("selected_protocol")), QVariant(QStringLiteral("IKEv2")));
+    EXPECT_EQ(file->object(QStringLiteral("selected_protocol_slug")), QVariant(QStringLiteral("ikev")));
+    EXPECT_EQ(file->object(QStringLiteral("selected_protocol_id")), QVariant(qint64(2)));
+}
+
+TEST_F(SettingViewControllerTest, ThePurposeRowListsTheMoodsInOrderAndStoresTheChoiceAtOnce) {
+    show();
+    EXPECT_EQ(screen->purposesTitles(),
+              (QStringList{"Smart Connect", "Secure Download", "Streaming", "Unblocking"}));
+    screen->selectModeBtn()->click();
+    QTableWidget* list = screen->purposeTableView();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(list->height(), 4 * 32);
+    const QRect rect = list->visualItemRect(list->item(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(screen->selectModeBtn()->text(), QStringLiteral("Streaming"));
+    // On disk already, without waiting for the defaults store's own save.
+    UserDefaults file(UserDefaults::standard().filePath());
+    EXPECT_EQ(file.object(QStringLiteral("selected_mood_type")), QVariant(QStringLiteral("Streaming")));
+}
+
+TEST_F(SettingViewControllerTest, TheVersionSegmentShowsTheShortVersion) {
+    show();
+    screen->settingTabControl()->setCurrentIndex(2);
+    screen->selectSettingTab(2);
+    EXPECT_EQ(screen->tabView()->currentIndex(), 0); // after the current event
+    clock.advance(0);
+    EXPECT_EQ(screen->tabView()->currentIndex(), 3);
+    EXPECT_EQ(screen->versionLabel()->text(),
+              Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
+    screen->selectSettingTab(1);
+    clock.advance(0);
+    EXPECT_EQ(screen->tabView()->currentIndex(), 1);
+}
+
+TEST_F(SettingViewControllerTest, ClearPreferencesClearsOnlyAfterTheSecondSheetAndRemovesTheLoginItem) {
+    UserDefaults& defaults = UserDefaults::standard();
+    show();
+    screen->launchOnSystemStart()->click();
+    screen->redialButton()->click();
+    screen->ipsecBtn()->click();
+    defaults.set(QStringLiteral("favoriteLocationCountryIDsArray"), QVariantList{qint64(4)});
+    defaults.set(QStringLiteral("selected_mood_type"), QStringLiteral("Streaming"));
+    loginItemCalls.clear();
+
+    // Cancelled: nothing is cleared.
+    screen->clearPreferencesButton()->click();
+    ASSERT_EQ(window->sheets.size(), 1);
+    EXPECT_EQ(window->sheets.at(0).title, QStringLiteral("Clear Preferences"));
+    EXPECT_EQ(window->sheets.at(0).message,
+              QStringLiteral("Are you sure you want to clear your preferences?"));
+    EXPECT_EQ(window->sheets.at(0).options.value(QStringLiteral("secondary_button")), QVariant(true));
+    window->close(0);
+    clock.advance(1000);
+    EXPECT_TRUE(window->sheets.isEmpty());
+    EXPECT_TRUE(defaults.contains(QStringLiteral("setting_redial_check")));
+
+    // Confirmed: the second sheet half a second later; its closing clears.
+    screen->clearPreferencesButton()->click();
+    window->close(1);
+    clock.advance(499);
+    EXPECT_TRUE(window->sheets.isEmpty());
+    clock.advance(1);
+    ASSERT_EQ(window->sheets.size(), 1);
+    EXPECT_EQ(window->sheets.at(0).message, QStringLiteral("Your Preferences has been cleared."));
+    EXPECT_EQ(window->sheets.at(0).options.value(QStringLiteral("secondary_button")), QVariant(false));
+    EXPECT_TRUE(defaults.contains(QStringLiteral("setting_launch_startup_check")));
+    EXPECT_TRUE(loginItemCalls.isEmpty());
+    window->close(1);
+
+    auto file = reread();
+    for (const char* key :
+         {"setting_redial_check", "setting_launch_startup_check", "selected_protocol",
+          "selected_protocol_slug", "selected_protocol_id", "favoriteLocationCountryIDsArray"}) {
+        EXPECT_FALSE(file->contains(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_EQ(file->object(QStringLiteral("selected_mood_type")), QVariant(QStringLiteral("Streaming")));
+    EXPECT_EQ(loginItemCalls, QList<bool>{false});
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// Shows HTML that comes from the back end as a document only: no script runs (the rich-text engine
+// has none), nothing is loaded (no remote or local images, style sheets or frames) and links are
+// not followed. The height fits the text when asked.
+class OfflineHtmlView : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit OfflineHtmlView(QWidget* parent = nullptr);
+
+    // Addresses the document asked to load, in order (none was loaded).
+    const QList<QUrl>& refusedLoads() const { return m_refusedLoads; }
+
+    // The height of the laid-out document at the view's width.
+    int documentHeight() const;
+
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QList<QUrl> m_refusedLoads;
+};
