@@ -28,6 +28,11 @@ std::optional<VpnCredentials::Pair> VpnCredentials::stored() {
     return Pair{defaults.string(kUserName).value_or(QString()), *password};
 }
 
+bool VpnCredentials::store(const QString& username, const QString& password) {
+    UserDefaults::standard().set(kUserName, username);
+    return CredentialStore::write(kPasswordItem, password);
+}
+
 std::optional<VpnCredentials::Pair> VpnCredentials::forSmartOrManualDial() {
     std::optional<Pair> pair = stored();
     if (pair && passwordIsEnciphered()) {

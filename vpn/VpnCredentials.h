@@ -29,6 +29,9 @@ public:
 
     // Both stored as text, as they are.
     static std::optional<Pair> stored();
+    // Keeps a new pair as received (the password as the back end enciphered it); false when the
+    // credential store refused the password.
+    static bool store(const QString& username, const QString& password);
 
     // The smart-connect and manual dials: the stored pair with the password deciphered when it is
     // stored enciphered (a password that does not decipher is kept as stored). Without stored

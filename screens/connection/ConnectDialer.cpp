@@ -1,0 +1,168 @@
+#include "ConnectDialer.h"
+
+#include "ConnectionLog.h"
+#include "api/analytics/MixpanelManager.h"
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
+#include "vpn/AppManager.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelProperties.h"
+
+namespace {
+
+const QString kServerAddress = QStringLiteral("App_ServerAddress");
+const QString kServerType = QStringLiteral("App_VPNServerType");
+const QString kConnectionMethod = QStringLiteral("App_ConnectionMethod");
+const QString kDialedWithFailover = QStringLiteral("App_IsDialedWithFailOver");
+const QString kPreSharedKeyItem = QStringLiteral("App_Psk");
+
+void setOrRemove(const QString& key, const std::optional<QString>& value) {
+    if (value) {
+        UserDefaults::standard().set(key, *value);
+    } else {
+        UserDefaults::standard().remove(key);
+    }
+}
+
+TunnelProtocol selectedProtocol() {
+    return TunnelProtocol(AppManager::selectedProtocolSlug().value_or(QString()));
+}
+
+} // namespace
+
+ConnectDialer::ConnectDialer(AppManager& manager, MixpanelManager& analytics, SdkProvider sdk)
+    : m_manager(manager)
+    , m_analytics(analytics)
+    , m_sdk(std::move(sdk)) {}
+
+void ConnectDialer::dialSmart(const std::optional<SmartConnectServer>& server,
+                              const VpnCredentials::Pair& credentials, FailureHandler onFailure) {
+    setCredential(credentials);
+    const TunnelProperties properties = TunnelProperties::initWithProtocol(selectedProtocol());
+    const std::optional<QString> serverType = server ? server->server_type : std::nullopt;
+    setOrRemove(kServerAddress, server ? server->dns : std::nullopt);
+    setOrRemove(kServerType, serverType);
+    m_manager.isConnectedWithFailover = false;
+    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("SmartConnect"));
+    dialWithEvents(properties, [serverType, onFailure = std::move(onFailure)](const auto& error) {
+        if (onFailure) {
+            onFailure(error);
+        }
+        setOrRemove(kServerType, serverType);
+    });
+}
+
+void ConnectDialer::dialManual(const QString& host, const VpnCredentials::Pair& credentials,
+                               FailureHandler onFailure) {
+    setCredential(credentials);
+    const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
+    UserDefaults::standard().set(kServerAddress, host);
+    m_manager.isConnectedWithFailover = false;
+    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("Manual"));
+    dialWithEvents(properties, std::move(onFailure));
+}
+
+bool ConnectDialer::dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
+                                     std::optional<int> channelId, bool useOptimization,
+                                     FailureHandler onFailure) {
+    const std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forParameterDial();
+    if (!credentials) {
+        qCDebug(lcConnectionScreens) << "[city] no usable stored credentials, nothing dialled";
+        return false;
+    }
+    setCredential(*credentials);
+    UserDefaults::standard().set(kServerAddress, QString());
+    TunnelProperties properties;
+    if (cityId) {
+        const TunnelCity city(*cityId, countrySlug.value_or(QString()));
+        qCDebug(lcConnectionScreens).noquote() << "[city]" << city.debugDescription();
+        properties = TunnelProperties::initWithCity(city, selectedProtocol());
+        properties.useOptimization = useOptimization;
+    } else if (countrySlug) {
+        const TunnelCountry country(*countrySlug);
+        qCDebug(lcConnectionScreens).noquote() << "[city] country:" << country.debugDescription();
+        properties = TunnelProperties::initWithCountry(country, selectedProtocol());
+        properties.useOptimization = useOptimization;
+    } else if (channelId) {
+        properties = TunnelProperties::initWithChannel(TunnelChannel(*channelId), selectedProtocol());
+    }
+    UserDefaults::standard().set(kDialedWithFailover, false);
+    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("Params"));
+    dialWithEvents(
+        properties,
+        [onFailure = std::move(onFailure)](const std::optional<TunnelError>& error) {
+            qCDebug(lcConnectionScreens).noquote()
+                << "[city] unable to connect -" << (error ? error->localizedDescription : QString());
+            if (onFailure) {
+                onFailure(error);
+            }
+        },
+        [](const std::optional<QString>& message) {
+            qCDebug(lcConnectionScreens).noquote()
+                << "[Tunnel Manager][connect] success:" << message.value_or(QString());
+        });
+    return true;
+}
+
+void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& credentials,
+                                FailureHandler onFailure) {
+    UserDefaults::standard().set(kServerAddress, QString());
+    setCredential(credentials);
+    const TunnelProperties properties = TunnelProperties::initWithPreSharedKey(key);
+    if (!CredentialStore::write(kPreSharedKeyItem, key)) {
+        qCDebug(lcConnectionScreens) << "the pre-shared key could not be kept in the credential store";
+    }
+    m_manager.isConnectedWithFailover = false;
+    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
+    dialWithEvents(properties, std::move(onFailure));
+}
+
+void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair& credentials,
+                                 FailureHandler onFailure) {
+    setCredential(credentials);
+    const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
+    UserDefaults::standard().set(kServerAddress, host);
+    m_manager.isConnectedWithFailover = true;
+    dial(properties, std::move(onFailure), {});
+}
+
+void ConnectDialer::cancelDial() {
+    if (TunnelManager* sdk = m_sdk()) {
+        sdk->cancelVPN();
+    }
+}
+
+void ConnectDialer::setCredential(const VpnCredentials::Pair& credentials) {
+    if (TunnelManager* sdk = m_sdk()) {
+        sdk->setTunnelCredential(
+            TunnelCredential::initWithUsername(credentials.username, credentials.password));
+    }
+}
+
+void ConnectDialer::dialWithEvents(const TunnelProperties& properties, FailureHandler onFailure,
+                                   std::function<void(const std::optional<QString>&)> completion) {
+    m_analytics.track(QStringLiteral("VPNApp_VPNConnect"), m_analytics.connectionProperties());
+    m_manager.sendConnectionDetail(QStringLiteral("beforeConnection"));
+    dial(properties, std::move(onFailure), std::move(completion));
+}
+
+void ConnectDialer::dial(const TunnelProperties& properties, FailureHandler onFailure,
+                         std::function<void(const std::optional<QString>&)> completion) {
+    TunnelManager* sdk = m_sdk();
+    if (!sdk) {
+        qCDebug(lcConnectionScreens) << "no VPN SDK instance: nothing dialled";
+        return;
+    }
+    sdk->connectWithProperties(
+        properties,
+        [completion = std::move(completion)](const std::optional<QString>& message) {
+            if (completion) {
+                completion(message);
+            }
+        },
+        [onFailure = std::move(onFailure)](const std::optional<TunnelError>& error) {
+            if (onFailure) {
+                onFailure(error);
+            }
+        });
+}

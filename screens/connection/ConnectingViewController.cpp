@@ -1,0 +1,418 @@
+#include "ConnectingViewController.h"
+
+#include "ConnectRoute.h"
+#include "ConnectionLog.h"
+#include "api/GlobalConfig.h"
+#include "api/Service.h"
+#include "api/analytics/MixpanelManager.h"
+#include "app/AppDelegate.h"
+#include "app/MainWindowInterface.h"
+#include "app/MixpanelConnectionAnalytics.h"
+#include "app/ScreenHelpers.h"
+#include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "store/entities/Countries.h"
+#include "store/entities/Proxy_Channel.h"
+#include "ui/TRButton.h"
+#include "ui/TRCConnectButtonView.h"
+#include "vpn/AppManager.h"
+#include "vpn/ConnectionAnalytics.h"
+#include "vpn/MainScreenSwitch.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUuid>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kFailoverNotification = QStringLiteral("Connecting_Failover");
+const QString kFailoverServer = QStringLiteral("failoverServer");
+// How long a smart-connect or manual dial without stored credentials runs before the screen
+// gives up on it.
+constexpr int kMissingCredentialsCancelMs = 3000;
+
+// The integer stored under the key; 0 when absent or not a number.
+int storedInteger(const QString& key) {
+    const UserDefaults& defaults = UserDefaults::standard();
+    return defaults.holdsNumber(key) ? static_cast<int>(defaults.integer(key)) : 0;
+}
+
+bool isParameterChoice(const std::optional<QString>& type) {
+    return type == QStringLiteral("Country") || type == QStringLiteral("City") ||
+           type == QStringLiteral("Channel");
+}
+
+} // namespace
+
+const QString ConnectingViewController::kContactSupportMessage =
+    QStringLiteral("There’s a problem with the connection, Please contact support center.");
+const QString ConnectingViewController::kTryAgainMessage =
+    QStringLiteral("There’s a problem with the connection, please try again later.");
+
+ConnectingViewController::ConnectingViewController(QObject* parent)
+    : ConnectingViewController(Clock::system(), parent) {}
+
+ConnectingViewController::ConnectingViewController(Clock& clock, QObject* parent)
+    : BaseViewController(parent)
+    , m_clock(clock)
+    , m_dialer(std::make_unique<ConnectDialer>(AppManager::shared(), MixpanelManager::shared(),
+                                               &TunnelManager::sharedInstance))
+    , m_window([]() -> MainWindowInterface* {
+        AppDelegate* delegate = AppDelegate::shared();
+        return delegate ? delegate->tarvoWindowController() : nullptr;
+    })
+    , m_analytics(&MixpanelConnectionAnalytics::shared())
+    , m_service(std::make_unique<Service>()) {
+    setTitle(QStringLiteral("Connecting"));
+    setTokenGate([](std::function<void()> continuation) {
+        if (AppDelegate* delegate = AppDelegate::shared()) {
+            delegate->createAccessToken(std::move(continuation));
+        }
+    });
+}
+
+ConnectingViewController::~ConnectingViewController() = default;
+
+void ConnectingViewController::setTokenGate(PreSharedKeyRequest::TokenGate gate) {
+    delete m_keyRequest;
+    m_keyRequest = new PreSharedKeyRequest([this] { return m_service->generatePskService.get(); },
+                                           std::move(gate), m_clock, this);
+}
+
+void ConnectingViewController::setSdkProvider(ConnectDialer::SdkProvider sdk) {
+    m_dialer =
+        std::make_unique<ConnectDialer>(AppManager::shared(), MixpanelManager::shared(), std::move(sdk));
+}
+
+QWidget* ConnectingViewController::loadView() {
+    auto* view = new QWidget();
+    view->setObjectName(QStringLiteral("ConnectingViewController"));
+
+    m_actionButtonContainer = new QWidget(view);
+    m_actionButtonContainer->setObjectName(QStringLiteral("actionButtonContainer"));
+    m_buttonConnectingView = new TRCConnectButtonView(m_actionButtonContainer);
+    m_buttonConnectingView->setAccessibleName(QStringLiteral("Connecting"));
+    auto* actionLayout = new QVBoxLayout(m_actionButtonContainer);
+    actionLayout->addWidget(m_buttonConnectingView);
+
+    m_lblConnectingTo = new QLabel(QStringLiteral("Connecting to"), view);
+    m_lblConnectingTo->setObjectName(QStringLiteral("lblConnectingTo"));
+    m_lblConnectingTo->setAlignment(Qt::AlignHCenter);
+    m_lblCountryName = new QLabel(view);
+    m_lblCountryName->setObjectName(QStringLiteral("lblCountryName"));
+    m_lblCountryName->setAlignment(Qt::AlignHCenter);
+    QFont nameFont = m_lblCountryName->font();
+    nameFont.setBold(true);
+    nameFont.setPointSizeF(nameFont.pointSizeF() * 1.4);
+    m_lblCountryName->setFont(nameFont);
+
+    m_cancelButtonContainer = new QWidget(view);
+    m_cancelButtonContainer->setObjectName(QStringLiteral("cancelButtonContainer"));
+    m_buttonCancel = new TRButton(QString(), m_cancelButtonContainer);
+    m_buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
+    m_buttonCancel->setBgColor(QColor(10, 79, 112));
+    m_buttonCancel->setTextColor(Qt::white);
+    m_buttonCancel->setTitle(QStringLiteral("Cancel"));
+    m_buttonCancel->setAccessibleName(QStringLiteral("Cancel"));
+    m_buttonCancel->setMinimumSize(160, 36);
+    auto* cancelLayout = new QHBoxLayout(m_cancelButtonContainer);
+    cancelLayout->addWidget(m_buttonCancel);
+
+    auto* layout = new QVBoxLayout(view);
+    layout->addStretch();
+    layout->addWidget(m_actionButtonContainer, 0, Qt::AlignHCenter);
+    layout->addWidget(m_lblConnectingTo);
+    layout->addWidget(m_lblCountryName);
+    layout->addSpacing(16);
+    layout->addWidget(m_cancelButtonContainer, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+void ConnectingViewController::viewDidLoad() {
+    BaseViewController::viewDidLoad();
+    // The screen's own generate-psk service object.
+    m_service->loadService(ServiceId::GeneratePSK);
+    NotificationCenter::defaultCenter().addObserver(
+        this, kFailoverNotification,
+        [this](const Notification& notification) { connectToFailover(notification.userInfo); });
+
+    m_buttonCancel->setCornerRadius(m_buttonCancel->minimumHeight() / 2.0);
+    for (QWidget* container : {m_actionButtonContainer.data(), m_cancelButtonContainer.data()}) {
+        container->setAutoFillBackground(true);
+        QPalette palette = container->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        container->setPalette(palette);
+    }
+    auto* shadow = new QGraphicsDropShadowEffect(m_actionButtonContainer);
+    shadow->setOffset(-1, -1);
+    shadow->setColor(QColor(192, 192, 192, 128));
+    shadow->setBlurRadius(2);
+    m_actionButtonContainer->setGraphicsEffect(shadow);
+
+    connect(m_buttonCancel, &QPushButton::clicked, this, &ConnectingViewController::cancelConnecting);
+}
+
+void ConnectingViewController::viewDidAppear() {
+    BaseViewController::viewDidAppear();
+    startAttempt();
+}
+
+void ConnectingViewController::startAttempt() {
+    ++m_attempt;
+    m_alreadyCanceled = false;
+    m_lblConnectingTo->show();
+    m_buttonConnectingView->playConnectingAnimation(QStringLiteral("connecting_inn"));
+
+    MixpanelManager& analytics = MixpanelManager::shared();
+    analytics.timeTakenToConnectStart = m_clock.now();
+    analytics.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    analytics.isPskMechanismEnabled = GlobalConfig::bUsePskMechanism();
+    analytics.isOptimizationEnabled = GlobalConfig::bUseOptimization();
+    DefaultsKeys::serverIp.remove();
+
+    const ConnectionClass& choice = AppManager::shared().connectionObject;
+    switch (connectRouteFor(choice.selectedServerType, isVPNConnected(), GlobalConfig::bUsePskMechanism())) {
+    case ConnectRoute::SmartConnect:
+        showFindingBestServer();
+        connectSmart();
+        break;
+    case ConnectRoute::Manual:
+        connectManual();
+        break;
+    case ConnectRoute::PreSharedKey:
+        showSelectionName();
+        connectViaPSK();
+        break;
+    case ConnectRoute::ByParameters:
+        showSelectionName();
+        connectByParameters();
+        break;
+    }
+}
+
+void ConnectingViewController::showFindingBestServer() {
+    m_lblConnectingTo->hide();
+    m_lblCountryName->setText(QStringLiteral("Finding the best server"));
+}
+
+void ConnectingViewController::showSelectionName() {
+    const ConnectionClass& choice = AppManager::shared().connectionObject;
+    std::optional<QString> name;
+    if (choice.selectedServerType == QStringLiteral("Channel")) {
+        if (DefaultsKeys::selectedServerType.value() == QStringLiteral("Channel") && choice.selectedChannel) {
+            name = choice.selectedChannel->channel_name();
+        }
+    } else if (choice.selectedCountry) {
+        name = choice.selectedCountry->country_name();
+    }
+    if (name) {
+        m_lblCountryName->setText(*name);
+    }
+}
+
+void ConnectingViewController::connectSmart() {
+    std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forSmartOrManualDial();
+    if (!credentials) {
+        // The dial goes on with empty credentials and the attempt ends a little later.
+        cancelConnectingLater(kMissingCredentialsCancelMs);
+    }
+    m_dialer->dialSmart(AppManager::shared().connectionObject.smartConnect,
+                        credentials.value_or(VpnCredentials::Pair{}), failureHandler());
+}
+
+void ConnectingViewController::connectManual() {
+    const std::optional<QString> host = AppManager::shared().connectionObject.serverAddress;
+    if (!host) {
+        return;
+    }
+    m_lblCountryName->setText(*host);
+    std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forSmartOrManualDial();
+    if (!credentials) {
+        cancelConnectingLater(kMissingCredentialsCancelMs);
+    }
+    m_dialer->dialManual(*host, credentials.value_or(VpnCredentials::Pair{}), failureHandler());
+}
+
+void ConnectingViewController::connectByParameters() {
+    const bool useOptimization = GlobalConfig::bUseOptimization();
+    const std::optional<QString> type = AppManager::shared().connectionObject.selectedServerType;
+    const std::optional<QString> slug =
+        UserDefaults::standard().string(QStringLiteral("selected_country_slug"));
+    if (type == QStringLiteral("Country")) {
+        m_dialer->dialByParameters(slug, std::nullopt, std::nullopt, useOptimization, failureHandler());
+    } else if (type == QStringLiteral("City")) {
+        m_dialer->dialByParameters(slug, storedInteger(QStringLiteral("selected_city_id")), std::nullopt,
+                                   useOptimization, failureHandler());
+    } else if (type == QStringLiteral("Channel")) {
+        m_dialer->dialByParameters(std::nullopt, std::nullopt,
+                                   storedInteger(QStringLiteral("selected_channel_id")), useOptimization,
+                                   failureHandler());
+    }
+}
+
+void ConnectingViewController::connectViaPSK() {
+    if (!VpnCredentials::stored()) {
+        showErrorSheet(kContactSupportMessage);
+        cancelConnectingLater();
+        return;
+    }
+    if (m_keyRoute) {
+        m_keyRoute(*this);
+    } else {
+        requestPSK();
+    }
+}
+
+void ConnectingViewController::requestPSK() {
+    const quint64 attempt = m_attempt;
+    const QPointer<ConnectingViewController> self(this);
+    m_keyRequest->request(
+        AppManager::shared().connectionObject,
+        [self, attempt](const QVariantMap& body) {
+            if (self && attempt == self->m_attempt) {
+                self->pskSucceeded(body);
+            }
+        },
+        [self, attempt](const PreSharedKeyRequest::Error&) {
+            if (self && attempt == self->m_attempt) {
+                self->pskFailed();
+            }
+        });
+}
+
+void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
+    const QVariant username = body.value(QStringLiteral("vpnUsername"));
+    const QVariant password = body.value(QStringLiteral("vpnPassword"));
+    const QVariant key = body.value(QStringLiteral("psk"));
+    for (const QVariant& value : {username, password, key}) {
+        if (value.typeId() != QMetaType::QString) {
+            qCDebug(lcConnectionScreens) << "key reply without its credentials: ignored";
+            return;
+        }
+    }
+    // Stored as received: the password as the back end enciphered it.
+    if (!VpnCredentials::store(username.toString(), password.toString())) {
+        qCDebug(lcConnectionScreens) << "the VPN password of the key reply could not be stored";
+    }
+    if (!GlobalConfig::bUsePskMechanism() && isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+        if (!m_alreadyCanceled) {
+            connectByParameters();
+        }
+        return;
+    }
+    if (!m_alreadyCanceled) {
+        connectWithPSK(key.toString());
+    }
+}
+
+void ConnectingViewController::pskFailed() {
+    if (m_alreadyCanceled) {
+        return;
+    }
+    if (isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+        connectByParameters();
+        return;
+    }
+    if (AppManager::isNetworkReachable()) {
+        showErrorSheet(kTryAgainMessage);
+    } else {
+        showNoInternetAlert();
+    }
+    cancelConnectingLater();
+}
+
+void ConnectingViewController::connectWithPSK(const QString& key) {
+    if (const std::optional<VpnCredentials::Pair> credentials = credentialsForKeyDial()) {
+        m_dialer->dialWithKey(key, *credentials, failureHandler());
+    }
+}
+
+void ConnectingViewController::connectToFailover(const QVariantMap& userInfo) {
+    const QVariant host = userInfo.value(kFailoverServer);
+    if (host.typeId() != QMetaType::QString) {
+        return;
+    }
+    if (!isViewLoaded() || !view()->isVisible() || m_alreadyCanceled) {
+        qCDebug(lcConnectionScreens) << "failover host ignored: no connection attempt on screen";
+        return;
+    }
+    if (const std::optional<VpnCredentials::Pair> credentials = credentialsForKeyDial()) {
+        m_dialer->dialFailover(host.toString(), *credentials, failureHandler());
+    }
+}
+
+std::optional<VpnCredentials::Pair> ConnectingViewController::credentialsForKeyDial() {
+    const VpnCredentials::Read read = VpnCredentials::forKeyDial();
+    switch (read.outcome) {
+    case VpnCredentials::Outcome::Ready:
+        return read.pair;
+    case VpnCredentials::Outcome::Missing:
+        qCDebug(lcConnectionScreens) << "no stored VPN credentials: dial abandoned";
+        return std::nullopt;
+    case VpnCredentials::Outcome::Unreadable:
+        showErrorSheet(kContactSupportMessage);
+        cancelConnectingLater();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+ConnectDialer::FailureHandler ConnectingViewController::failureHandler() {
+    return [self = QPointer<ConnectingViewController>(this)](const std::optional<TunnelError>& error) {
+        if (self) {
+            self->dialFailed(error);
+        }
+    };
+}
+
+void ConnectingViewController::dialFailed(const std::optional<TunnelError>& error) {
+    if (error) {
+        m_analytics->trackUnableToConnect(
+            QStringLiteral("%1 %2").arg(error->localizedDescription).arg(error->code), error->code, false);
+    }
+    showErrorSheet(error ? error->localizedDescription : kTryAgainMessage);
+    // The cancel comes two turns later, once the sheet has begun.
+    const quint64 attempt = m_attempt;
+    m_clock.after(0, this, [this, attempt] {
+        m_clock.after(0, this, [this, attempt] {
+            if (attempt == m_attempt) {
+                cancelConnecting();
+            }
+        });
+    });
+}
+
+void ConnectingViewController::showErrorSheet(const QString& message) {
+    MainWindowInterface* window = m_window ? m_window() : nullptr;
+    if (!window) {
+        return;
+    }
+    window->showCustomAlert(
+        QStringLiteral("Error"), message,
+        {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, [](int) {});
+}
+
+void ConnectingViewController::cancelConnectingLater(int milliseconds) {
+    const quint64 attempt = m_attempt;
+    m_clock.after(milliseconds, this, [this, attempt] {
+        if (attempt == m_attempt) {
+            cancelConnecting();
+        }
+    });
+}
+
+void ConnectingViewController::cancelConnecting() {
+    if (m_alreadyCanceled) {
+        return;
+    }
+    m_alreadyCanceled = true;
+    AppManager::shared().isCancelledManually = true;
+    m_dialer->cancelDial();
+    switchMainScreen(ConnectionPhase::Idle);
+}

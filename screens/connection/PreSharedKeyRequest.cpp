@@ -1,0 +1,180 @@
+#include "PreSharedKeyRequest.h"
+
+#include "ConnectionLog.h"
+#include "api/Misc.h"
+#include "api/analytics/MixpanelManager.h"
+#include "api/services/GeneratePSKService.h"
+#include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "store/entities/Advance_Features.h"
+#include "store/entities/Cities.h"
+#include "store/entities/Countries.h"
+#include "vpn/AppManager.h"
+#include "vpn/ConnectionClass.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+const QString PreSharedKeyRequest::kErrorDomain = QStringLiteral("Tarvo.MAC");
+
+namespace {
+
+const QString kNoCountryMessage =
+    QStringLiteral("There’s a problem with the connection, please try again later.");
+const QString kTimeoutMessage =
+    QStringLiteral("The connection could not be prepared in time, please try again later.");
+const QString kLogoutNotification = QStringLiteral("Logout_View_Controller_Notification");
+
+std::optional<qint64> storedInteger(const QString& key) {
+    const UserDefaults& defaults = UserDefaults::standard();
+    return defaults.holdsNumber(key) ? std::optional<qint64>(defaults.integer(key)) : std::nullopt;
+}
+
+// Settles a request once: the first of reply, failure and time-out wins.
+struct Pending {
+    PreSharedKeyRequest::Success success;
+    PreSharedKeyRequest::Failure failure;
+    bool settled = false;
+
+    void succeed(const QVariantMap& body) {
+        if (!settled) {
+            settled = true;
+            success(body);
+        }
+    }
+    void fail(const PreSharedKeyRequest::Error& error) {
+        if (!settled) {
+            settled = true;
+            failure(error);
+        }
+    }
+};
+
+} // namespace
+
+PreSharedKeyRequest::PreSharedKeyRequest(ServiceProvider service, TokenGate gate, Clock& clock,
+                                         QObject* parent)
+    : QObject(parent)
+    , m_service(std::move(service))
+    , m_gate(std::move(gate))
+    , m_clock(clock) {}
+
+std::optional<QString> PreSharedKeyRequest::extrasFor(const ConnectionClass& choice) {
+    QJsonArray features;
+    if (choice.selectedAdvanceFeature) {
+        QJsonObject feature{
+            {QStringLiteral("id"), QString::number(choice.selectedAdvanceFeature->advance_feature_id())}};
+        if (const std::optional<QString> slug = choice.selectedAdvanceFeature->slug()) {
+            feature.insert(QStringLiteral("slug"), *slug);
+        }
+        features.append(feature);
+    } else if (AppManager::shared().selectedPurpose == QStringLiteral("Quick Connect")) {
+        for (const QVariantMap& enabled : AppManager::enabledAdvanceFeatures()) {
+            QJsonObject feature;
+            for (const char* key : {"id", "slug"}) {
+                const QVariant value = enabled.value(QString::fromLatin1(key));
+                if (value.typeId() == QMetaType::QString) {
+                    feature.insert(QString::fromLatin1(key), value.toString());
+                }
+            }
+            features.append(feature);
+        }
+    }
+    if (features.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("aAdvanceFeatures"), features}})
+                                .toJson(QJsonDocument::Indented);
+    return QString::fromUtf8(json).trimmed();
+}
+
+GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
+    GeneratePSKInput input;
+    input.clientId = DefaultsKeys::clientId.value();
+    input.GUID = UserDefaults::standard().string(QStringLiteral("sGUID"));
+    if (choice.selectedServerType == QStringLiteral("Channel")) {
+        input.channelId = storedInteger(QStringLiteral("selected_channel_id"));
+    } else {
+        if (choice.selectedCountry) {
+            input.countryId = choice.selectedCountry->country_id();
+        }
+        input.cityId = storedInteger(QStringLiteral("selected_city_id"));
+        if (choice.selectedCity) {
+            input.cityId = choice.selectedCity->city_id();
+            input.countryId = choice.selectedCity->country_id();
+        }
+    }
+    const qint64 protocolNumber = AppManager::selectedProtocolNumber();
+    input.protocolNumber1 = protocolNumber;
+    input.protocolNumber2 = protocolNumber;
+    input.protocolNumber3 = protocolNumber;
+    input.deviceType = QStringLiteral("mac");
+    input.email = UserDefaults::standard().string(QStringLiteral("sEmail"));
+    input.dateTime = Misc::currentDateTime();
+    input.sPE = Misc::peSignature(*input.dateTime);
+    input.signature = Misc::requestSignature(*input.dateTime);
+    input.locale = QStringLiteral("en");
+    input.sExtras = extrasFor(choice);
+    return input;
+}
+
+void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success, Failure failure) {
+    auto pending = std::make_shared<Pending>(Pending{std::move(success), std::move(failure)});
+    if (choice.selectedServerType != QStringLiteral("Channel") && !choice.selectedCountry) {
+        pending->fail({kErrorDomain, 0, kNoCountryMessage});
+        return;
+    }
+    const GeneratePSKInput input = inputFor(choice);
+    MixpanelManager::shared().timeTakenToFindFastestServerStart = m_clock.now();
+    m_clock.after(kTimeoutMs, this, [pending] {
+        if (!pending->settled) {
+            qCDebug(lcConnectionScreens) << "the pre-shared-key request timed out";
+        }
+        pending->fail({kErrorDomain, 0, kTimeoutMessage});
+    });
+    const auto send = [this, input, pending] {
+        if (pending->settled) {
+            return;
+        }
+        GeneratePSKService* service = m_service ? m_service() : nullptr;
+        if (!service) {
+            qCDebug(lcConnectionScreens) << "no pre-shared-key service: nothing sent";
+            return;
+        }
+        service->generatePSK(
+            input,
+            [this, pending](const std::shared_ptr<GeneratePSKResponse>& reply) {
+                MixpanelManager::shared().timeTakenToFindFastestServerEnd = m_clock.now();
+                const QVariant code = reply->header.value(QStringLiteral("code"));
+                const QString message = reply->header.value(QStringLiteral("message")).toString();
+                const bool isInteger =
+                    code.typeId() == QMetaType::Int || code.typeId() == QMetaType::LongLong ||
+                    (code.typeId() == QMetaType::Double && code.toDouble() == code.toLongLong());
+                if (!isInteger) {
+                    qCDebug(lcConnectionScreens) << "pre-shared-key reply without an integer code: ignored";
+                    return;
+                }
+                const int value = code.toInt();
+                if (value == 0) {
+                    pending->succeed(reply->body.value_or(QVariantMap()));
+                } else if (value >= 324 && value <= 326) {
+                    pending->fail({kErrorDomain, value, message});
+                } else if (value == 327) {
+                    const Error error{kErrorDomain, value, message};
+                    if (!pending->settled) {
+                        NotificationCenter::defaultCenter().post(kLogoutNotification);
+                    }
+                    pending->fail(error);
+                } else {
+                    qCDebug(lcConnectionScreens) << "pre-shared-key reply code" << value << "not handled";
+                }
+            },
+            [pending](const ApiError&) {
+                pending->fail({kErrorDomain, 0, kNoCountryMessage});
+            });
+    };
+    m_gate(send);
+}

@@ -1,0 +1,401 @@
+// The connecting screen offscreen, dialling through a TunnelManager over the simulated engine (which
+// records each dial's properties and credential): the route of each choice with the keys it writes,
+// the failover dial, failed dials with their "Error" sheet and cancel, and the user's cancel.
+#include "TestSupport.h"
+#include "api/GlobalConfig.h"
+#include "api/GlobalConfigEntity.h"
+#include "api/PasswordCipher.h"
+#include "app/MainWindowInterface.h"
+#include "platform/Clock.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "screens/connection/ConnectingViewController.h"
+#include "vpn/AppManager.h"
+#include "vpn/ConnectionAnalytics.h"
+#include "vpn/MainScreenSwitch.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelSimulator.h"
+
+#include <QAccessible>
+#include <QMainWindow>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// The simulated engine, keeping what each dial was given.
+class RecordingSimulator : public TunnelSimulator {
+public:
+    struct Dial {
+        TunnelProperties properties;
+        TunnelCredential credential;
+    };
+    void dial(quint64 dialId, const TunnelProperties& properties,
+              const TunnelCredential& credential) override {
+        dials.push_back({properties, credential});
+        TunnelSimulator::dial(dialId, properties, credential);
+    }
+    void cancel() override {
+        ++cancels;
+        TunnelSimulator::cancel();
+    }
+    std::vector<Dial> dials;
+    int cancels = 0;
+};
+
+class FakeWindow : public MainWindowInterface {
+public:
+    bool hasWindow() const override { return true; }
+    void showWindow() override {}
+    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+                         SheetCompletion) override {
+        alerts.push_back({title, message, options});
+    }
+    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showReconnectAlert(SheetCompletion) override {}
+    void showMainContent() override {}
+    struct Alert {
+        QString title;
+        QString message;
+        QVariantMap options;
+    };
+    std::vector<Alert> alerts;
+};
+
+class CountingAnalytics : public ConnectionAnalytics {
+public:
+    void markConnectionUp(const QDateTime&, std::optional<double>) override {}
+    void markCancelledDialEnded(double) override {}
+    void markConnectionEnded(const QDateTime&) override {}
+    void markReconnectOnLossOfInternet() override {}
+    void trackConnected() override {}
+    void trackConnectionCancelled() override { ++cancelled; }
+    void trackDisconnected(bool) override {}
+    void trackUnableToConnect(const QString& message, qint64, bool) override {
+        unableToConnect.push_back(message);
+    }
+    void trackUnableToBrowse(const QString&) override {}
+    QVariantMap connectionDetailDict() const override { return {}; }
+    int cancelled = 0;
+    std::vector<QString> unableToConnect;
+};
+
+TunnelScript slowScript() {
+    TunnelScript script;
+    script.dialDelay = std::chrono::milliseconds(60'000); // the dial stays in progress
+    script.trafficFromWorkerThread = false;
+    return script;
+}
+
+class ConnectingScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto engine = std::make_unique<RecordingSimulator>();
+        simulator = engine.get();
+        simulator->setScript(slowScript());
+        sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
+        sdk->setDelegate(&AppManager::shared());
+        AppManager::shared().setAnalytics(&analytics);
+        AppManager::shared().connectionObject = ConnectionClass{};
+        AppManager::shared().isCancelledManually = false;
+        setVPNConnected(false);
+        GlobalConfig::resetToDefaults();
+        phases.clear();
+        MainScreenSwitch::setHandler([this](ConnectionPhase phase) { phases.push_back(phase); });
+
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("selected_protocol_slug"), QStringLiteral("ikev2"));
+        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
+        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+        ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"),
+                                           *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))));
+
+        screen = new ConnectingViewController(clock);
+        screen->setSdkProvider([this] { return sdk.get(); });
+        screen->setWindowProvider([this] { return &window; });
+        screen->setAnalytics(analytics);
+        screen->setKeyRoute([this](ConnectingViewController& s) {
+            ++keyRequests;
+            if (replyKey) {
+                s.connectWithPSK(*replyKey);
+            }
+        });
+        host.setCentralWidget(screen->view());
+        host.resize(600, 500);
+    }
+
+    void TearDown() override {
+        MainScreenSwitch::setHandler({});
+        AppManager::shared().setAnalytics(nullptr);
+        sdk->setDelegate(nullptr);
+        delete screen;
+        for (const char* key :
+             {"sVPNUserName", "isSavedPwdEnc", "selected_protocol_slug", "selected_country_slug",
+              "selected_city_id", "selected_channel_id", "App_ServerAddress", "App_VPNServerType",
+              "App_ConnectionMethod", "App_IsDialedWithFailOver", "App_ServerIP"}) {
+            UserDefaults::standard().remove(QString::fromLatin1(key));
+        }
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        CredentialStore::remove(QStringLiteral("App_Psk"));
+        GlobalConfig::resetToDefaults();
+        setVPNConnected(false);
+    }
+
+    // Shows the screen (a new attempt) and waits for the dial count to reach `dials`.
+    void appear(size_t dials = 1) {
+        host.hide();
+        host.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return simulator->dials.size() >= dials; }))
+            << "no dial reached the engine";
+    }
+
+    static QString text(const char* key) {
+        return UserDefaults::standard().string(QString::fromLatin1(key)).value_or(QStringLiteral("<absent>"));
+    }
+
+    ManualClock clock;
+    RecordingSimulator* simulator = nullptr;
+    std::unique_ptr<TunnelManager> sdk;
+    FakeWindow window;
+    CountingAnalytics analytics;
+    QMainWindow host;
+    ConnectingViewController* screen = nullptr;
+    std::vector<ConnectionPhase> phases;
+    int keyRequests = 0;
+    std::optional<QString> replyKey = QStringLiteral("psk-0123");
+};
+
+TEST_F(ConnectingScreenTest, EachChoiceDialsItsRouteWithItsKeys) {
+    using Kind = TunnelProperties::Kind;
+    struct Case {
+        const char* what;
+        std::optional<QString> type;
+        bool vpnConnected;
+        bool usePsk;
+        QVariantMap stored;
+        Kind kind;
+        const char* method;
+        const char* serverAddress;
+        const char* label;
+    };
+    const std::vector<Case> cases{
+        {"smart connect",
+         "Smart Connect",
+         false,
+         true,
+         {},
+         Kind::Smart,
+         "SmartConnect",
+         "sc1.example.net",
+         "Finding the best server"},
+        {"manual", "Manual Connect", false, true, {}, Kind::DedicatedHost, "Manual", "10.9.8.7", "10.9.8.7"},
+        {"purpose through the key", "Purpose", false, false, {}, Kind::PreSharedKey, "PSK", "", nullptr},
+        {"country through the key", "Country", false, true, {}, Kind::PreSharedKey, "PSK", "", nullptr},
+        {"smart connect while connected through the key",
+         "Smart Connect",
+         true,
+         true,
+         {},
+         Kind::PreSharedKey,
+         "PSK",
+         "",
+         nullptr},
+        {"country by parameters",
+         "Country",
+         false,
+         false,
+         {{"selected_country_slug", "de"}},
+         Kind::Country,
+         "Params",
+         "",
+         nullptr},
+        {"country without a slug", "Country", false, false, {}, Kind::Unspecified, "Params", "", nullptr},
+        {"city by parameters",
+         "City",
+         false,
+         false,
+         {{"selected_country_slug", "de"}, {"selected_city_id", 42}},
+         Kind::City,
+         "Params",
+         "",
+         nullptr},
+        {"channel without a stored id", "Channel", false, false, {}, Kind::Channel, "Params", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        simulator->dials.clear();
+        GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), c.usePsk}});
+        setVPNConnected(c.vpnConnected);
+        for (const char* key : {"selected_country_slug", "selected_city_id", "App_VPNServerType"}) {
+            UserDefaults::standard().remove(QString::fromLatin1(key));
+        }
+        for (auto it = c.stored.cbegin(); it != c.stored.cend(); ++it) {
+            UserDefaults::standard().set(it.key(), it.value());
+        }
+        UserDefaults::standard().set(QStringLiteral("App_ServerIP"), QStringLiteral("198.51.100.1"));
+        ConnectionClass choice;
+        choice.selectedServerType = c.type;
+        if (c.type == QStringLiteral("Smart Connect")) {
+            SmartConnectServer server;
+            server.dns = QStringLiteral("sc1.example.net");
+            server.server_type = QStringLiteral("premium");
+            choice.smartConnect = server;
+        } else if (c.type == QStringLiteral("Manual Connect")) {
+            choice.serverAddress = QStringLiteral("10.9.8.7");
+        }
+        AppManager::shared().connectionObject = choice;
+
+        appear();
+        ASSERT_EQ(simulator->dials.size(), 1u);
+        const RecordingSimulator::Dial& dial = simulator->dials.front();
+        EXPECT_EQ(dial.properties.kind, c.kind);
+        EXPECT_EQ(dial.credential.username, QStringLiteral("demo-vpn"));
+        EXPECT_EQ(dial.credential.password, QStringLiteral("Vpn-Pass 1"));
+        EXPECT_EQ(text("App_ConnectionMethod"), QString::fromLatin1(c.method));
+        EXPECT_EQ(text("App_ServerAddress"), QString::fromLatin1(c.serverAddress));
+        EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("App_ServerIP")));
+        EXPECT_FALSE(AppManager::shared().isConnectedWithFailover);
+        if (c.label) {
+            EXPECT_EQ(screen->lblCountryName()->text(), QString::fromLatin1(c.label));
+        }
+        switch (c.kind) {
+        case Kind::Smart:
+            EXPECT_EQ(dial.properties.protocol->protocol, QStringLiteral("ikev2"));
+            EXPECT_TRUE(dial.properties.tags.isEmpty());
+            EXPECT_EQ(text("App_VPNServerType"), QStringLiteral("premium"));
+            break;
+        case Kind::DedicatedHost:
+            EXPECT_EQ(dial.properties.dedicatedHostName, QStringLiteral("10.9.8.7"));
+            EXPECT_EQ(text("App_VPNServerType"), QStringLiteral("<absent>")); // manual writes none
+            break;
+        case Kind::PreSharedKey:
+            EXPECT_EQ(dial.properties.preSharedKey, QStringLiteral("psk-0123"));
+            EXPECT_FALSE(dial.properties.protocol);
+            EXPECT_EQ(CredentialStore::read(QStringLiteral("App_Psk")), QStringLiteral("psk-0123"));
+            break;
+        case Kind::Country:
+            EXPECT_EQ(dial.properties.country->country, QStringLiteral("de"));
+            EXPECT_FALSE(UserDefaults::standard().boolValue(QStringLiteral("App_IsDialedWithFailOver")));
+            break;
+        case Kind::City:
+            EXPECT_EQ(dial.properties.city->cityId, 42);
+            EXPECT_EQ(dial.properties.city->country, QStringLiteral("de"));
+            break;
+        case Kind::Channel:
+            EXPECT_EQ(dial.properties.channel->channelId, 0);
+            break;
+        case Kind::Unspecified:
+            EXPECT_FALSE(dial.properties.country);
+            EXPECT_FALSE(dial.properties.city);
+            break;
+        }
+    }
+}
+
+TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheSheet) {
+    CredentialStore::remove(QStringLiteral("sVPNPassword"));
+    // A smart-connect dial goes on with empty credentials, never an earlier dial's.
+    sdk->setTunnelCredential(
+        TunnelCredential::initWithUsername(QStringLiteral("old"), QStringLiteral("old-pw")));
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Smart Connect");
+    appear();
+    EXPECT_EQ(simulator->dials.back().credential.username, QString());
+    EXPECT_EQ(simulator->dials.back().credential.password, QString());
+    clock.advance(2999);
+    EXPECT_TRUE(phases.empty());
+    clock.advance(1);
+    EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == 1; }));
+
+    // The key route shows its sheet and cancels on the next turn, without a request.
+    phases.clear();
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Purpose");
+    host.hide();
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.alerts.empty(); }));
+    EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kContactSupportMessage);
+    EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
+    EXPECT_EQ(keyRequests, 0);
+    clock.advance(0);
+    EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+}
+
+TEST_F(ConnectingScreenTest, RefusedDialsShowTheErrorSheetAndCancelOnce) {
+    for (const int code : {5039, 5041, 5043}) {
+        SCOPED_TRACE(code);
+        TunnelScript script = slowScript();
+        script.dialOutcome = TunnelScript::DialOutcome::Refuse;
+        script.errorCode = code;
+        script.errorMessage = QStringLiteral("Refused %1").arg(code);
+        simulator->setScript(script);
+        window.alerts.clear();
+        analytics.unableToConnect.clear();
+        phases.clear();
+        const int cancelsBefore = simulator->cancels;
+        const int cancelledBefore = analytics.cancelled;
+        AppManager::shared().connectionObject = ConnectionClass{};
+        AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+        AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+        appear();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.alerts.empty(); }));
+        EXPECT_EQ(window.alerts.back().title, QStringLiteral("Error"));
+        EXPECT_EQ(window.alerts.back().message, script.errorMessage);
+        // The cancel comes two turns after the sheet.
+        EXPECT_TRUE(phases.empty());
+        EXPECT_EQ(analytics.unableToConnect, std::vector<QString>{QStringLiteral("Refused %1 %1").arg(code)});
+        clock.advance(0);
+        EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+        EXPECT_EQ(simulator->cancels, cancelsBefore + 1);
+        EXPECT_TRUE(screen->alreadyCanceled());
+        // The SDK's disconnect report of the cancel ends the attempt as cancelled.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == cancelledBefore + 1; }));
+    }
+}
+
+TEST_F(ConnectingScreenTest, ASecondCancelOfTheSameAttemptSendsNoSecondEvent) {
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+    AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+    appear();
+    // The cancel button through assistive technology, then the flow's own late cancel.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(screen->buttonCancel());
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Cancel"));
+    screen->buttonCancel()->click();
+    screen->cancelConnecting();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == 1; }));
+    // A sentinel after the cancel's disconnect report: a new dial of a new attempt.
+    appear(2);
+    EXPECT_EQ(simulator->cancels, 1);
+    EXPECT_EQ(analytics.cancelled, 1);
+    EXPECT_EQ(phases, (std::vector<ConnectionPhase>{ConnectionPhase::Idle, ConnectionPhase::Idle}));
+}
+
+TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen) {
+    const QVariantMap failover{{QStringLiteral("failoverServer"), QStringLiteral("fo1.example.net")}};
+    // Not on screen: ignored.
+    NotificationCenter::defaultCenter().post(QStringLiteral("Connecting_Failover"), {}, failover);
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+    AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+    appear();
+    ASSERT_EQ(simulator->dials.size(), 1u);
+
+    // Without a text host: nothing.
+    NotificationCenter::defaultCenter().post(QStringLiteral("Connecting_Failover"), {},
+                                             {{QStringLiteral("failoverServer"), 7}});
+    NotificationCenter::defaultCenter().post(QStringLiteral("Connecting_Failover"), {}, failover);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return simulator->dials.size() == 2; }));
+    EXPECT_EQ(simulator->dials.back().properties.dedicatedHostName, QStringLiteral("fo1.example.net"));
+    EXPECT_EQ(simulator->dials.back().credential.password, QStringLiteral("Vpn-Pass 1"));
+    EXPECT_EQ(text("App_ServerAddress"), QStringLiteral("fo1.example.net"));
+    EXPECT_EQ(text("App_ConnectionMethod"), QStringLiteral("Manual")); // the failover writes none
+    EXPECT_TRUE(AppManager::shared().isConnectedWithFailover);
+
+    // After a cancel: ignored.
+    screen->cancelConnecting();
+    NotificationCenter::defaultCenter().post(QStringLiteral("Connecting_Failover"), {}, failover);
+    EXPECT_EQ(simulator->dials.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The connecting screen's pre-shared-key route against devserver: the request on the wire, the key
+// dial with the reply's key and credentials, the refusals with their sheet (327 also logs out), and
+// the request's own time-out when the access-token gate never lets it through.
+#include "DevServerProcess.h"
+#include "TestSupport.h"
+#include "api/AccessTokenState.h"
+#include "api/EndpointRegistry.h"
+#include "api/PasswordCipher.h"
+#include "app/MainWindowInterface.h"
+#include "platform/Clock.h"
+#include "platform/CredentialStore.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "screens/connection/ConnectingViewController.h"
+#include "store/ObjectContext.h"
+#include "store/ObjectStoreStack.h"
+#include "store/entities/Countries.h"
+#include "vpn/AppManager.h"
+#include "vpn/ConnectionAnalytics.h"
+#include "vpn/MainScreenSwitch.h"
+#include "vpn/tunnelsdk/TunnelManager.h"
+#include "vpn/tunnelsdk/TunnelSimulator.h"
+
+#include <QJsonArray>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+class RecordingSimulator : public TunnelSimulator {
+public:
+    void dial(quint64 dialId, const TunnelProperties& properties,
+              const TunnelCredential& credential) override {
+        dials.push_back({properties, credential});
+        TunnelSimulator::dial(dialId, properties, credential);
+    }
+    std::vector<std::pair<TunnelProperties, TunnelCredential>> dials;
+};
+
+class FakeWindow : public MainWindowInterface {
+public:
+    bool hasWindow() const override { return true; }
+    void showWindow() override {}
+    void showCustomAlert(const QString&, const QString& message, const QVariantMap&,
+                         SheetCompletion) override {
+        messages.push_back(message);
+    }
+    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showReconnectAlert(SheetCompletion) override {}
+    void showMainContent() override {}
+    std::vector<QString> messages;
+};
+
+struct Catalogue {
+    QTemporaryDir configHome;
+    QTemporaryDir dataHome;
+    std::unique_ptr<ObjectStoreStack> stack;
+    std::shared_ptr<Countries> chad;
+};
+
+Catalogue& catalogue() {
+    static Catalogue instance;
+    return instance;
+}
+
+class KeyRouteWireTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Catalogue& c = catalogue();
+        qputenv("XDG_CONFIG_HOME", c.configHome.path().toUtf8());
+        qputenv("XDG_DATA_HOME", c.dataHome.path().toUtf8());
+        c.stack = std::make_unique<ObjectStoreStack>();
+        ObjectStoreStack::setApplication(c.stack.get());
+        c.chad = c.stack->managedObjectContext()->insertNewObject<Countries>();
+        c.chad->set_country_id(7);
+        c.chad->set_country_name(QStringLiteral("Chad"));
+        c.chad->set_slug(QStringLiteral("td"));
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(devserver.start());
+        EndpointRegistry::resetToDefaults();
+        EndpointRegistry::setPrimaryBaseURL(devserver.baseURL(true));
+        EndpointRegistry::setSecondaryBaseURL(devserver.baseURL(false));
+        EndpointRegistry::setCurrentBaseURL(devserver.baseURL(true));
+        AccessTokenState::shared().qrt_tokenType = QStringLiteral("Bearer");
+        AccessTokenState::shared().qrt_accessToken = QStringLiteral("test-access-token");
+
+        auto engine = std::make_unique<RecordingSimulator>();
+        simulator = engine.get();
+        TunnelScript script;
+        script.dialDelay = std::chrono::milliseconds(60'000);
+        script.trafficFromWorkerThread = false;
+        simulator->setScript(script);
+        sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
+        MainScreenSwitch::setHandler([this](ConnectionPhase phase) { phases.push_back(phase); });
+
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
+        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+        defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
+        ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"),
+                                           *PasswordCipher::encrypt(QStringLiteral("old-password"))));
+        ConnectionClass choice;
+        choice.selectedServerType = QStringLiteral("Purpose");
+        choice.selectedCountry = catalogue().chad;
+        AppManager::shared().connectionObject = choice;
+
+        screen = new ConnectingViewController(clock);
+        screen->setSdkProvider([this] { return sdk.get(); });
+        screen->setWindowProvider([this] { return &window; });
+        screen->setTokenGate([this](std::function<void()> send) {
+            if (gateOpen) {
+                send();
+            }
+        });
+        host.setCentralWidget(screen->view());
+    }
+
+    void TearDown() override {
+        MainScreenSwitch::setHandler({});
+        delete screen;
+        for (const char* key : {"sVPNUserName", "isSavedPwdEnc", "selected_server_type", "App_ServerAddress",
+                                "App_ConnectionMethod"}) {
+            UserDefaults::standard().remove(QString::fromLatin1(key));
+        }
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        CredentialStore::remove(QStringLiteral("App_Psk"));
+        EndpointRegistry::resetToDefaults();
+        AccessTokenState::shared().qrt_accessToken.clear();
+    }
+
+    QList<QJsonObject> keyRequests() const {
+        QList<QJsonObject> found;
+        for (const QJsonObject& entry : devserver.log()) {
+            if (entry.value("path").toString() == QLatin1String("/api/applications/generate-psk")) {
+                found << entry;
+            }
+        }
+        return found;
+    }
+
+    DevServerProcess devserver;
+    ManualClock clock;
+    RecordingSimulator* simulator = nullptr;
+    std::unique_ptr<TunnelManager> sdk;
+    FakeWindow window;
+    QMainWindow host;
+    ConnectingViewController* screen = nullptr;
+    std::vector<ConnectionPhase> phases;
+    bool gateOpen = true;
+};
+
+TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !simulator->dials.empty(); }));
+    const auto& [properties, credential] = simulator->dials.front();
+    EXPECT_EQ(properties.kind, TunnelProperties::Kind::PreSharedKey);
+    EXPECT_EQ(properties.preSharedKey.size(), 32);
+    EXPECT_EQ(CredentialStore::read(QStringLiteral("App_Psk")), properties.preSharedKey);
+    EXPECT_EQ(credential.username, QStringLiteral("tarvo-demo"));
+    EXPECT_FALSE(credential.password.isEmpty());
+    EXPECT_NE(credential.password, QStringLiteral("old-password"));
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("sVPNUserName")), QStringLiteral("tarvo-demo"));
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("App_ConnectionMethod")), QStringLiteral("PSK"));
+
+    // On the wire: one signed request with the header set and the chosen country.
+    const QList<QJsonObject> requests = keyRequests();
+    ASSERT_EQ(requests.size(), 1);
+    const QJsonObject body = requests.front().value("body").toObject();
+    EXPECT_EQ(body.value("iCountryId").toInteger(), 7);
+    EXPECT_EQ(body.value("sDeviceType").toString(), QStringLiteral("mac"));
+    EXPECT_FALSE(body.value("sSignature").toString().isEmpty());
+    EXPECT_FALSE(body.value("sPE").toString().isEmpty());
+    bool authorized = false;
+    for (const QJsonValue& header : requests.front().value("headers").toArray()) {
+        authorized |= header.toArray().at(0).toString().compare("Authorization", Qt::CaseInsensitive) == 0;
+    }
+    EXPECT_TRUE(authorized);
+    // The key never reaches devserver's log.
+    for (const QJsonObject& entry : devserver.log()) {
+        EXPECT_FALSE(QJsonDocument(entry).toJson().contains(properties.preSharedKey.toUtf8()));
+    }
+}
+
+TEST_F(KeyRouteWireTest, RefusalsShowTheSheetAndEndTheAttempt) {
+    for (const int refusal : {324, 325, 326, 327}) {
+        SCOPED_TRACE(refusal);
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"pskCode", refusal}}}}));
+        window.messages.clear();
+        phases.clear();
+        std::vector<QString> events;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, QStringLiteral("Logout_View_Controller_Notification"),
+            [&](const Notification&) { events.push_back("logout"); });
+        host.hide();
+        host.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.messages.empty(); }));
+        EXPECT_EQ(window.messages.front(), ConnectingViewController::kTryAgainMessage);
+        EXPECT_EQ(events.size(), refusal == 327 ? 1u : 0u);
+        clock.advance(0);
+        EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+        EXPECT_TRUE(simulator->dials.empty());
+    }
+}
+
+TEST_F(KeyRouteWireTest, AGateThatNeverOpensTimesOutAfterThirtySeconds) {
+    gateOpen = false;
+    host.show();
+    // The request's time-out is the one piece of work waiting on the clock.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return clock.pendingCount() == 1; }));
+    clock.advance(29'999);
+    EXPECT_TRUE(window.messages.empty());
+    clock.advance(1);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages.front(), ConnectingViewController::kTryAgainMessage);
+    clock.advance(0);
+    EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+    EXPECT_TRUE(keyRequests().isEmpty());
+}
+
+} // namespace
