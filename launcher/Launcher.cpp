@@ -56,18 +56,22 @@ void Launcher::applicationDidFinishLaunching() {
         terminate();
         return;
     }
+    // Watch for Tarvo's name before starting it, then ask once (a synchronous call, answered only
+    // after the watch is in place), so that a Tarvo that comes up at once is not missed.
+    if (m_bus.isConnected()) {
+        m_mainProgramWatcher = new QDBusServiceWatcher(mainBundleIdentifier, m_bus,
+                                                       QDBusServiceWatcher::WatchForRegistration, this);
+        connect(m_mainProgramWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { terminate(); });
+    }
     if (!QProcess::startDetached(*executable, {})) {
         qCDebug(lcPlatform) << "Tarvo could not be started:" << *executable;
         terminate();
         return;
     }
-    if (!m_bus.isConnected()) {
+    if (!m_bus.isConnected() || m_bus.interface()->isServiceRegistered(mainBundleIdentifier).value()) {
         terminate();
         return;
     }
-    m_mainProgramWatcher =
-        new QDBusServiceWatcher(mainBundleIdentifier, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
-    connect(m_mainProgramWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { terminate(); });
     QTimer::singleShot(mainProgramWaitMs, this, [this] { terminate(); });
 }
 

@@ -2,9 +2,9 @@
 
 #include "BannerPresentation.h"
 #include "UserNotificationCenter.h"
-#include "ui/WebLink.h"
 #include "app/cutoff/CutOffManager.h"
 #include "ui/ImageAsset.h"
+#include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelStatus.h"

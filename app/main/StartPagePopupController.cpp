@@ -1,9 +1,9 @@
 #include "StartPagePopupController.h"
 
 #include "MainContentLog.h"
-#include "ui/WebLink.h"
 #include "api/GlobalConfig.h"
 #include "ui/SheetPresenter.h"
+#include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 
 #include <QFont>

@@ -1,12 +1,12 @@
 #include "UpdateAlertController.h"
 
 #include "MainContentLog.h"
-#include "ui/WebLink.h"
 #include "app/UpdateNotice.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetOptions.h"
+#include "ui/WebLink.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -2,10 +2,10 @@
 
 #include "MainContentLog.h"
 #include "UserNotificationCenter.h"
-#include "ui/WebLink.h"
 #include "app/AppDelegate.h"
 #include "app/shell/TarvoWindowController.h"
 #include "ui/SheetPresenter.h"
+#include "ui/WebLink.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/cutoff/CutOffManager.h"
-#include "ui/WebLink.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/External_Links.h"
+#include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 

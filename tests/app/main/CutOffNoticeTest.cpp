@@ -8,8 +8,8 @@
 #include "app/main/BannerPresentation.h"
 #include "app/main/CutOffViewController.h"
 #include "app/main/UserNotificationCenter.h"
-#include "ui/WebLink.h"
 #include "platform/NotificationCenter.h"
+#include "ui/WebLink.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

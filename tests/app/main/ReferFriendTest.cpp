@@ -5,10 +5,10 @@
 #include "ServiceWireSupport.h"
 #include "api/GlobalConfigEntity.h"
 #include "api/services/ReferFriendResponse.h"
-#include "ui/WebLink.h"
 #include "ui/CustomAlertController.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
+#include "ui/WebLink.h"
 
 #include <QJsonObject>
 #include <QLabel>

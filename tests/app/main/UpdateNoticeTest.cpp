@@ -14,13 +14,13 @@
 #include "app/main/MainContentScenes.h"
 #include "app/main/StartPagePopupController.h"
 #include "app/main/UpdateAlertController.h"
-#include "ui/WebLink.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetPresenter.h"
+#include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 
 #include <QLabel>

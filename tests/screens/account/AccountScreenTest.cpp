@@ -4,13 +4,13 @@
 // addresses.
 #include "AccountTestSupport.h"
 #include "api/services/AuthResponse.h"
-#include "ui/WebLink.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "screens/account/AccountProfileRows.h"
 #include "screens/account/AccountViewController.h"
 #include "store/ObjectContext.h"
 #include "store/entities/External_Links.h"
+#include "ui/WebLink.h"
 
 #include <QTableWidget>
 
