@@ -49,7 +49,10 @@ if [ -n "${TARVO_RUN_OWN_SESSION:-}" ]; then
         echo "run.sh: Tarvo keeps your VPN password in your login keyring (the Secret Service). Type the"
         echo "        keyring's password to unlock it, or press Enter to leave it locked: Tarvo then works"
         echo "        but saves no VPN password."
-        read -r -s -p "run.sh: login keyring password: " password || true
+        # The prompt goes to standard output: standard error passes a line filter, which would hold
+        # back a prompt that ends without a line break.
+        printf 'run.sh: login keyring password: '
+        read -r -s password || true
         echo
     fi
     if [ -n "$password" ]; then
