@@ -4,8 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TARVO_BUILD_DIR:-$root/build}"
-# Compiler-cache entries name paths relative to the checkout, so that another clone reuses them.
+# Compiler-cache entries name paths relative to the checkout and leave the build folder out of
+# their key, so that another clone of the same sources reuses them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
