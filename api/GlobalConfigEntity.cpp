@@ -3,6 +3,7 @@
 #include "GlobalConfig.h"
 #include "ReplyValue.h"
 #include "api/ApiLog.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
@@ -47,8 +48,8 @@ void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
     // The update notice's state, under the defaults keys of the same names; the notice's check
     // reads them from there. A key the file leaves out keeps its stored value.
     UserDefaults& defaults = UserDefaults::standard();
-    const auto store = [&](const char* key, QMetaType::Type type) {
-        const QString name = QString::fromLatin1(key);
+    const auto store = [&](const DefaultsKeys::Key& key, QMetaType::Type type) {
+        const QString name = key.name();
         const auto it = dictionary.constFind(name);
         if (it == dictionary.cend()) {
             return;
@@ -59,8 +60,8 @@ void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
         }
         defaults.set(name, *it);
     };
-    store("is_force_update", QMetaType::Bool);
-    store("is_force_update_mendatory", QMetaType::Bool);
-    store("force_update_html", QMetaType::QString);
-    store("force_update_file_url", QMetaType::QString);
+    store(DefaultsKeys::isForceUpdate, QMetaType::Bool);
+    store(DefaultsKeys::isForceUpdateMandatory, QMetaType::Bool);
+    store(DefaultsKeys::forceUpdateHtml, QMetaType::QString);
+    store(DefaultsKeys::forceUpdateFileUrl, QMetaType::QString);
 }

@@ -16,14 +16,6 @@
 #include "store/ImportCatalogue.h"
 #include "vpn/AppManager.h"
 
-namespace {
-
-// Cleared on the first run.
-const char* const kProtocolKeys[] = {"selected_protocol", "selected_protocol_slug", "selected_protocol_id",
-                                     "selected_protocol_number"};
-
-} // namespace
-
 const QList<ServiceId>& AppDelegate::launchServices() {
     static const QList<ServiceId> ids{
         ServiceId::GeneratePSK, ServiceId::IPLocation, ServiceId::SmartConnect,   ServiceId::ForceUpdate,
@@ -78,8 +70,9 @@ void AppDelegate::resetProtocolChoiceOnFirstRun() {
     if (defaults.contains(marker)) {
         return;
     }
-    for (const char* key : kProtocolKeys) {
-        defaults.remove(QString::fromLatin1(key));
+    // The protocol choice is cleared on the first run.
+    for (const DefaultsKeys::Key* key : DefaultsKeys::selectedProtocolKeys) {
+        key->remove(defaults);
     }
     defaults.set(marker, true);
 }

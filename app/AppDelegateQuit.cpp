@@ -32,7 +32,7 @@ void AppDelegate::handleQuitAnswer(int returnCode) {
         emit terminationReply(false);
         return;
     }
-    if (DefaultsKeys::BoolKey("setting_disconnect_VPN_check").isTrue()) {
+    if (DefaultsKeys::disconnectOnQuitCheck.isTrue()) {
         if (TunnelManager* sdk = TunnelManager::sharedInstance()) {
             sdk->disconnectVPN();
         }

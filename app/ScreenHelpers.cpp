@@ -2,26 +2,22 @@
 
 #include "AppDelegate.h"
 #include "MainWindowInterface.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 
 #include <QRegularExpression>
 
 void resetUserSelections() {
-    UserDefaults& defaults = UserDefaults::standard();
-    for (const char* key : {"favoriteLocationCountryIDsArray", "favoriteLocationCityIDsArray",
-                            "favoriteStreamingChannelIDsArray", "favoriteStreamingCountryIDsArray",
-                            "favoriteUnblockingCountryIDsArray", "favoriteTorrentCountryIDsArray"}) {
-        defaults.remove(QString::fromLatin1(key));
+    for (const DefaultsKeys::Key* key : DefaultsKeys::favoriteListKeys) {
+        key->remove();
     }
-    defaults.set(QStringLiteral("selected_country_automatic"), true);
-    for (const char* key : {"selected_protocol_slug", "selected_protocol_id", "selected_protocol_number",
-                            "selected_protocol"}) {
-        defaults.remove(QString::fromLatin1(key));
+    DefaultsKeys::selectedCountryAutomatic.set(true);
+    for (const DefaultsKeys::Key* key : DefaultsKeys::selectedProtocolKeys) {
+        key->remove();
     }
-    for (const char* key : {"setting_redial_check", "setting_launch_startup_check",
-                            "setting_autoconnect_launch_check", "setting_disconnect_VPN_check"}) {
-        defaults.remove(QString::fromLatin1(key));
+    for (const DefaultsKeys::Key* key : DefaultsKeys::settingsSwitchKeys) {
+        key->remove();
     }
 }
 

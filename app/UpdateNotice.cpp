@@ -4,20 +4,12 @@
 #include "AppLog.h"
 #include "MainWindowInterface.h"
 #include "api/DateText.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-UserDefaults& defaults() {
-    return UserDefaults::standard();
-}
-
-// A stored Boolean; anything else counts as false.
-bool storedTrue(const QString& key) {
-    return defaults().holdsBool(key) && defaults().boolValue(key);
-}
 
 } // namespace
 
@@ -33,17 +25,18 @@ QVariantMap UpdateNotice::options(bool mandatory) {
 }
 
 void UpdateNotice::check() {
-    if (!storedTrue(isForceUpdateKey) || !defaults().contains(isMandatoryKey)) {
+    if (!DefaultsKeys::isForceUpdate.isTrue() || !DefaultsKeys::isForceUpdateMandatory.isStored()) {
         return;
     }
-    if (storedTrue(isMandatoryKey)) {
+    if (DefaultsKeys::isForceUpdateMandatory.isTrue()) {
         showNotice();
         return;
     }
+    UserDefaults& defaults = UserDefaults::standard();
     const QDateTime now = m_clock.now().toUTC();
-    const std::optional<QString> stored = defaults().string(nextDateKey);
+    const std::optional<QString> stored = defaults.string(nextDateKey);
     const std::optional<QDateTime> nextDate =
-        defaults().holdsString(nextDateKey) && stored ? DateText::parseUtc(*stored) : std::nullopt;
+        defaults.holdsString(nextDateKey) && stored ? DateText::parseUtc(*stored) : std::nullopt;
     if (nextDate) {
         // The stored date stays: once it has passed, the notice comes with every check.
         if (now >= *nextDate) {
@@ -51,15 +44,16 @@ void UpdateNotice::check() {
         }
         return;
     }
-    if (defaults().contains(nextDateKey)) {
+    if (defaults.contains(nextDateKey)) {
         qCDebug(lcApp) << "the update reminder date cannot be read; a new one is stored";
     }
-    defaults().set(nextDateKey, DateText::format(now.addDays(reminderDays), kDateFormat));
+    defaults.set(nextDateKey, DateText::format(now.addDays(reminderDays), kDateFormat));
     showNotice();
 }
 
 void UpdateNotice::showNotice() {
-    if (!defaults().holdsString(htmlKey)) {
+    const std::optional<QString> html = DefaultsKeys::forceUpdateHtml.value();
+    if (!html) {
         return;
     }
     AppDelegate* delegate = AppDelegate::shared();
@@ -67,7 +61,6 @@ void UpdateNotice::showNotice() {
     if (!window) {
         return;
     }
-    window->showUpdateAlert(QStringLiteral("Update Available"),
-                            defaults().string(htmlKey).value_or(QString()),
-                            options(storedTrue(isMandatoryKey)), [](int) {});
+    window->showUpdateAlert(QStringLiteral("Update Available"), *html,
+                            options(DefaultsKeys::isForceUpdateMandatory.isTrue()), [](int) {});
 }

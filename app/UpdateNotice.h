@@ -13,10 +13,7 @@ class UserDefaults;
 // check runs each time the main content's screen container has loaded. Main thread only.
 class UpdateNotice {
 public:
-    static inline const QString isForceUpdateKey = QStringLiteral("is_force_update");
-    static inline const QString isMandatoryKey = QStringLiteral("is_force_update_mendatory");
-    static inline const QString htmlKey = QStringLiteral("force_update_html");
-    static inline const QString fileUrlKey = QStringLiteral("force_update_file_url");
+    // The notice's own reminder date; the other keys it reads are in DefaultsKeys.
     static inline const QString nextDateKey = QStringLiteral("forceUpdateNextDate");
     static constexpr int reminderDays = 7;
 

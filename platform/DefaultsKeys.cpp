@@ -99,6 +99,10 @@ qint64 IntegerKey::valueOr(qint64 fallback, const UserDefaults& defaults) const 
     return value(defaults).value_or(fallback);
 }
 
+qint64 IntegerKey::coerced(const UserDefaults& defaults) const {
+    return defaults.integer(name());
+}
+
 void IntegerKey::set(qint64 value, UserDefaults& defaults) const {
     defaults.set(name(), QVariant::fromValue<qint64>(value));
 }
@@ -112,6 +116,10 @@ std::optional<QString> TextKey::value(const UserDefaults& defaults) const {
 
 QString TextKey::valueOr(const QString& fallback, const UserDefaults& defaults) const {
     return value(defaults).value_or(fallback);
+}
+
+std::optional<QString> TextKey::coerced(const UserDefaults& defaults) const {
+    return defaults.string(name());
 }
 
 void TextKey::set(const QString& value, UserDefaults& defaults) const {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <optional>
 
 // The stored defaults keys that more than one file reads, each with its type and the reader that
@@ -50,6 +51,9 @@ public:
     // The stored integer; nothing when absent or stored as another type (text, Boolean, real).
     std::optional<qint64> value(const UserDefaults& defaults = UserDefaults::standard()) const;
     qint64 valueOr(qint64 fallback, const UserDefaults& defaults = UserDefaults::standard()) const;
+    // The stored value read as the store reads any number (UserDefaults::integer: a Boolean is 0 or 1,
+    // a real is truncated, a text gives its leading number); absent is 0.
+    qint64 coerced(const UserDefaults& defaults = UserDefaults::standard()) const;
     void set(qint64 value, UserDefaults& defaults = UserDefaults::standard()) const;
 };
 
@@ -60,6 +64,8 @@ public:
     // The stored text; nothing when absent or stored as another type.
     std::optional<QString> value(const UserDefaults& defaults = UserDefaults::standard()) const;
     QString valueOr(const QString& fallback, const UserDefaults& defaults = UserDefaults::standard()) const;
+    // The stored text, or a stored number in its text form (UserDefaults::string); nothing otherwise.
+    std::optional<QString> coerced(const UserDefaults& defaults = UserDefaults::standard()) const;
     void set(const QString& value, UserDefaults& defaults = UserDefaults::standard()) const;
 };
 
@@ -93,6 +99,29 @@ std::optional<qint16> catalogueId(const QVariant& stored);
 // ---- the account ----
 inline constexpr BoolKey isUserLoggedIn{"isUserLoggedIn"};
 inline constexpr IntegerKey clientId{"iClientId"};
+inline constexpr TextKey email{"sEmail"};
+inline constexpr TextKey vpnUserName{"sVPNUserName"};
+
+// ---- the protocol: the user's choice, else the catalogue's default ----
+inline constexpr TextKey selectedProtocol{"selected_protocol"};
+inline constexpr TextKey selectedProtocolSlug{"selected_protocol_slug"};
+inline constexpr IntegerKey selectedProtocolId{"selected_protocol_id"};
+inline constexpr IntegerKey selectedProtocolNumber{"selected_protocol_number"};
+inline constexpr TextKey defaultProtocol{"default_protocol"};
+inline constexpr TextKey defaultProtocolSlug{"default_protocol_slug"};
+inline constexpr IntegerKey defaultProtocolId{"default_protocol_id"};
+inline constexpr IntegerKey defaultProtocolNumber{"default_protocol_number"};
+// The user's choice as a whole (cleared together).
+inline constexpr std::array<const Key*, 4> selectedProtocolKeys{&selectedProtocol, &selectedProtocolSlug,
+                                                                &selectedProtocolId, &selectedProtocolNumber};
+
+// ---- the settings screen's switches (Booleans; absent until the user first sets them) ----
+inline constexpr BoolKey redialCheck{"setting_redial_check"};
+inline constexpr BoolKey launchAtStartupCheck{"setting_launch_startup_check"};
+inline constexpr BoolKey autoConnectAtLaunchCheck{"setting_autoconnect_launch_check"};
+inline constexpr BoolKey disconnectOnQuitCheck{"setting_disconnect_VPN_check"};
+inline constexpr std::array<const Key*, 4> settingsSwitchKeys{
+    &redialCheck, &launchAtStartupCheck, &autoConnectAtLaunchCheck, &disconnectOnQuitCheck};
 
 // ---- the current choice of where to connect ----
 inline constexpr TextKey selectedServerType{"selected_server_type"};
@@ -123,13 +152,14 @@ inline constexpr IdListKey favoriteTorrentCountryIds{"favoriteTorrentCountryIDsA
 inline constexpr IdListKey favoriteUnblockingCountryIds{"favoriteUnblockingCountryIDsArray"};
 inline constexpr IdListKey favoriteStreamingChannelIds{"favoriteStreamingChannelIDsArray"};
 inline constexpr IdListKey favoriteStreamingCountryIds{"favoriteStreamingCountryIDsArray"};
+inline constexpr std::array<const Key*, 6> favoriteListKeys{
+    &favoriteLocationCountryIds,   &favoriteLocationCityIds,     &favoriteTorrentCountryIds,
+    &favoriteUnblockingCountryIds, &favoriteStreamingChannelIds, &favoriteStreamingCountryIds};
 
 // ---- the connection ----
 inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
 inline constexpr TextKey serverIp{"App_ServerIP"};
 inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
-// The settings screen's redial switch (a Boolean; absent until the user first sets it).
-inline constexpr BoolKey redialCheck{"setting_redial_check"};
 // The connected screen's timer: when it started (a date) and whether it runs.
 inline constexpr Key timerStartDate{"timerStartDate"};
 inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
@@ -137,6 +167,12 @@ inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
 inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
 inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};
 inline constexpr Key speedTestResponse{"App_VPNSpeedTestResponse"};
+
+// ---- the update notice (the first four as the global configuration leaves them) ----
+inline constexpr BoolKey isForceUpdate{"is_force_update"};
+inline constexpr BoolKey isForceUpdateMandatory{"is_force_update_mendatory"};
+inline constexpr TextKey forceUpdateHtml{"force_update_html"};
+inline constexpr TextKey forceUpdateFileUrl{"force_update_file_url"};
 
 // ---- the prompts after a connection ----
 inline constexpr BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again"};

@@ -2,7 +2,7 @@
 
 #include "DataBaseManagar.h"
 #include "platform/Bundle.h"
-#include "platform/UserDefaults.h"
+#include "platform/DefaultsKeys.h"
 #include "store/StoreLog.h"
 #include "store/entities/Protocols.h"
 
@@ -19,11 +19,10 @@ void saveDefaultProtocol(const DataBaseManagar& store) {
         if (protocol->is_default() != 1 || !slug) {
             continue;
         }
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(QStringLiteral("default_protocol"), protocol->protocol_name().value_or(QString()));
-        defaults.set(QStringLiteral("default_protocol_slug"), *slug);
-        defaults.set(QStringLiteral("default_protocol_number"), qint64(protocol->protocol_number()));
-        defaults.set(QStringLiteral("default_protocol_id"), qint64(protocol->protocol_id()));
+        DefaultsKeys::defaultProtocol.set(protocol->protocol_name().value_or(QString()));
+        DefaultsKeys::defaultProtocolSlug.set(*slug);
+        DefaultsKeys::defaultProtocolNumber.set(protocol->protocol_number());
+        DefaultsKeys::defaultProtocolId.set(protocol->protocol_id());
     }
 }
 

@@ -13,14 +13,15 @@ Opener& customOpener() {
 
 } // namespace
 
+bool isWebAddress(const QUrl& address) {
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !address.host().isEmpty();
+}
+
 std::optional<QUrl> webAddress(const QString& text) {
     const QUrl address(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        address.host().isEmpty()) {
-        return std::nullopt;
-    }
-    return address;
+    return isWebAddress(address) ? std::optional<QUrl>(address) : std::nullopt;
 }
 
 bool open(const QString& text) {

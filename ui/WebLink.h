@@ -12,6 +12,8 @@ namespace WebLink {
 
 // The address of the text when it is a well-formed http or https address with a host.
 std::optional<QUrl> webAddress(const QString& text);
+// True for a valid http or https address with a host: the only addresses Tarvo opens or fetches.
+bool isWebAddress(const QUrl& address);
 
 // Opens the text's web address in the user's browser. False when the text is no web address or
 // the desktop refused to open it.

@@ -17,14 +17,6 @@
 
 #include <limits>
 
-namespace {
-
-UserDefaults& defaults() {
-    return UserDefaults::standard();
-}
-
-} // namespace
-
 AppManager& AppManager::shared() {
     // A function-local static is made exactly once, also when two threads ask at the same time.
     static AppManager* const instance = new AppManager();
@@ -39,8 +31,8 @@ AppManager::AppManager()
          {ServiceId::IPLocation, ServiceId::TunnelAccessToken, ServiceId::ConnectionDetail}) {
         service->loadService(id);
     }
-    if (defaults().contains(QStringLiteral("total_number_of_connections"))) {
-        totalNumberofConnections = defaults().integer(QStringLiteral("total_number_of_connections"));
+    if (DefaultsKeys::totalNumberOfConnections.isStored()) {
+        totalNumberofConnections = DefaultsKeys::totalNumberOfConnections.coerced();
     }
     // The pre-shared-key request leaves the country, city and purpose out for a channel choice; it
     // asks the current choice when its parameters are built (on the main thread).
@@ -58,47 +50,48 @@ void AppManager::setUpVPNSDK() {
 }
 
 bool AppManager::isUserLoggedIn() {
-    return defaults().holdsBool(QStringLiteral("isUserLoggedIn")) &&
-           defaults().boolValue(QStringLiteral("isUserLoggedIn"));
+    return DefaultsKeys::isUserLoggedIn.isTrue();
 }
 
 std::optional<QString> AppManager::textDefault(const QString& key, const QString& fallbackKey) {
+    const UserDefaults& defaults = UserDefaults::standard();
     for (const QString& name : {key, fallbackKey}) {
-        if (defaults().contains(name)) {
-            return defaults().holdsString(name) ? defaults().string(name).value_or(QString()) : QString();
+        if (defaults.contains(name)) {
+            return defaults.holdsString(name) ? defaults.string(name).value_or(QString()) : QString();
         }
     }
     return std::nullopt;
 }
 
 std::optional<QString> AppManager::selectedProtocolName() {
-    return textDefault(QStringLiteral("selected_protocol"), QStringLiteral("default_protocol"));
+    return textDefault(DefaultsKeys::selectedProtocol.name(), DefaultsKeys::defaultProtocol.name());
 }
 
 std::optional<QString> AppManager::selectedProtocolSlug() {
-    return textDefault(QStringLiteral("selected_protocol_slug"), QStringLiteral("default_protocol_slug"));
+    return textDefault(DefaultsKeys::selectedProtocolSlug.name(), DefaultsKeys::defaultProtocolSlug.name());
 }
 
 qint64 AppManager::selectedProtocolId() {
-    return integerDefault(QStringLiteral("selected_protocol_id"), QStringLiteral("default_protocol_id"));
+    return integerDefault(DefaultsKeys::selectedProtocolId.name(), DefaultsKeys::defaultProtocolId.name());
 }
 
 qint64 AppManager::selectedProtocolNumber() {
-    return integerDefault(QStringLiteral("selected_protocol_number"),
-                          QStringLiteral("default_protocol_number"));
+    return integerDefault(DefaultsKeys::selectedProtocolNumber.name(),
+                          DefaultsKeys::defaultProtocolNumber.name());
 }
 
 qint64 AppManager::integerDefault(const QString& key, const QString& fallbackKey) {
+    const UserDefaults& defaults = UserDefaults::standard();
     for (const QString& name : {key, fallbackKey}) {
-        if (defaults().contains(name)) {
-            return defaults().integer(name);
+        if (defaults.contains(name)) {
+            return defaults.integer(name);
         }
     }
     return 0;
 }
 
 QList<QVariantMap> AppManager::enabledAdvanceFeatures() {
-    const QVariant stored = defaults().object(QStringLiteral("AdvanceFeatureEnabledIds"));
+    const QVariant stored = UserDefaults::standard().object(QStringLiteral("AdvanceFeatureEnabledIds"));
     if (stored.typeId() != QMetaType::QVariantList) {
         return {};
     }
@@ -134,24 +127,25 @@ void AppManager::connectWithSmartConnect() {
     ConnectionClass choice;
     choice.selectedServerType = QStringLiteral("Smart Connect");
     connectWith(std::move(choice));
-    for (const char* key : {"selected_country_id", "selected_country_name", "selected_country_flag",
-                            "App_SelectedCountry", "App_SelectedCountrySlug"}) {
-        defaults().remove(QString::fromLatin1(key));
+    using namespace DefaultsKeys;
+    for (const Key* key :
+         std::initializer_list<const Key*>{&selectedCountryId, &selectedCountryName, &selectedCountryFlag,
+                                           &appSelectedCountry, &appSelectedCountrySlug}) {
+        key->remove();
     }
 }
 
 void AppManager::connectWithLastSelection() {
-    if (!defaults().contains(QStringLiteral("iClientId"))) {
+    if (!DefaultsKeys::clientId.isStored()) {
         return;
     }
-    if (defaults().boolValue(QStringLiteral("selected_country_automatic"))) {
+    if (DefaultsKeys::selectedCountryAutomatic.value()) {
         connectWithSmartConnect();
         return;
     }
 
-    if (defaults().contains(QStringLiteral("selected_country_id"))) {
-        const auto countryId =
-            SelectionIds::countryId(defaults().object(QStringLiteral("selected_country_id")));
+    if (DefaultsKeys::selectedCountryId.isStored()) {
+        const auto countryId = DefaultsKeys::selectedCountryId.value();
         const qint64 protocolId = selectedProtocolId();
         // Catalogue ids are 16-bit: a protocol id beyond that offers no country.
         if (!countryId || protocolId < std::numeric_limits<qint16>::min() ||
@@ -163,14 +157,11 @@ void AppManager::connectWithLastSelection() {
             if (country->country_id() != *countryId) {
                 continue;
             }
-            if (defaults().contains(QStringLiteral("App_SelectedPurpose"))) {
-                selectedPurpose =
-                    defaults().string(QStringLiteral("App_SelectedPurpose")).value_or(QString());
+            if (DefaultsKeys::selectedPurpose.isStored()) {
+                selectedPurpose = DefaultsKeys::selectedPurpose.coerced().value_or(QString());
             }
             ConnectionClass choice;
-            choice.selectedServerType = defaults().holdsString(QStringLiteral("selected_server_type"))
-                                            ? *defaults().string(QStringLiteral("selected_server_type"))
-                                            : QString();
+            choice.selectedServerType = DefaultsKeys::selectedServerType.valueOr(QString());
             choice.serverAddress = QString();
             choice.selectedCountry = country;
             connectWith(std::move(choice));
@@ -179,9 +170,8 @@ void AppManager::connectWithLastSelection() {
         return;
     }
 
-    if (defaults().contains(QStringLiteral("selected_channel_id"))) {
-        const auto channelId =
-            SelectionIds::channelId(defaults().object(QStringLiteral("selected_channel_id")));
+    if (DefaultsKeys::selectedChannelId.isStored()) {
+        const auto channelId = SelectionIds::channelId(DefaultsKeys::selectedChannelId.object());
         if (!channelId) {
             return;
         }

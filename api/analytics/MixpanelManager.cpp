@@ -51,17 +51,13 @@ bool isClientValue(const QVariant& value) {
     }
 }
 
-UserDefaults& defaults() {
-    return UserDefaults::standard();
-}
-
 QString storedText(const QString& key) {
-    return defaults().string(key).value_or(QString());
+    return UserDefaults::standard().string(key).value_or(QString());
 }
 
 // The stored text when the key holds a non-empty one.
 std::optional<QString> nonEmptyText(const QString& key) {
-    if (!defaults().holdsString(key)) {
+    if (!UserDefaults::standard().holdsString(key)) {
         return std::nullopt;
     }
     const QString text = storedText(key);
@@ -138,7 +134,7 @@ void MixpanelManager::identify(const QString& distinctId) {
 }
 
 bool MixpanelManager::isEventEnabled(const QString& event) const {
-    const QVariant stored = defaults().object(kAllowListKey);
+    const QVariant stored = UserDefaults::standard().object(kAllowListKey);
     if (stored.typeId() == QMetaType::QStringList) {
         return stored.toStringList().contains(event);
     }
@@ -190,21 +186,22 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
         }
     };
     const auto storedTextOf = [](const QString& key) {
-        return defaults().holdsString(key) ? std::optional<QString>(storedText(key)) : std::nullopt;
+        return UserDefaults::standard().holdsString(key) ? std::optional<QString>(storedText(key))
+                                                         : std::nullopt;
     };
 
-    addText(QStringLiteral("App_UserEmail"), nonEmptyText(QStringLiteral("sEmail")));
-    addText(QStringLiteral("App_Username"), nonEmptyText(QStringLiteral("sVPNUserName")));
-    addText(QStringLiteral("App_VPNUsername"), nonEmptyText(QStringLiteral("sVPNUserName")));
-    const std::pair<const char*, const char*> settings[] = {
-        {"App_IsAutoReconnectEnabled", "setting_redial_check"},
-        {"App_IsApplicationLaunchStartup", "setting_launch_startup_check"},
-        {"App_IsAutoConnectOnRebootEnabled", "setting_autoconnect_launch_check"},
-        {"App_IsDisconnectOnAppTerminateEnabled", "setting_disconnect_VPN_check"},
+    addText(QStringLiteral("App_UserEmail"), nonEmptyText(DefaultsKeys::email.name()));
+    addText(QStringLiteral("App_Username"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
+    addText(QStringLiteral("App_VPNUsername"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
+    const std::pair<const char*, const DefaultsKeys::BoolKey&> settings[] = {
+        {"App_IsAutoReconnectEnabled", DefaultsKeys::redialCheck},
+        {"App_IsApplicationLaunchStartup", DefaultsKeys::launchAtStartupCheck},
+        {"App_IsAutoConnectOnRebootEnabled", DefaultsKeys::autoConnectAtLaunchCheck},
+        {"App_IsDisconnectOnAppTerminateEnabled", DefaultsKeys::disconnectOnQuitCheck},
     };
     for (const auto& [property, key] : settings) {
-        if (defaults().contains(QLatin1String(key))) {
-            p.insert(QLatin1String(property), booleanText(defaults().boolValue(QLatin1String(key))));
+        if (key.isStored()) {
+            p.insert(QLatin1String(property), booleanText(key.value()));
         }
     }
     addText(QStringLiteral("App_IsoCode"), storedTextOf(QStringLiteral("App_IsoCode")));
@@ -218,28 +215,29 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
     p.insert(QStringLiteral("App_AppState"), QStringLiteral("Premium"));
     if (selectedServerType == kChannel) {
         addText(QStringLiteral("App_SelectedChannelName"),
-                storedTextOf(QStringLiteral("selected_channel_name")));
-        const QString channelIdKey = QStringLiteral("selected_channel_id");
-        if (defaults().holdsNumber(channelIdKey)) {
+                storedTextOf(DefaultsKeys::selectedChannelName.name()));
+        const QString channelIdKey = DefaultsKeys::selectedChannelId.name();
+        if (UserDefaults::standard().holdsNumber(channelIdKey)) {
             p.insert(QStringLiteral("App_SelectedChannelId"),
-                     QString::number(static_cast<qint16>(defaults().integer(channelIdKey))));
+                     QString::number(static_cast<qint16>(UserDefaults::standard().integer(channelIdKey))));
         }
     }
     if (selectedServerType != kManualConnect) {
-        addText(QStringLiteral("App_SelectedCountry"), storedTextOf(QStringLiteral("App_SelectedCountry")));
+        addText(QStringLiteral("App_SelectedCountry"), storedTextOf(DefaultsKeys::appSelectedCountry.name()));
         addText(QStringLiteral("App_SelectedCountrySlug"),
-                storedTextOf(QStringLiteral("App_SelectedCountrySlug")));
-        addText(QStringLiteral("App_SelectedCity"), storedTextOf(QStringLiteral("App_SelectedCity")));
+                storedTextOf(DefaultsKeys::appSelectedCountrySlug.name()));
+        addText(QStringLiteral("App_SelectedCity"), storedTextOf(DefaultsKeys::appSelectedCity.name()));
     }
     addText(QStringLiteral("App_SourceCountry"), storedTextOf(QStringLiteral("App_SourceCountry")));
     addText(QStringLiteral("App_SourceCity"), storedTextOf(QStringLiteral("App_SourceCity")));
     p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
     const QString premiumKey = QStringLiteral("iIsPremium");
-    const bool expired = defaults().holdsNumber(premiumKey) && defaults().doubleValue(premiumKey) == -1.0;
+    const bool expired = UserDefaults::standard().holdsNumber(premiumKey) &&
+                         UserDefaults::standard().doubleValue(premiumKey) == -1.0;
     p.insert(QStringLiteral("App_IsUserExpired"), booleanText(expired));
     const QString expiryKey = QStringLiteral("sExpiry");
-    if (defaults().contains(expiryKey)) {
-        if (defaults().holdsString(expiryKey)) {
+    if (UserDefaults::standard().contains(expiryKey)) {
+        if (UserDefaults::standard().holdsString(expiryKey)) {
             p.insert(QStringLiteral("App_UserPackageExpiryDate"), storedText(expiryKey));
         } else {
             p.remove(QStringLiteral("App_UserPackageExpiryDate"));
@@ -249,7 +247,7 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
         p.insert(QStringLiteral("App_SessionId"), sessionID);
     }
     if (selectedServerType == kPurpose || selectedServerType == kChannel) {
-        addText(QStringLiteral("App_SelectedPurpose"), storedTextOf(QStringLiteral("App_SelectedPurpose")));
+        addText(QStringLiteral("App_SelectedPurpose"), storedTextOf(DefaultsKeys::selectedPurpose.name()));
     }
     p.insert(QStringLiteral("App_IsSecureDownloadingEnabled"), isSecureEnable);
     p.insert(QStringLiteral("App_DateOfEvent"), Misc::currentDate(QStringLiteral("yyyy-MM-dd")));
@@ -284,8 +282,8 @@ QVariantMap MixpanelManager::connectionProperties() {
     if (details && !details->serverAddress.isEmpty()) {
         p.insert(QStringLiteral("App_ServerAddress"), details->serverAddress);
     }
-    if (defaults().holdsString(QStringLiteral("App_ServerIP"))) {
-        p.insert(QStringLiteral("App_ServerIP"), storedText(QStringLiteral("App_ServerIP")));
+    if (const auto serverIp = DefaultsKeys::serverIp.value()) {
+        p.insert(QStringLiteral("App_ServerIP"), *serverIp);
     }
     p.insert(QStringLiteral("App_IsReconnectOnUTB"), isReconnectOnUTB);
     if (selectedServerType == kCountry || selectedServerType == kCity || selectedServerType == kChannel) {
@@ -311,10 +309,10 @@ QVariantMap MixpanelManager::connectionProperties() {
         p.insert(QStringLiteral("App_IsDialedWithSelectedProtocol"),
                  selectedProtocol.compare(dialledProtocol, Qt::CaseInsensitive) == 0);
     }
-    const QString speedTestKey = QStringLiteral("App_VPNSpeedTestMethod");
+    const QString speedTestKey = DefaultsKeys::speedTestMethod.name();
     if (failover) {
         if (selectedServerType != kSmartConnect && selectedServerType != kManualConnect &&
-            defaults().contains(speedTestKey)) {
+            UserDefaults::standard().contains(speedTestKey)) {
             p.insert(speedTestKey, QStringLiteral("FO"));
             m_connectionSource->setConnectedWithFailover(false); // the failover is reported once
         }
@@ -328,16 +326,16 @@ QVariantMap MixpanelManager::connectionProperties() {
     } else if (!detailsServerType.isEmpty()) {
         p.insert(QStringLiteral("App_VPNServerType"), detailsServerType);
     }
-    const QString methodKey = QStringLiteral("App_ConnectionMethod");
-    if (defaults().holdsString(methodKey)) {
+    const QString methodKey = DefaultsKeys::connectionMethod.name();
+    if (UserDefaults::standard().holdsString(methodKey)) {
         p.insert(methodKey, storedText(methodKey));
-    } else if (defaults().contains(methodKey)) {
+    } else if (UserDefaults::standard().contains(methodKey)) {
         p.remove(methodKey);
     }
     if (selectedServerType == kPurpose) {
-        const QString responseKey = QStringLiteral("App_VPNSpeedTestResponse");
-        if (defaults().contains(responseKey)) {
-            p.insert(responseKey, textForm(defaults().object(responseKey)));
+        const QString responseKey = DefaultsKeys::speedTestResponse.name();
+        if (UserDefaults::standard().contains(responseKey)) {
+            p.insert(responseKey, textForm(UserDefaults::standard().object(responseKey)));
         }
         p.insert(QStringLiteral("App_TotalTimeTakenToFindFastestServer"),
                  durationNumber(
@@ -354,7 +352,8 @@ void MixpanelManager::trackInstall() {
 
 void MixpanelManager::trackAppExit() {
     const QString madeKey = QStringLiteral("App_IsConnectionMadeInThisSession");
-    const bool made = defaults().holdsBool(madeKey) && defaults().boolValue(madeKey);
+    const bool made =
+        UserDefaults::standard().holdsBool(madeKey) && UserDefaults::standard().boolValue(madeKey);
     track(QStringLiteral("VPNApp_AppExit"),
           {
               {QStringLiteral("App_ApplicationLaunchTime"), Misc::analyticsDateTime()},
@@ -368,17 +367,17 @@ void MixpanelManager::trackLogin(qint64 clientId) {
     const QString distinctId = QString::number(clientId);
     identify(distinctId); // even when the event itself is not on the allow-list
     const QString firedKey = QStringLiteral("App_IsInstallEventFired");
-    track(QStringLiteral("VPNApp_Login"),
-          {
-              {QStringLiteral("App_UserClientId"), distinctId},
-              {firedKey, defaults().holdsBool(firedKey) && defaults().boolValue(firedKey)},
-          });
+    track(QStringLiteral("VPNApp_Login"), {
+                                              {QStringLiteral("App_UserClientId"), distinctId},
+                                              {firedKey, UserDefaults::standard().holdsBool(firedKey) &&
+                                                             UserDefaults::standard().boolValue(firedKey)},
+                                          });
 }
 
 void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
     QVariantMap p;
     const QString messageKey = QStringLiteral("App_LoginErrorMessage");
-    if (defaults().holdsString(messageKey)) {
+    if (UserDefaults::standard().holdsString(messageKey)) {
         p.insert(messageKey, storedText(messageKey));
     }
     p.insert(properties); // the caller's keys win
@@ -386,9 +385,8 @@ void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
 }
 
 void MixpanelManager::trackCountrySelected() {
-    const QString key = QStringLiteral("App_SelectedCountry");
     track(QStringLiteral("VPNApp_CountrySelected"),
-          {{key, defaults().holdsString(key) ? storedText(key) : QString()}});
+          {{QStringLiteral("App_SelectedCountry"), DefaultsKeys::appSelectedCountry.valueOr(QString())}});
 }
 
 void MixpanelManager::trackUpdate(const QString& from, const QString& to) {
@@ -455,8 +453,8 @@ void MixpanelManager::trackDidItWork(bool worked) {
              sdk && sdk->details ? sdk->details->serverAddress : QString());
     for (const QString& key :
          {QStringLiteral("App_VPNServerType"), QStringLiteral("App_VPNSpeedTestMethod")}) {
-        if (defaults().contains(key)) {
-            p.insert(key, textForm(defaults().object(key)));
+        if (UserDefaults::standard().contains(key)) {
+            p.insert(key, textForm(UserDefaults::standard().object(key)));
         }
     }
     p.insert(QStringLiteral("App_DidItWork"), booleanText(worked));

@@ -2,6 +2,7 @@
 
 #include "MainContentLog.h"
 #include "app/UpdateNotice.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
@@ -116,9 +117,8 @@ void UpdateAlertController::buttonActionClose() {
 }
 
 void UpdateAlertController::buttonActionOK() {
-    UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.holdsString(UpdateNotice::fileUrlKey) ||
-        !WebLink::open(defaults.string(UpdateNotice::fileUrlKey).value_or(QString()))) {
+    const std::optional<QString> downloadPage = DefaultsKeys::forceUpdateFileUrl.value();
+    if (!downloadPage || !WebLink::open(*downloadPage)) {
         qCDebug(lcMainContent) << "the download page is no web address; nothing opened";
     }
 }

@@ -54,10 +54,6 @@ QPointer<ViewController>& sharedController() {
     return controller;
 }
 
-UserDefaults& defaults() {
-    return UserDefaults::standard();
-}
-
 // The VPN SDK's status, none without its shared instance.
 std::optional<int> vpnStatus() {
     const TunnelManager* sdk = TunnelManager::sharedInstance();
@@ -370,7 +366,7 @@ MenuCell* ViewController::makeMenuCell(int row) {
         cell->removeTrackingAreas();
         cell->setAlphaValue(kUnavailableAlpha);
     } else if (!m_connected || couldSelectAfterConnect(row) ||
-               row == defaults().integer(connectedFromIndexKey)) {
+               row == UserDefaults::standard().integer(connectedFromIndexKey)) {
         cell->setAlphaValue(1.0);
     } else {
         cell->setToolTip(kDisconnectFirst);
@@ -399,7 +395,7 @@ bool ViewController::canSelectMenuRow(int row) const {
     if (!m_menuEnabled || !m_connected) {
         return m_menuEnabled;
     }
-    return couldSelectAfterConnect(row) || row == defaults().integer(connectedFromIndexKey);
+    return couldSelectAfterConnect(row) || row == UserDefaults::standard().integer(connectedFromIndexKey);
 }
 
 void ViewController::menuSelectionDidChange(int row) {
@@ -531,7 +527,7 @@ void ViewController::checkCutOffBanner() {
 void ViewController::showConnectionPhase(ConnectionPhase phase) {
     switch (phase) {
     case ConnectionPhase::Connecting:
-        defaults().set(connectedFromIndexKey, qint64(m_lastSelectedMenuItemIndex));
+        UserDefaults::standard().set(connectedFromIndexKey, qint64(m_lastSelectedMenuItemIndex));
         m_connected = false;
         setMenuEnabled(false);
         if (m_tabController) {
@@ -551,7 +547,7 @@ void ViewController::showConnectionPhase(ConnectionPhase phase) {
         setMenuEnabled(false);
         break;
     case ConnectionPhase::Idle:
-        defaults().set(connectedFromIndexKey, qint64(-1));
+        UserDefaults::standard().set(connectedFromIndexKey, qint64(-1));
         m_connected = false;
         setMenuEnabled(true);
         selectMenuItem(m_lastSelectedMenuItemIndex);
@@ -564,15 +560,14 @@ void ViewController::chooseStartRow() {
     if (!m_tableView) {
         return;
     }
-    const qint64 stored = defaults().integer(connectedFromIndexKey);
+    const qint64 stored = UserDefaults::standard().integer(connectedFromIndexKey);
     int row = 0;
     if (stored != -1) {
         // A row the menu no longer has (or the refer-a-friend action) starts on the first row.
         const bool usable = stored >= 0 && stored < m_menuItems.size() && !isReferFriendRow(int(stored));
         row = usable ? int(stored) : 0;
-    } else if (defaults().holdsString(QStringLiteral("selected_mood_type"))) {
-        const auto mood =
-            moodTypeFromRawValue(defaults().string(QStringLiteral("selected_mood_type")).value_or(QString()));
+    } else if (const auto moodText = DefaultsKeys::selectedMoodType.value()) {
+        const auto mood = moodTypeFromRawValue(*moodText);
         // The purpose rows show the purpose tabs, in the order of the purposes.
         const int purposeTab = int(allMoodTypes().indexOf(mood.value_or(MoodTypes::MoodSmartConnect)));
         row = qMax(0, rowForTab(purposeTab));
@@ -593,12 +588,12 @@ void ViewController::checkConnectedAtAppearance() {
 }
 
 void ViewController::autoConnectIfNeeded() {
-    const QString key = QStringLiteral("setting_autoconnect_launch_check");
-    if (!defaults().contains(key)) {
+    const DefaultsKeys::BoolKey& key = DefaultsKeys::autoConnectAtLaunchCheck;
+    if (!key.isStored()) {
         return;
     }
     // Only an idle SDK dials: a dial in progress (or a connection) is left alone.
-    if (defaults().holdsBool(key) && defaults().boolValue(key) && vpnStatus() == TunnelStatus::Idle) {
+    if (key.isTrue() && vpnStatus() == TunnelStatus::Idle) {
         AppManager::shared().connectWithLastSelection();
     }
 }

@@ -7,6 +7,7 @@
 #include "app/MoodTypes.h"
 #include "app/ScreenHelpers.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
@@ -31,22 +32,19 @@ const QString SettingViewController::automaticDescription =
 namespace {
 
 const QString kAutomatic = QStringLiteral("Automatic");
-const QString kRedialKey = QStringLiteral("setting_redial_check");
-const QString kLaunchKey = QStringLiteral("setting_launch_startup_check");
-const QString kAutoConnectKey = QStringLiteral("setting_autoconnect_launch_check");
-const QString kDisconnectKey = QStringLiteral("setting_disconnect_VPN_check");
-const QString kMoodKey = QStringLiteral("selected_mood_type");
-const QString kSelectedFamily = QStringLiteral("selected_protocol");
-const QString kDefaultFamily = QStringLiteral("default_protocol");
+const QString kRedialKey = DefaultsKeys::redialCheck.name();
+const QString kLaunchKey = DefaultsKeys::launchAtStartupCheck.name();
+const QString kAutoConnectKey = DefaultsKeys::autoConnectAtLaunchCheck.name();
+const QString kDisconnectKey = DefaultsKeys::disconnectOnQuitCheck.name();
+const QString kMoodKey = DefaultsKeys::selectedMoodType.name();
+// The protocol keys come in two families named by a prefix ("selected_protocol_slug", ...).
+const QString kSelectedFamily = DefaultsKeys::selectedProtocol.name();
+const QString kDefaultFamily = DefaultsKeys::defaultProtocol.name();
 const QColor kChosenTabColour(255, 152, 0);
 const QColor kOtherTabColour(142, 142, 142);
 const QColor kChosenProtocolColour(242, 118, 36);
 const QColor kProtocolBorderColour(162, 210, 252);
 constexpr int kProtocolButtonHeight = 34;
-
-UserDefaults& defaults() {
-    return UserDefaults::standard();
-}
 
 // The widget drawn at the opacity (the layer alpha of the controls).
 void setAlpha(QWidget* widget, qreal alpha) {
@@ -380,7 +378,8 @@ void SettingViewController::loadGeneralSettings() {
                            m_disconnectVPN.data()}) {
         if (box) {
             const QString key = keyOf(box);
-            box->setChecked(defaults().holdsBool(key) && defaults().boolValue(key));
+            box->setChecked(UserDefaults::standard().holdsBool(key) &&
+                            UserDefaults::standard().boolValue(key));
         }
     }
 }
@@ -391,8 +390,8 @@ void SettingViewController::radioButtonAction(QCheckBox* sender) {
         return;
     }
     const bool on = sender->isChecked();
-    const QVariant before = defaults().object(key);
-    defaults().set(key, on);
+    const QVariant before = UserDefaults::standard().object(key);
+    UserDefaults::standard().set(key, on);
     if (sender != m_launchOnSystemStart) {
         return;
     }
@@ -400,11 +399,12 @@ void SettingViewController::radioButtonAction(QCheckBox* sender) {
         // The login item stayed as it was: so do the stored setting and the check box.
         qCDebug(lcAccount) << "the login item could not be switched" << (on ? "on" : "off");
         if (before.isValid()) {
-            defaults().set(key, before);
+            UserDefaults::standard().set(key, before);
         } else {
-            defaults().remove(key);
+            UserDefaults::standard().remove(key);
         }
-        sender->setChecked(defaults().holdsBool(key) && defaults().boolValue(key));
+        sender->setChecked(UserDefaults::standard().holdsBool(key) &&
+                           UserDefaults::standard().boolValue(key));
     }
 }
 
@@ -467,9 +467,9 @@ void SettingViewController::purposeSelected(int row) {
         row >= m_purposesTitles.size()) {
         return;
     }
-    defaults().set(kMoodKey, m_purposesTitles.at(row));
+    UserDefaults::standard().set(kMoodKey, m_purposesTitles.at(row));
     // The main content reads it the next time it chooses its first row: on disk at once.
-    defaults().synchronize();
+    UserDefaults::standard().synchronize();
     m_purposeTableView->clearSelection();
     m_purposeTableView->hide();
     showMoodType();
@@ -487,7 +487,7 @@ void SettingViewController::protocolSelected(int row) {
             m_protocolListButton->setText(name);
         }
         storeProtocol(protocol, kSelectedFamily);
-        defaults().set(kSelectedFamily, name);
+        UserDefaults::standard().set(kSelectedFamily, name);
     }
     m_protocolTableView->clearSelection();
     m_protocolTableView->hide();
@@ -503,8 +503,8 @@ void SettingViewController::hideLists() {
 }
 
 void SettingViewController::showMoodType() {
-    if (m_selectModeBtn && defaults().holdsString(kMoodKey)) {
-        m_selectModeBtn->setText(defaults().string(kMoodKey).value_or(QString()));
+    if (m_selectModeBtn && UserDefaults::standard().holdsString(kMoodKey)) {
+        m_selectModeBtn->setText(UserDefaults::standard().string(kMoodKey).value_or(QString()));
     }
 }
 
@@ -536,20 +536,21 @@ std::shared_ptr<Protocols> SettingViewController::protocolWithSlug(const QString
 
 void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family) {
     if (const auto slug = row->slug()) {
-        defaults().set(family + QStringLiteral("_slug"), *slug);
+        UserDefaults::standard().set(family + QStringLiteral("_slug"), *slug);
     } else {
-        defaults().remove(family + QStringLiteral("_slug"));
+        UserDefaults::standard().remove(family + QStringLiteral("_slug"));
     }
-    defaults().set(family + QStringLiteral("_id"), qint64(row->protocol_id()));
-    defaults().set(family + QStringLiteral("_number"), qint64(row->protocol_number()));
+    UserDefaults::standard().set(family + QStringLiteral("_id"), qint64(row->protocol_id()));
+    UserDefaults::standard().set(family + QStringLiteral("_number"), qint64(row->protocol_number()));
 }
 
 bool SettingViewController::isAutomaticProtocol() {
     const QString key = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
-    if (defaults().holdsString(key)) {
-        return defaults().string(key).value_or(QString()).toLower() == QStringLiteral("automatic");
+    if (UserDefaults::standard().holdsString(key)) {
+        return UserDefaults::standard().string(key).value_or(QString()).toLower() ==
+               QStringLiteral("automatic");
     }
-    defaults().set(key, kAutomatic);
+    UserDefaults::standard().set(key, kAutomatic);
     return true;
 }
 
@@ -573,8 +574,8 @@ void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row,
     }
     const QString family = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
     storeProtocol(row, family);
-    defaults().set(family, description == automaticDescription ? kAutomatic
-                                                               : row->protocol_name().value_or(QString()));
+    UserDefaults::standard().set(
+        family, description == automaticDescription ? kAutomatic : row->protocol_name().value_or(QString()));
 
     const int radius = (m_ikevBtn ? m_ikevBtn->height() : kProtocolButtonHeight) / 2;
     if (button) {
@@ -628,11 +629,11 @@ void SettingViewController::ikevBtnPressed() {
 
 void SettingViewController::restoreProtocolButtons() {
     const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-    if (defaults().contains(slugKey) && AppManager::selectedProtocolName() != kAutomatic) {
-        if (!defaults().holdsString(slugKey)) {
+    if (UserDefaults::standard().contains(slugKey) && AppManager::selectedProtocolName() != kAutomatic) {
+        if (!UserDefaults::standard().holdsString(slugKey)) {
             return;
         }
-        const QString slug = defaults().string(slugKey).value_or(QString());
+        const QString slug = UserDefaults::standard().string(slugKey).value_or(QString());
         const auto row = protocolWithSlug(slug);
         if (!row) {
             return;
@@ -674,7 +675,8 @@ void SettingViewController::useDefaultProtocol() {
         return;
     }
     const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-    if (defaults().holdsString(slugKey) && protocolWithSlug(defaults().string(slugKey).value_or(QString()))) {
+    if (UserDefaults::standard().holdsString(slugKey) &&
+        protocolWithSlug(UserDefaults::standard().string(slugKey).value_or(QString()))) {
         m_isDefaultProtocolActivated = false;
     }
 }
@@ -684,8 +686,8 @@ void SettingViewController::showSelectedProtocol() {
     if (!row || AppManager::selectedProtocolName() != kAutomatic) {
         row = nullptr;
         const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-        if (defaults().holdsString(slugKey)) {
-            row = protocolWithSlug(defaults().string(slugKey).value_or(QString()));
+        if (UserDefaults::standard().holdsString(slugKey)) {
+            row = protocolWithSlug(UserDefaults::standard().string(slugKey).value_or(QString()));
         }
     }
     if (!row) {
@@ -695,9 +697,9 @@ void SettingViewController::showSelectedProtocol() {
         m_protocolListButton->setText(row->protocol_name().value_or(QString()));
     }
     storeProtocol(row, kSelectedFamily);
-    defaults().set(kSelectedFamily, row->protocol_description() == automaticDescription
-                                        ? kAutomatic
-                                        : row->protocol_name().value_or(QString()));
+    UserDefaults::standard().set(kSelectedFamily, row->protocol_description() == automaticDescription
+                                                      ? kAutomatic
+                                                      : row->protocol_name().value_or(QString()));
 }
 
 // Clear preferences.

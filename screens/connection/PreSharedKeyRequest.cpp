@@ -112,7 +112,7 @@ GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
     input.protocolNumber2 = protocolNumber;
     input.protocolNumber3 = protocolNumber;
     input.deviceType = QStringLiteral("mac");
-    input.email = UserDefaults::standard().string(QStringLiteral("sEmail"));
+    input.email = DefaultsKeys::email.coerced();
     input.dateTime = Misc::currentDateTime();
     input.sPE = Misc::peSignature(*input.dateTime);
     input.signature = Misc::requestSignature(*input.dateTime);

@@ -1,24 +1,24 @@
 #include "DefaultProtocolKeys.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/DefaultsKeys.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
 
 void saveDefaultProtocolKeys(const DataBaseFetchRequestManegar& catalogue) {
-    UserDefaults& defaults = UserDefaults::standard();
+    using namespace DefaultsKeys;
     for (const auto& protocol : catalogue.allProtocols()) {
         if (protocol->is_default() != 1) {
             continue;
         }
         if (const auto name = protocol->protocol_name()) {
-            defaults.set(QStringLiteral("default_protocol"), *name);
+            defaultProtocol.set(*name);
         } else {
-            defaults.remove(QStringLiteral("default_protocol"));
+            defaultProtocol.remove();
         }
-        defaults.set(QStringLiteral("default_protocol_number"), qint64(protocol->protocol_number()));
+        defaultProtocolNumber.set(protocol->protocol_number());
         if (const auto slug = protocol->slug()) {
-            defaults.set(QStringLiteral("default_protocol_slug"), *slug);
+            defaultProtocolSlug.set(*slug);
         }
-        defaults.set(QStringLiteral("default_protocol_id"), qint64(protocol->protocol_id()));
+        defaultProtocolId.set(protocol->protocol_id());
     }
 }

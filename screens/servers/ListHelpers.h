@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DefaultsKeys.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -19,6 +21,21 @@ template <class T> std::shared_ptr<T> entryAt(const QList<std::shared_ptr<T>>& l
 
 // A star press on a favourite list: adds the id when absent, else removes its first occurrence.
 void toggleId(QList<qint16>& ids, qint16 id);
+
+// Reads a favourite list: its stored ids, the rows the catalogue has for them (rowsWithIds) and
+// the rows shown, which start as all of them. Nothing stored (or a damaged list) empties all three.
+template <class Row, class RowsWithIds>
+void loadFavourites(const DefaultsKeys::IdListKey& key, RowsWithIds rowsWithIds, QList<qint16>& ids,
+                    QList<std::shared_ptr<Row>>& total, QList<std::shared_ptr<Row>>& shown) {
+    if (const auto stored = key.value()) {
+        ids = *stored;
+        total = rowsWithIds(*stored);
+    } else {
+        ids.clear();
+        total.clear();
+    }
+    shown = total;
+}
 
 // The names the searches match.
 std::optional<QString> countryName(const std::shared_ptr<Countries>& country);

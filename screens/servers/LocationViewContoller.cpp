@@ -134,25 +134,17 @@ void LocationViewContoller::loadCountries() {
 }
 
 void LocationViewContoller::loadFavouriteCountries() {
-    if (const auto ids = DefaultsKeys::favoriteLocationCountryIds.value()) {
-        m_favouriteCountriesIDArray = *ids;
-        m_totalFavoriteCountries = m_catalogue.countriesWithIds(*ids);
-    } else {
-        m_favouriteCountriesIDArray.clear();
-        m_totalFavoriteCountries.clear();
-    }
-    m_favouriteCountries = m_totalFavoriteCountries;
+    ListHelpers::loadFavourites(
+        DefaultsKeys::favoriteLocationCountryIds,
+        [this](const QList<qint16>& ids) { return m_catalogue.countriesWithIds(ids); },
+        m_favouriteCountriesIDArray, m_totalFavoriteCountries, m_favouriteCountries);
 }
 
 void LocationViewContoller::loadFavouriteCities() {
-    if (const auto ids = DefaultsKeys::favoriteLocationCityIds.value()) {
-        m_favouriteCitiesIDArray = *ids;
-        m_totalFavoriteCities = m_catalogue.citiesWithIds(*ids);
-    } else {
-        m_favouriteCitiesIDArray.clear();
-        m_totalFavoriteCities.clear();
-    }
-    m_favouriteCities = m_totalFavoriteCities;
+    ListHelpers::loadFavourites(
+        DefaultsKeys::favoriteLocationCityIds,
+        [this](const QList<qint16>& ids) { return m_catalogue.citiesWithIds(ids); }, m_favouriteCitiesIDArray,
+        m_totalFavoriteCities, m_favouriteCities);
 }
 
 void LocationViewContoller::loadCities() {

@@ -2,6 +2,7 @@
 
 #include "ServersLog.h"
 #include "platform/Paths.h"
+#include "ui/WebLink.h"
 
 #include <QImage>
 #include <QNetworkDiskCache>
@@ -34,12 +35,7 @@ std::optional<QUrl> RemoteImageLoader::iconAddress(const std::optional<QString>&
     }
     const QByteArray encoded = text->toUtf8().toPercentEncoding(kQueryAllowed);
     const QUrl address(QString::fromLatin1(encoded), QUrl::StrictMode);
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || address.host().isEmpty() ||
-        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        return std::nullopt;
-    }
-    return address;
+    return WebLink::isWebAddress(address) ? std::optional<QUrl>(address) : std::nullopt;
 }
 
 RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
@@ -59,8 +55,7 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
     if (m_loading.contains(address) || m_failed.contains(address)) {
         return QPixmap();
     }
-    const QString scheme = address.scheme().toLower();
-    if (!address.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!WebLink::isWebAddress(address)) {
         fail(address, QStringLiteral("not an http or https address"));
         return QPixmap();
     }

@@ -161,25 +161,17 @@ void StreamingViewController::loadCountries() {
 }
 
 void StreamingViewController::loadFavouriteChannels() {
-    if (const auto ids = DefaultsKeys::favoriteStreamingChannelIds.value()) {
-        m_favouriteChannelsIDArray = *ids;
-        m_totalFavouriteChannels = m_catalogue.proxyChannelsWithIds(*ids);
-    } else {
-        m_favouriteChannelsIDArray.clear();
-        m_totalFavouriteChannels.clear();
-    }
-    m_favouriteChannels = m_totalFavouriteChannels;
+    ListHelpers::loadFavourites(
+        DefaultsKeys::favoriteStreamingChannelIds,
+        [this](const QList<qint16>& ids) { return m_catalogue.proxyChannelsWithIds(ids); },
+        m_favouriteChannelsIDArray, m_totalFavouriteChannels, m_favouriteChannels);
 }
 
 void StreamingViewController::loadFavouriteCountries() {
-    if (const auto ids = DefaultsKeys::favoriteStreamingCountryIds.value()) {
-        m_favouriteCountriesIDArray = *ids;
-        m_totalFavoriteCountries = m_catalogue.countriesWithIds(*ids);
-    } else {
-        m_favouriteCountriesIDArray.clear();
-        m_totalFavoriteCountries.clear();
-    }
-    m_favouriteCountries = m_totalFavoriteCountries;
+    ListHelpers::loadFavourites(
+        DefaultsKeys::favoriteStreamingCountryIds,
+        [this](const QList<qint16>& ids) { return m_catalogue.countriesWithIds(ids); },
+        m_favouriteCountriesIDArray, m_totalFavoriteCountries, m_favouriteCountries);
 }
 
 void StreamingViewController::reRead() {

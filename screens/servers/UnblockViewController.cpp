@@ -70,14 +70,9 @@ void UnblockViewController::loadCountries() {
 }
 
 void UnblockViewController::loadFavouriteCountries() {
-    if (const auto ids = m_favouritesKey.value()) {
-        m_favouriteCountriesIDArray = *ids;
-        m_totalFavoriteCountries = m_catalogue.countriesWithIds(*ids);
-    } else {
-        m_favouriteCountriesIDArray.clear();
-        m_totalFavoriteCountries.clear();
-    }
-    m_favouriteCountries = m_totalFavoriteCountries;
+    ListHelpers::loadFavourites(
+        m_favouritesKey, [this](const QList<qint16>& ids) { return m_catalogue.countriesWithIds(ids); },
+        m_favouriteCountriesIDArray, m_totalFavoriteCountries, m_favouriteCountries);
 }
 
 void UnblockViewController::reloadLists() {

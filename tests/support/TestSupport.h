@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
 namespace TestSupport {
@@ -18,6 +19,14 @@ inline bool waitUntil(const std::function<bool()>& condition, int milliseconds =
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs the event loop until every event and zero-time timer queued before the call has been
+// handled: a timer queued now is the sentinel, as it runs after those.
+inline bool processQueuedWork() {
+    bool reached = false;
+    QTimer::singleShot(0, QCoreApplication::instance(), [&reached] { reached = true; });
+    return waitUntil([&reached] { return reached; });
 }
 
 // Folder of the test's fixtures in the source tree.

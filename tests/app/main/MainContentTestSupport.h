@@ -113,7 +113,7 @@ inline ViewController* showMainContent() {
         return nullptr;
     }
     // The appearance: will appear at once, did appear on the next turn of the event loop.
-    QTest::qWait(20);
+    TestSupport::processQueuedWork();
     return content;
 }
 

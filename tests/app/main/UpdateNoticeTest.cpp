@@ -17,6 +17,7 @@
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetPresenter.h"
@@ -63,11 +64,11 @@ protected:
     // A pending notice as the back end describes it.
     static void pending(std::optional<bool> mandatory, const QString& html = QStringLiteral("<p>New!</p>")) {
         UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(UpdateNotice::isForceUpdateKey, true);
+        defaults.set(DefaultsKeys::isForceUpdate.name(), true);
         if (mandatory) {
-            defaults.set(UpdateNotice::isMandatoryKey, *mandatory);
+            defaults.set(DefaultsKeys::isForceUpdateMandatory.name(), *mandatory);
         }
-        defaults.set(UpdateNotice::htmlKey, html);
+        defaults.set(DefaultsKeys::forceUpdateHtml.name(), html);
     }
 
     // The real main window with its sheets, on the offscreen screen.
@@ -87,17 +88,17 @@ TEST_F(UpdateNoticeTest, TheCheckShowsNothingUnlessAnUpdateIsPendingWithItsManda
     ManualClock clock(utc("2026-06-01T12:00:00"));
     UserDefaults& defaults = UserDefaults::standard();
     UpdateNotice(clock).check();
-    defaults.set(UpdateNotice::isForceUpdateKey, false);
-    defaults.set(UpdateNotice::isMandatoryKey, true);
-    defaults.set(UpdateNotice::htmlKey, QStringLiteral("<p>x</p>"));
+    defaults.set(DefaultsKeys::isForceUpdate.name(), false);
+    defaults.set(DefaultsKeys::isForceUpdateMandatory.name(), true);
+    defaults.set(DefaultsKeys::forceUpdateHtml.name(), QStringLiteral("<p>x</p>"));
     UpdateNotice(clock).check();
     // Pending, but the mandatory flag is not stored: no notice at all.
-    defaults.set(UpdateNotice::isForceUpdateKey, true);
-    defaults.remove(UpdateNotice::isMandatoryKey);
+    defaults.set(DefaultsKeys::isForceUpdate.name(), true);
+    defaults.remove(DefaultsKeys::isForceUpdateMandatory.name());
     UpdateNotice(clock).check();
     // A text that is not a Boolean does not count as pending.
-    defaults.set(UpdateNotice::isForceUpdateKey, QStringLiteral("true"));
-    defaults.set(UpdateNotice::isMandatoryKey, true);
+    defaults.set(DefaultsKeys::isForceUpdate.name(), QStringLiteral("true"));
+    defaults.set(DefaultsKeys::isForceUpdateMandatory.name(), true);
     UpdateNotice(clock).check();
     EXPECT_TRUE(recorder->sheets.isEmpty());
     EXPECT_FALSE(defaults.contains(UpdateNotice::nextDateKey));
@@ -116,7 +117,7 @@ TEST_F(UpdateNoticeTest, TheCheckShowsNothingUnlessAnUpdateIsPendingWithItsManda
     EXPECT_FALSE(defaults.contains(UpdateNotice::nextDateKey));
 
     // Without the HTML text nothing is shown.
-    defaults.set(UpdateNotice::htmlKey, qint64(3));
+    defaults.set(DefaultsKeys::forceUpdateHtml.name(), qint64(3));
     UpdateNotice(clock).check();
     EXPECT_EQ(recorder->sheets.size(), 2);
 }
@@ -196,7 +197,7 @@ TEST_F(UpdateNoticeTest, DevserverPutsTheProgramInEachState) {
             EXPECT_EQ(recorder->sheets.at(0).options.value(QStringLiteral("quit_enable")).toBool(), c.quit);
         }
     }
-    EXPECT_EQ(UserDefaults::standard().string(UpdateNotice::fileUrlKey),
+    EXPECT_EQ(UserDefaults::standard().string(DefaultsKeys::forceUpdateFileUrl.name()),
               devserver.origin() + "/web/download");
     // The start page can be offered, or not.
     EXPECT_FALSE(GlobalConfig::showStartPagePopup());
@@ -228,11 +229,11 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     // Upgrade opens only a web address and leaves the sheet up.
     UserDefaults& defaults = UserDefaults::standard();
     for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x", ""}) {
-        defaults.set(UpdateNotice::fileUrlKey, QString::fromLatin1(address));
+        defaults.set(DefaultsKeys::forceUpdateFileUrl.name(), QString::fromLatin1(address));
         sheet->btnUpgrade->click();
     }
     EXPECT_TRUE(opened.isEmpty());
-    defaults.set(UpdateNotice::fileUrlKey, QStringLiteral("https://tarvo.example/download"));
+    defaults.set(DefaultsKeys::forceUpdateFileUrl.name(), QStringLiteral("https://tarvo.example/download"));
     sheet->btnUpgrade->click();
     EXPECT_EQ(opened, QStringList{"https://tarvo.example/download"});
     EXPECT_TRUE(sheet->isVisible());

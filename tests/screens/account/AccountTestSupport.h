@@ -79,7 +79,7 @@ inline TarvoWindowController* showInMainWindow(PlatformViewController* content) 
     controller->setContentViewController(content);
     controller->showWindow();
     p.windowController = controller;
-    QTest::qWait(20);
+    TestSupport::processQueuedWork();
     return controller;
 }
 

@@ -5,6 +5,7 @@
 #include "screens/account/SettingViewController.h"
 
 #include "DelegateTestSupport.h"
+#include "TestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItemSwitch.h"
 #include "platform/Bundle.h"
@@ -84,8 +85,7 @@ protected:
     }
     // Runs the did-appear step and the tab switch it schedules.
     void appeared() {
-        QTest::qWait(1);
-        QCoreApplication::processEvents();
+        TestSupport::processQueuedWork();
         clock.advance(0);
     }
     // The defaults file as the next launch reads it.
