@@ -747,11 +747,13 @@ protected:
     }
 
     // One connection, cancelled dial included: the screen's report, a dial, a disconnect, then a
-    // cancelled dial.
-    void connectDisconnectAndCancel() {
+    // cancelled dial. reportsBeforeDisconnect: how many reports to see arrive before the disconnect
+    // (each report is a request of its own, so two in flight at once may arrive in either order).
+    void connectDisconnectAndCancel(int reportsBeforeDisconnect = 0) {
         manager.sendConnectionDetail(QStringLiteral("beforeConnection"));
         connectChosenCountry(quickScript());
         ASSERT_TRUE(waitConnected());
+        ASSERT_TRUE(waitUntil([&] { return reports().size() >= reportsBeforeDisconnect; }));
         sdk->disconnectVPN();
         ASSERT_TRUE(waitForPhases(3));
         TunnelScript slow = quickScript();
@@ -768,7 +770,7 @@ protected:
 
 TEST_F(ConnectionReportWireTest, TheReportsGoOutInTheirOrderWhenTheSwitchIsOn) {
     GlobalConfigEntity().parse({{"sendEventToNetworkFramework", true}});
-    connectDisconnectAndCancel();
+    connectDisconnectAndCancel(2);
     // A last report as a sentinel: the cancel sent none before it.
     manager.sendConnectionDetail(QStringLiteral("beforeConnection"));
     ASSERT_TRUE(waitUntil([&] { return reports().size() >= 4; }));
