@@ -221,12 +221,11 @@ void ConnectedViewController::viewDidLoad() {
     m_downloadUsage->setEnabled(false);
     m_uploadUsage->setEnabled(false);
     m_didWorkView->hide();
-    UserDefaults::standard().set(QStringLiteral("App_IsConnectionMadeInThisSession"), true);
     NotificationCenter::defaultCenter().addObserver(this, kKillLauncherNotification,
                                                     [this](const Notification&) { pauseApp(); });
 
     styleButtonContainer(m_automaticButtonContainer, Qt::white, false);
-    styleButtonContainer(m_actionButtonContainer, QColor::fromRgbF(0.137f, 0.576f, 0.886f), true);
+    styleButtonContainer(m_actionButtonContainer, QColor::fromRgbF(0.137f, 0.576f, 0.886f), true, true);
     styleButtonContainer(m_timerViewBox, Qt::white, false);
     styleButtonContainer(m_didWorkView, QColor(250, 250, 250), true);
 
@@ -288,6 +287,9 @@ void ConnectedViewController::viewWillAppear() {
 
 void ConnectedViewController::viewDidAppear() {
     BaseViewController::viewDidAppear();
+    // The main content loads every screen when it is made, so the screen's own load says nothing
+    // about a connection; its appearance does (the connected phase shows it).
+    UserDefaults::standard().set(QStringLiteral("App_IsConnectionMadeInThisSession"), true);
     // The screen may be made before the SDK is set up; its traffic is followed from then on.
     attachStateListener();
     showFetchingLocation();

@@ -130,7 +130,12 @@ TEST(ConnectedClockTextTest, ElapsedSecondsReadAsTheTimeOfDayInGmt) {
 
 TEST_F(ConnectedScreenTest, FirstAppearanceAfterConnectingCountsFromTheAppearance) {
     connectSdk(clock.now().addSecs(-500));
+    ASSERT_TRUE(screen->isViewLoaded());
+    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("App_IsConnectionMadeInThisSession")))
+        << "a loaded screen is no connection";
     appear();
+    EXPECT_EQ(UserDefaults::standard().object(QStringLiteral("App_IsConnectionMadeInThisSession")),
+              QVariant(true));
     EXPECT_TRUE(DefaultsKeys::isTimerRunning.isTrue());
     EXPECT_TRUE(screen->isClockTicking());
     EXPECT_TRUE(screen->timerViewBox()->isHidden()) << "the first tick shows the digits";
