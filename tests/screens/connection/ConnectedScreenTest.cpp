@@ -19,6 +19,7 @@
 #include "vpn/AppManager.h"
 #include "vpn/ByteCountFormat.h"
 #include "vpn/DataTransmission.h"
+#include "vpn/MainScreenSwitch.h"
 #include "vpn/StateListener.h"
 #include "vpn/tunnelsdk/TunnelEngine.h"
 #include "vpn/tunnelsdk/TunnelEngineListener.h"
@@ -296,6 +297,25 @@ TEST_F(ConnectedScreenTest, DidItWorkPanelComesOncePerNewConnection) {
     appear();
     EXPECT_EQ(screen->didItWorkBottomConstraint(), 30);
     MixpanelManager::shared().setSink({});
+}
+
+TEST_F(ConnectedScreenTest, NoDisconnectsAndDialsTheStoredChoiceASecondLater) {
+    QList<ConnectionPhase> phases;
+    MainScreenSwitch::setHandler([&](ConnectionPhase phase) { phases.append(phase); });
+    UserDefaults::standard().set(QStringLiteral("iClientId"), 42);
+    DefaultsKeys::selectedCountryAutomatic.set(true);
+    connectSdk(clock.now());
+    AppManager::shared().isNewConnection = true;
+    appear();
+
+    screen->didItWorkNoBtn()->click();
+    EXPECT_EQ(driven->disconnects, 1);
+    clock.advance(999);
+    EXPECT_TRUE(phases.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(phases, QList<ConnectionPhase>{ConnectionPhase::Connecting});
+    EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QStringLiteral("Smart Connect"));
+    MainScreenSwitch::setHandler({});
 }
 
 TEST_F(ConnectedScreenTest, LocationFollowsTheChoice) {

@@ -3,9 +3,11 @@
 // once, the sign-in gate, the side-menu shortcut, the sign-out and the default protocol.
 #include "ServersTestSupport.h"
 #include "api/analytics/MixpanelManager.h"
+#include "app/Storyboard.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/connection/ConnectionScenes.h"
 #include "screens/connection/QuickViewController.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
@@ -254,6 +256,20 @@ TEST_F(QuickScreenTest, AppearanceKeepsTheDefaultProtocolAndTheListsOfTheSelecte
     screen->reloadLists();
     EXPECT_EQ(screen->totalCountries().size(), 5);
     EXPECT_EQ(screen->totalCities().size(), cities);
+}
+
+TEST(ConnectionScenesTest, TheTabContainerFindsTheConnectionScreensByName) {
+    registerConnectionScenes();
+    const std::vector<std::pair<const char*, const char*>> scenes{
+        {"QuickViewController", "QuickViewController"},
+        {"ConnectingViewController", "ConnectingViewController"},
+        {"ConnectedViewController", "ConnectedViewController"},
+    };
+    for (const auto& [scene, className] : scenes) {
+        std::unique_ptr<QObject> made(Storyboard::main().instantiateController(QString::fromLatin1(scene)));
+        ASSERT_NE(made, nullptr) << scene;
+        EXPECT_STREQ(made->metaObject()->className(), className);
+    }
 }
 
 TEST_F(QuickScreenTest, ConnectButtonIsReachableByAssistiveTechnology) {
