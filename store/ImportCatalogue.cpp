@@ -1,5 +1,6 @@
 #include "ImportCatalogue.h"
 
+#include "DataBaseFetchRequestManegar.h"
 #include "DataBaseManagar.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
@@ -11,10 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
-
-void saveDefaultProtocol(const DataBaseManagar& store) {
-    for (const auto& protocol : store.fetchRecords<Protocols>(Protocols::entityName())) {
+void saveCatalogueDefaultProtocol(const DataBaseFetchRequestManegar& catalogue) {
+    for (const auto& protocol : catalogue.allProtocols()) {
         const auto slug = protocol->slug();
         if (protocol->is_default() != 1 || !slug) {
             continue;
@@ -26,15 +25,13 @@ void saveDefaultProtocol(const DataBaseManagar& store) {
     }
 }
 
-} // namespace
-
 void importCatalogue(const QVariantMap& catalogue) {
     importCatalogue(DataBaseManagar::shared(), catalogue);
 }
 
 void importCatalogue(DataBaseManagar& store, const QVariantMap& catalogue) {
     store.saveCatalogue(catalogue);
-    saveDefaultProtocol(store);
+    saveCatalogueDefaultProtocol(DataBaseFetchRequestManegar(store));
 }
 
 void importCatalogueFromBundle() {

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+class DataBaseFetchRequestManegar;
 class DataBaseManagar;
 
 // The two entry points of the catalogue import, called by the application delegate on the main
@@ -20,3 +21,8 @@ void importCatalogue(DataBaseManagar& store, const QVariantMap& catalogue);
 // object writes a debug line.
 void importCatalogueFromBundle();
 void importCatalogueFromBundle(DataBaseManagar& store);
+
+// The default protocol of the catalogue as the import derives it (above): every Protocols row whose
+// is_default is 1 and that has a slug, in store order, writes the four "default_protocol" keys; the
+// last such row wins. Screens that keep the default protocol up to date use the same rule.
+void saveCatalogueDefaultProtocol(const DataBaseFetchRequestManegar& catalogue);

@@ -1,5 +1,6 @@
 #include "ConnectingViewController.h"
 
+#include "ButtonContainerStyle.h"
 #include "ConnectRoute.h"
 #include "ConnectionLog.h"
 #include "api/GlobalConfig.h"
@@ -22,7 +23,6 @@
 #include "vpn/MainScreenSwitch.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QUuid>
@@ -143,17 +143,8 @@ void ConnectingViewController::viewDidLoad() {
         [this](const Notification& notification) { connectToFailover(notification.userInfo); });
 
     m_buttonCancel->setCornerRadius(m_buttonCancel->minimumHeight() / 2.0);
-    for (QWidget* container : {m_actionButtonContainer.data(), m_cancelButtonContainer.data()}) {
-        container->setAutoFillBackground(true);
-        QPalette palette = container->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        container->setPalette(palette);
-    }
-    auto* shadow = new QGraphicsDropShadowEffect(m_actionButtonContainer);
-    shadow->setOffset(-1, -1);
-    shadow->setColor(QColor(192, 192, 192, 128));
-    shadow->setBlurRadius(2);
-    m_actionButtonContainer->setGraphicsEffect(shadow);
+    styleButtonContainer(m_actionButtonContainer, Qt::white, true);
+    styleButtonContainer(m_cancelButtonContainer, Qt::white, false);
 
     connect(m_buttonCancel, &QPushButton::clicked, this, &ConnectingViewController::cancelConnecting);
 }

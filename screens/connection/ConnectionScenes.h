@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the connection screens with the storyboard registry: the connecting screen (the main
-// storyboard's scene "ConnectingViewController") and the reconnect sheet (nib "ReconnectAlertController").
+// Registers the connection screens with the storyboard registry: the quick-connect, connecting and
+// connected screens (the main storyboard's scenes "QuickViewController", "ConnectingViewController"
+// and "ConnectedViewController") and the reconnect sheet (nib "ReconnectAlertController").
 void registerConnectionScenes();
