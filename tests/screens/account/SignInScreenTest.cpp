@@ -51,7 +51,7 @@ protected:
     }
 
     void type(const QString& username, const QString& password) {
-        login->usernameTextField()->setText(username);
+        login->usernameTextField()->setStringValue(username);
         login->passwordTextField()->setText(password);
     }
     QString password() const { return demo.value("password").toString(); }
@@ -105,8 +105,8 @@ TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {
     type(demo.value("username").toString(), QStringLiteral("wrong"));
     login->eyePasswordAction();
     EXPECT_TRUE(login->isPasswordShown());
-    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("wrong"));
-    login->showPasswordTextfield()->setText(password());
+    EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("wrong"));
+    login->showPasswordTextfield()->setStringValue(password());
 
     // What the defaults store says when the login event goes out.
     QVariantMap atLoginEvent;
@@ -212,7 +212,7 @@ TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
     EXPECT_TRUE(login->loginButton()->isEnabled());
     // The fields keep their texts for another try.
-    EXPECT_EQ(login->usernameTextField()->text(), demo.value("email").toString());
+    EXPECT_EQ(login->usernameTextField()->stringValue(), demo.value("email").toString());
     EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("not-the-password"));
     EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(message));
     EXPECT_FALSE(UserDefaults::standard().contains("isUserLoggedIn"));
@@ -249,7 +249,7 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
         {"absent", QVariant(), QString()},
     };
     login->view();
-    login->usernameTextField()->setText("someone");
+    login->usernameTextField()->setStringValue("someone");
     for (const Case& c : cases) {
         UserDefaults::standard().remove("App_LoginErrorMessage");
         Recorder recorder;
@@ -338,8 +338,8 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
     EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEyeShown"));
     EXPECT_TRUE(login->showPasswordTextfield()->isVisible());
     EXPECT_FALSE(login->passwordTextField()->isVisible());
-    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("abc"));
-    login->showPasswordTextfield()->setText("abcd");
+    EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("abc"));
+    login->showPasswordTextfield()->setStringValue("abcd");
     login->passwordEyeButton()->click();
     EXPECT_FALSE(login->isPasswordShown());
     EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("abcd"));
@@ -381,7 +381,7 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
         {"demo@example.com ", "Please provide valid email address"},
     };
     for (const Case& c : cases) {
-        forget->usernameTextField()->setText(QString::fromUtf8(c.typed));
+        forget->usernameTextField()->setStringValue(QString::fromUtf8(c.typed));
         forget->resetPasswordButton()->click();
         const auto [title, message] = waitForAlert();
         EXPECT_EQ(title, QStringLiteral("Error")) << c.typed;
@@ -393,13 +393,13 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(ForgetPasswordScreenTest, TheResetRequestCrossesTheWireAndShowsSuccess) {
-    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     forget->resetPasswordButton()->click();
     EXPECT_FALSE(forget->resetPasswordButton()->isEnabled());
     const auto [title, message] = waitForAlert();
     EXPECT_EQ(title, QStringLiteral("Success"));
     EXPECT_EQ(message, QStringLiteral("We have e-mailed your password reset link."));
-    EXPECT_TRUE(forget->usernameTextField()->text().isEmpty());
+    EXPECT_TRUE(forget->usernameTextField()->stringValue().isEmpty());
     EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
 
@@ -420,14 +420,14 @@ TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
     AppDelegate::shared()->createAccessToken([] {});
     ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
     ASSERT_TRUE(takeDevServerDown(devserver));
-    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     forget->resetPasswordButton()->click();
     auto [title, message] = waitForAlert();
     EXPECT_EQ(title, QStringLiteral("Error"));
     EXPECT_TRUE(message.startsWith(QStringLiteral("Error Domain=HttpRequestManager Code=-")))
         << message.toStdString();
     EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
-    EXPECT_EQ(forget->usernameTextField()->text(), QStringLiteral("demo@example.com"));
+    EXPECT_EQ(forget->usernameTextField()->stringValue(), QStringLiteral("demo@example.com"));
     answerAlert(true);
 
     // No token: the time-out ends the attempt.
