@@ -346,6 +346,41 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
     EXPECT_TRUE(login->passwordTextField()->isVisible());
 }
 
+TEST_F(SignInScreenTest, EachFieldsFocusLightsItsContainer) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    const QColor lit(39, 171, 247);
+    const auto colourOf = [](QFrame* container) {
+        return container->property("borderColor").value<QColor>();
+    };
+    struct Case {
+        const char* field;
+        QWidget* widget;
+        QFrame* lit;
+        QFrame* idle;
+    };
+    const Case cases[] = {
+        {"user name", login->usernameTextField(), login->usernameTxtFieldContainer(),
+         login->passwordTxtFieldContainer()},
+        {"masked password", login->passwordTextField(), login->passwordTxtFieldContainer(),
+         login->usernameTxtFieldContainer()},
+        {"user name again", login->usernameTextField(), login->usernameTxtFieldContainer(),
+         login->passwordTxtFieldContainer()},
+        {"plain password", login->showPasswordTextfield(), login->passwordTxtFieldContainer(),
+         login->usernameTxtFieldContainer()},
+    };
+    for (const Case& c : cases) {
+        if (c.widget == login->showPasswordTextfield()) {
+            login->passwordEyeButton()->click();
+        }
+        c.widget->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitUntil([&] { return c.widget->hasFocus(); }, 5000)) << c.field;
+        EXPECT_EQ(colourOf(c.lit), lit) << c.field;
+        EXPECT_NE(colourOf(c.idle), lit) << c.field;
+    }
+}
+
 TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
     EXPECT_FALSE(login->shouldPerformSegue(QStringLiteral("anything")));
     EXPECT_TRUE(login->shouldPerformSegue(LoginViewController::dismissingSegue));
@@ -368,6 +403,22 @@ protected:
     }
     QPointer<ForgetPasswordViewController> forget;
 };
+
+TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
+    QWidget* window = forget->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    EXPECT_FALSE(forget->usernameTxtFieldContainer()->property("borderColor").isValid());
+    forget->usernameTextField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));
+    EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
+              QColor(39, 171, 247));
+    forget->resetPasswordButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return forget->resetPasswordButton()->hasFocus(); }, 5000));
+    EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
+              QColor(39, 171, 247))
+        << "nothing takes the light away";
+}
 
 TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
     struct Case {
