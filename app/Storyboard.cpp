@@ -31,3 +31,7 @@ const Storyboard::Segue* Storyboard::segue(const QString& identifier) const {
     const auto found = m_segues.constFind(identifier);
     return found == m_segues.constEnd() ? nullptr : &*found;
 }
+
+void Storyboard::registerSegueClass(const QString& className, SegueFactory factory) {
+    m_segueClasses.insert(className, std::move(factory));
+}

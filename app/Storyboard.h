@@ -48,7 +48,13 @@ public:
     void unregisterSegue(const QString& identifier) { m_segues.remove(identifier); }
     const Segue* segue(const QString& identifier) const;
 
+    // The segue classes a segue can name, by class name ("CrossfadeSegue", "SplitViewSegue", ...):
+    // each makes the segue object of a run. None for a class that is not registered.
+    void registerSegueClass(const QString& className, SegueFactory factory);
+    SegueFactory segueClass(const QString& className) const { return m_segueClasses.value(className); }
+
 private:
     QHash<QString, Factory> m_factories;
     QHash<QString, Segue> m_segues;
+    QHash<QString, SegueFactory> m_segueClasses;
 };

@@ -1,5 +1,6 @@
 #include "PlatformViewController.h"
 
+#include "ChildTransition.h"
 #include "PresentationAnimator.h"
 #include "StoryboardSegue.h"
 #include "app/Storyboard.h"
@@ -214,8 +215,8 @@ void PlatformViewController::performSegue(const QString& identifier, QObject* se
 }
 
 void PlatformViewController::transitionFromViewController(PlatformViewController* from,
-                                                          PlatformViewController* to, unsigned options) {
-    Q_UNUSED(options); // the swap is immediate
+                                                          PlatformViewController* to, unsigned options,
+                                                          const std::function<void()>& completion) {
     if (!from || !to || from == to || !from->isViewLoaded()) {
         return;
     }
@@ -223,8 +224,21 @@ void PlatformViewController::transitionFromViewController(PlatformViewController
         addChildViewController(to);
     }
     QWidget* old = from->view();
+    QWidget* container = old->parentWidget();
+    const bool shown = container && old->isVisible();
+    const QRect slot = old->geometry();
+    const QPixmap before = shown ? old->grab() : QPixmap();
     putInPlaceOf(old, to->view());
     old->hide(); // the view stays with its controller, out of sight
+    if (m_transition) {
+        m_transition->setCurrentTime(m_transition->totalDuration()); // the last swap ends first
+    }
+    m_transition =
+        ChildTransition::run(shown ? container : nullptr, slot, before, to->view(), options, completion);
+}
+
+QParallelAnimationGroup* PlatformViewController::runningTransition() const {
+    return m_transition;
 }
 
 void PlatformViewController::putInPlaceOf(QWidget* old, QWidget* view) {

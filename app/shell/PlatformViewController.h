@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class PresentationAnimator;
 class QDialog;
+class QParallelAnimationGroup;
 class QWidget;
 class StoryboardSegue;
 
@@ -50,15 +52,23 @@ public:
     // animator's dismissal. Nothing when the controller is already presented.
     void presentWithAnimator(PlatformViewController* controller,
                              std::shared_ptr<PresentationAnimator> animator);
+    // Presents the controller in a pop-up next to the rectangle of the popover's view, on its
+    // preferred edge; a transient one closes on a click elsewhere. Nothing when it is already
+    // presented or there is no view to anchor at.
+    void presentAsPopover(PlatformViewController* controller, const PresentationMode::asPopover& popover);
     // Presents this controller through its parent as the mode says; nothing without a parent.
     void presentAs(const PresentationModeValue& mode);
     // Runs the storyboard segue of that identifier from this controller: its destination scene is
     // made (and belongs to this controller unless the segue gives it another parent), prepareForSegue
     // sees the segue, then it is performed. Nothing for an unknown identifier or a missing scene.
     void performSegue(const QString& identifier, QObject* sender = nullptr);
-    // Swaps the child controller's view for the other's in the same place (no completion).
+    // Swaps the child controller's view for the other's in the same place at once, and animates the
+    // swap over the place as the transition options say (see ChildTransition); the completion (when
+    // given) runs when that animation has ended, at once without one.
     void transitionFromViewController(PlatformViewController* from, PlatformViewController* to,
-                                      unsigned options);
+                                      unsigned options, const std::function<void()>& completion = {});
+    // The animation of the last swap while it runs (tests run it to its end); none otherwise.
+    QParallelAnimationGroup* runningTransition() const;
 
     // Puts the view in place of the current one (same parent, layout slot or frame); the old view is
     // left to the caller. Used to lift a view into a container for an animated presentation.
@@ -90,7 +100,6 @@ protected:
 
 private:
     void present(PlatformViewController* controller, bool asSheet);
-    void presentAsPopover(PlatformViewController* controller, const PresentationMode::asPopover& popover);
     // The view becomes this controller's (watched for appearance, forgotten when destroyed).
     void adoptView(QWidget* view);
     // The view takes the old one's place: central widget, layout slot or frame in the same parent.
@@ -105,5 +114,6 @@ private:
     QPointer<PlatformViewController> m_presenting;
     QPointer<QDialog> m_host;                         // the sheet or window this controller is presented in
     std::shared_ptr<PresentationAnimator> m_animator; // the animator this controller is presented with
+    QPointer<QParallelAnimationGroup> m_transition;   // the swap animating now
     bool m_appeared = false;
 };

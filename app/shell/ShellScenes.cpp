@@ -1,5 +1,6 @@
 #include "ShellScenes.h"
 
+#include "SegueClasses.h"
 #include "SplashViewController.h"
 #include "TarvoWindowController.h"
 #include "app/Storyboard.h"
@@ -7,6 +8,7 @@
 
 void registerShellScenes(Clock& clock) {
     Storyboard& main = Storyboard::main();
+    registerSegueClasses(main);
     main.registerController(QStringLiteral("TarvoWindowController"), [] {
         auto* controller = new TarvoWindowController();
         controller->setContentViewController(

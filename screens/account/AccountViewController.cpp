@@ -62,8 +62,8 @@ std::optional<QString> linkText(const External_Links& links, AccountViewControll
     return std::nullopt;
 }
 
-QPushButton* makeActionButton(const QString& title, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
+TRButton* makeActionButton(const QString& title, QWidget* parent) {
+    auto* button = new TRButton(title, parent);
     button->setAutoDefault(false);
     button->setMinimumSize(140, 36);
     button->setStyleSheet(

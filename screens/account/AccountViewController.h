@@ -5,6 +5,7 @@
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRButton.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,8 +38,8 @@ public:
     void setRequestTimeoutMs(int milliseconds) { m_attempt.setTimeoutMs(milliseconds); }
 
     QTableWidget* tableView() const { return m_tableView; }
-    QPushButton* btnLogout() const { return m_btnLogout; }
-    QPushButton* btnLogin() const { return m_btnLogin; }
+    TRButton* btnLogout() const { return m_btnLogout; }
+    TRButton* btnLogin() const { return m_btnLogin; }
     QPushButton* btnPrivacy() const { return m_btnPrivacy; }
     QPushButton* linkButton(Link link) const;
     qint64 clientId() const { return m_clientId; }
@@ -79,8 +80,8 @@ private:
     QList<std::shared_ptr<External_Links>> m_externalLinks;
 
     QPointer<QTableWidget> m_tableView;
-    QPointer<QPushButton> m_btnLogout;
-    QPointer<QPushButton> m_btnLogin;
+    QPointer<TRButton> m_btnLogout;
+    QPointer<TRButton> m_btnLogin;
     QPointer<QPushButton> m_btnPrivacy;
     QList<QPointer<QPushButton>> m_linkButtons;
 };

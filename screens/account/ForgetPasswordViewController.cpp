@@ -62,15 +62,14 @@ QWidget* ForgetPasswordViewController::loadView() {
     m_usernameTxtFieldContainer->setObjectName(QStringLiteral("usernameTxtFieldContainer"));
     auto* fieldLayout = new QHBoxLayout(m_usernameTxtFieldContainer);
     fieldLayout->setContentsMargins(8, 2, 8, 2);
-    m_usernameTextField = new QLineEdit(m_usernameTxtFieldContainer);
-    m_usernameTextField->setPlaceholderText(QStringLiteral("Email"));
-    m_usernameTextField->setAccessibleName(QStringLiteral("Email"));
-    m_usernameTextField->setFrame(false);
+    m_usernameTextField = new TRTextField(m_usernameTxtFieldContainer);
+    m_usernameTextField->setPlaceholderString(QStringLiteral("Email"));
+    m_usernameTextField->setFrameShape(QFrame::NoFrame);
     m_usernameTextField->setMinimumHeight(32);
     fieldLayout->addWidget(m_usernameTextField);
     layout->addWidget(m_usernameTxtFieldContainer);
 
-    m_resetPasswordButton = new QPushButton(QStringLiteral("Reset Password"), view);
+    m_resetPasswordButton = new TRButton(QStringLiteral("Reset Password"), view);
     m_resetPasswordButton->setAutoDefault(false);
     m_resetPasswordButton->setMinimumHeight(40);
     layout->addWidget(m_resetPasswordButton);
@@ -84,7 +83,7 @@ QWidget* ForgetPasswordViewController::loadView() {
 
 void ForgetPasswordViewController::viewDidLoad() {
     m_service.loadService(ServiceId::Auth);
-    m_usernameTextField->installEventFilter(this);
+    m_usernameTextField->setDelegate(this);
     const int radius = qRound(0.15 * m_resetPasswordButton->minimumHeight());
     m_resetPasswordButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }")
@@ -97,15 +96,14 @@ void ForgetPasswordViewController::viewDidLoad() {
     connect(m_backButton, &QPushButton::clicked, this, [this] { backButtonAction(); });
 }
 
-bool ForgetPasswordViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == m_usernameTextField) {
+void ForgetPasswordViewController::textFieldDidBecomeActive(TRTextField* field) {
+    if (field && field == m_usernameTextField) {
         // Nothing resets the colour once the field had the focus.
         m_usernameTxtFieldContainer->setProperty("borderColor", kFocusedBorder);
         m_usernameTxtFieldContainer->setStyleSheet(
             QStringLiteral("QFrame#usernameTxtFieldContainer { border: 1px solid %1; border-radius: 4px; }")
                 .arg(kFocusedBorder.name()));
     }
-    return BaseViewController::eventFilter(watched, event);
 }
 
 void ForgetPasswordViewController::backButtonAction() {
@@ -114,7 +112,7 @@ void ForgetPasswordViewController::backButtonAction() {
 
 void ForgetPasswordViewController::submit() {
     view();
-    const QString email = m_usernameTextField->text();
+    const QString email = m_usernameTextField->stringValue();
     if (email.isEmpty()) {
         showAlert(QStringLiteral("Error"), QStringLiteral("Please provide email"));
         return;

@@ -4,10 +4,12 @@
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRButton.h"
+#include "ui/TRTextField.h"
+#include "ui/TRTextFieldDelegate.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
@@ -21,7 +23,7 @@ class AuthResponse;
 // (the field is then emptied) or "Error". The gate reports no failed token request: an attempt
 // that has had no answer after the request time-out (30 s) takes the overlay down and shows the
 // time-out error. Main thread only.
-class ForgetPasswordViewController : public BaseViewController {
+class ForgetPasswordViewController : public BaseViewController, public TRTextFieldDelegate {
     Q_OBJECT
 public:
     using AccessTokenGate = RequestAttempt::AccessTokenGate;
@@ -33,9 +35,9 @@ public:
     void setRequestTimeoutMs(int milliseconds) { m_attempt.setTimeoutMs(milliseconds); }
     Service& service() { return m_service; }
 
-    QLineEdit* usernameTextField() const { return m_usernameTextField; }
+    TRTextField* usernameTextField() const { return m_usernameTextField; }
     QFrame* usernameTxtFieldContainer() const { return m_usernameTxtFieldContainer; }
-    QPushButton* resetPasswordButton() const { return m_resetPasswordButton; }
+    TRButton* resetPasswordButton() const { return m_resetPasswordButton; }
     QPushButton* backButton() const { return m_backButton; }
     QLabel* versionLabel() const { return m_versionLabel; }
 
@@ -44,10 +46,14 @@ public:
     // The back button: the screen dismisses itself.
     void backButtonAction();
 
+    // The field's focus lights its container (and the light stays); the end of an edit changes
+    // nothing.
+    void textFieldDidBecomeActive(TRTextField* field) override;
+    void textFieldDidEndEditing(TRTextField* field) override { Q_UNUSED(field); }
+
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void handleReply(const std::shared_ptr<AuthResponse>& reply);
@@ -57,9 +63,9 @@ private:
     AccessTokenGate m_accessTokenGate;
     RequestAttempt m_attempt;
 
-    QPointer<QLineEdit> m_usernameTextField;
+    QPointer<TRTextField> m_usernameTextField;
     QPointer<QFrame> m_usernameTxtFieldContainer;
-    QPointer<QPushButton> m_resetPasswordButton;
+    QPointer<TRButton> m_resetPasswordButton;
     QPointer<QPushButton> m_backButton;
     QPointer<QLabel> m_versionLabel;
 };

@@ -32,6 +32,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <type_traits>
 
 namespace {
 
@@ -74,11 +75,15 @@ std::optional<QString> headerMessage(const QVariantMap& header) {
     return std::nullopt;
 }
 
-QLineEdit* makeField(const QString& placeholder, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setPlaceholderText(placeholder);
-    field->setAccessibleName(placeholder);
-    field->setFrame(false);
+// A frameless field of the toolkit, its placeholder also its accessible name.
+template <class Field> Field* makeField(const QString& placeholder, QWidget* parent) {
+    auto* field = new Field(parent);
+    field->setPlaceholderString(placeholder);
+    if constexpr (std::is_base_of_v<QLineEdit, Field>) {
+        field->setFrame(false);
+    } else {
+        field->setFrameShape(QFrame::NoFrame);
+    }
     field->setMinimumHeight(32);
     return field;
 }
@@ -122,16 +127,17 @@ QWidget* LoginViewController::loadView() {
     m_usernameTxtFieldContainer = makeContainer(QStringLiteral("usernameTxtFieldContainer"), view);
     auto* usernameLayout = new QHBoxLayout(m_usernameTxtFieldContainer);
     usernameLayout->setContentsMargins(8, 2, 8, 2);
-    m_usernameTextField = makeField(QStringLiteral("Email or Username"), m_usernameTxtFieldContainer);
+    m_usernameTextField =
+        makeField<TRTextField>(QStringLiteral("Email or Username"), m_usernameTxtFieldContainer);
     usernameLayout->addWidget(m_usernameTextField);
     layout->addWidget(m_usernameTxtFieldContainer);
 
     m_passwordTxtFieldContainer = makeContainer(QStringLiteral("passwordTxtFieldContainer"), view);
     auto* passwordLayout = new QHBoxLayout(m_passwordTxtFieldContainer);
     passwordLayout->setContentsMargins(8, 2, 4, 2);
-    m_passwordTextField = makeField(QStringLiteral("Password"), m_passwordTxtFieldContainer);
-    m_passwordTextField->setEchoMode(QLineEdit::Password);
-    m_showPasswordTextfield = makeField(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_passwordTextField =
+        makeField<TRSecureTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_showPasswordTextfield = makeField<TRTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield->hide();
     m_passwordEyeButton = new QToolButton(m_passwordTxtFieldContainer);
     m_passwordEyeButton->setText(QStringLiteral("Show"));
@@ -149,7 +155,7 @@ QWidget* LoginViewController::loadView() {
     m_forgetPassButton->setAutoDefault(false);
     layout->addWidget(m_forgetPassButton, 0, Qt::AlignRight);
 
-    m_loginButton = new QPushButton(QStringLiteral("Sign In"), view);
+    m_loginButton = new TRButton(QStringLiteral("Sign In"), view);
     m_loginButton->setAutoDefault(false);
     m_loginButton->setMinimumHeight(40);
     layout->addWidget(m_loginButton);
@@ -175,10 +181,9 @@ void LoginViewController::viewDidLoad() {
 void LoginViewController::setUpView() {
     // The screen takes the fields' focus reports; Return in a field does nothing (no button is a
     // default button, and returnPressed is not connected).
-    for (QLineEdit* field :
-         {m_usernameTextField.data(), m_showPasswordTextfield.data(), m_passwordTextField.data()}) {
-        field->installEventFilter(this);
-    }
+    m_usernameTextField->setDelegate(this);
+    m_showPasswordTextfield->setDelegate(this);
+    m_passwordTextField->setDelegate(this);
     const int radius = m_loginButton->minimumHeight() / 2;
     m_loginButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }"
@@ -194,15 +199,12 @@ void LoginViewController::setUpView() {
     connect(m_closeButton, &QPushButton::clicked, this, [this] { performSegue(dismissingSegue); });
 }
 
-bool LoginViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
-        if (watched == m_usernameTextField) {
-            highlightUsernameContainer();
-        } else if (watched == m_passwordTextField || watched == m_showPasswordTextfield) {
-            highlightPasswordContainer();
-        }
+void LoginViewController::textFieldDidBecomeActive(TRTextField* field) {
+    if (field && field == m_usernameTextField) {
+        highlightUsernameContainer();
+    } else {
+        highlightPasswordContainer();
     }
-    return BaseViewController::eventFilter(watched, event);
 }
 
 void LoginViewController::highlightUsernameContainer() {
@@ -219,7 +221,7 @@ void LoginViewController::eyePasswordAction() {
     view();
     if (m_eyeImageName == kEyeMasked) {
         m_eyeImageName = kEyeShown;
-        m_showPasswordTextfield->setText(m_passwordTextField->text());
+        m_showPasswordTextfield->setStringValue(m_passwordTextField->text());
         m_showPasswordTextfield->show();
         m_passwordTextField->hide();
         m_isPasswordShown = true;
@@ -228,7 +230,7 @@ void LoginViewController::eyePasswordAction() {
         m_passwordEyeButton->setChecked(true);
     } else {
         m_eyeImageName = kEyeMasked;
-        m_passwordTextField->setText(m_showPasswordTextfield->text());
+        m_passwordTextField->setText(m_showPasswordTextfield->stringValue());
         m_passwordTextField->show();
         m_showPasswordTextfield->hide();
         m_isPasswordShown = false;
@@ -240,13 +242,13 @@ void LoginViewController::eyePasswordAction() {
 
 void LoginViewController::signInAction() {
     view();
-    const QString username = m_usernameTextField->text();
+    const QString username = m_usernameTextField->stringValue();
     if (username.isEmpty()) {
         showAlert(QStringLiteral("Error"), L("Please provide valid email or username."));
         return;
     }
     const QString password =
-        m_isPasswordShown ? m_showPasswordTextfield->text() : m_passwordTextField->text();
+        m_isPasswordShown ? m_showPasswordTextfield->stringValue() : m_passwordTextField->text();
     if (password.isEmpty()) {
         showAlert(QStringLiteral("Error"), L("Please provide password"));
         return;
@@ -370,8 +372,8 @@ void LoginViewController::handleFailure(const ApiError& error) {
 void LoginViewController::trackLoginFailure(qint64 code, const AuthResponse* reply) {
     QVariantMap properties;
     if (m_usernameTextField) {
-        properties.insert(QStringLiteral("App_Email"), m_usernameTextField->text());
-        properties.insert(QStringLiteral("App_Username"), m_usernameTextField->text());
+        properties.insert(QStringLiteral("App_Email"), m_usernameTextField->stringValue());
+        properties.insert(QStringLiteral("App_Username"), m_usernameTextField->stringValue());
     }
     properties.insert(QStringLiteral("App_HttpStatusCode"), code);
     if (reply && reply->response) {

@@ -4,10 +4,14 @@
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRButton.h"
+#include "ui/TRSecureTextField.h"
+#include "ui/TRSecureTextFieldDelegate.h"
+#include "ui/TRTextField.h"
+#include "ui/TRTextFieldDelegate.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -30,7 +34,9 @@ class AuthResponse;
 //
 // The gate reports no failed token request: an attempt that has had no answer after the request
 // time-out (30 s) takes the overlay down and shows the time-out error. Main thread only.
-class LoginViewController : public BaseViewController {
+class LoginViewController : public BaseViewController,
+                            public TRTextFieldDelegate,
+                            public TRSecureTextFieldDelegate {
     Q_OBJECT
 public:
     static inline const QString forgetPasswordSegue = QStringLiteral("forgetPasswordSegue");
@@ -46,12 +52,12 @@ public:
     Service& service() { return m_service; }
 
     // The view's controls; none before the view is loaded.
-    QLineEdit* usernameTextField() const { return m_usernameTextField; }
-    QLineEdit* showPasswordTextfield() const { return m_showPasswordTextfield; }
-    QLineEdit* passwordTextField() const { return m_passwordTextField; }
+    TRTextField* usernameTextField() const override { return m_usernameTextField; }
+    TRTextField* showPasswordTextfield() const { return m_showPasswordTextfield; }
+    TRSecureTextField* passwordTextField() const { return m_passwordTextField; }
     QFrame* usernameTxtFieldContainer() const { return m_usernameTxtFieldContainer; }
     QFrame* passwordTxtFieldContainer() const { return m_passwordTxtFieldContainer; }
-    QPushButton* loginButton() const { return m_loginButton; }
+    TRButton* loginButton() const { return m_loginButton; }
     QPushButton* forgetPassButton() const { return m_forgetPassButton; }
     QToolButton* passwordEyeButton() const { return m_passwordEyeButton; }
     QLabel* versionLabel() const { return m_versionLabel; }
@@ -65,8 +71,12 @@ public:
     void requestLogin(const std::shared_ptr<AuthInput>& input);
     // The eye button: masked <-> shown, the text copied across.
     void eyePasswordAction();
-    void highlightUsernameContainer();
-    void highlightPasswordContainer();
+    void highlightUsernameContainer() override;
+    void highlightPasswordContainer() override;
+    // The fields' focus reports: the user-name field lights its container, any other field the
+    // password container. The end of an edit changes nothing.
+    void textFieldDidBecomeActive(TRTextField* field) override;
+    void textFieldDidEndEditing(TRTextField* field) override { Q_UNUSED(field); }
 
     // The segue rule: "forgetPasswordSegue" only while this screen presents nothing, "dismissing"
     // always, any other never.
@@ -86,7 +96,6 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpView();
@@ -97,12 +106,12 @@ private:
     AccessTokenGate m_accessTokenGate;
     RequestAttempt m_attempt;
 
-    QPointer<QLineEdit> m_usernameTextField;
-    QPointer<QLineEdit> m_showPasswordTextfield;
-    QPointer<QLineEdit> m_passwordTextField;
+    QPointer<TRTextField> m_usernameTextField;
+    QPointer<TRTextField> m_showPasswordTextfield;
+    QPointer<TRSecureTextField> m_passwordTextField;
     QPointer<QFrame> m_usernameTxtFieldContainer;
     QPointer<QFrame> m_passwordTxtFieldContainer;
-    QPointer<QPushButton> m_loginButton;
+    QPointer<TRButton> m_loginButton;
     QPointer<QPushButton> m_forgetPassButton;
     QPointer<QPushButton> m_closeButton;
     QPointer<QLabel> m_versionLabel;

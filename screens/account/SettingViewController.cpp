@@ -13,7 +13,6 @@
 #include "store/entities/Protocols.h"
 #include "vpn/AppManager.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
@@ -118,12 +117,13 @@ QWidget* SettingViewController::loadView() {
 
     // The tab buttons of the general, connection and third tabs.
     auto* buttons = new QHBoxLayout();
-    m_generalBtn = new QPushButton(QStringLiteral("General"), view);
-    m_connectionBtn = new QPushButton(QStringLiteral("Protocol"), view);
-    m_iksBtn = new QPushButton(QStringLiteral("Security"), view);
-    for (QPushButton* button : {m_generalBtn.data(), m_connectionBtn.data(), m_iksBtn.data()}) {
+    m_generalBtn = new TRButton(QStringLiteral("General"), view);
+    m_connectionBtn = new TRButton(QStringLiteral("Protocol"), view);
+    m_iksBtn = new TRButton(QStringLiteral("Security"), view);
+    for (TRButton* button : {m_generalBtn.data(), m_connectionBtn.data(), m_iksBtn.data()}) {
         button->setCheckable(true);
         button->setFlat(true);
+        button->setStyleSheet(QStringLiteral("QPushButton { border: 0; }"));
         button->setAccessibleName(button->text());
         connect(button, &QPushButton::clicked, this, [this, button] { selectTabButton(button); });
         buttons->addWidget(button);
@@ -155,12 +155,14 @@ QWidget* SettingViewController::makeGeneralTab() {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
-    m_redialButton = new QCheckBox(QStringLiteral("Redial when the VPN disconnects unexpectedly"), page);
-    m_launchOnSystemStart = new QCheckBox(QStringLiteral("Launch Tarvo at login"), page);
-    m_autoConnect = new QCheckBox(QStringLiteral("Connect when Tarvo starts"), page);
-    m_disconnectVPN = new QCheckBox(QStringLiteral("Disconnect the VPN when Tarvo quits"), page);
-    for (QCheckBox* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
-                           m_disconnectVPN.data()}) {
+    m_redialButton =
+        new TRCheckBoxButton(QStringLiteral("Redial when the VPN disconnects unexpectedly"), page);
+    m_launchOnSystemStart = new TRCheckBoxButton(QStringLiteral("Launch Tarvo at login"), page);
+    m_autoConnect = new TRCheckBoxButton(QStringLiteral("Connect when Tarvo starts"), page);
+    m_disconnectVPN = new TRCheckBoxButton(QStringLiteral("Disconnect the VPN when Tarvo quits"), page);
+    for (TRCheckBoxButton* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
+                                  m_disconnectVPN.data()}) {
+        box->setFont(page->font()); // the screen's own font, not the check box's larger default
         box->setObjectName(keyOf(box));
         box->setAccessibleName(box->text());
         connect(box, &QCheckBox::clicked, this, [this, box] { radioButtonAction(box); });
@@ -169,7 +171,7 @@ QWidget* SettingViewController::makeGeneralTab() {
 
     auto* purposeRow = new QHBoxLayout();
     auto* purposeCaption = new QLabel(QStringLiteral("Default purpose"), page);
-    m_selectModeBtn = new QPushButton(QStringLiteral("Smart Connect"), page);
+    m_selectModeBtn = new TRButton(QStringLiteral("Smart Connect"), page);
     m_selectModeBtn->setObjectName(QStringLiteral("selectModeBtn"));
     m_selectModeBtn->setAccessibleName(QStringLiteral("Default purpose"));
     m_selectModeBtn->setMinimumWidth(180);
@@ -193,10 +195,10 @@ QWidget* SettingViewController::makeConnectionTab() {
     auto* layout = new QVBoxLayout(page);
     layout->setSpacing(12);
     auto* buttons = new QHBoxLayout();
-    m_automaticBtn = new QPushButton(kAutomatic, page);
-    m_ipsecBtn = new QPushButton(QStringLiteral("IPSec"), page);
-    m_ikevBtn = new QPushButton(QStringLiteral("IKEv"), page);
-    for (QPushButton* button : {m_automaticBtn.data(), m_ipsecBtn.data(), m_ikevBtn.data()}) {
+    m_automaticBtn = new TRButton(kAutomatic, page);
+    m_ipsecBtn = new TRButton(QStringLiteral("IPSec"), page);
+    m_ikevBtn = new TRButton(QStringLiteral("IKEv"), page);
+    for (TRButton* button : {m_automaticBtn.data(), m_ipsecBtn.data(), m_ikevBtn.data()}) {
         button->setFixedHeight(kProtocolButtonHeight);
         button->setMinimumWidth(110);
         button->setAccessibleName(button->text());
@@ -214,7 +216,8 @@ QWidget* SettingViewController::makeConnectionTab() {
     m_descriptionLabel->setStyleSheet(QStringLiteral("color: rgb(110,110,110);"));
     layout->addWidget(m_descriptionLabel);
 
-    m_automaticProtoButton = new QCheckBox(QStringLiteral("Choose the protocol automatically"), page);
+    m_automaticProtoButton = new TRCheckBoxButton(QStringLiteral("Choose the protocol automatically"), page);
+    m_automaticProtoButton->setFont(page->font());
     m_automaticProtoButton->setObjectName(QStringLiteral("automaticProtoButton"));
     m_automaticProtoButton->setAccessibleName(m_automaticProtoButton->text());
     connect(m_automaticProtoButton, &QCheckBox::clicked, this, [this] { automaticProtocolButtonAction(); });
@@ -225,7 +228,7 @@ QWidget* SettingViewController::makeConnectionTab() {
     m_protocolListBox->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QHBoxLayout(m_protocolListBox);
     m_selectProtocolLabel = new QLabel(QStringLiteral("Protocol"), m_protocolListBox);
-    m_protocolListButton = new QPushButton(m_protocolListBox);
+    m_protocolListButton = new TRButton(QString(), m_protocolListBox);
     m_protocolListButton->setObjectName(QStringLiteral("protocolListButton"));
     m_protocolListButton->setProperty("tag", protocolListTag);
     m_protocolListButton->setAccessibleName(QStringLiteral("Protocol"));
@@ -332,16 +335,18 @@ void SettingViewController::selectSettingTab(int segment) {
     });
 }
 
-void SettingViewController::selectTabButton(QPushButton* sender) {
-    const QList<QPushButton*> buttons{m_generalBtn, m_connectionBtn, m_iksBtn};
-    for (QPushButton* button : buttons) {
+void SettingViewController::selectTabButton(TRButton* sender) {
+    const QList<TRButton*> buttons{m_generalBtn, m_connectionBtn, m_iksBtn};
+    for (TRButton* button : buttons) {
         if (!button) {
             continue;
         }
         const bool chosen = button == sender;
         button->setChecked(chosen);
-        button->setStyleSheet(QStringLiteral("QPushButton { border: 0; font-size: 14px; color: %1; }")
-                                  .arg(colourText(chosen ? kChosenTabColour : kOtherTabColour)));
+        QFont font = button->font();
+        font.setPixelSize(14);
+        button->setFont(font); // the button measures its title in the font it is drawn in
+        button->updateAttributedTitle(font, chosen ? kChosenTabColour : kOtherTabColour);
     }
     if (!m_tabView) {
         return;
@@ -374,9 +379,10 @@ QString SettingViewController::keyOf(const QCheckBox* box) const {
 }
 
 void SettingViewController::loadGeneralSettings() {
-    for (QCheckBox* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
-                           m_disconnectVPN.data()}) {
+    for (TRCheckBoxButton* box : {m_redialButton.data(), m_launchOnSystemStart.data(), m_autoConnect.data(),
+                                  m_disconnectVPN.data()}) {
         if (box) {
+            box->updateAttributedTitle();
             const QString key = keyOf(box);
             box->setChecked(UserDefaults::standard().holdsBool(key) &&
                             UserDefaults::standard().boolValue(key));
@@ -566,9 +572,8 @@ void SettingViewController::setAutomaticProtocolEnabled(bool on) {
     }
 }
 
-void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row, QPushButton* button,
-                                          const QList<QPushButton*>& otherButtons,
-                                          const QString& description) {
+void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
+                                          const QList<TRButton*>& otherButtons, const QString& description) {
     if (!row) {
         return;
     }
@@ -579,17 +584,21 @@ void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row,
 
     const int radius = (m_ikevBtn ? m_ikevBtn->height() : kProtocolButtonHeight) / 2;
     if (button) {
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 0; border-radius: %2px;"
-                                             " color: white; }")
-                                  .arg(colourText(kChosenProtocolColour))
-                                  .arg(radius));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: 0; border-radius: %2px; }")
+                .arg(colourText(kChosenProtocolColour))
+                .arg(radius));
+        button->setTextColor(QColor(Qt::white));
+        button->updateAttributedTitle();
     }
-    for (QPushButton* other : otherButtons) {
+    for (TRButton* other : otherButtons) {
         if (other) {
             other->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 2px solid %1;"
-                                                " border-radius: %2px; color: green; }")
+                                                " border-radius: %2px; }")
                                      .arg(colourText(kProtocolBorderColour))
                                      .arg(radius));
+            other->setTextColor(QColor(Qt::darkGreen));
+            other->updateAttributedTitle();
         }
     }
     // The chosen protocol's own description.
@@ -608,8 +617,8 @@ void SettingViewController::automaticBtnPressed() {
     setAutomaticProtocolEnabled(true);
 }
 
-void SettingViewController::chooseProtocolButton(const QString& slug, QPushButton* button,
-                                                 const QList<QPushButton*>& others) {
+void SettingViewController::chooseProtocolButton(const QString& slug, TRButton* button,
+                                                 const QList<TRButton*>& others) {
     m_isDefaultProtocolActivated = false;
     setAutomaticProtocolEnabled(false);
     const auto row = protocolWithSlug(slug);

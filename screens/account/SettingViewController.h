@@ -2,8 +2,9 @@
 
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRButton.h"
+#include "ui/TRCheckBoxButton.h"
 
-#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QList>
@@ -47,22 +48,22 @@ public:
     // The view's parts; none before the view is loaded.
     QTabBar* settingTabControl() const { return m_settingTabControl; }
     QStackedWidget* tabView() const { return m_tabView; }
-    QPushButton* generalBtn() const { return m_generalBtn; }
-    QPushButton* connectionBtn() const { return m_connectionBtn; }
-    QPushButton* iksBtn() const { return m_iksBtn; }
-    QCheckBox* redialButton() const { return m_redialButton; }
-    QCheckBox* launchOnSystemStart() const { return m_launchOnSystemStart; }
-    QCheckBox* autoConnect() const { return m_autoConnect; }
-    QCheckBox* disconnectVPN() const { return m_disconnectVPN; }
-    QPushButton* selectModeBtn() const { return m_selectModeBtn; }
+    TRButton* generalBtn() const { return m_generalBtn; }
+    TRButton* connectionBtn() const { return m_connectionBtn; }
+    TRButton* iksBtn() const { return m_iksBtn; }
+    TRCheckBoxButton* redialButton() const { return m_redialButton; }
+    TRCheckBoxButton* launchOnSystemStart() const { return m_launchOnSystemStart; }
+    TRCheckBoxButton* autoConnect() const { return m_autoConnect; }
+    TRCheckBoxButton* disconnectVPN() const { return m_disconnectVPN; }
+    TRButton* selectModeBtn() const { return m_selectModeBtn; }
     QTableWidget* purposeTableView() const { return m_purposeTableView; }
-    QPushButton* automaticBtn() const { return m_automaticBtn; }
-    QPushButton* ipsecBtn() const { return m_ipsecBtn; }
-    QPushButton* ikevBtn() const { return m_ikevBtn; }
-    QCheckBox* automaticProtoButton() const { return m_automaticProtoButton; }
+    TRButton* automaticBtn() const { return m_automaticBtn; }
+    TRButton* ipsecBtn() const { return m_ipsecBtn; }
+    TRButton* ikevBtn() const { return m_ikevBtn; }
+    TRCheckBoxButton* automaticProtoButton() const { return m_automaticProtoButton; }
     QFrame* protocolListBox() const { return m_protocolListBox; }
     QLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
-    QPushButton* protocolListButton() const { return m_protocolListButton; }
+    TRButton* protocolListButton() const { return m_protocolListButton; }
     QTableWidget* protocolTableView() const { return m_protocolTableView; }
     QLabel* descriptionLabel() const { return m_descriptionLabel; }
     QLabel* versionLabel() const { return m_versionLabel; }
@@ -76,7 +77,7 @@ public:
     // after the current event.
     void selectSettingTab(int segment);
     // The tab buttons: generalBtn, connectionBtn and iksBtn choose tabs 0, 1 and 2.
-    void selectTabButton(QPushButton* sender);
+    void selectTabButton(TRButton* sender);
 
     // The four switches from their keys (on only for a stored Boolean true).
     void loadGeneralSettings();
@@ -125,9 +126,9 @@ private:
     void reloadPurposeList();
     void reloadProtocolList();
     void openList(QTableWidget* list, int rows);
-    void applyProtocol(const std::shared_ptr<Protocols>& row, QPushButton* button,
-                       const QList<QPushButton*>& otherButtons, const QString& description);
-    void chooseProtocolButton(const QString& slug, QPushButton* button, const QList<QPushButton*>& others);
+    void applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
+                       const QList<TRButton*>& otherButtons, const QString& description);
+    void chooseProtocolButton(const QString& slug, TRButton* button, const QList<TRButton*>& others);
     std::shared_ptr<Protocols> defaultProtocol() const;
     std::shared_ptr<Protocols> protocolWithSlug(const QString& slug) const;
     void storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family);
@@ -138,22 +139,22 @@ private:
 
     QPointer<QTabBar> m_settingTabControl;
     QPointer<QStackedWidget> m_tabView;
-    QPointer<QPushButton> m_generalBtn;
-    QPointer<QPushButton> m_connectionBtn;
-    QPointer<QPushButton> m_iksBtn;
-    QPointer<QCheckBox> m_redialButton;
-    QPointer<QCheckBox> m_launchOnSystemStart;
-    QPointer<QCheckBox> m_autoConnect;
-    QPointer<QCheckBox> m_disconnectVPN;
-    QPointer<QPushButton> m_selectModeBtn;
+    QPointer<TRButton> m_generalBtn;
+    QPointer<TRButton> m_connectionBtn;
+    QPointer<TRButton> m_iksBtn;
+    QPointer<TRCheckBoxButton> m_redialButton;
+    QPointer<TRCheckBoxButton> m_launchOnSystemStart;
+    QPointer<TRCheckBoxButton> m_autoConnect;
+    QPointer<TRCheckBoxButton> m_disconnectVPN;
+    QPointer<TRButton> m_selectModeBtn;
     QPointer<QTableWidget> m_purposeTableView;
-    QPointer<QPushButton> m_automaticBtn;
-    QPointer<QPushButton> m_ipsecBtn;
-    QPointer<QPushButton> m_ikevBtn;
-    QPointer<QCheckBox> m_automaticProtoButton;
+    QPointer<TRButton> m_automaticBtn;
+    QPointer<TRButton> m_ipsecBtn;
+    QPointer<TRButton> m_ikevBtn;
+    QPointer<TRCheckBoxButton> m_automaticProtoButton;
     QPointer<QFrame> m_protocolListBox;
     QPointer<QLabel> m_selectProtocolLabel;
-    QPointer<QPushButton> m_protocolListButton;
+    QPointer<TRButton> m_protocolListButton;
     QPointer<QTableWidget> m_protocolTableView;
     QPointer<QLabel> m_descriptionLabel;
     QPointer<QLabel> m_versionLabel;

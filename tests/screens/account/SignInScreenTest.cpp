@@ -51,7 +51,7 @@ protected:
     }
 
     void type(const QString& username, const QString& password) {
-        login->usernameTextField()->setText(username);
+        login->usernameTextField()->setStringValue(username);
         login->passwordTextField()->setText(password);
     }
     QString password() const { return demo.value("password").toString(); }
@@ -105,8 +105,8 @@ TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {
     type(demo.value("username").toString(), QStringLiteral("wrong"));
     login->eyePasswordAction();
     EXPECT_TRUE(login->isPasswordShown());
-    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("wrong"));
-    login->showPasswordTextfield()->setText(password());
+    EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("wrong"));
+    login->showPasswordTextfield()->setStringValue(password());
 
     // What the defaults store says when the login event goes out.
     QVariantMap atLoginEvent;
@@ -212,7 +212,7 @@ TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
     EXPECT_TRUE(login->loginButton()->isEnabled());
     // The fields keep their texts for another try.
-    EXPECT_EQ(login->usernameTextField()->text(), demo.value("email").toString());
+    EXPECT_EQ(login->usernameTextField()->stringValue(), demo.value("email").toString());
     EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("not-the-password"));
     EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(message));
     EXPECT_FALSE(UserDefaults::standard().contains("isUserLoggedIn"));
@@ -249,7 +249,7 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
         {"absent", QVariant(), QString()},
     };
     login->view();
-    login->usernameTextField()->setText("someone");
+    login->usernameTextField()->setStringValue("someone");
     for (const Case& c : cases) {
         UserDefaults::standard().remove("App_LoginErrorMessage");
         Recorder recorder;
@@ -338,12 +338,47 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
     EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEyeShown"));
     EXPECT_TRUE(login->showPasswordTextfield()->isVisible());
     EXPECT_FALSE(login->passwordTextField()->isVisible());
-    EXPECT_EQ(login->showPasswordTextfield()->text(), QStringLiteral("abc"));
-    login->showPasswordTextfield()->setText("abcd");
+    EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("abc"));
+    login->showPasswordTextfield()->setStringValue("abcd");
     login->passwordEyeButton()->click();
     EXPECT_FALSE(login->isPasswordShown());
     EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("abcd"));
     EXPECT_TRUE(login->passwordTextField()->isVisible());
+}
+
+TEST_F(SignInScreenTest, EachFieldsFocusLightsItsContainer) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    const QColor lit(39, 171, 247);
+    const auto colourOf = [](QFrame* container) {
+        return container->property("borderColor").value<QColor>();
+    };
+    struct Case {
+        const char* field;
+        QWidget* widget;
+        QFrame* lit;
+        QFrame* idle;
+    };
+    const Case cases[] = {
+        {"user name", login->usernameTextField(), login->usernameTxtFieldContainer(),
+         login->passwordTxtFieldContainer()},
+        {"masked password", login->passwordTextField(), login->passwordTxtFieldContainer(),
+         login->usernameTxtFieldContainer()},
+        {"user name again", login->usernameTextField(), login->usernameTxtFieldContainer(),
+         login->passwordTxtFieldContainer()},
+        {"plain password", login->showPasswordTextfield(), login->passwordTxtFieldContainer(),
+         login->usernameTxtFieldContainer()},
+    };
+    for (const Case& c : cases) {
+        if (c.widget == login->showPasswordTextfield()) {
+            login->passwordEyeButton()->click();
+        }
+        c.widget->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(waitUntil([&] { return c.widget->hasFocus(); }, 5000)) << c.field;
+        EXPECT_EQ(colourOf(c.lit), lit) << c.field;
+        EXPECT_NE(colourOf(c.idle), lit) << c.field;
+    }
 }
 
 TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
@@ -369,6 +404,22 @@ protected:
     QPointer<ForgetPasswordViewController> forget;
 };
 
+TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
+    QWidget* window = forget->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    EXPECT_FALSE(forget->usernameTxtFieldContainer()->property("borderColor").isValid());
+    forget->usernameTextField()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));
+    EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
+              QColor(39, 171, 247));
+    forget->resetPasswordButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return forget->resetPasswordButton()->hasFocus(); }, 5000));
+    EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
+              QColor(39, 171, 247))
+        << "nothing takes the light away";
+}
+
 TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
     struct Case {
         const char* typed;
@@ -381,7 +432,7 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
         {"demo@example.com ", "Please provide valid email address"},
     };
     for (const Case& c : cases) {
-        forget->usernameTextField()->setText(QString::fromUtf8(c.typed));
+        forget->usernameTextField()->setStringValue(QString::fromUtf8(c.typed));
         forget->resetPasswordButton()->click();
         const auto [title, message] = waitForAlert();
         EXPECT_EQ(title, QStringLiteral("Error")) << c.typed;
@@ -393,13 +444,13 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
 }
 
 TEST_F(ForgetPasswordScreenTest, TheResetRequestCrossesTheWireAndShowsSuccess) {
-    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     forget->resetPasswordButton()->click();
     EXPECT_FALSE(forget->resetPasswordButton()->isEnabled());
     const auto [title, message] = waitForAlert();
     EXPECT_EQ(title, QStringLiteral("Success"));
     EXPECT_EQ(message, QStringLiteral("We have e-mailed your password reset link."));
-    EXPECT_TRUE(forget->usernameTextField()->text().isEmpty());
+    EXPECT_TRUE(forget->usernameTextField()->stringValue().isEmpty());
     EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
 
@@ -420,14 +471,14 @@ TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
     AppDelegate::shared()->createAccessToken([] {});
     ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
     ASSERT_TRUE(takeDevServerDown(devserver));
-    forget->usernameTextField()->setText(QStringLiteral("demo@example.com"));
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     forget->resetPasswordButton()->click();
     auto [title, message] = waitForAlert();
     EXPECT_EQ(title, QStringLiteral("Error"));
     EXPECT_TRUE(message.startsWith(QStringLiteral("Error Domain=HttpRequestManager Code=-")))
         << message.toStdString();
     EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
-    EXPECT_EQ(forget->usernameTextField()->text(), QStringLiteral("demo@example.com"));
+    EXPECT_EQ(forget->usernameTextField()->stringValue(), QStringLiteral("demo@example.com"));
     answerAlert(true);
 
     // No token: the time-out ends the attempt.
