@@ -11,6 +11,10 @@ QString q(const QString& identifier) {
     return SqliteDatabase::quoted(identifier);
 }
 
+QString indexName(const QString& table, const QString& column) {
+    return q(table + QLatin1Char('_') + column + QStringLiteral("_index"));
+}
+
 } // namespace
 
 EntityStatements::EntityStatements(const EntityDescription& entity) {
@@ -46,4 +50,32 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
             when(!toMany,
                  QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(table, q(relationship.name))));
     }
+    for (const QString& column : indexedColumns(entity)) {
+        createIndexes.push_back(createIndex(entity.name(), column));
+        dropIndexes.push_back(dropIndex(entity.name(), column));
+    }
+}
+
+QStringList EntityStatements::indexedColumns(const EntityDescription& entity) {
+    QStringList columns;
+    for (int attribute = 0; attribute < int(entity.attributes().size()); ++attribute) {
+        if (entity.isIdAttribute(attribute)) {
+            columns.append(entity.attributes()[size_t(attribute)].name);
+        }
+    }
+    for (const RelationshipDescription& relationship : entity.relationships()) {
+        if (!relationship.toMany) {
+            columns.append(relationship.name);
+        }
+    }
+    return columns;
+}
+
+QString EntityStatements::createIndex(const QString& table, const QString& column) {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(indexName(table, column), q(table), q(column));
+}
+
+QString EntityStatements::dropIndex(const QString& table, const QString& column) {
+    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(table, column));
 }

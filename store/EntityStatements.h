@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class EntityDescription;
@@ -23,4 +24,14 @@ struct EntityStatements {
     std::vector<QString> insertMember;    // to-many: one link
     std::vector<QString> removeAsMember;  // to-many: every link to a member
     std::vector<QString> clearReferences; // to-one: clear every reference to a row key
+    // The indexes of the entity's own table, one per indexed column.
+    std::vector<QString> createIndexes;
+    std::vector<QString> dropIndexes;
+
+    // The columns of the entity's own table that have an index: the id attributes and the to-one
+    // relationships.
+    static QStringList indexedColumns(const EntityDescription& entity);
+    // The index of one column of a table, under the name the schema gives it.
+    static QString createIndex(const QString& table, const QString& column);
+    static QString dropIndex(const QString& table, const QString& column);
 };

@@ -882,6 +882,34 @@ void ObjectContext::rollbackTransaction() {
     m_deletedSinceCommit.clear();
 }
 
+bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {
+    return executeAll(entityName, &EntityStatements::dropIndexes, error);
+}
+
+bool ObjectContext::resumeIndexes(QStringView entityName, StoreError* error) {
+    return flush(error) && executeAll(entityName, &EntityStatements::createIndexes, error);
+}
+
+bool ObjectContext::executeAll(QStringView entityName,
+                               const std::vector<QString> EntityStatements::*statements, StoreError* error) {
+    const EntityDescription* entity = m_model.entity(entityName);
+    if (!entity) {
+        report(error, invalidRequest(QStringLiteral("no entity %1").arg(entityName)));
+        return false;
+    }
+    if (!m_importTransaction) {
+        report(error, invalidRequest(QStringLiteral("no transaction is open")));
+        return false;
+    }
+    for (const QString& sql : m_sql[size_t(entity->modelIndex())].*statements) {
+        if (!m_coordinator.database().execute(sql)) {
+            report(error, databaseError());
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<int> ObjectContext::createSavepoint(StoreError* error) {
     if (!flush(error) || !ensureTransaction(error)) {
         return std::nullopt;
