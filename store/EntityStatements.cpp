@@ -4,6 +4,7 @@
 #include "SqliteDatabase.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +31,14 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
     select = QStringLiteral("SELECT Z_PK%1 FROM %2").arg(columns, table);
     selectRow = select + QStringLiteral(" WHERE Z_PK = ?");
     insert = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES (%3)").arg(table, columns, placeholders);
+    // Many rows per statement, within the 999 parameters that every SQLite build takes.
+    insertBatch = std::clamp(999 / (int(entity.columns().size()) + 1), 1, 32);
+    QStringList rows;
+    for (int row = 0; row < insertBatch; ++row) {
+        rows.append(QLatin1Char('(') + placeholders + QLatin1Char(')'));
+    }
+    insertRows = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES %3")
+                     .arg(table, columns, rows.join(QLatin1String(", ")));
     update =
         QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
@@ -43,8 +52,9 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
         selectAllLinks.push_back(
             when(toMany, QStringLiteral("SELECT owner, member FROM %1 ORDER BY owner, member").arg(link)));
         removeMembers.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(link)));
-        insertMember.push_back(
-            when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES (?, ?)").arg(link)));
+        insertMembers.push_back(when(
+            toMany,
+            QStringLiteral("INSERT INTO %1 (owner, member) SELECT ?, value FROM json_each(?)").arg(link)));
         removeAsMember.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE member = ?").arg(link)));
         clearReferences.push_back(
             when(!toMany,

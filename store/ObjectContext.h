@@ -120,6 +120,8 @@ private:
     bool flush(StoreError* error);
     bool writePending();
     bool insertRow(const ManagedObject& object);
+    // The pending inserts [first, end), all of one entity, with one statement of its batch size.
+    bool insertRows(size_t first, size_t end);
     bool updateRow(const ManagedObject& object);
     bool writeMembers(const ManagedObject& object, int relationship);
     bool deleteRow(const ManagedObject& object);
