@@ -1,8 +1,7 @@
 #include "HttpOutcome.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
+#include "JsonReader.h"
+
 #include <QNetworkReply>
 
 namespace {
@@ -48,21 +47,7 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
 } // namespace
 
 std::optional<QVariant> HttpOutcome::parseJson(const QByteArray& body) {
-    // The JSON reader takes only arrays and objects at the top level: wrapping the body in an
-    // array admits fragments, and exactly one element must come out.
-    QByteArray wrapped;
-    wrapped.reserve(body.size() + 2);
-    wrapped.append('[').append(body).append(']');
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) {
-        return std::nullopt;
-    }
-    const QJsonArray array = document.array();
-    if (array.size() != 1) {
-        return std::nullopt;
-    }
-    return array.first().toVariant();
+    return JsonReader::read(body);
 }
 
 HttpOutcome HttpOutcome::read(QNetworkReply* reply, bool timedOut) {

@@ -9,6 +9,7 @@
 #include "store/StoreLog.h"
 
 #include <QDebug>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -98,6 +99,7 @@ CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowT
     if (!rows) {
         return;
     }
+    m_storedRowCount = rows->size();
     m_firstById.reserve(rows->size());
     for (const auto& row : *rows) {
         const qint16 id = qint16(row->value(table.identityAttribute).toInt());
@@ -114,11 +116,30 @@ CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowT
 bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const QVariantMap& object,
                                     const QString& key, std::optional<qsizetype> index,
                                     QList<CatalogueRow::Write>& writes) {
+    return checkFields(fields, CatalogueRowTable::orderByKey(fields), object, key, index, writes);
+}
+
+bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const std::vector<int>& fieldsByKey,
+                                    const QVariantMap& object, const QString& key,
+                                    std::optional<qsizetype> index, QList<CatalogueRow::Write>& writes) {
+    // One walk over the object's keys, in step with the fields sorted the same way: a row is read
+    // with one comparison per key instead of a search of the object per field.
+    QVarLengthArray<const QVariant*, 32> values(fields.size(), nullptr);
+    auto member = object.cbegin();
+    for (const int position : fieldsByKey) {
+        const QString& fieldKey = fields[position].key;
+        while (member != object.cend() && member.key() < fieldKey) {
+            ++member;
+        }
+        if (member != object.cend() && member.key() == fieldKey) {
+            values[position] = &member.value();
+        }
+    }
     writes.clear();
     for (int position = 0; position < int(fields.size()); ++position) {
         const CatalogueField& field = fields[position];
-        const auto found = object.constFind(field.key);
-        if (found == object.cend()) {
+        const QVariant* found = values[position];
+        if (!found) {
             if (field.rule == CatalogueFieldRule::Required) {
                 skipped(key, index, QStringLiteral("\"%1\" is missing").arg(field.key));
                 return false;
@@ -153,7 +174,7 @@ bool CatalogueRowSaver::check(const QVariant& element, qsizetype index, Catalogu
         skipped(m_table.key, index, QStringLiteral("not an object"));
         return false;
     }
-    if (!checkFields(m_table.fields, element.toMap(), m_table.key, index, row.writes)) {
+    if (!checkFields(m_table.fields, m_table.fieldsByKey, element.toMap(), m_table.key, index, row.writes)) {
         return false;
     }
     // The identity field comes first and is required, so it was read.

@@ -48,6 +48,9 @@ public:
     bool isReady() const { return m_ready; }
     const StoreError& error() const { return m_error; }
 
+    // How many rows of the entity were stored when the saver was made.
+    qsizetype storedRowCount() const { return m_storedRowCount; }
+
     // Reads the element into row; false (after a debug line) when the row is to be skipped.
     bool check(const QVariant& element, qsizetype index, CatalogueRow& row) const;
 
@@ -55,6 +58,11 @@ public:
     // (after a debug line naming the key, and the index when there is one) when a field fails its rule.
     static bool checkFields(const QList<CatalogueField>& fields, const QVariantMap& object,
                             const QString& key, std::optional<qsizetype> index,
+                            QList<CatalogueRow::Write>& writes);
+
+    // The same with the fields' positions in the order of their keys (CatalogueRowTable::fieldsByKey).
+    static bool checkFields(const QList<CatalogueField>& fields, const std::vector<int>& fieldsByKey,
+                            const QVariantMap& object, const QString& key, std::optional<qsizetype> index,
                             QList<CatalogueRow::Write>& writes);
 
     // Updates the first stored row with the id, or inserts one.
@@ -70,6 +78,7 @@ private:
     const CatalogueRowTable& m_table;
     std::vector<int> m_attributes; // per field of the table: the attribute's position in the entity
     bool m_ready = false;
+    qsizetype m_storedRowCount = 0;
     StoreError m_error;
     // The stored rows by id: the first in store order, and the others of an id that several rows share.
     QHash<qint16, std::shared_ptr<ManagedObject>> m_firstById;

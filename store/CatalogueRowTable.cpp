@@ -3,6 +3,8 @@
 #include "platform/FatalError.h"
 
 #include <QHash>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -25,8 +27,13 @@ QList<CatalogueField> stateFields() {
 CatalogueRowTable table(const char* key, const char* entity, const char* identityAttribute,
                         QList<CatalogueField> fields, const char* identityKey = "id") {
     fields.prepend(required(identityKey, identityAttribute, Type::Int16));
-    return {QString::fromLatin1(key), QString::fromLatin1(entity), QString::fromLatin1(identityKey),
-            QString::fromLatin1(identityAttribute), fields};
+    const std::vector<int> fieldsByKey = CatalogueRowTable::orderByKey(fields);
+    return {QString::fromLatin1(key),
+            QString::fromLatin1(entity),
+            QString::fromLatin1(identityKey),
+            QString::fromLatin1(identityAttribute),
+            fields,
+            fieldsByKey};
 }
 
 QHash<QString, CatalogueRowTable> makeTables() {
@@ -146,4 +153,12 @@ const QList<CatalogueField>& CatalogueRowTable::externalLinkFields() {
         return list;
     }();
     return fields;
+}
+
+std::vector<int> CatalogueRowTable::orderByKey(const QList<CatalogueField>& fields) {
+    std::vector<int> order(size_t(fields.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&fields](int a, int b) { return fields[a].key < fields[b].key; });
+    return order;
 }

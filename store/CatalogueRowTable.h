@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <vector>
 
 // How a field of a catalogue row is read from the JSON.
 enum class CatalogueFieldType {
@@ -36,10 +37,15 @@ struct CatalogueRowTable {
     QString identityKey;
     QString identityAttribute;
     QList<CatalogueField> fields; // the identity field first
+    // The positions of the fields in the order of their keys, the order of a QVariantMap's keys, so
+    // that a row's fields are found in one walk over its keys.
+    std::vector<int> fieldsByKey;
 
     // The row tables of the catalogue's array keys, by key ("purpose", "country", ...; not
     // "external_link", "mixpanel_event" or "property"). Aborts on an unknown key.
     static const CatalogueRowTable& forKey(const QString& key);
     // The fields of "external_link": ten optional texts stored under their own names.
     static const QList<CatalogueField>& externalLinkFields();
+    // The positions of the fields, in the order of their keys.
+    static std::vector<int> orderByKey(const QList<CatalogueField>& fields);
 };

@@ -339,6 +339,17 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
         storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
         return;
     }
+    // Into an empty table (a first import), the rows go in before the table's indexes are made: one
+    // index build over all rows costs a fraction of updating every index row by row.
+    // Should the store refuse to drop them, the rows are indexed as they go in; the indexes are made
+    // again at the end in any case (all of them must exist when the import is committed).
+    const bool intoEmptyTable = m_import && saver.storedRowCount() == 0 && !rows.isEmpty();
+    StoreError error;
+    if (intoEmptyTable && !context->suspendIndexes(table.entity, &error)) {
+        qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: %1 keeps its indexes while it is "
+                                                     "written (%2).")
+                                          .arg(table.entity, error.description());
+    }
     // Each row is checked whole before it touches the store, so a key's rows are written with one save
     // into the import's transaction. A save that fails gives the whole import up; savepoints around
     // single rows would guard nothing more and cost about as much again as the import itself.
@@ -354,6 +365,9 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
         }
     }
     saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
+    if (intoEmptyTable && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {
+        storeFailed(QStringLiteral("indexing %1").arg(table.entity), error);
+    }
     if (m_import) {
         m_import->rows.push_back(saver.takeRows());
     }

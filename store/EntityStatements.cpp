@@ -4,11 +4,16 @@
 #include "SqliteDatabase.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
 QString q(const QString& identifier) {
     return SqliteDatabase::quoted(identifier);
+}
+
+QString indexName(const QString& table, const QString& column) {
+    return q(table + QLatin1Char('_') + column + QStringLiteral("_index"));
 }
 
 } // namespace
@@ -26,6 +31,14 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
     select = QStringLiteral("SELECT Z_PK%1 FROM %2").arg(columns, table);
     selectRow = select + QStringLiteral(" WHERE Z_PK = ?");
     insert = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES (%3)").arg(table, columns, placeholders);
+    // Many rows per statement, within the 999 parameters that every SQLite build takes.
+    insertBatch = std::clamp(999 / (int(entity.columns().size()) + 1), 1, 32);
+    QStringList rows;
+    for (int row = 0; row < insertBatch; ++row) {
+        rows.append(QLatin1Char('(') + placeholders + QLatin1Char(')'));
+    }
+    insertRows = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES %3")
+                     .arg(table, columns, rows.join(QLatin1String(", ")));
     update =
         QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
@@ -39,11 +52,40 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
         selectAllLinks.push_back(
             when(toMany, QStringLiteral("SELECT owner, member FROM %1 ORDER BY owner, member").arg(link)));
         removeMembers.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(link)));
-        insertMember.push_back(
-            when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES (?, ?)").arg(link)));
+        insertMembers.push_back(when(
+            toMany,
+            QStringLiteral("INSERT INTO %1 (owner, member) SELECT ?, value FROM json_each(?)").arg(link)));
         removeAsMember.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE member = ?").arg(link)));
         clearReferences.push_back(
             when(!toMany,
                  QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(table, q(relationship.name))));
     }
+    for (const QString& column : indexedColumns(entity)) {
+        createIndexes.push_back(createIndex(entity.name(), column));
+        dropIndexes.push_back(dropIndex(entity.name(), column));
+    }
+}
+
+QStringList EntityStatements::indexedColumns(const EntityDescription& entity) {
+    QStringList columns;
+    for (int attribute = 0; attribute < int(entity.attributes().size()); ++attribute) {
+        if (entity.isIdAttribute(attribute)) {
+            columns.append(entity.attributes()[size_t(attribute)].name);
+        }
+    }
+    for (const RelationshipDescription& relationship : entity.relationships()) {
+        if (!relationship.toMany) {
+            columns.append(relationship.name);
+        }
+    }
+    return columns;
+}
+
+QString EntityStatements::createIndex(const QString& table, const QString& column) {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+        .arg(indexName(table, column), q(table), q(column));
+}
+
+QString EntityStatements::dropIndex(const QString& table, const QString& column) {
+    return QStringLiteral("DROP INDEX IF EXISTS %1").arg(indexName(table, column));
 }

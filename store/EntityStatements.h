@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class EntityDescription;
@@ -13,6 +14,8 @@ struct EntityStatements {
     QString select;     // Z_PK and every column, to be followed by a condition and an order
     QString selectRow;  // the same for one row key
     QString insert;     // Z_PK, then every column
+    QString insertRows; // the same for insertBatch rows at once
+    int insertBatch = 1;
     QString update;     // every column, then Z_PK
     QString remove;     // by Z_PK
     QString highestKey; // the highest row key, 0 for an empty table
@@ -20,7 +23,17 @@ struct EntityStatements {
     std::vector<QString> selectMembers;   // to-many: members of an owner, ascending
     std::vector<QString> selectAllLinks;  // to-many: every (owner, member), by owner, then member
     std::vector<QString> removeMembers;   // to-many: every link of an owner
-    std::vector<QString> insertMember;    // to-many: one link
+    std::vector<QString> insertMembers;   // to-many: the links of an owner to the members of a JSON array
     std::vector<QString> removeAsMember;  // to-many: every link to a member
     std::vector<QString> clearReferences; // to-one: clear every reference to a row key
+    // The indexes of the entity's own table, one per indexed column.
+    std::vector<QString> createIndexes;
+    std::vector<QString> dropIndexes;
+
+    // The columns of the entity's own table that have an index: the id attributes and the to-one
+    // relationships.
+    static QStringList indexedColumns(const EntityDescription& entity);
+    // The index of one column of a table, under the name the schema gives it.
+    static QString createIndex(const QString& table, const QString& column);
+    static QString dropIndex(const QString& table, const QString& column);
 };

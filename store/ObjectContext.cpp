@@ -669,10 +669,26 @@ bool ObjectContext::flush(StoreError* error) {
 }
 
 bool ObjectContext::writePending() {
-    for (const auto& object : m_pendingInserts) {
-        if (!object->m_deleted && !insertRow(*object)) {
+    // New rows of one entity that follow each other go in by whole batches, one statement each.
+    for (size_t first = 0; first < m_pendingInserts.size();) {
+        const ManagedObject& object = *m_pendingInserts[first];
+        const EntityStatements& sql = m_sql[size_t(object.entity().modelIndex())];
+        size_t end = first;
+        while (end < m_pendingInserts.size() && end - first < size_t(sql.insertBatch) &&
+               !m_pendingInserts[end]->m_deleted && &m_pendingInserts[end]->entity() == &object.entity()) {
+            ++end;
+        }
+        if (end - first == size_t(sql.insertBatch) && sql.insertBatch > 1) {
+            if (!insertRows(first, end)) {
+                return false;
+            }
+            first = end;
+            continue;
+        }
+        if (!object.m_deleted && !insertRow(object)) {
             return false;
         }
+        ++first;
     }
     for (const auto& object : m_pendingUpdates) {
         if (object->m_deleted) {
@@ -705,6 +721,25 @@ bool ObjectContext::insertRow(const ManagedObject& object) {
            statement->execute();
 }
 
+bool ObjectContext::insertRows(size_t first, size_t end) {
+    const EntityDescription& entity = m_pendingInserts[first]->entity();
+    SqliteStatement* statement =
+        m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].insertRows);
+    if (!statement) {
+        return false;
+    }
+    const int parameters = entity.slotCount() + 1;
+    for (size_t row = first; row < end; ++row) {
+        const int firstIndex = int(row - first) * parameters + 1;
+        const ManagedObject& object = *m_pendingInserts[row];
+        if (!statement->bindInt64(firstIndex, object.m_rowKey) ||
+            !bindSlots(*statement, object, firstIndex + 1)) {
+            return false;
+        }
+    }
+    return statement->execute();
+}
+
 bool ObjectContext::updateRow(const ManagedObject& object) {
     SqliteStatement* statement =
         m_coordinator.database().cached(m_sql[size_t(object.entity().modelIndex())].update);
@@ -718,17 +753,13 @@ bool ObjectContext::writeMembers(const ManagedObject& object, int relationship) 
         return false;
     }
     const auto& members = object.m_members[size_t(relationship)];
-    if (!members) {
+    if (!members || members->empty()) {
         return true;
     }
-    for (const qint64 member : *members) {
-        SqliteStatement* statement = m_coordinator.database().cached(sql.insertMember[size_t(relationship)]);
-        if (!statement || !statement->bindInt64(1, object.m_rowKey) || !statement->bindInt64(2, member) ||
-            !statement->execute()) {
-            return false;
-        }
-    }
-    return true;
+    // The whole set in one statement, in member order: a statement per link cost more than the link.
+    SqliteStatement* statement = m_coordinator.database().cached(sql.insertMembers[size_t(relationship)]);
+    return statement && statement->bindInt64(1, object.m_rowKey) &&
+           statement->bindText(2, jsonArray(*members)) && statement->execute();
 }
 
 bool ObjectContext::deleteRow(const ManagedObject& object) {
@@ -880,6 +911,34 @@ void ObjectContext::rollbackTransaction() {
     m_uncommitted = false;
     discardPendingAndReload();
     m_deletedSinceCommit.clear();
+}
+
+bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {
+    return executeAll(entityName, &EntityStatements::dropIndexes, error);
+}
+
+bool ObjectContext::resumeIndexes(QStringView entityName, StoreError* error) {
+    return flush(error) && executeAll(entityName, &EntityStatements::createIndexes, error);
+}
+
+bool ObjectContext::executeAll(QStringView entityName,
+                               const std::vector<QString> EntityStatements::*statements, StoreError* error) {
+    const EntityDescription* entity = m_model.entity(entityName);
+    if (!entity) {
+        report(error, invalidRequest(QStringLiteral("no entity %1").arg(entityName)));
+        return false;
+    }
+    if (!m_importTransaction) {
+        report(error, invalidRequest(QStringLiteral("no transaction is open")));
+        return false;
+    }
+    for (const QString& sql : m_sql[size_t(entity->modelIndex())].*statements) {
+        if (!m_coordinator.database().execute(sql)) {
+            report(error, databaseError());
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<int> ObjectContext::createSavepoint(StoreError* error) {

@@ -80,6 +80,15 @@ public:
     void rollbackTransaction();
     bool isInTransaction() const { return m_importTransaction; }
 
+    // For writing many rows into an empty table inside the import transaction: the indexes of the
+    // entity's own table are dropped until resumeIndexes() makes them again, once, over every row
+    // (one sorted pass costs a fraction of updating each index row by row). The transaction holds
+    // both, so a rollback brings the indexes back as they were. False (and the error) outside the
+    // import transaction or when the store refuses.
+    bool suspendIndexes(QStringView entityName, StoreError* error = nullptr);
+    // Writes the pending changes, then makes the indexes again.
+    bool resumeIndexes(QStringView entityName, StoreError* error = nullptr);
+
     // Savepoints inside the open (or a new) transaction; ObjectStoreSavepoint wraps them. Creating
     // one writes the pending changes first. Releasing keeps what was done since (it is committed with
     // the transaction); rolling back undoes it and drops the pending changes made since.
@@ -111,10 +120,14 @@ private:
     bool flush(StoreError* error);
     bool writePending();
     bool insertRow(const ManagedObject& object);
+    // The pending inserts [first, end), all of one entity, with one statement of its batch size.
+    bool insertRows(size_t first, size_t end);
     bool updateRow(const ManagedObject& object);
     bool writeMembers(const ManagedObject& object, int relationship);
     bool deleteRow(const ManagedObject& object);
     bool runKeyed(const QString& sql, qint64 key);
+    bool executeAll(QStringView entityName, const std::vector<QString> EntityStatements::*statements,
+                    StoreError* error);
     bool bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex);
     void loadSlots(ManagedObject& object, const SqliteStatement& statement);
     bool commit(StoreError* error);

@@ -1,5 +1,6 @@
 #include "SchemaMigration.h"
 
+#include "EntityStatements.h"
 #include "ObjectModel.h"
 #include "SqliteDatabase.h"
 
@@ -108,17 +109,13 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
             }
         }
     }
-    for (int attribute = 0; attribute < int(entity.attributes().size()); ++attribute) {
-        if (entity.isIdAttribute(attribute) &&
-            !createIndex(table, entity.attributes()[size_t(attribute)].name)) {
+    for (const QString& column : EntityStatements::indexedColumns(entity)) {
+        if (!createIndex(table, column)) {
             return false;
         }
     }
     for (const RelationshipDescription& relationship : entity.relationships()) {
         if (!relationship.toMany) {
-            if (!createIndex(table, relationship.name)) {
-                return false;
-            }
             continue;
         }
         const QString link = entity.linkTable(relationship.index);
@@ -146,9 +143,7 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
 }
 
 bool SchemaMigration::createIndex(const QString& table, const QString& column) {
-    const QString index = table + QLatin1Char('_') + column + QStringLiteral("_index");
-    return execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(q(index), q(table), q(column)));
+    return execute(EntityStatements::createIndex(table, column));
 }
 
 bool SchemaMigration::columnsOf(const QString& table, QStringList& columns) {

@@ -146,4 +146,53 @@ TEST_F(CatalogueImportFaultTest, ACrashPartWayLeavesThePreviousCatalogueWhole) {
     qunsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(CatalogueImportFaultTest, AFirstImportLeavesTheSchemaAsItFoundItCommittedOrNot) {
+    // A first import fills empty tables before it makes their indexes: whether it is given up part-way
+    // or committed, the store keeps every table, index and trigger it had.
+    TemporaryStore store;
+    DataBaseManagar writer = store.writer();
+    StoreFile file(store.home().storePath());
+    const QString schema =
+        "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name";
+    QVariantMap body = catalogue(previousCatalogue);
+    QVariantList centres;
+    QStringList ids;
+    for (int id = 200; id < 300; ++id) { // rows enough for several statements' worth
+        centres.append(QVariantMap{{"id", id},
+                                   {"name", "d"},
+                                   {"country_id", 1},
+                                   {"city_id", 10},
+                                   {"host_name", "h"},
+                                   {"ping_ip_address", "p"},
+                                   {"status", 1},
+                                   {"is_deleted", 0},
+                                   {"is_updated", 0}});
+        ids.append(QString::number(id));
+    }
+    body.insert("data_center", centres);
+    ASSERT_TRUE(
+        file.execute("CREATE TRIGGER refuse BEFORE INSERT ON Data_Centers WHEN NEW.datacenter_id = 250 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList withTrigger = file.rows(schema);
+    ASSERT_TRUE(
+        withTrigger.contains("index Data_Centers_datacenter_id_index CREATE INDEX "
+                             "\"Data_Centers_datacenter_id_index\" ON \"Data_Centers\" (\"datacenter_id\")"))
+        << qPrintable(withTrigger.join('\n'));
+
+    DebugCapture debug;
+    importCatalogue(writer, body);
+    EXPECT_TRUE(debug.contains("given up")) << qPrintable(debug.lines().join('\n'));
+    EXPECT_EQ(file.rows(schema), withTrigger);
+    EXPECT_EQ(file.count("Countries"), 0);
+    EXPECT_EQ(file.count("Data_Centers"), 0);
+
+    ASSERT_TRUE(file.execute("DROP TRIGGER refuse"));
+    const QStringList withoutTrigger = file.rows(schema);
+    importCatalogue(writer, body);
+    EXPECT_EQ(file.rows(schema), withoutTrigger);
+    EXPECT_EQ(file.rows("SELECT datacenter_id FROM Data_Centers ORDER BY Z_PK"), ids);
+    EXPECT_EQ(file.rows("SELECT count(*) FROM Data_Centers WHERE datacenter_city_id = 10"),
+              QStringList{"100"});
+}
+
 } // namespace
