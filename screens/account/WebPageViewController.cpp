@@ -56,6 +56,9 @@ WebPageViewController::~WebPageViewController() = default;
 
 void WebPageViewController::viewWillAppear() {
     showHUD();
+}
+
+void WebPageViewController::viewDidAppear() {
     if (!m_webView && m_viewFactory) {
         m_webView.reset(m_viewFactory(view()));
         if (m_webView) {

@@ -20,7 +20,9 @@ class QVBoxLayout;
 // which stops the load. Links on the page open inside the view, web addresses only.
 //
 // The web view is made when the screen first appears, so the web engine starts only when a page
-// is first shown. Main thread only.
+// is first shown; it is made and loads once the screen is on screen, outside the input event that
+// showed the screen (made inside a click, it leaves the window's pointer tracking behind, and the
+// side menu stays widened over the page). Main thread only.
 class WebPageViewController : public BaseViewController {
     Q_OBJECT
 public:
@@ -49,6 +51,7 @@ public:
 
 protected:
     void viewWillAppear() override;
+    void viewDidAppear() override;
 
 private:
     void loadEnded(quint64 load, bool ok);

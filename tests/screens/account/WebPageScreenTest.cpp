@@ -63,6 +63,7 @@ protected:
             return made;
         });
         showInMainWindow(screen);
+        waitUntil([this] { return made != nullptr; });
         return made;
     }
 
@@ -93,8 +94,8 @@ TEST_F(WebPageScreenTest, EachScreenLoadsItsPageOfTheWebSiteOnEveryAppearance) {
         // Shown again: the same view loads the page again, under a new overlay.
         screen->view()->hide();
         screen->view()->show();
+        EXPECT_TRUE(waitUntil([&] { return view->loads.size() == 2; }));
         EXPECT_EQ(screen->webView(), view);
-        EXPECT_EQ(view->loads.size(), 2);
         EXPECT_FALSE(overlayIsDown(screen));
         view->finish(false); // a failed load takes it down too
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
@@ -119,6 +120,7 @@ TEST_F(WebPageScreenTest, ALoadWithoutAnAnswerIsStoppedAfterSixtySeconds) {
     // A load that ended in time is not stopped when its time-out comes.
     screen->view()->hide();
     screen->view()->show();
+    ASSERT_TRUE(waitUntil([&] { return view->loads.size() == 2; }));
     view->finish(true);
     clock.advance(WebPageViewController::loadTimeoutMs);
     EXPECT_EQ(view->stops, 1);
@@ -171,7 +173,8 @@ TEST_F(WebPageScreenTest, TheWebEngineStartsWithTheFirstPageAndShowsDevserversPa
     screen->view();
     EXPECT_FALSE(webEngineIsLoaded()); // nothing of the engine at start
     showInMainWindow(screen);
-    ASSERT_NE(screen->webView(), nullptr) << "the web engine plugin could not be loaded";
+    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
+        << "the web engine plugin could not be loaded";
     EXPECT_TRUE(webEngineIsLoaded());
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }, 60000));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
