@@ -13,6 +13,7 @@
 #include "app/shell/ShellScenes.h"
 #include "platform/Logging.h"
 #include "screens/account/AccountScenes.h"
+#include "screens/account/HelpScenes.h"
 #include "screens/account/SettingsScenes.h"
 #include "screens/connection/ConnectionScenes.h"
 #include "screens/servers/DedicatedServerScenes.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     registerAccountScenes();
     registerDedicatedServerScenes();
     registerSettingsScenes();
+    registerHelpScenes();
     AppDelegate delegate;
     // The connection manager reaches the window's sheets, the desktop and the cut-off count
     // through these.

@@ -67,6 +67,8 @@ struct AccountBackEnd {
     QMap<QString, qint64> devices; // device id -> client id
     QString lastDeviceId;
     int pskCode = 0;
+    // The header code of the support-ticket and feedback replies (0: accepted, with a thank-you).
+    int supportCode = 0;
     QJsonObject cutOff{
         {QStringLiteral("pre_cutoff_datetime"), QStringLiteral("2099-01-01 00:00:00")},
         {QStringLiteral("post_cutoff_datetime"), QStringLiteral("2099-02-01 00:00:00")},
@@ -119,6 +121,13 @@ struct AccountBackEnd {
     }
 
     // Takes {"pskCode": int, "cutOff": {...}}; nothing changes when a member is unusable.
+    ApiReply supportReply(const QString& thanks) const {
+        if (supportCode != 0) {
+            return ApiReply::envelope({}, supportCode, QStringLiteral("The request was refused."));
+        }
+        return ApiReply::envelope({}, 0, thanks);
+    }
+
     bool control(const QJsonValue& value, QString* error) {
         if (!value.isObject()) {
             *error = QStringLiteral("\"account\" takes an object");
@@ -126,10 +135,13 @@ struct AccountBackEnd {
         }
         const QJsonObject object = value.toObject();
         std::optional<int> code;
+        int nextSupportCode = supportCode;
         QJsonObject nextCutOff = cutOff;
         for (auto it = object.begin(); it != object.end(); ++it) {
             if (it.key() == QLatin1String("pskCode") && it.value().isDouble()) {
                 code = it.value().toInt();
+            } else if (it.key() == QLatin1String("supportCode") && it.value().isDouble()) {
+                nextSupportCode = it.value().toInt();
             } else if (it.key() == QLatin1String("cutOff") && it.value().isObject()) {
                 const QJsonObject dates = it.value().toObject();
                 for (auto member = dates.begin(); member != dates.end(); ++member) {
@@ -148,6 +160,7 @@ struct AccountBackEnd {
             pskCode = *code;
         }
         cutOff = nextCutOff;
+        supportCode = nextSupportCode;
         return true;
     }
 };
@@ -237,8 +250,14 @@ void addRoutes(ApiRoutes& routes, const std::shared_ptr<AccountBackEnd>& backEnd
             {QStringLiteral("status"), 1},
         });
     });
-    for (const QString& path : {QStringLiteral("applications/feedback"), QStringLiteral("tickets/ticket"),
-                                QStringLiteral("requestChannel"), QStringLiteral("network-monitoring")}) {
+    routes.add(post, QStringLiteral("tickets/ticket"), [backEnd](const ApiRequest&) {
+        return backEnd->supportReply(
+            QStringLiteral("Your ticket has been created. We will get back to you soon."));
+    });
+    routes.add(post, QStringLiteral("applications/feedback"), [backEnd](const ApiRequest&) {
+        return backEnd->supportReply(QStringLiteral("Thank you for your feedback."));
+    });
+    for (const QString& path : {QStringLiteral("requestChannel"), QStringLiteral("network-monitoring")}) {
         routes.add(post, path, [](const ApiRequest&) { return ApiReply::envelope(); });
     }
 }

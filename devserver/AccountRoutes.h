@@ -29,12 +29,15 @@ class QCommandLineParser;
 //                               control member), that header code with a message and an empty body
 //   GET  ip2location            a fixed public address and location (203.0.113.7, documentation range)
 //   GET  getCutOffTime          the cut-off dates, settable through "cutOff" of the control member
-//   GET  referal-content, POST applications/feedback, tickets/ticket, requestChannel,
-//        network-monitoring     code 0
+//   POST tickets/ticket, applications/feedback
+//                               code 0 with a thank-you message; or, when a code is scripted
+//                               ("supportCode" of the control member), that code with a message
+//   GET  referal-content, POST requestChannel, network-monitoring
+//                               code 0
 //
-// Control: POST /__control {"account": {"pskCode": 325, "cutOff": {"pre_cutoff_datetime": "...",
-// "post_cutoff_datetime": "...", "connection_count": 3, "member_area_url": "..."}}}; members left
-// out keep their values; "pskCode" 0 answers the credentials again.
+// Control: POST /__control {"account": {"pskCode": 325, "supportCode": 5, "cutOff": {"pre_cutoff_datetime":
+// "...", "post_cutoff_datetime": "...", "connection_count": 3, "member_area_url": "..."}}}; members left out
+// keep their values; "pskCode" 0 answers the credentials again, "supportCode" 0 accepts again.
 QList<QCommandLineOption> accountRouteOptions();
 
 // Reads the options and the secrets file named by --secrets (for the password cipher's UNI_SPE),

@@ -29,10 +29,16 @@ QJsonObject server(int protocolNumber, const char* host) {
             {QStringLiteral("server_type"), QStringLiteral("smart")}};
 }
 
+// The back end sends each answer as a whole HTML document.
+QString answerDocument(const char* body) {
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>%1</body></html>")
+        .arg(QString::fromUtf8(body));
+}
+
 QJsonObject article(int id, int sortOrder, const char* title, const char* description) {
     return {{QStringLiteral("id"), id},
             {QStringLiteral("title"), QString::fromUtf8(title)},
-            {QStringLiteral("description"), QString::fromUtf8(description)},
+            {QStringLiteral("description"), answerDocument(description)},
             {QStringLiteral("sort_order"), sortOrder},
             {QStringLiteral("is_updated"), 0},
             {QStringLiteral("is_deleted"), 0}};
@@ -50,11 +56,12 @@ QJsonObject helpBody() {
              QJsonArray{
                  article(3, 3, "Can I use Tarvo on several devices?",
                          "<p>Yes. Sign in with the same account on each of your devices.</p>"),
-                 article(1, 1, "What does Smart Connect do?",
-                         "<p>Smart Connect picks a fast server near you and connects with one click.</p>"),
-                 article(2, 2, "Which protocol should I choose?",
-                         "<p>Leave the protocol on automatic unless your network blocks it; then try "
-                         "another one in the settings.</p>"),
+                 article(1, 1, "How do I change my location?",
+                         "<p>Pick a country or a city in <b>Locations</b>, or let Smart Connect choose "
+                         "a fast server near you.</p>"),
+                 article(2, 2, "What does Premium add?",
+                         "<p>Premium opens every location and streaming channel.</p>"
+                         "<ul><li>All countries and cities</li><li>Streaming channels</li></ul>"),
              }}};
 }
 

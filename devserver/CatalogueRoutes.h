@@ -19,7 +19,8 @@ class QCommandLineParser;
 //   GET applications/smart-connect-dns
 //                                     "smart_connect": a few smart-connect servers
 //   GET applications/help-content/list
-//                                     "helpContent": a few help articles
+//                                     "helpContent": a few help articles, each answer a whole
+//                                     HTML document
 //
 // Options:
 //   --catalogue <file>                the catalogue served (a JSON object with a "body" object)

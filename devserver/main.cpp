@@ -15,6 +15,7 @@
 #include "CatalogueRoutes.h"
 #include "ConfigRoutes.h"
 #include "DevServer.h"
+#include "WebPages.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     if (!registerCatalogueRoutes(server.routes(), server, parser)) {
         return 2;
     }
+    registerWebPages(server);
     if (!server.start(static_cast<quint16>(primaryPort), static_cast<quint16>(secondaryPort), &error)) {
         std::fprintf(stderr, "tarvo-devserver: %s\n", qPrintable(error));
         return 1;

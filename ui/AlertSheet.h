@@ -5,6 +5,9 @@
 #include <QVariantMap>
 #include <optional>
 
+class QFrame;
+class QVBoxLayout;
+
 // A sheet that shows a title, a message and buttons chosen by options: the common shape of the
 // alert, update-notice and rating sheets. The main window controller stores the three fields, lets
 // the sheet apply them (setupAlertView) and begins it on the main window; the sheet ends itself
@@ -22,6 +25,9 @@ public:
     virtual void setupAlertView() = 0;
 
 protected:
+    // The sheet's content: a view filling the sheet and on it a white, grey-bordered box of that
+    // width whose object name is boxName. Answers the box's layout, for the texts and buttons.
+    QVBoxLayout* buildContentBox(const QString& boxName, int width, QWidget*& view, QFrame*& box);
     // Ends the sheet with the code when it is attached to a window as a sheet; otherwise nothing.
     void endSheet(int returnCode);
 };

@@ -8,18 +8,20 @@
 
 const QStringList& TarvoTabViewController::tabSceneIdentifiers() {
     static const QStringList identifiers{
-        QStringLiteral("QuickViewController"),      // 0 Smart Connect
-        QStringLiteral("TorrentViewController"),    // 1 Secure Download
-        QStringLiteral("StreamingViewController"),  // 2 Streaming
-        QStringLiteral("UnblockViewController"),    // 3 Unblocking
-        QStringLiteral("LocationViewContoller"),    // 4 Locations
-        QStringLiteral("SettingViewController"),    // 5 Settings
-        QStringLiteral("HelpViewController"),       // 6 Help
-        QStringLiteral("AccountViewController"),    // 7 Account
-        QStringLiteral("ReferFriendPage"),          // 8 Refer Friends (an action, never shown)
-        QStringLiteral("ConnectingViewController"), // 9
-        QStringLiteral("ConnectedViewController"),  // 10
-        QStringLiteral("DedicatedIPController"),    // 11 Dedicated IP
+        QStringLiteral("QuickViewController"),          // 0 Smart Connect
+        QStringLiteral("TorrentViewController"),        // 1 Secure Download
+        QStringLiteral("StreamingViewController"),      // 2 Streaming
+        QStringLiteral("UnblockViewController"),        // 3 Unblocking
+        QStringLiteral("LocationViewContoller"),        // 4 Locations
+        QStringLiteral("SettingViewController"),        // 5 Settings
+        QStringLiteral("HelpViewController"),           // 6 Help
+        QStringLiteral("AccountViewController"),        // 7 Account
+        QStringLiteral("ReferFriendPage"),              // 8 Refer Friends (an action, never shown)
+        QStringLiteral("ConnectingViewController"),     // 9
+        QStringLiteral("ConnectedViewController"),      // 10
+        QStringLiteral("DedicatedIPController"),        // 11 Dedicated IP
+        QStringLiteral("SecurityViewController"),       // 12 the security-tools page
+        QStringLiteral("LookoutFeatureViewController"), // 13 the partner security feature page
     };
     return identifiers;
 }

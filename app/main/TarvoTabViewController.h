@@ -8,7 +8,8 @@ class QStackedWidget;
 
 // The screen container of the main content: one tab per screen, one shown at a time. Each side-menu
 // row names its tab (ViewController::tabIndex); tab 9 is the connecting screen, tab 10 the
-// connected screen and tab 11 the dedicated-server screen.
+// connected screen, tab 11 the dedicated-server screen, tabs 12 and 13 the web page screens (the
+// security-tools and feature pages; a menu row shows one by naming its tab).
 // Each tab's screen is made from the main storyboard's scene of that tab (tabSceneIdentifiers());
 // a scene that no screen has registered yet is an empty page. The screens are the container's
 // children, in tab order.
@@ -19,6 +20,8 @@ public:
     static constexpr int connectedTab = 10;
     static constexpr int helpTab = 6;
     static constexpr int dedicatedServerTab = 11;
+    static constexpr int securityToolsTab = 12;
+    static constexpr int featurePageTab = 13;
 
     // The scene of each tab, in tab order (tab 8 belongs to the refer-a-friend row, an action
     // that shows no screen).

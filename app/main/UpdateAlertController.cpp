@@ -31,23 +31,7 @@ UpdateAlertController::UpdateAlertController(QWidget* parent)
 
 void UpdateAlertController::buildLayout() {
     setObjectName(QStringLiteral("UpdateAlertController"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    view = new QWidget(this);
-    outer->addWidget(view);
-    auto* viewLayout = new QVBoxLayout(view);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-
-    viewContainer = new QFrame(view);
-    viewContainer->setObjectName(QStringLiteral("updateBox"));
-    viewContainer->setStyleSheet(
-        QStringLiteral("#updateBox { background: white; border: 1px solid #c8c8c8; }"));
-    viewContainer->setFixedWidth(440);
-    viewLayout->addWidget(viewContainer);
-
-    auto* box = new QVBoxLayout(viewContainer);
-    box->setContentsMargins(24, 20, 24, 20);
-    box->setSpacing(12);
+    QVBoxLayout* box = buildContentBox(QStringLiteral("updateBox"), 440, view, viewContainer);
     lblTitle = new QLabel(viewContainer);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignHCenter);

@@ -167,6 +167,39 @@ TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 404")) << reply.constData();
 }
 
+TEST(DevServerTest, WebPagesAreServedAsHtmlOnThePrimaryPortOnly) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start());
+    for (const char* path : {"/web/security_tools_app/", "/web/lookout-app", "/web/review"}) {
+        const Answer page = send("GET", devserver.origin() + path);
+        EXPECT_EQ(page.status, 200) << path;
+        EXPECT_TRUE(page.body.startsWith("<!DOCTYPE html>")) << path;
+        EXPECT_EQ(send("GET", devserver.origin(false) + path).status, 404) << path;
+    }
+}
+
+TEST(DevServerTest, TicketAndFeedbackAnswerWithAThankYouOrTheScriptedCode) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start());
+    const QByteArray body = encipher(signedParameters(Misc::currentDateTime())).toLatin1();
+    auto header = [&](const char* path) {
+        return QJsonDocument::fromJson(send("POST", devserver.baseURL() + path, body).body)
+            .object()
+            .value("header")
+            .toObject();
+    };
+    EXPECT_EQ(header("tickets/ticket").value("code"), 0);
+    EXPECT_FALSE(header("tickets/ticket").value("message").toString().isEmpty());
+    EXPECT_EQ(header("applications/feedback").value("code"), 0);
+    EXPECT_FALSE(header("applications/feedback").value("message").toString().isEmpty());
+
+    ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"supportCode", 5}}}}));
+    EXPECT_EQ(header("tickets/ticket").value("code"), 5);
+    EXPECT_EQ(header("applications/feedback").value("code"), 5);
+    ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"supportCode", 0}}}}));
+    EXPECT_EQ(header("tickets/ticket").value("code"), 0);
+}
+
 } // namespace
 
 // A second devserver whose port is taken ends without touching the demo-account file of the one

@@ -1,0 +1,81 @@
+#include "FormViewController.h"
+
+#include "platform/Localization.h"
+#include "ui/OfflineHtmlView.h"
+
+#include <QVBoxLayout>
+
+const QString& FormViewController::documentOpening() {
+    static const QString opening = QStringLiteral("<!DOCTYPE html><html>");
+    return opening;
+}
+
+const QString& FormViewController::styledDocumentOpening() {
+    static const QString opening = QStringLiteral(
+        "<!DOCTYPE html><html>   <style>body, h2, ul, a{background-color: #EEE !important;}</style>");
+    return opening;
+}
+
+FormViewController::FormViewController(QObject* parent)
+    : StackBaseViewController(parent) {
+    setDislcosureState(StackItemContainer::DisclosureState::open);
+}
+
+QString FormViewController::headerTitle() const {
+    return L("Form Header Title");
+}
+
+QString FormViewController::styledHTML(const QString& html) {
+    QString styled = html;
+    return styled.replace(documentOpening(), styledDocumentOpening());
+}
+
+int FormViewController::openHeight(const QString& title) {
+    for (const char* word : {"location", "Premium", "access"}) {
+        if (title.contains(QLatin1String(word), Qt::CaseSensitive)) {
+            return 90;
+        }
+    }
+    return 120;
+}
+
+QWidget* FormViewController::loadView() {
+    auto* view = new QWidget();
+    view->setObjectName(QStringLiteral("FormView"));
+    auto* layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_customView = new QFrame(view);
+    m_customView->setObjectName(QStringLiteral("customView"));
+    auto* inner = new QVBoxLayout(m_customView);
+    inner->setContentsMargins(0, 0, 0, 0);
+    m_webview = new OfflineHtmlView(m_customView);
+    m_webview->setObjectName(QStringLiteral("answer"));
+    m_webview->setFixedWidth(contentWidth);
+    m_webview->setAccessibleName(titleStr);
+    m_webview->setStyleSheet(QStringLiteral("QTextBrowser { background: #EEE; padding: 6px; }"));
+    inner->addWidget(m_webview, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(m_customView);
+    return view;
+}
+
+QWidget* FormViewController::contentView() const {
+    return m_webview;
+}
+
+void FormViewController::viewWillAppear() {
+    m_customView->setAutoFillBackground(true);
+    QPalette palette = m_customView->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    m_customView->setPalette(palette);
+}
+
+void FormViewController::viewDidAppear() {
+    // Each appearance lays the answer out again, as a web view loads its string again.
+    m_webview->setHtml(styledHTML(descriptionHTML));
+    didFinishLoading();
+}
+
+void FormViewController::didFinishLoading() {
+    m_loaded = true;
+    setSavedWebviewContentLenght(openHeight(titleStr));
+}

@@ -1,0 +1,374 @@
+// The help and support screen against devserver: the stored articles as collapsible items (their
+// order, opening and closing, heights and the answers' style), the ticket and feedback forms (their
+// checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
+#include "AccountTestSupport.h"
+#include "api/services/Help.h"
+#include "app/Storyboard.h"
+#include "platform/NotificationCenter.h"
+#include "screens/account/CustomStackView.h"
+#include "screens/account/FormViewController.h"
+#include "screens/account/HeaderViewController.h"
+#include "screens/account/HelpScenes.h"
+#include "screens/account/HelpViewController.h"
+#include "store/DataBaseManagar.h"
+#include "ui/OfflineHtmlView.h"
+#include "ui/TRTextField.h"
+
+using namespace AccountTestSupport;
+using AnalyticsTestSupport::Recorder;
+
+namespace {
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
+
+Help article(qint16 id, qint16 sortOrder, const QString& title, const QString& html) {
+    Help help;
+    help.contentID = id;
+    help.title = title;
+    help.help_description = html;
+    help.sort_order = sortOrder;
+    help.is_deleted = 0;
+    help.is_updated = 0;
+    return help;
+}
+
+HeaderViewController* headerOf(FormViewController* item) {
+    return dynamic_cast<HeaderViewController*>(item->stackItemContainer()->header);
+}
+
+TEST(HelpItemTest, TheAnswersStyleFollowsEveryDocumentOpening) {
+    const QString style = "<style>body, h2, ul, a{background-color: #EEE !important;}</style>";
+    struct Case {
+        QString html;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"<!DOCTYPE html><html><body><p>A</p></body></html>",
+         "<!DOCTYPE html><html>   " + style + "<body><p>A</p></body></html>"},
+        {"<p>No document opening</p>", "<p>No document opening</p>"},
+        {"<!DOCTYPE html><html>1<!DOCTYPE html><html>2",
+         "<!DOCTYPE html><html>   " + style + "1<!DOCTYPE html><html>   " + style + "2"},
+        {"<!doctype html><html>lower case", "<!doctype html><html>lower case"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormViewController::styledHTML(c.html), c.expected) << c.html.toStdString();
+    }
+}
+
+TEST(HelpItemTest, TheOpenHeightFollowsWordsOfTheQuestion) {
+    const std::pair<const char*, int> cases[] = {
+        {"How do I change my location?", 90},
+        {"What does Premium add?", 90},
+        {"How do I get access?", 90},
+        {"Is premium worth it?", 120},
+        {"Which protocol should I choose?", 120},
+        {"LOCATION", 120},
+    };
+    for (const auto& [title, height] : cases) {
+        EXPECT_EQ(FormViewController::openHeight(title), height) << title;
+    }
+}
+
+class HelpScreenTest : public testing::Test {
+protected:
+    void SetUp() override {
+        registerHelpScenes();
+        ASSERT_TRUE(startDevServer(devserver, dir, demo));
+        clearToken();
+        UserDefaults::standard().removePersistentDomain();
+        AnalyticsTestSupport::allow({"VPNApp_SupportTicket", "VPNApp_Feedback"});
+    }
+    void TearDown() override {
+        closeAlerts();
+        clearToken();
+        EndpointRegistry::resetToDefaults();
+    }
+
+    HelpViewController* showScreen() {
+        help = new HelpViewController(clock);
+        showInMainWindow(help);
+        return help;
+    }
+
+    void signIn(bool signedIn, std::optional<qint64> clientId) {
+        UserDefaults::standard().set("iClientId", clientId ? QVariant(*clientId) : QVariant());
+        UserDefaults::standard().set("isUserLoggedIn", signedIn);
+    }
+
+    QList<QJsonObject> sent(const QString& path) { return requestsTo(devserver, "/api/" + path); }
+
+    QTemporaryDir dir;
+    DevServerProcess devserver;
+    QJsonObject demo;
+    ManualClock clock;
+    QPointer<HelpViewController> help;
+};
+
+TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeights) {
+    const QString document = "<!DOCTYPE html><html><body><p>Answer %1</p></body></html>";
+    DataBaseManagar::shared().saveHelpContents({
+        article(30, 3, "Three: Premium", document.arg(3)),
+        article(10, 1, "One: location", document.arg(1)),
+        article(20, 2, "Two: premium", document.arg(2)),
+        article(50, 5, "Five", document.arg(5)),
+        article(40, 4, "Four", document.arg(4)),
+    });
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return help->helpItems().size() == 5; }));
+    QStringList titles;
+    for (FormViewController* item : help->helpItems()) {
+        titles.append(headerOf(item)->headerTextField()->text());
+        EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
+        EXPECT_EQ(item->heightConstraint(), 0);
+        EXPECT_FALSE(headerOf(item)->showHideButton()->isChecked());
+        EXPECT_TRUE(headerOf(item)->topHorizontalSeperator()->isHidden());
+    }
+    EXPECT_EQ(titles, (QStringList{"One: location", "Two: premium", "Three: Premium", "Four", "Five"}));
+    // Header, then body, for each item, top down.
+    const QList<QWidget*> views = help->stack()->arrangedSubviews();
+    ASSERT_EQ(views.size(), 10);
+    EXPECT_EQ(views[0], headerOf(help->helpItems()[0])->view());
+    EXPECT_EQ(views[1], help->helpItems()[0]->view());
+
+    // Each answer is laid out once the item is on screen, styled, with nothing loaded.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = help->helpItems();
+        return std::all_of(items.begin(), items.end(),
+                           [](FormViewController* item) { return item->isLoaded(); });
+    }));
+    FormViewController* first = help->helpItems()[0];
+    EXPECT_TRUE(first->webview()->toPlainText().contains("Answer 1"));
+
+    const std::pair<int, int> heights[] = {{0, 90}, {1, 120}, {2, 90}, {3, 120}};
+    for (const auto& [index, height] : heights) {
+        FormViewController* item = help->helpItems()[index];
+        HeaderViewController* header = headerOf(item);
+        header->showHideButton()->click();
+        EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::open) << index;
+        EXPECT_EQ(item->heightConstraint(), height) << index;
+        EXPECT_EQ(item->heightConstraintWebview(), height) << index;
+        EXPECT_TRUE(header->showHideButton()->isChecked()) << index;
+        EXPECT_FALSE(header->topHorizontalSeperator()->isHidden()) << index;
+    }
+    // A second press closes it again.
+    HeaderViewController* header = headerOf(first);
+    header->showHideButton()->click();
+    EXPECT_EQ(first->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
+    EXPECT_EQ(first->heightConstraint(), 0);
+    EXPECT_FALSE(header->showHideButton()->isChecked());
+    EXPECT_TRUE(header->topHorizontalSeperator()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return !first->isAnimating(); }));
+    EXPECT_EQ(first->view()->maximumHeight(), 0);
+
+    // Switching to a form closes every open item.
+    help->supportSegmentControl()->setCurrentIndex(HelpViewController::SupportTicket);
+    EXPECT_EQ(help->tabView()->currentIndex(), HelpViewController::SupportTicket);
+    for (FormViewController* item : help->helpItems()) {
+        EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
+    }
+}
+
+TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilItIsOpenedAgain) {
+    auto* item = Storyboard::main().instantiate<FormViewController>("FormViewController");
+    ASSERT_NE(item, nullptr);
+    item->titleStr = "Where is my location?";
+    item->descriptionHTML = "<!DOCTYPE html><html><p>Here.</p>";
+    item->setDislcosureState(StackItemContainer::DisclosureState::closed);
+    StackItemContainer* container = item->stackItemContainer();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->header->viewController()->title(), "Form Header Title");
+    container->toggle();
+    EXPECT_EQ(item->heightConstraint(), 0);
+
+    showInMainWindow(item);
+    ASSERT_TRUE(waitUntil([&] { return item->isLoaded(); }));
+    container->toggle();
+    container->toggle();
+    EXPECT_EQ(item->heightConstraint(), 90);
+}
+
+TEST_F(HelpScreenTest, TheScreenRefreshesTheArticlesWhenItAppears) {
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    EXPECT_EQ(help->helpTitle()->text(), "Help and Support");
+    const QJsonObject body = sent("applications/help-content/list").first().value("body").toObject();
+    EXPECT_EQ(body.value("sDeviceType"), "mac");
+    EXPECT_EQ(body.value("sLocale"), "en");
+}
+
+TEST_F(HelpScreenTest, EachFormChecksItsInputBeforeSendingAnything) {
+    struct Case {
+        const char* name;
+        bool feedback;
+        bool signedIn;
+        std::optional<qint64> clientId;
+        QString text;
+        QString email;
+        QString title;
+        QString message;
+    };
+    const Case cases[] = {
+        {"ticket, signed out, no client id", false, false, std::nullopt, "Help", "a@b.co", "Login",
+         "Please Login first."},
+        {"feedback, signed out, no client id", true, false, std::nullopt, "Nice", "a@b.co", "Login",
+         "Please Login first."},
+        {"ticket, signed in without a client id", false, true, std::nullopt, "Help", "", "Login",
+         "Please Login first."},
+        {"ticket of blanks", false, true, 4242, "  \n\t \n", "", "Error", "Please provide message."},
+        {"empty feedback", true, true, 4242, "", "", "Error", "Please provide feedback."},
+        {"ticket, signed out, bad e-mail", false, false, 4242, "Help", "not-an-address", "Error",
+         "Please enter valid email"},
+        {"feedback, signed out, no e-mail", true, false, 4242, "Nice", "", "Error", "Please enter email"},
+    };
+    showScreen();
+    for (const Case& c : cases) {
+        signIn(c.signedIn, c.clientId);
+        QPlainTextEdit* text = c.feedback ? help->textViewFeedback() : help->textViewSupport();
+        TRTextField* email = c.feedback ? help->emailFeedbackTextField() : help->emailTextField();
+        QPushButton* button = c.feedback ? help->buttonFeedback() : help->buttonSupport();
+        text->setPlainText(c.text);
+        email->setStringValue(c.email);
+        c.feedback ? help->submitFeedback(button) : help->submitTicket(button);
+        EXPECT_EQ(waitForAlert(), std::make_pair(c.title, c.message)) << c.name;
+        EXPECT_TRUE(button->isEnabled()) << c.name;
+        EXPECT_TRUE(overlayIsDown(help)) << c.name;
+        closeAlerts();
+    }
+    EXPECT_TRUE(sent("tickets/ticket").isEmpty());
+    EXPECT_TRUE(sent("applications/feedback").isEmpty());
+}
+
+TEST_F(HelpScreenTest, ATicketCarriesTheTextAndForASignedOutUserTheAddress) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        QString expectedBody;
+    };
+    const Case cases[] = {
+        {"signed in: the text as typed", true, "  My tunnel drops.\n"},
+        {"signed out: address, separator, text", false, "me@example.com :   My tunnel drops.\n"},
+    };
+    showScreen();
+    Recorder recorder;
+    for (const Case& c : cases) {
+        signIn(c.signedIn, 4242);
+        help->supportSegmentControl()->setCurrentIndex(HelpViewController::SupportTicket);
+        help->emailTextField()->setStringValue("me@example.com");
+        help->textViewSupport()->setPlainText("  My tunnel drops.\n");
+        help->textViewFeedback()->setPlainText("Draft feedback");
+        const int before = sent("tickets/ticket").size();
+        help->buttonSupport()->click();
+        EXPECT_FALSE(help->buttonSupport()->isEnabled()) << c.name;
+        help->buttonSupport()->click(); // disabled: no second request
+        EXPECT_EQ(waitForAlert(),
+                  std::make_pair(QString("Thank You"),
+                                 QString("Your ticket has been created. We will get back to you soon.")))
+            << c.name;
+        const QList<QJsonObject> tickets = sent("tickets/ticket");
+        ASSERT_EQ(tickets.size(), before + 1) << c.name;
+        const QJsonObject body = tickets.last().value("body").toObject();
+        EXPECT_EQ(body.value("sBody").toString(), c.expectedBody) << c.name;
+        EXPECT_EQ(body.value("iClientId").toInteger(), 4242) << c.name;
+        EXPECT_FALSE(body.value("sToken").toString().isEmpty()) << c.name;
+        EXPECT_EQ(body.value("sDeviceType"), "mac") << c.name;
+        EXPECT_EQ(body.value("sLocale"), "en") << c.name;
+        EXPECT_EQ(tickets.last().value("signatureValid"), true) << c.name;
+        // A successful ticket empties both texts and the ticket's address.
+        EXPECT_TRUE(help->textViewSupport()->toPlainText().isEmpty()) << c.name;
+        EXPECT_TRUE(help->textViewFeedback()->toPlainText().isEmpty()) << c.name;
+        EXPECT_TRUE(help->emailTextField()->stringValue().isEmpty()) << c.name;
+        EXPECT_TRUE(help->buttonSupport()->isEnabled()) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); })) << c.name;
+        closeAlerts();
+    }
+    int tracked = 0;
+    for (const auto& event : recorder.sent) {
+        tracked += event.event == "VPNApp_SupportTicket" ? 1 : 0;
+    }
+    EXPECT_EQ(tracked, 2);
+}
+
+TEST_F(HelpScreenTest, FeedbackIsSentAsAMessageWithoutARating) {
+    signIn(false, 4242);
+    showScreen();
+    Recorder recorder;
+    help->supportSegmentControl()->setCurrentIndex(HelpViewController::Feedback);
+    help->emailFeedbackTextField()->setStringValue("me@example.com");
+    help->textViewFeedback()->setPlainText("Fast servers");
+    help->buttonFeedback()->click();
+    EXPECT_EQ(waitForAlert(), std::make_pair(QString("Thank You"), QString("Thank you for your feedback.")));
+    const QList<QJsonObject> feedback = sent("applications/feedback");
+    ASSERT_EQ(feedback.size(), 1);
+    const QJsonObject body = feedback.first().value("body").toObject();
+    EXPECT_EQ(body.value("sMessage").toString(), "me@example.com : Fast servers");
+    EXPECT_FALSE(body.contains("iRating"));
+    EXPECT_EQ(body.value("iClientId").toInteger(), 4242);
+    EXPECT_TRUE(help->emailFeedbackTextField()->stringValue().isEmpty());
+    ASSERT_EQ(recorder.sent.size(), 1);
+    EXPECT_EQ(recorder.sent.first().event, "VPNApp_Feedback");
+}
+
+TEST_F(HelpScreenTest, ARefusedRequestSaysSomethingWentWrongAndKeepsTheTexts) {
+    ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"supportCode", 5}}}}));
+    signIn(true, 4242);
+    showScreen();
+    help->textViewSupport()->setPlainText("Ticket text");
+    help->textViewFeedback()->setPlainText("Feedback text");
+    help->buttonSupport()->click();
+    EXPECT_EQ(waitForAlert(),
+              std::make_pair(QString("Error"), QString("Something went wrong. Please try again")));
+    EXPECT_EQ(help->textViewSupport()->toPlainText(), "Ticket text");
+    EXPECT_EQ(help->textViewFeedback()->toPlainText(), "Feedback text");
+    EXPECT_TRUE(help->buttonSupport()->isEnabled());
+}
+
+TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutASheet) {
+    signIn(true, 4242);
+    showScreen();
+    // The screen's refresh of the articles has fetched a token.
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    // No token ever comes: the attempt gives up after its time-out.
+    help->setAccessTokenGate([](std::function<void()>) {});
+    help->textViewFeedback()->setPlainText("Anyone there?");
+    help->buttonFeedback()->click();
+    EXPECT_FALSE(overlayIsDown(help));
+    EXPECT_FALSE(help->buttonFeedback()->isEnabled());
+    clock.advance(RequestAttempt::defaultTimeoutMs);
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
+    EXPECT_TRUE(help->buttonFeedback()->isEnabled());
+
+    // The back end is down: the transport's failure ends the attempt.
+    help->setAccessTokenGate(RequestAttempt::applicationGate());
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    help->buttonFeedback()->click();
+    EXPECT_TRUE(waitUntil([&] { return help->buttonFeedback()->isEnabled(); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
+    EXPECT_FALSE(alertIsUp());
+}
+
+TEST_F(HelpScreenTest, TheEmailRowsFollowTheSignInState) {
+    showScreen();
+    struct Case {
+        bool signedIn;
+        int segment;
+        QFrame* (HelpViewController::*row)() const;
+    };
+    const Case cases[] = {
+        {true, HelpViewController::Feedback, &HelpViewController::emailFeedbackContainer},
+        {false, HelpViewController::Feedback, &HelpViewController::emailFeedbackContainer},
+        {true, HelpViewController::SupportTicket, &HelpViewController::emailContainer},
+        {false, HelpViewController::SupportTicket, &HelpViewController::emailContainer},
+    };
+    for (const Case& c : cases) {
+        signIn(c.signedIn, 4242);
+        help->supportSegmentControl()->setCurrentIndex(HelpViewController::QuestionsAndAnswers);
+        help->supportSegmentControl()->setCurrentIndex(c.segment);
+        EXPECT_EQ(help->tabView()->currentIndex(), c.segment);
+        QFrame* row = (help->*c.row)();
+        EXPECT_EQ(row->isHidden(), c.signedIn) << c.segment;
+        EXPECT_EQ(row->maximumHeight(), c.signedIn ? 0 : HelpViewController::emailRowHeight) << c.segment;
+    }
+}
+
+} // namespace
