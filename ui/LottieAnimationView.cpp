@@ -95,7 +95,11 @@ bool LottieAnimationView::isSeen() const {
         return false;
     }
     const QWidget* top = window();
-    return !(top->windowState() & Qt::WindowMinimized);
+    if (top->windowState() & Qt::WindowMinimized) {
+        return false;
+    }
+    const QWindow* surface = top->windowHandle();
+    return !surface || surface->isExposed();
 }
 
 void LottieAnimationView::updateRendering() {
@@ -112,14 +116,26 @@ void LottieAnimationView::updateRendering() {
 
 void LottieAnimationView::watchWindow() {
     QWidget* top = window();
-    if (top == m_watchedWindow || top == this) {
+    if (top == this) {
         return;
     }
-    if (m_watchedWindow) {
-        m_watchedWindow->removeEventFilter(this);
+    if (top != m_watchedWindow) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = top;
+        top->installEventFilter(this);
     }
-    m_watchedWindow = top;
-    top->installEventFilter(this);
+    QWindow* surface = top->windowHandle();
+    if (surface != m_watchedSurface) {
+        if (m_watchedSurface) {
+            m_watchedSurface->removeEventFilter(this);
+        }
+        m_watchedSurface = surface;
+        if (surface) {
+            surface->installEventFilter(this);
+        }
+    }
 }
 
 void LottieAnimationView::showEvent(QShowEvent* event) {
@@ -147,6 +163,9 @@ bool LottieAnimationView::event(QEvent* event) {
 bool LottieAnimationView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_watchedWindow && (event->type() == QEvent::WindowStateChange ||
                                        event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        watchWindow(); // the platform window exists from the first show on
+        updateRendering();
+    } else if (watched == m_watchedSurface && event->type() == QEvent::Expose) {
         updateRendering();
     }
     return QWidget::eventFilter(watched, event);

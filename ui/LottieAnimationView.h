@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -77,4 +78,7 @@ private:
     int m_frameInImage = -1;
     int m_renderedFrames = 0;
     QPointer<QWidget> m_watchedWindow;
+    // The window's platform side: an unmapped window (taken off the screen without a minimise the
+    // widgets hear of) is no longer exposed, and only this object is told.
+    QPointer<QWindow> m_watchedSurface;
 };

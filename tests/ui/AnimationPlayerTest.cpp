@@ -132,6 +132,8 @@ TEST_F(PlayerTest, NoFramesWhileHiddenOrMinimised) {
     window->hide();
     EXPECT_FALSE(view->isRendering());
     window->show();
+    // Frames come once the window is on the screen again.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     EXPECT_TRUE(view->isRendering());
 
     QList<bool> ends;
@@ -149,6 +151,7 @@ TEST(ConnectButtonViewTest, APlayReplacesTheAnimationAndFollowsTheWidthOnly) {
     host->setGeometry(10, 10, 200, 150);
     window.resize(300, 300);
     window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
     QPointer<LottieAnimationView> empty = host->animView();
     ASSERT_NE(empty, nullptr);
