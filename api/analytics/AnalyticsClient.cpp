@@ -56,8 +56,13 @@ AnalyticsClient* AnalyticsClient::start(const QString& token, int flushIntervalS
     MixpanelManager::shared().setIdentify(
         [client](const QString& distinctId) { client->identify(distinctId); });
     if (QCoreApplication::instance()) {
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, client,
-                         [client] { client->flushAndWait(1000); });
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, client, [client] {
+            client->flushAndWait(1000);
+            // The network session's worker thread hands its last objects back
+            // through the event loop: the session goes while the loop still
+            // exists, not when the application object is torn down.
+            client->closeNetwork();
+        });
     }
     return mainClient;
 }
@@ -143,6 +148,11 @@ bool AnalyticsClient::flushAndWait(int milliseconds) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
     return m_inFlight == 0 && m_events.isEmpty() && m_people.isEmpty();
+}
+
+void AnalyticsClient::closeNetwork() {
+    m_network.reset();
+    m_inFlight = 0; // the replies went with the session
 }
 
 void AnalyticsClient::send(QJsonArray& queue, const QUrl& address) {

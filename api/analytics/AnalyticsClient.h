@@ -69,6 +69,8 @@ public:
     // Sends what is queued and runs the event loop until the answers are in or the time is up;
     // true when nothing is left queued or in flight.
     bool flushAndWait(int milliseconds);
+    // Ends the network session with whatever is still in flight (a later flush opens a new one).
+    void closeNetwork();
 
     // The engage address that belongs to a track address.
     static QUrl engageAddress(const QUrl& trackAddress);

@@ -110,7 +110,15 @@ ViewController::~ViewController() {
 ViewController& ViewController::shared() {
     QPointer<ViewController>& controller = sharedController();
     if (!controller) {
-        controller = new ViewController();
+        // Asked for while no main content exists (before the first, or after the last one went):
+        // one stand-in answers. It is made once and kept for the life of the program by this
+        // pointer, so that a main content made later, which takes the shared place, does not leave
+        // it behind unowned.
+        static QPointer<ViewController> standIn;
+        if (!standIn) {
+            standIn = new ViewController();
+        }
+        controller = standIn;
     }
     return *controller;
 }

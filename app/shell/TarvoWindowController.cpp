@@ -44,6 +44,9 @@ TarvoWindowController::~TarvoWindowController() {
     if (m_window) {
         // The sheets end as closed before their window goes (each completion runs once).
         SheetPresenter::forWindow(m_window)->endAllSheets(QDialog::Rejected);
+        // The window's teardown sends events (its children leaving) while it is no longer a
+        // QMainWindow; the filter has nothing to do with them.
+        m_window->removeEventFilter(this);
     }
     delete m_content.data();
     delete m_window.data(); // with the sheets, its children
@@ -182,7 +185,9 @@ bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
     // closes without asking.
     const AppDelegate* delegate = AppDelegate::shared();
     const bool ending = qApp->isSavingSession() || (delegate && delegate->isTerminating());
-    if (watched == m_window && event->type() == QEvent::Close && !ending) {
+    // The event's type first: a window being torn down still sends events, and comparing it with
+    // the window pointer then would look at a half-destroyed object.
+    if (event->type() == QEvent::Close && watched == m_window && !ending) {
         event->ignore();
         emit quitRequested();
         return true;

@@ -94,7 +94,10 @@ void TransitionAnimator::runGroup(QWidget* moving, const QRect& to, qreal moving
         m_group->stop();
         m_group->deleteLater();
     }
-    auto* group = new QParallelAnimationGroup(); // not a child: it goes by itself once finished
+    // It goes by itself once finished, or with the view it moves when that goes first (the
+    // finished handler below keeps this animator alive, so a group left running would otherwise
+    // keep both for ever).
+    auto* group = new QParallelAnimationGroup(moving);
     m_group = group;
     const int ms = std::max(1, int(duration * 1000));
     auto* move = new QPropertyAnimation(moving, "geometry", group);

@@ -435,8 +435,11 @@ std::string CatalogueGenerator::generate() {
     while (int(channelNames.size()) < channelCount) {
         const int category = random.below(int(std::size(categories)));
         const auto& kinds = categories[category].kinds;
-        std::string name = std::string(channelWords[random.below(int(std::size(channelWords)))]) + " " +
-                           kinds[size_t(random.below(int(kinds.size())))];
+        // Drawn one statement at a time: the operands of one expression are evaluated in an order
+        // each compiler picks, and the catalogue must not depend on the compiler.
+        const char* const kind = kinds[size_t(random.below(int(kinds.size())))];
+        const char* const word = channelWords[random.below(int(std::size(channelWords)))];
+        std::string name = std::string(word) + " " + kind;
         if (random.chance(30)) {
             name += random.chance(50) ? " TV" : " Play";
         }
