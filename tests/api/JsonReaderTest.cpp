@@ -128,6 +128,15 @@ TEST(JsonReaderTest, ReadsWhatQtsReaderReads) {
         "12345678901234567890",
         "1e18",
         "4.5e15",
+        "-9223372036854775808.0",
+        "9223372036854775807e0",
+        "123456789012345678.5",
+        "1.5e1",
+        "1e-400",
+        "-1e-400",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
         "NaN",
         "Infinity",
         // Texts and escapes.
@@ -166,6 +175,7 @@ TEST(JsonReaderTest, ReadsWhatQtsReaderReads) {
         "\"\\\xc3\"",
         QByteArray("\"a\0b\"", 5),
         QByteArray("[1]\0", 4),
+        QByteArray("1]\0", 3),
         "\xef\xbb\xbf"
         "1",
         // Keys.
