@@ -2,25 +2,14 @@
 // the same values, down to the type of each number and every code unit of each text.
 #include "api/JsonReader.h"
 
+#include "QtJsonReading.h"
+
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QVariantList>
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
 namespace {
-
-// What Qt's reader makes of a body taken as one value (wrapped in an array so that fragments pass).
-std::optional<QVariant> qtReading(const QByteArray& body) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
-        return std::nullopt;
-    }
-    return document.array().first().toVariant();
-}
 
 // The value with the type of every part spelt out: QVariant's own comparison takes 1 and 1.0 as equal.
 QString describe(const QVariant& value) {
@@ -46,7 +35,7 @@ QString describe(const QVariant& value) {
 }
 
 void expectSameReading(const QByteArray& body) {
-    const auto expected = qtReading(body);
+    const auto expected = qtJsonReading(body);
     const auto read = JsonReader::read(body);
     ASSERT_EQ(read.has_value(), expected.has_value()) << body.left(80).toHex(' ').toStdString();
     if (read) {
@@ -139,6 +128,15 @@ TEST(JsonReaderTest, ReadsWhatQtsReaderReads) {
         "12345678901234567890",
         "1e18",
         "4.5e15",
+        "-9223372036854775808.0",
+        "9223372036854775807e0",
+        "123456789012345678.5",
+        "1.5e1",
+        "1e-400",
+        "-1e-400",
+        "4.9e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
         "NaN",
         "Infinity",
         // Texts and escapes.
@@ -177,6 +175,7 @@ TEST(JsonReaderTest, ReadsWhatQtsReaderReads) {
         "\"\\\xc3\"",
         QByteArray("\"a\0b\"", 5),
         QByteArray("[1]\0", 4),
+        QByteArray("1]\0", 3),
         "\xef\xbb\xbf"
         "1",
         // Keys.
