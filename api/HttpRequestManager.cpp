@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #if QT_CONFIG(ssl)
 #include <QSslConfiguration>
@@ -30,6 +31,33 @@
 namespace {
 
 const char* const kTimedOutProperty = "tarvoTimedOut";
+
+// Calls may be made off the main thread, and their tickets end on it.
+std::atomic<int> callsInFlightCount{0};
+
+// Counts one call as in flight for as long as it lives.
+class InFlightTicket {
+public:
+    InFlightTicket() { ++callsInFlightCount; }
+    ~InFlightTicket() { --callsInFlightCount; }
+    InFlightTicket(const InFlightTicket&) = delete;
+    InFlightTicket& operator=(const InFlightTicket&) = delete;
+};
+
+// Ties both callbacks of a call to one ticket: the call is in flight while either of them lives.
+void holdTicket(HttpSuccess& success, HttpFailure& failure) {
+    const auto ticket = std::make_shared<InFlightTicket>();
+    success = [ticket, inner = std::move(success)](const HttpReply& reply) {
+        if (inner) {
+            inner(reply);
+        }
+    };
+    failure = [ticket, inner = std::move(failure)](const ApiError& error) {
+        if (inner) {
+            inner(error);
+        }
+    };
+}
 
 QByteArray methodName(HttpRequestManager::Method method) {
     return method == HttpRequestManager::Method::GET ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
@@ -82,6 +110,10 @@ struct HttpRequestManager::Prepared {
     bool hasBody = false;
     bool formBody = false;
 };
+
+int HttpRequestManager::callsInFlight() {
+    return callsInFlightCount.load();
+}
 
 std::shared_ptr<HttpRequestManager> HttpRequestManager::create() {
     // The network objects belong to the main thread, and a manager may go away inside one of its
@@ -137,6 +169,7 @@ HttpRequestManager::Flags HttpRequestManager::takeFlags() {
 void HttpRequestManager::send(const QString& path, const std::optional<QVariantMap>& parameters,
                               Method method, HttpSuccess success, HttpFailure failure,
                               std::shared_ptr<BaseResponse> response) {
+    holdTicket(success, failure);
     const Flags flags = takeFlags();
     Call call{path, method, parameters, std::move(response)};
     if (!flags.isCustomURL && call.parameters) {

@@ -75,6 +75,11 @@ public:
     // Stores the base URL under "base_url" and makes the stored text the current base URL.
     static void setBaseURL(const QString& url);
 
+    // Calls of every manager that are not over yet: a call counts from post() or get() until the
+    // last copy of its callbacks is gone, that is once the one that ran has returned, or with the
+    // request or manager that carried it. With none left, no callback can run any more.
+    static int callsInFlight();
+
     int requestTimeoutMs() const { return m_requestTimeoutMs; }
     int resourceTimeoutMs() const { return m_resourceTimeoutMs; }
     // Shorter time-outs for tests.

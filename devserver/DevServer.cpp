@@ -91,7 +91,7 @@ bool DevServer::start(quint16 primaryPort, quint16 secondaryPort, QString* error
     return true;
 }
 
-bool DevServer::setListening(QTcpServer* server, quint16 port, bool listening) {
+bool DevServer::setListening(QTcpServer* server, quint16 port, bool listening, const QTcpSocket* spared) {
     if (server->isListening() == listening) {
         return true;
     }
@@ -100,17 +100,19 @@ bool DevServer::setListening(QTcpServer* server, quint16 port, bool listening) {
     }
     server->close();
     // Open keep-alive connections would still reach a port that is down: close them too, once
-    // what was written to them (the answer to a control request, say) is out.
+    // what was written to them is out.
     const auto sockets = server->findChildren<QTcpSocket*>();
     for (QTcpSocket* socket : sockets) {
-        socket->disconnectFromHost();
+        if (socket != spared) {
+            socket->disconnectFromHost();
+        }
     }
     return true;
 }
 
-void DevServer::applyListeners() {
-    if (!setListening(m_primary, m_primaryPort, !m_script.primary.down) ||
-        !setListening(m_secondary, m_secondaryPort, !m_script.secondary.down)) {
+void DevServer::applyListeners(const QTcpSocket* spared) {
+    if (!setListening(m_primary, m_primaryPort, !m_script.primary.down, spared) ||
+        !setListening(m_secondary, m_secondaryPort, !m_script.secondary.down, spared)) {
         std::fprintf(stderr, "tarvo-devserver: cannot bring a port up again\n");
     }
 }
@@ -185,8 +187,6 @@ ApiReply DevServer::control(const QHttpServerRequest& request) {
             {{QStringLiteral("error"), error.isEmpty() ? QStringLiteral("not a JSON object") : error}}, 400);
     }
     m_script = next;
-    // Ports change once the answer is on its way.
-    QTimer::singleShot(0, this, [this] { applyListeners(); });
     return jsonReply({{QStringLiteral("ok"), true}});
 }
 
@@ -221,7 +221,15 @@ ApiReply DevServer::answer(const QHttpServerRequest& request, const LoggedReques
 
 bool DevServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     if (request.url().path() == kControlPath && request.method() == QHttpServerRequest::Method::Post) {
-        respond(socket, control(request), 0);
+        // The ports are brought up or down before the answer is written, so a client that has the
+        // answer finds them as it asked; the connection the answer goes on is closed after it,
+        // should its port be down now.
+        const ApiReply reply = control(request);
+        applyListeners(socket);
+        respond(socket, reply, 0);
+        if (m_script.forPort(socket->localPort() == m_primaryPort).down) {
+            socket->disconnectFromHost();
+        }
         return true;
     }
     const bool primaryPort = socket->localPort() == m_primaryPort;

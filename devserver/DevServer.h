@@ -17,7 +17,8 @@ class QTcpSocket;
 // The local stand-in for the VPN service: two loopback ports (primary: API, static files; secondary:
 // API), every request deciphered, checked and logged, API paths answered from the route table, and
 // the outcomes shaped by the script. POST /__control on either port replaces the script of a port
-// while the server runs (see Script::apply); control requests are not logged.
+// while the server runs (see Script::apply) and is answered once the ports are up or down as the
+// new script says; control requests are not logged.
 class DevServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -63,8 +64,10 @@ private:
     ApiReply control(const QHttpServerRequest& request);
     ApiReply answer(const QHttpServerRequest& request, const LoggedRequest& logged, bool primaryPort) const;
     LoggedRequest read(const QHttpServerRequest& request, bool primaryPort) const;
-    void applyListeners();
-    bool setListening(QTcpServer* server, quint16 port, bool listening);
+    // Brings each port up or down as the script says; taking a port down also closes its open
+    // connections, all but the spared one.
+    void applyListeners(const QTcpSocket* spared = nullptr);
+    bool setListening(QTcpServer* server, quint16 port, bool listening, const QTcpSocket* spared);
     static void respond(QTcpSocket* socket, const ApiReply& reply, int delayMs);
 
     PayloadCheck m_payload;

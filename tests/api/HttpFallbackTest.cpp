@@ -250,8 +250,10 @@ TEST_F(HttpFallbackTest, TwoManagersInFlightEachGetTheirOwnSecondTry) {
     CallRecorder b;
     http->post("calls/a", QVariantMap{}, a.success(), a.failure());
     other.http->post("calls/b", QVariantMap{}, b.success(), b.failure());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return a.calls() + b.calls() == 2; }, 10000));
-    TestSupport::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(HttpRequestManager::callsInFlight(), 2);
+    // Both called back and neither can again.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return a.calls() + b.calls() == 2 && HttpRequestManager::callsInFlight() == 0; }, 10000));
     EXPECT_EQ(a.successes, 1);
     EXPECT_EQ(b.successes, 1);
     EXPECT_EQ(portsOf("calls/a"), (QStringList{"primary", "secondary"}));

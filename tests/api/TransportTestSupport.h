@@ -10,6 +10,7 @@
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,11 +55,13 @@ struct CallRecorder {
         };
     }
     int calls() const { return successes + failures; }
-    // Waits for the first callback, then a little longer so that a second one would show.
+    // Waits for the first callback and then until no call of any transport is in flight: from
+    // then on no second callback can come, so the counts are final.
     bool wait(int milliseconds = 10000) {
-        const bool done = TestSupport::waitUntil([this] { return calls() > 0; }, milliseconds);
-        TestSupport::waitUntil([] { return false; }, 100);
-        return done;
+        const QDeadlineTimer deadline(milliseconds);
+        return TestSupport::waitUntil([this] { return calls() > 0; }, milliseconds) &&
+               TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; },
+                                      int(deadline.remainingTime()));
     }
 };
 

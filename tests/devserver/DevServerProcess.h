@@ -69,14 +69,14 @@ public:
     QString baseURL(bool primary = true) const { return origin(primary) + QStringLiteral("/api/"); }
 
     // Replaces the script of the ports named in the message (see devserver's Script); true when the
-    // server took it. Sent to the primary port, or to the secondary one when the primary is down.
+    // server took it, and then the ports are already up or down as asked. Sent to the primary port,
+    // or to the secondary one when the primary is down.
     bool control(const QJsonObject& message) {
         for (const bool primary : {true, false}) {
             const auto status = post(origin(primary) + QStringLiteral("/__control"),
                                      QJsonDocument(message).toJson(QJsonDocument::Compact));
             if (status != 0) {
-                // The server brings ports up or down right after its answer.
-                TestSupport::waitUntil([] { return false; }, 50);
+                // The server answers once its ports are up or down as the message asks.
                 return status == 200;
             }
         }

@@ -124,6 +124,12 @@ TEST(DevServerTest, ScriptFromTheCommandLineAndTheControlPathShapesAnswers) {
 
     ASSERT_TRUE(devserver.control({{"secondary", QJsonObject{{"down", true}}}}));
     EXPECT_EQ(send("GET", devserver.baseURL(false) + path).status, 0);
+    // A message that takes down the port it came on is still answered, and the port is down then.
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"down", true}}}, {"secondary", QJsonObject{}}}));
+    EXPECT_EQ(send("GET", devserver.baseURL(true) + path).status, 0);
+    EXPECT_EQ(send("GET", devserver.baseURL(false) + path).status, 200);
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{}}}));
+    EXPECT_EQ(send("GET", devserver.baseURL(true) + path).status, 200);
     EXPECT_FALSE(devserver.control({{"tertiary", QJsonObject{}}}));
     EXPECT_FALSE(devserver.control({{"primary", QJsonObject{{"down", "yes"}}}}));
 }

@@ -169,10 +169,9 @@ protected:
     bool waitFor(const QString& name, int count = 1) {
         return waitUntil([&] { return recorder.count(name) >= count; });
     }
-    // Lets the event loop run, for checking that something does not happen.
-    static void settle(int milliseconds = 60) {
-        waitUntil([] { return false; }, milliseconds);
-    }
+    // For checking that nothing more happens: true once the simulated tunnel is at rest (no timer
+    // of a dial or connection is left to fire) and every report it made has been delivered.
+    bool quiet() const { return simulator->isAtRest() && TestSupport::processQueuedWork(); }
     void connectTunnel() {
         dial(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))));
         ASSERT_TRUE(waitFor(QStringLiteral("location")));
@@ -254,7 +253,7 @@ TEST_F(TunnelManagerTest, EndsOfAConnectionSayWhetherTheCallerEndedIt) {
         // Nothing more after the end: no second report, no traffic.
         int samples = 0;
         manager->setOnPacketsTransmitted([&](auto, auto) { ++samples; });
-        settle();
+        ASSERT_TRUE(quiet());
         EXPECT_EQ(recorder.count(QStringLiteral("disconnect")), 1);
         EXPECT_EQ(samples, 0);
         TearDown();
@@ -274,7 +273,7 @@ TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
     EXPECT_EQ(cancelled->status, 1);
     EXPECT_TRUE(cancelled->details->isDisconnectedManually);
     EXPECT_EQ(cancelled->details->serverAddress, QStringLiteral("vpn.example.test"));
-    settle(250);
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.count(QStringLiteral("connect")), 0) << "the cancelled dial went on";
 
     // With nothing up, a cancel is still answered (the caller's cancel mark is consumed), a
@@ -283,7 +282,7 @@ TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
     ASSERT_TRUE(waitFor(QStringLiteral("disconnect"), 2));
     EXPECT_TRUE(recorder.last(QStringLiteral("disconnect"))->details->isDisconnectedManually);
     call([&] { manager->disconnectVPN(); });
-    settle();
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.count(QStringLiteral("disconnect")), 2);
 }
 
@@ -297,7 +296,7 @@ TEST_F(TunnelManagerTest, DialErrorsReachTheDelegateOnly) {
         simulator->setScript(script);
         dial(TunnelProperties::initWithChannel(TunnelChannel(12), TunnelProtocol(QStringLiteral("ikev2"))));
         ASSERT_TRUE(waitFor(QStringLiteral("dialError")));
-        settle();
+        ASSERT_TRUE(quiet());
         EXPECT_EQ(recorder.names(), QStringList({"initialized", "completion", "connecting", "dialError"}));
         const Report* report = recorder.last(QStringLiteral("dialError"));
         ASSERT_TRUE(report->error);
@@ -318,7 +317,7 @@ TEST_F(TunnelManagerTest, RefusalReachesTheErrorBlockOnlyAndLeavesTheTunnelAsItW
     simulator->setScript(refuse);
     dial(TunnelProperties::initWithPreSharedKey(QStringLiteral("not-a-real-key")));
     ASSERT_TRUE(waitFor(QStringLiteral("errorBlock")));
-    settle();
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.names(), QStringList({"initialized", "errorBlock"}));
     const Report* report = recorder.last(QStringLiteral("errorBlock"));
     EXPECT_EQ(report->error->code, 5041);
@@ -331,7 +330,12 @@ TEST_F(TunnelManagerTest, RefusalReachesTheErrorBlockOnlyAndLeavesTheTunnelAsItW
     simulator->setScript(refuse);
     dial(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))));
     ASSERT_TRUE(waitFor(QStringLiteral("errorBlock"), 2));
-    settle();
+    // The connection lives on: traffic still comes after all that the refusal led to.
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    int samples = 0;
+    manager->setOnPacketsTransmitted([&](auto, auto) { ++samples; });
+    ASSERT_TRUE(waitUntil([&] { return samples > 0; }));
+    manager->setOnPacketsTransmitted({});
     EXPECT_EQ(recorder.count(QStringLiteral("disconnect")), 0);
     EXPECT_EQ(manager->getCurrentVPNStatus(), 3);
 }
@@ -352,7 +356,7 @@ TEST_F(TunnelManagerTest, SdkRedialsByItselfBeforeTheOutcome) {
 
 TEST_F(TunnelManagerTest, ReconnectDialsTheLastPropertiesAgain) {
     call([&] { manager->reconnectVPN(); });
-    settle();
+    ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.names(), QStringList({"initialized"})) << "nothing to reconnect yet";
 
     dial(TunnelProperties::initWithDedicatedHostName(QStringLiteral("vpn.example.test"),

@@ -189,6 +189,11 @@ bool TunnelSimulator::removeProfile() {
     return hadProfile;
 }
 
+bool TunnelSimulator::isAtRest() const {
+    return m_phase == Phase::Down && !m_attemptTimer.isActive() && !m_trafficTimer.isActive() &&
+           !m_dropTimer.isActive() && !m_noInternetTimer.isActive();
+}
+
 void TunnelSimulator::stopActivity() {
     m_attemptTimer.stop();
     m_trafficTimer.stop();

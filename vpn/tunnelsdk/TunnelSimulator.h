@@ -34,6 +34,10 @@ public:
     // Test API: the script for the next dials.
     void setScript(const TunnelScript& script) { m_script = script; }
     const TunnelScript& script() const { return m_script; }
+    // Test API: nothing is dialled or connected and no timer of a dial or connection runs, so
+    // nothing more is reported until the next call (traffic reports already handed to the worker
+    // thread aside).
+    bool isAtRest() const;
 
     void initialize(const QString& secretKey) override;
     void dial(quint64 dialId, const TunnelProperties& properties,
