@@ -12,8 +12,6 @@
 #include "vpn/MainScreenSwitch.h"
 
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +84,7 @@ protected:
     }
 
     void signIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
-    void type(const QString& text) { screen->txtField()->setText(text); }
+    void type(const QString& text) { screen->txtField()->setStringValue(text); }
     void click() { QTest::mouseClick(screen->connectButtonView(), Qt::LeftButton); }
 
     RecordingWindowController* window = nullptr;
@@ -185,7 +183,7 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
     EXPECT_EQ(phases, 1);
     screen->view()->hide();
     screen->view()->show();
-    EXPECT_TRUE(screen->txtField()->text().isEmpty());
+    EXPECT_TRUE(screen->txtField()->stringValue().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hasClickGesture(); }));
 }
 
