@@ -11,6 +11,7 @@
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -190,6 +191,14 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
 TEST_F(DedicatedIPControllerTest, TheFieldAndButtonAreFoundByNameAndThePopoverRowHasItsTaggedParts) {
     EXPECT_EQ(screen->txtField()->accessibleName(), QStringLiteral("Host name or IP address"));
     EXPECT_EQ(screen->connectButtonView()->accessibleName(), QStringLiteral("Connect"));
+    // On screen, the connect button plays its pop-up animation, and a press of assistive technology
+    // clicks it like the mouse.
+    EXPECT_EQ(screen->connectButtonView()->animView()->animationName(),
+              QStringLiteral("connecting_button_popup"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(screen->connectButtonView());
+    ASSERT_TRUE(button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(loginRequests, 1); // signed out: the click asks for the sign-in
     EXPECT_EQ(screen->popoverCell(nullptr), nullptr);
     QTableWidget table;
     std::unique_ptr<QWidget> cell(screen->popoverCell(&table));
