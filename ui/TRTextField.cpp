@@ -4,7 +4,9 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QTextDocument>
+#include <QTextOption>
 
 TRTextField::TRTextField(QWidget* parent)
     : QPlainTextEdit(parent) {
@@ -19,7 +21,27 @@ TRTextField::TRTextField(QWidget* parent)
 
 void TRTextField::setStringValue(const QString& text) {
     setPlainText(text);
+    if (m_isLabel) {
+        setAccessibleName(text);
+    }
     updateGeometry();
+}
+
+void TRTextField::showAsLabel(Qt::Alignment alignment) {
+    m_isLabel = true;
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    QPalette transparent = palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    setPalette(transparent);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+    setAccessibleName(toPlainText());
 }
 
 void TRTextField::setPlaceholderString(const QString& text) {

@@ -20,6 +20,9 @@ public:
     void setStringValue(const QString& text);
     // The grey hint of the empty field; it is also the field's accessible name unless one was given.
     void setPlaceholderString(const QString& text);
+    // Makes the field a multi-line label: read-only, frameless, transparent, not focusable, its
+    // lines aligned as given; its text is then also its accessible name.
+    void showAsLabel(Qt::Alignment alignment);
 
     // The field's delegate; it receives the focus reports only when it adopts TRTextFieldDelegate.
     void setDelegate(QObject* delegate) { m_delegate = delegate; }
@@ -53,4 +56,5 @@ private:
 
     QPointer<QObject> m_delegate;
     QString m_placeholderName;
+    bool m_isLabel = false;
 };

@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,7 +99,7 @@ QWidget* CutOffViewController::loadView() {
 
     auto* top = new QHBoxLayout();
     top->addStretch();
-    m_dismissAbleButton = new QPushButton(QStringLiteral("\u00D7"), m_bannerBoxView);
+    m_dismissAbleButton = new TRButton(QStringLiteral("\u00D7"), m_bannerBoxView);
     m_dismissAbleButton->setObjectName(QStringLiteral("dismissAbleButton"));
     m_dismissAbleButton->setAccessibleName(QStringLiteral("Dismiss"));
     m_dismissAbleButton->setToolTip(QStringLiteral("Dismiss"));
@@ -136,7 +135,7 @@ QWidget* CutOffViewController::loadView() {
 
     auto* buttonRow = new QHBoxLayout();
     buttonRow->addStretch();
-    m_exploreActionButton = new QPushButton(m_bannerBoxView);
+    m_exploreActionButton = new TRButton(QString(), m_bannerBoxView);
     m_exploreActionButton->setObjectName(QStringLiteral("exploreActionButton"));
     m_exploreActionButton->setMinimumSize(220, 42);
     m_exploreActionButton->setCursor(Qt::PointingHandCursor);
@@ -161,7 +160,7 @@ void CutOffViewController::viewDidAppear() {
     m_mode = currentMode();
     const Content shown = content(m_mode);
 
-    m_exploreActionButton->setText(shown.exploreTitle);
+    m_exploreActionButton->setTitle(shown.exploreTitle);
     m_exploreActionButton->setAccessibleName(shown.exploreTitle);
     m_exploreActionButton->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #F27622; color: white; border: none; border-radius: 10px;"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/shell/PlatformViewController.h"
+#include "ui/TRButton.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
 
 // The product cut-off notice: a banner over the main window's content. Between the pre and post
@@ -39,8 +39,8 @@ public:
     QLabel* bannerSubTitleLabel() const { return m_bannerSubTitleLabel; }
     QLabel* bannerTitleLabel() const { return m_bannerTitleLabel; }
     QLabel* bannerImageView() const { return m_bannerImageView; }
-    QPushButton* dismissAbleButton() const { return m_dismissAbleButton; }
-    QPushButton* exploreActionButton() const { return m_exploreActionButton; }
+    TRButton* dismissAbleButton() const { return m_dismissAbleButton; }
+    TRButton* exploreActionButton() const { return m_exploreActionButton; }
     QFrame* bannerBoxView() const { return m_bannerBoxView; }
     // The image the banner shows ("tarvoToZem" or "warning").
     QString bannerImageName() const { return m_imageName; }
@@ -65,7 +65,7 @@ private:
     QPointer<QLabel> m_bannerSubTitleLabel;
     QPointer<QLabel> m_bannerTitleLabel;
     QPointer<QLabel> m_bannerImageView;
-    QPointer<QPushButton> m_dismissAbleButton;
-    QPointer<QPushButton> m_exploreActionButton;
+    QPointer<TRButton> m_dismissAbleButton;
+    QPointer<TRButton> m_exploreActionButton;
     QPointer<QFrame> m_bannerBoxView;
 };

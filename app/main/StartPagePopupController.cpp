@@ -3,13 +3,13 @@
 #include "MainContentLog.h"
 #include "api/GlobalConfig.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRButton.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 StartPagePopupController::StartPagePopupController(QWidget* parent)
@@ -39,15 +39,15 @@ void StartPagePopupController::buildLayout() {
     layout->addWidget(text);
 
     auto* buttons = new QHBoxLayout();
-    dismissBtnOutlet = new QPushButton(QStringLiteral("Not Now"), this);
-    startBtnOutlet = new QPushButton(QStringLiteral("Start"), this);
+    dismissBtnOutlet = new TRButton(QStringLiteral("Not Now"), this);
+    startBtnOutlet = new TRButton(QStringLiteral("Start"), this);
     dismissBtnOutlet->setObjectName(QStringLiteral("dismissBtnOutlet"));
     startBtnOutlet->setObjectName(QStringLiteral("startBtnOutlet"));
     buttons->addWidget(dismissBtnOutlet);
     buttons->addWidget(startBtnOutlet);
     layout->addLayout(buttons);
 
-    donttShowBtnOutlet = new QPushButton(QStringLiteral("Don't Show Me Again"), this);
+    donttShowBtnOutlet = new TRButton(QStringLiteral("Don't Show Me Again"), this);
     donttShowBtnOutlet->setObjectName(QStringLiteral("donttShowBtnOutlet"));
     donttShowBtnOutlet->setFlat(true);
     layout->addWidget(donttShowBtnOutlet, 0, Qt::AlignHCenter);
@@ -58,7 +58,7 @@ void StartPagePopupController::buildLayout() {
     privacyLabel->setStyleSheet(QStringLiteral("color: #888; font-size: 11px;"));
     layout->addWidget(privacyLabel);
 
-    for (QPushButton* button : {dismissBtnOutlet, startBtnOutlet, donttShowBtnOutlet}) {
+    for (TRButton* button : {dismissBtnOutlet, startBtnOutlet, donttShowBtnOutlet}) {
         button->setAccessibleName(button->text());
     }
     connect(startBtnOutlet, &QPushButton::clicked, this, &StartPagePopupController::startBtnPressed);

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class QLabel;
-class QPushButton;
+class TRButton;
 
 // The start-page sheet, offered by the connection manager after a connection: start (open the
 // start page in the browser), dismiss, and "Don't Show Me Again". Each button records the answer in
@@ -17,9 +17,9 @@ public:
 
     explicit StartPagePopupController(QWidget* parent = nullptr);
 
-    QPushButton* dismissBtnOutlet = nullptr;
-    QPushButton* startBtnOutlet = nullptr;
-    QPushButton* donttShowBtnOutlet = nullptr;
+    TRButton* dismissBtnOutlet = nullptr;
+    TRButton* startBtnOutlet = nullptr;
+    TRButton* donttShowBtnOutlet = nullptr;
     QLabel* privacyLabel = nullptr;
 
     // The user opened the start page: the global configuration's address (http or https only).

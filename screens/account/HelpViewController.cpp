@@ -19,6 +19,8 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/DataBaseManagar.h"
 #include "store/entities/HelpContent.h"
+#include "ui/HintTextView.h"
+#include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 #include "vpn/AppManager.h"
 
@@ -29,14 +31,6 @@
 namespace {
 
 const QColor kSegmentColor = QColor::fromRgbF(35 / 255.0f, 147 / 255.0f, 226 / 255.0f, 1.0f);
-
-QPlainTextEdit* makeTextView(const QString& name, QWidget* parent) {
-    auto* textView = new QPlainTextEdit(parent);
-    textView->setAccessibleName(name);
-    textView->setPlaceholderText(name);
-    textView->setMinimumHeight(140);
-    return textView;
-}
 
 // A ticket or feedback request of the client, signed with the date.
 template <class Input> Input signedInput(qint64 clientId, const QString& dateTime) {
@@ -116,8 +110,9 @@ QWidget* HelpViewController::loadView() {
 
     // Pages 1 and 2: the forms, each an e-mail row (for a user who is not signed in), the text and
     // the submit button.
-    auto makeForm = [this](const QString& textName, QFrame*& container, TRTextField*& email,
-                           QPlainTextEdit*& textView, QPushButton*& button) {
+    // The text view comes made, with its own grey hint.
+    auto makeForm = [this](HintTextView* text, QFrame*& container, TRTextField*& email,
+                           HintTextView*& textView, TRButton*& button) {
         auto* page = new QWidget(m_tabView);
         auto* form = new QVBoxLayout(page);
         form->setContentsMargins(0, 8, 0, 0);
@@ -130,9 +125,11 @@ QWidget* HelpViewController::loadView() {
         email->setFrameShape(QFrame::NoFrame);
         row->addWidget(email);
         form->addWidget(container);
-        textView = makeTextView(textName, page);
+        text->setParent(page);
+        text->setMinimumHeight(140);
+        textView = text;
         form->addWidget(textView, 1);
-        button = new QPushButton(QStringLiteral("Submit"), page);
+        button = new TRButton(QStringLiteral("Submit"), page);
         button->setAutoDefault(false);
         button->setMinimumSize(140, 36);
         button->setStyleSheet(QStringLiteral(
@@ -143,14 +140,14 @@ QWidget* HelpViewController::loadView() {
     };
     QFrame* container = nullptr;
     TRTextField* email = nullptr;
-    QPlainTextEdit* textView = nullptr;
-    QPushButton* button = nullptr;
-    makeForm(QStringLiteral("Describe your problem"), container, email, textView, button);
+    HintTextView* textView = nullptr;
+    TRButton* button = nullptr;
+    makeForm(new TextViewWithPlaceHolder(), container, email, textView, button);
     m_emailContainer = container;
     m_emailTextField = email;
     m_textViewSupport = textView;
     m_buttonSupport = button;
-    makeForm(QStringLiteral("Your feedback"), container, email, textView, button);
+    makeForm(new TextViewWithFeedBackPlaceHolder(), container, email, textView, button);
     m_emailFeedbackContainer = container;
     m_emailFeedbackTextField = email;
     m_textViewFeedback = textView;

@@ -6,6 +6,8 @@
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/HintTextView.h"
+#include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 
 #include <QFrame>
@@ -49,10 +51,10 @@ public:
     QTabBar* supportSegmentControl() const { return m_supportSegmentControl; }
     QStackedWidget* tabView() const { return m_tabView; }
     CustomStackView* stack() const { return m_stack; }
-    QPushButton* buttonFeedback() const { return m_buttonFeedback; }
-    QPushButton* buttonSupport() const { return m_buttonSupport; }
-    QPlainTextEdit* textViewSupport() const { return m_textViewSupport; }
-    QPlainTextEdit* textViewFeedback() const { return m_textViewFeedback; }
+    TRButton* buttonFeedback() const { return m_buttonFeedback; }
+    TRButton* buttonSupport() const { return m_buttonSupport; }
+    HintTextView* textViewSupport() const { return m_textViewSupport; }
+    HintTextView* textViewFeedback() const { return m_textViewFeedback; }
     QLabel* helpTitle() const { return m_helpTitle; }
     QFrame* emailContainer() const { return m_emailContainer; }
     TRTextField* emailTextField() const { return m_emailTextField; }
@@ -96,10 +98,10 @@ private:
     QPointer<QTabBar> m_supportSegmentControl;
     QPointer<QStackedWidget> m_tabView;
     QPointer<CustomStackView> m_stack;
-    QPointer<QPushButton> m_buttonFeedback;
-    QPointer<QPushButton> m_buttonSupport;
-    QPointer<QPlainTextEdit> m_textViewSupport;
-    QPointer<QPlainTextEdit> m_textViewFeedback;
+    QPointer<TRButton> m_buttonFeedback;
+    QPointer<TRButton> m_buttonSupport;
+    QPointer<HintTextView> m_textViewSupport;
+    QPointer<HintTextView> m_textViewFeedback;
     QPointer<QLabel> m_helpTitle;
     QPointer<QFrame> m_emailContainer;
     QPointer<TRTextField> m_emailTextField;

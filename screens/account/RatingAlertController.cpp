@@ -5,11 +5,11 @@
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
 #include "ui/SheetOptions.h"
+#include "ui/TRButton.h"
+#include "ui/TRTextField.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 RatingAlertController::RatingAlertController(QWidget* parent)
@@ -22,13 +22,14 @@ RatingAlertController::RatingAlertController(QWidget* parent)
 void RatingAlertController::buildLayout() {
     setObjectName(QStringLiteral("RatingAlertController"));
     QVBoxLayout* box = buildContentBox(QStringLiteral("ratingBox"), 400, view, viewContainer);
-    lblTitle = new QLabel(viewContainer);
-    lblTitle->setAlignment(Qt::AlignHCenter);
+    lblTitle = new TRTextField(viewContainer);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->showAsLabel(Qt::AlignHCenter);
     lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #222;"));
     box->addWidget(lblTitle);
-    lblMessage = new QLabel(viewContainer);
-    lblMessage->setAlignment(Qt::AlignHCenter);
-    lblMessage->setWordWrap(true);
+    lblMessage = new TRTextField(viewContainer);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->showAsLabel(Qt::AlignHCenter);
     lblMessage->setStyleSheet(QStringLiteral("color: #444;"));
     box->addWidget(lblMessage);
     starRatingImage = new StarRatingView(viewContainer);
@@ -36,9 +37,9 @@ void RatingAlertController::buildLayout() {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    btnNoThanks = new QPushButton(QStringLiteral("No Thanks"), viewContainer);
-    btnMayBeLater = new QPushButton(QStringLiteral("Maybe Later"), viewContainer);
-    for (QPushButton* button : {btnNoThanks, btnMayBeLater}) {
+    btnNoThanks = new TRButton(QStringLiteral("No Thanks"), viewContainer);
+    btnMayBeLater = new TRButton(QStringLiteral("Maybe Later"), viewContainer);
+    for (TRButton* button : {btnNoThanks, btnMayBeLater}) {
         button->setAutoDefault(false);
         button->setAccessibleName(button->text());
         // Rounded (corner radius 15) with a thin grey border.
@@ -58,8 +59,8 @@ void RatingAlertController::setupStarRating() {
 }
 
 void RatingAlertController::setupAlertView() {
-    lblTitle->setText(title);
-    lblMessage->setText(message);
+    lblTitle->setStringValue(title);
+    lblMessage->setStringValue(message);
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnMayBeLater->setVisible(*primary);
     }

@@ -3,9 +3,9 @@
 #include "ui/AlertSheet.h"
 
 class QFrame;
-class QLabel;
-class QPushButton;
 class StarRatingView;
+class TRButton;
+class TRTextField;
 
 // The rating sheet: a title, a message, five stars and two buttons. A rating of 3 stars or fewer
 // shows the help screen and ends the sheet with -1001; a higher one ends it with 1; either is
@@ -28,13 +28,13 @@ public:
     // The return code of a rating.
     static int returnCode(double rating);
 
-    QLabel* lblTitle = nullptr;
-    QLabel* lblMessage = nullptr;
+    TRTextField* lblTitle = nullptr;
+    TRTextField* lblMessage = nullptr;
     StarRatingView* starRatingImage = nullptr;
     QFrame* viewContainer = nullptr;
     QWidget* view = nullptr;
-    QPushButton* btnNoThanks = nullptr;
-    QPushButton* btnMayBeLater = nullptr;
+    TRButton* btnNoThanks = nullptr;
+    TRButton* btnMayBeLater = nullptr;
 
     void starsSelectionChanged(double rating);
     void buttonActionClose();

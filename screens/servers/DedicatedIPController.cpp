@@ -17,8 +17,6 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -73,26 +71,21 @@ QWidget* DedicatedIPController::loadView() {
     m_automaticButtonContainer->setFixedHeight(kContainerHeight);
     auto* fieldLayout = new QHBoxLayout(m_automaticButtonContainer);
     fieldLayout->setContentsMargins(18, 4, 18, 4);
-    m_txtField = new QLineEdit(m_automaticButtonContainer);
+    m_txtField = new TRTextField(m_automaticButtonContainer);
     m_txtField->setObjectName(QStringLiteral("txtField"));
-    m_txtField->setPlaceholderText(QStringLiteral("Host name or IP address"));
-    m_txtField->setAccessibleName(m_txtField->placeholderText());
-    m_txtField->setFrame(false);
+    m_txtField->setPlaceholderString(QStringLiteral("Host name or IP address"));
+    m_txtField->setFrameShape(QFrame::NoFrame);
     m_txtField->setStyleSheet(QStringLiteral("background: transparent; font-size: 14px;"));
     fieldLayout->addWidget(m_txtField);
     layout->addWidget(m_automaticButtonContainer);
 
     layout->addStretch(1);
-    m_connectButtonView = new QPushButton(QStringLiteral("Connect"), view);
+    m_connectButtonView = new TRCConnectButtonView(view);
     m_connectButtonView->setObjectName(QStringLiteral("connectButtonView"));
     m_connectButtonView->setAccessibleName(QStringLiteral("Connect"));
+    m_connectButtonView->setToolTip(QStringLiteral("Click to connect"));
     m_connectButtonView->setFixedSize(kConnectButtonSize, kConnectButtonSize);
     m_connectButtonView->setCursor(Qt::PointingHandCursor);
-    m_connectButtonView->setStyleSheet(
-        QStringLiteral("QPushButton { border-radius: %1px; background: rgb(33,167,244); color: white;"
-                       " font-size: 18px; font-weight: 600; }"
-                       "QPushButton:pressed { background: rgb(24,130,200); }")
-            .arg(kConnectButtonSize / 2));
     layout->addWidget(m_connectButtonView, 0, Qt::AlignHCenter);
     layout->addStretch(1);
 
@@ -115,11 +108,14 @@ void DedicatedIPController::viewDidLoad() {
 
 void DedicatedIPController::viewWillAppear() {
     if (m_txtField) {
-        m_txtField->clear();
+        m_txtField->setStringValue(QString());
     }
 }
 
 void DedicatedIPController::viewDidAppear() {
+    if (m_connectButtonView) {
+        m_connectButtonView->playAnimation(QStringLiteral("connecting_button_popup"));
+    }
     installClickGesture();
 }
 
@@ -145,7 +141,8 @@ void DedicatedIPController::installClickGesture() {
     if (m_clickGesture || !m_connectButtonView) {
         return;
     }
-    m_clickGesture = connect(m_connectButtonView, &QPushButton::clicked, this, [this] { connectManually(); });
+    m_clickGesture =
+        connect(m_connectButtonView, &TRCConnectButtonView::clicked, this, [this] { connectManually(); });
 }
 
 void DedicatedIPController::removeClickGesture() {
@@ -162,7 +159,7 @@ void DedicatedIPController::connectManually() {
         NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
         return;
     }
-    const QString typed = m_txtField ? m_txtField->text() : QString();
+    const QString typed = m_txtField ? m_txtField->stringValue() : QString();
     if (typed.trimmed().isEmpty()) {
         showError("Please provide host name.");
         return;
@@ -199,7 +196,7 @@ void DedicatedIPController::connectManually() {
 }
 
 bool DedicatedIPController::isValidHostOrIP() const {
-    return HostAddressValidation::isValidHostOrIP(m_txtField ? m_txtField->text() : QString());
+    return HostAddressValidation::isValidHostOrIP(m_txtField ? m_txtField->stringValue() : QString());
 }
 
 void DedicatedIPController::showError(const char* message) {

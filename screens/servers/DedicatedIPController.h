@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/shell/BaseViewController.h"
+#include "ui/TRCConnectButtonView.h"
+#include "ui/TRTextField.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QTableWidget>
 #include <functional>
 
@@ -29,8 +29,8 @@ public:
     // The view's parts; none before the view is loaded.
     QFrame* actionButtonContainer() const { return m_actionButtonContainer; }
     QFrame* automaticButtonContainer() const { return m_automaticButtonContainer; }
-    QPushButton* connectButtonView() const { return m_connectButtonView; }
-    QLineEdit* txtField() const { return m_txtField; }
+    TRCConnectButtonView* connectButtonView() const { return m_connectButtonView; }
+    TRTextField* txtField() const { return m_txtField; }
 
     // The connect button answers clicks (the click gesture is installed).
     bool hasClickGesture() const { return static_cast<bool>(m_clickGesture); }
@@ -59,8 +59,8 @@ private:
 
     QPointer<QFrame> m_actionButtonContainer;
     QPointer<QFrame> m_automaticButtonContainer;
-    QPointer<QPushButton> m_connectButtonView;
-    QPointer<QLineEdit> m_txtField;
+    QPointer<TRCConnectButtonView> m_connectButtonView;
+    QPointer<TRTextField> m_txtField;
     QPointer<QLabel> m_titleLabel;
     Reachability m_isNetworkReachable;
     QMetaObject::Connection m_clickGesture;

@@ -108,6 +108,35 @@ TEST(TRTextFieldGrowthTest, HeightLimitKeepsTheLastSizeAndIsEditingFreezesIt) {
     EXPECT_EQ(frozen.intrinsicContentSize(), kept);
 }
 
+TEST(TRTextFieldGrowthTest, AsALabelItGrowsTakesNoFocusAndIsNamedByItsText) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new TRTextField;
+    auto* next = new TRTextField;
+    layout->addWidget(label);
+    layout->addWidget(next);
+    label->showAsLabel(Qt::AlignHCenter);
+    label->setStringValue(QStringLiteral("App Feedback"));
+    window.show();
+    QApplication::processEvents();
+
+    QTest::mouseClick(label->viewport(), Qt::LeftButton);
+    QTest::keyClicks(label, QStringLiteral("typed"));
+    EXPECT_FALSE(label->hasFocus());
+    EXPECT_EQ(label->stringValue(), QStringLiteral("App Feedback"));
+    EXPECT_EQ(label->document()->defaultTextOption().alignment(), Qt::AlignHCenter);
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("App Feedback"));
+    EXPECT_TRUE(a->state().readOnly);
+
+    const int before = label->height();
+    label->setStringValue(kLongText);
+    layout->activate();
+    EXPECT_GT(label->height(), before);
+    EXPECT_EQ(a->text(QAccessible::Name), kLongText);
+}
+
 class FocusTest : public testing::Test {
 protected:
     void SetUp() override {

@@ -21,6 +21,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRButton.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 

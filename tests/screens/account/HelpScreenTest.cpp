@@ -14,6 +14,8 @@
 #include "ui/OfflineHtmlView.h"
 #include "ui/TRTextField.h"
 
+#include <QAccessible>
+
 using namespace AccountTestSupport;
 using AnalyticsTestSupport::Recorder;
 
@@ -368,6 +370,39 @@ TEST_F(HelpScreenTest, TheEmailRowsFollowTheSignInState) {
         QFrame* row = (help->*c.row)();
         EXPECT_EQ(row->isHidden(), c.signedIn) << c.segment;
         EXPECT_EQ(row->maximumHeight(), c.signedIn ? 0 : HelpViewController::emailRowHeight) << c.segment;
+    }
+}
+
+TEST_F(HelpScreenTest, EachFormShowsItsOwnGreyHintUntilTheUserWritesAndNamesItsControls) {
+    showScreen();
+    struct Case {
+        int segment;
+        HintTextView* (HelpViewController::*text)() const;
+        TRButton* (HelpViewController::*button)() const;
+        const char* hint;
+        const char* buttonName;
+    };
+    const Case cases[] = {
+        {HelpViewController::SupportTicket, &HelpViewController::textViewSupport,
+         &HelpViewController::buttonSupport, "Please describe the issue you are facing", "Submit ticket"},
+        {HelpViewController::Feedback, &HelpViewController::textViewFeedback,
+         &HelpViewController::buttonFeedback, "Please give your valuable feedback", "Submit feedback"},
+    };
+    for (const Case& c : cases) {
+        help->supportSegmentControl()->setCurrentIndex(c.segment);
+        HintTextView* text = (help->*c.text)();
+        EXPECT_EQ(text->placeHolderTitleString(), c.hint);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), c.hint);
+        EXPECT_TRUE(text->showsHint()) << c.hint;
+        text->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return text->hasFocus(); })) << c.hint;
+        EXPECT_FALSE(text->showsHint()) << c.hint;
+        text->clearFocus();
+        text->setPlainText(" ");
+        EXPECT_FALSE(text->showsHint()) << c.hint;
+        text->clear();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface((help->*c.button)())->text(QAccessible::Name),
+                  c.buttonName);
     }
 }
 

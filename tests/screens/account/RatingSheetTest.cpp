@@ -6,6 +6,8 @@
 #include "screens/account/HelpScenes.h"
 #include "screens/account/RatingAlertController.h"
 #include "screens/account/StarRatingView.h"
+#include "ui/TRButton.h"
+#include "ui/TRTextField.h"
 
 #include <QToolButton>
 
@@ -75,7 +77,13 @@ TEST_F(RatingSheetTest, EachRatingEndsWithItsCodeAndIsSent) {
         mainContent.opened = 0;
         UserDefaults::standard().set("dont_show_rating_alert_again", QVariant());
         prompt(kBothButtons);
-        EXPECT_EQ(sheet()->lblTitle->text(), "App Feedback");
+        EXPECT_EQ(sheet()->lblTitle->stringValue(), "App Feedback");
+        // The message wraps in a label that grows with it, named by its text.
+        EXPECT_EQ(sheet()->lblMessage->accessibleName(),
+                  "How Happy and satisfied are you with our services today?");
+        EXPECT_TRUE(waitUntil([&] {
+            return sheet()->lblMessage->height() >= sheet()->lblMessage->intrinsicContentSize().height();
+        }));
         sheet()->starRatingImage->starButton(c.stars)->click();
         ASSERT_TRUE(waitUntil([&] { return code.has_value(); })) << c.stars;
         EXPECT_EQ(*code, c.code) << c.stars;

@@ -11,9 +11,8 @@
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 
+#include <QAccessible>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,7 +85,7 @@ protected:
     }
 
     void signIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
-    void type(const QString& text) { screen->txtField()->setText(text); }
+    void type(const QString& text) { screen->txtField()->setStringValue(text); }
     void click() { QTest::mouseClick(screen->connectButtonView(), Qt::LeftButton); }
 
     RecordingWindowController* window = nullptr;
@@ -185,13 +184,21 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
     EXPECT_EQ(phases, 1);
     screen->view()->hide();
     screen->view()->show();
-    EXPECT_TRUE(screen->txtField()->text().isEmpty());
+    EXPECT_TRUE(screen->txtField()->stringValue().isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hasClickGesture(); }));
 }
 
 TEST_F(DedicatedIPControllerTest, TheFieldAndButtonAreFoundByNameAndThePopoverRowHasItsTaggedParts) {
     EXPECT_EQ(screen->txtField()->accessibleName(), QStringLiteral("Host name or IP address"));
     EXPECT_EQ(screen->connectButtonView()->accessibleName(), QStringLiteral("Connect"));
+    // On screen, the connect button plays its pop-up animation, and a press of assistive technology
+    // clicks it like the mouse.
+    EXPECT_EQ(screen->connectButtonView()->animView()->animationName(),
+              QStringLiteral("connecting_button_popup"));
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(screen->connectButtonView());
+    ASSERT_TRUE(button->actionInterface());
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(loginRequests, 1); // signed out: the click asks for the sign-in
     EXPECT_EQ(screen->popoverCell(nullptr), nullptr);
     QTableWidget table;
     std::unique_ptr<QWidget> cell(screen->popoverCell(&table));
