@@ -9,8 +9,10 @@
 #include "app/LoginItemSwitch.h"
 #include "app/cutoff/CutOffConnectionCount.h"
 #include "app/main/MainContentScenes.h"
+#include "app/main/WebPageMenu.h"
 #include "app/main/WindowConnectionPrompts.h"
 #include "app/shell/ShellScenes.h"
+#include "platform/Bundle.h"
 #include "platform/Logging.h"
 #include "screens/account/AccountScenes.h"
 #include "screens/account/HelpScenes.h"
@@ -30,8 +32,13 @@ int main(int argc, char** argv) {
     // whatever umask the session was started with.
     ::umask(077);
     Logging::installMessageHandler();
-    // The web page screens' engine shares the application's graphics contexts.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web page screens' engine shares the application's graphics contexts; asked for only
+    // when the side menu can open such a page (the bundle is found from the executable's path).
+    if (const auto menu =
+            Bundle::main().pathForResource(QStringLiteral("MenuItems"), QStringLiteral("plist"));
+        menu && sideMenuShowsWebPage(*menu)) {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationDomain(QStringLiteral("tarvo.com"));

@@ -6,6 +6,7 @@
 #include "MenuCell.h"
 #include "SideMenuTable.h"
 #include "TarvoTabViewController.h"
+#include "WebPageMenu.h"
 #include "api/GlobalConfig.h"
 #include "api/Misc.h"
 #include "api/ReplyValue.h"
@@ -333,11 +334,7 @@ int ViewController::tabIndex(int row) const {
     if (row < 0 || row >= m_menuItems.size()) {
         return -1;
     }
-    const QVariant value = m_menuItems.at(row).value(QStringLiteral("tabIndex"));
-    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int) {
-        return row; // a menu file without tab numbers: row r shows tab r
-    }
-    return static_cast<int>(value.toLongLong());
+    return menuRowTab(m_menuItems.at(row), row);
 }
 
 int ViewController::rowForTab(int tab) const {

@@ -5,6 +5,7 @@
 #include "api/ServiceAddress.h"
 #include "platform/Bundle.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPluginLoader>
 #include <QVBoxLayout>
@@ -13,6 +14,12 @@
 WebPageViewController::ViewFactory WebPageViewController::pluginViewFactory() {
     return [](QWidget* parent) -> WebPageView* {
         static QPointer<QObject> plugin;
+        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+            // The engine cannot start without the shared contexts, which only the program's start
+            // can ask for (it does when its side menu offers a web page).
+            qCDebug(lcAccount) << "no web view: the application was started without shared graphics contexts";
+            return nullptr;
+        }
         if (!plugin) {
             QPluginLoader loader(QDir(Bundle::main().contentsPath())
                                      .filePath(QStringLiteral("PlugIns/libtarvo_webengine_view.so")));
