@@ -23,14 +23,11 @@ using TestSupport::waitUntil;
 
 namespace {
 
-// Runs the event loop for a while, objects deleted later included.
-void settle(int milliseconds = 50) {
-    waitUntil(
-        [] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return false;
-        },
-        milliseconds);
+// Runs the work queued so far (the did-appear steps, posted events), then the objects deleted
+// later.
+void settle() {
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class ShellTest : public testing::Test {
@@ -54,7 +51,7 @@ protected:
 
     void TearDown() override {
         delete controller.data();
-        settle(10);
+        settle();
         Storyboard::main().unregisterController(QStringLiteral("ViewController"));
         for (const char* nib :
              {"UpdateAlertController", "RatingAlertController", "ReconnectAlertController"}) {
@@ -211,10 +208,13 @@ TEST_F(ShellTest, ReplacingTheContentRunsTheAppearanceHooksInOrder) {
     QStringList events;
     const QPointer<RecordingController> a = new RecordingController(QStringLiteral("A"), &events);
     controller->setContentViewController(a);
+    // The did-appear step comes once the window shows the new content.
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("A did appear")); }));
     settle();
     EXPECT_EQ(events, (QStringList{QStringLiteral("A will appear"), QStringLiteral("A did appear")}));
     events.clear();
     controller->setContentViewController(new RecordingController(QStringLiteral("B"), &events));
+    ASSERT_TRUE(waitUntil([&] { return events.contains(QStringLiteral("B did appear")); }));
     settle();
     EXPECT_EQ(events, (QStringList{QStringLiteral("A will disappear"), QStringLiteral("A did disappear"),
                                    QStringLiteral("B will appear"), QStringLiteral("B did appear")}));
