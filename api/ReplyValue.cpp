@@ -9,14 +9,16 @@ std::optional<QString> text(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
     }
-    return value.toString();
+    return qvariant_cast<QString>(value);
 }
 
 std::optional<qint64> integer(const QVariant& value) {
+    // The exact types are read in place: every id and flag of a catalogue passes here.
     switch (value.typeId()) {
     case QMetaType::Int:
+        return qvariant_cast<int>(value);
     case QMetaType::LongLong:
-        return value.toLongLong();
+        return qvariant_cast<qlonglong>(value);
     case QMetaType::UInt:
     case QMetaType::ULongLong: {
         const qulonglong number = value.toULongLong();
@@ -41,7 +43,7 @@ std::optional<qint64> integer(const QVariant& value) {
 
 std::optional<bool> boolean(const QVariant& value) {
     if (value.typeId() == QMetaType::Bool) {
-        return value.toBool();
+        return qvariant_cast<bool>(value);
     }
     const auto number = integer(value);
     if (number && (*number == 0 || *number == 1)) {

@@ -90,9 +90,10 @@ void CatalogueRow::applyTo(ManagedObject& object, const std::vector<int>& attrib
 CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table)
     : m_context(context)
     , m_table(table) {
-    if (const EntityDescription* entity = context.model().entity(table.entity)) {
+    m_entity = context.model().entity(table.entity);
+    if (m_entity) {
         for (const CatalogueField& field : table.fields) {
-            m_attributes.push_back(entity->attributeIndex(field.attribute));
+            m_attributes.push_back(m_entity->attributeIndex(field.attribute));
         }
     }
     const auto rows = m_context.execute(FetchRequest{table.entity, std::nullopt, {}}, &m_error);
@@ -121,18 +122,38 @@ bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const Q
 
 bool CatalogueRowSaver::checkFields(const QList<CatalogueField>& fields, const std::vector<int>& fieldsByKey,
                                     const QVariantMap& object, const QString& key,
-                                    std::optional<qsizetype> index, QList<CatalogueRow::Write>& writes) {
+                                    std::optional<qsizetype> index, QList<CatalogueRow::Write>& writes,
+                                    std::vector<QStringView>* knownKeys) {
     // One walk over the object's keys, in step with the fields sorted the same way: a row is read
     // with one comparison per key instead of a search of the object per field.
     QVarLengthArray<const QVariant*, 32> values(fields.size(), nullptr);
+    if (knownKeys) {
+        knownKeys->resize(size_t(fields.size()));
+    }
     auto member = object.cbegin();
     for (const int position : fieldsByKey) {
+        if (member == object.cend()) {
+            break;
+        }
+        if (knownKeys) {
+            const QStringView known = (*knownKeys)[size_t(position)];
+            if (!known.isEmpty() && member.key().constData() == known.data() &&
+                member.key().size() == known.size()) {
+                values[position] = &member.value();
+                ++member;
+                continue;
+            }
+        }
         const QString& fieldKey = fields[position].key;
         while (member != object.cend() && member.key() < fieldKey) {
             ++member;
         }
         if (member != object.cend() && member.key() == fieldKey) {
             values[position] = &member.value();
+            if (knownKeys) {
+                (*knownKeys)[size_t(position)] = member.key();
+            }
+            ++member;
         }
     }
     writes.clear();
@@ -174,18 +195,21 @@ bool CatalogueRowSaver::check(const QVariant& element, qsizetype index, Catalogu
         skipped(m_table.key, index, QStringLiteral("not an object"));
         return false;
     }
-    if (!checkFields(m_table.fields, m_table.fieldsByKey, element.toMap(), m_table.key, index, row.writes)) {
+    // The element is read in place: a copy of the map would share the same keys anyway.
+    const auto& object = *static_cast<const QVariantMap*>(element.constData());
+    if (!checkFields(m_table.fields, m_table.fieldsByKey, object, m_table.key, index, row.writes,
+                     &m_knownKeys)) {
         return false;
     }
     // The identity field comes first and is required, so it was read.
-    row.id = qint16(row.writes.front().value.toLongLong());
+    row.id = qint16(qvariant_cast<qlonglong>(row.writes.front().value));
     return true;
 }
 
 void CatalogueRowSaver::upsert(const CatalogueRow& row) {
     std::shared_ptr<ManagedObject>& stored = m_firstById[row.id];
     if (!stored) {
-        stored = m_context.insertNewObject(m_table.entity);
+        stored = m_entity ? m_context.insertNewObject(*m_entity) : nullptr;
         if (!stored) {
             m_firstById.remove(row.id);
             return;

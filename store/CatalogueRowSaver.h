@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class EntityDescription;
 class ManagedObject;
 class ObjectContext;
 
@@ -61,9 +62,14 @@ public:
                             QList<CatalogueRow::Write>& writes);
 
     // The same with the fields' positions in the order of their keys (CatalogueRowTable::fieldsByKey).
+    // knownKeys, when given, holds per field the key string of an earlier object of the same reply
+    // (empty until one is met): the reply reader gives every occurrence of a key one shared string,
+    // so a key met again is recognised by its address instead of by comparing its text. It must not
+    // outlive the objects it was filled from.
     static bool checkFields(const QList<CatalogueField>& fields, const std::vector<int>& fieldsByKey,
                             const QVariantMap& object, const QString& key, std::optional<qsizetype> index,
-                            QList<CatalogueRow::Write>& writes);
+                            QList<CatalogueRow::Write>& writes,
+                            std::vector<QStringView>* knownKeys = nullptr);
 
     // Updates the first stored row with the id, or inserts one.
     void upsert(const CatalogueRow& row);
@@ -76,7 +82,9 @@ public:
 private:
     ObjectContext& m_context;
     const CatalogueRowTable& m_table;
+    const EntityDescription* m_entity = nullptr; // nothing when the model lacks the table's entity
     std::vector<int> m_attributes; // per field of the table: the attribute's position in the entity
+    mutable std::vector<QStringView> m_knownKeys; // see checkFields; the rows outlive the saver
     bool m_ready = false;
     qsizetype m_storedRowCount = 0;
     StoreError m_error;

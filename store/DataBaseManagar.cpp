@@ -35,6 +35,9 @@ struct CatalogueImportRun {
 
 namespace {
 
+// Below this many rows, a first import writes a table with its indexes in place (see saveRows).
+constexpr qsizetype rowsWorthDroppingIndexes = 500;
+
 // The rows grouped by one id, each group in input order: the same lists as one filterMatchingId per
 // id, in one pass over the rows.
 template <class Row>
@@ -339,13 +342,16 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
         storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
         return;
     }
-    // Into an empty table (a first import), the rows go in before the table's indexes are made: one
-    // index build over all rows costs a fraction of updating every index row by row.
+    // Into an empty table (a first import), many rows go in before the table's indexes are made: one
+    // index build over all rows costs a fraction of updating every index row by row. A few hundred
+    // rows are cheaper to index as they go in than to drop and remake the indexes for (each schema
+    // change also makes SQLite compile the connection's statements again).
     // Should the store refuse to drop them, the rows are indexed as they go in; the indexes are made
     // again at the end in any case (all of them must exist when the import is committed).
-    const bool intoEmptyTable = m_import && saver.storedRowCount() == 0 && !rows.isEmpty();
+    const bool indexesAfterRows =
+        m_import && saver.storedRowCount() == 0 && rows.size() >= rowsWorthDroppingIndexes;
     StoreError error;
-    if (intoEmptyTable && !context->suspendIndexes(table.entity, &error)) {
+    if (indexesAfterRows && !context->suspendIndexes(table.entity, &error)) {
         qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: %1 keeps its indexes while it is "
                                                      "written (%2).")
                                           .arg(table.entity, error.description());
@@ -365,7 +371,7 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
         }
     }
     saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
-    if (intoEmptyTable && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {
+    if (indexesAfterRows && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {
         storeFailed(QStringLiteral("indexing %1").arg(table.entity), error);
     }
     if (m_import) {

@@ -29,6 +29,21 @@ EntityDescription::EntityDescription(QString name, QString identityAttribute,
             m_columns.append(m_relationships[i].name);
         }
     }
+    for (const AttributeDescription& attribute : m_attributes) {
+        switch (attribute.type) {
+        case AttributeType::Int16:
+        case AttributeType::Bool:
+            m_defaultSlots.emplace_back(qint64(0));
+            break;
+        case AttributeType::Float:
+            m_defaultSlots.emplace_back(0.0);
+            break;
+        case AttributeType::Text:
+            m_defaultSlots.emplace_back(std::monostate());
+            break;
+        }
+    }
+    m_defaultSlots.resize(m_columns.size()); // to-one relationships start with no destination
     if (!m_identityAttribute.isEmpty() && attributeIndex(m_identityAttribute) < 0) {
         fatalError(QStringLiteral("Entity %1 has no identity attribute %2").arg(m_name, m_identityAttribute));
     }

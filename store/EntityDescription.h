@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <variant>
 #include <vector>
 
 class ManagedObject;
@@ -10,6 +11,16 @@ class ManagedObject;
 // Attribute types of the catalogue. Int16 and Bool are stored as integers, Float as a real, Text as
 // text that is absent (NULL) until it is set.
 enum class AttributeType { Int16, Bool, Float, Text };
+
+// What a value slot holds: nothing (absent text, no to-one destination), an integer (Int16, Bool,
+// a row key), a real (Float) or a text.
+using StoredValue = std::variant<std::monostate, qint64, double, QString>;
+
+// The bit that marks a slot as changed; slots past the 63rd share the last bit (an entity that has
+// them is always written whole).
+constexpr quint64 changedSlotBit(int slot) {
+    return quint64(1) << (slot < 63 ? slot : 63);
+}
 
 struct AttributeDescription {
     int index; // position in the entity's attribute list; checked when the entity is made
@@ -53,6 +64,8 @@ public:
 
     // Value slots: one per attribute, then one per to-one relationship.
     int slotCount() const { return int(m_columns.size()); }
+    // The values of a new row: numbers 0, texts absent, no to-one destination.
+    const std::vector<StoredValue>& defaultSlots() const { return m_defaultSlots; }
     const QStringList& columns() const { return m_columns; }
     // The slot of a to-one relationship; -1 for a to-many one.
     int toOneSlot(int relationship) const { return m_toOneSlots[size_t(relationship)]; }
@@ -73,5 +86,6 @@ private:
     Factory m_factory;
     QStringList m_columns;
     std::vector<int> m_toOneSlots;
+    std::vector<StoredValue> m_defaultSlots;
     int m_modelIndex = -1;
 };

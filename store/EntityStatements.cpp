@@ -66,6 +66,17 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
     }
 }
 
+QString EntityStatements::updateSlots(const EntityDescription& entity, quint64 changed) {
+    QStringList assignments;
+    for (int slot = 0; slot < int(entity.columns().size()); ++slot) {
+        if (changed & changedSlotBit(slot)) {
+            assignments.append(q(entity.columns()[slot]) + QStringLiteral(" = ?"));
+        }
+    }
+    return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
+        .arg(q(entity.name()), assignments.join(QLatin1String(", ")));
+}
+
 QStringList EntityStatements::indexedColumns(const EntityDescription& entity) {
     QStringList columns;
     for (int attribute = 0; attribute < int(entity.attributes().size()); ++attribute) {

@@ -30,6 +30,8 @@ struct EntityStatements {
     std::vector<QString> createIndexes;
     std::vector<QString> dropIndexes;
 
+    // An UPDATE of the columns of the slots whose bits (changedSlotBit) are set, then Z_PK.
+    static QString updateSlots(const EntityDescription& entity, quint64 changed);
     // The columns of the entity's own table that have an index: the id attributes and the to-one
     // relationships.
     static QStringList indexedColumns(const EntityDescription& entity);

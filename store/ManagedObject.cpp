@@ -7,24 +7,14 @@
 
 namespace {
 
-StoredValue defaultValue(AttributeType type) {
-    switch (type) {
-    case AttributeType::Int16:
-    case AttributeType::Bool:
-        return qint64(0);
-    case AttributeType::Float:
-        return 0.0;
-    case AttributeType::Text:
-        break;
-    }
-    return std::monostate();
-}
-
 // A whole number from a QVariant holding any numeric type; nothing for other kinds.
 std::optional<qint64> wholeNumber(const QVariant& value) {
+    // The two types the store and the catalogue import hand in are read in place.
     switch (value.typeId()) {
-    case QMetaType::Int:
     case QMetaType::LongLong:
+        return qvariant_cast<qlonglong>(value);
+    case QMetaType::Int:
+        return qvariant_cast<int>(value);
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::SChar:
@@ -57,13 +47,8 @@ std::optional<qint64> wholeNumber(const QVariant& value) {
 
 ManagedObject::ManagedObject(const EntityDescription& entity)
     : m_entity(&entity)
-    , m_members(entity.relationships().size()) {
-    m_values.reserve(size_t(entity.slotCount()));
-    for (const AttributeDescription& attribute : entity.attributes()) {
-        m_values.push_back(defaultValue(attribute.type));
-    }
-    m_values.resize(size_t(entity.slotCount())); // to-one relationships start with no destination
-}
+    , m_values(entity.defaultSlots())
+    , m_members(entity.relationships().size()) {}
 
 ManagedObject::~ManagedObject() {
     if (m_context && !m_deleted) {
@@ -158,7 +143,7 @@ qint16 ManagedObject::int16At(int attribute) const {
 }
 
 void ManagedObject::setInt16At(int attribute, qint16 value) {
-    storeSlot(attribute, qint64(value));
+    storeInteger(attribute, value);
 }
 
 bool ManagedObject::boolAt(int attribute) const {
@@ -166,7 +151,7 @@ bool ManagedObject::boolAt(int attribute) const {
 }
 
 void ManagedObject::setBoolAt(int attribute, bool value) {
-    storeSlot(attribute, qint64(value ? 1 : 0));
+    storeInteger(attribute, value ? 1 : 0);
 }
 
 float ManagedObject::floatAt(int attribute) const {
@@ -193,12 +178,22 @@ void ManagedObject::setTextAt(int attribute, const std::optional<QString>& value
     storeSlot(attribute, value ? StoredValue(*value) : StoredValue(std::monostate()));
 }
 
+void ManagedObject::storeInteger(int slot, qint64 value) {
+    // The same as storeSlot without making a value to compare: most writes of an import change nothing.
+    const auto* current = std::get_if<qint64>(&m_values[size_t(slot)]);
+    if (m_deleted || !m_context || (current && *current == value)) {
+        return;
+    }
+    m_values[size_t(slot)] = value;
+    m_context->objectDidChange(*this, slot);
+}
+
 void ManagedObject::storeSlot(int slot, StoredValue value) {
     if (m_deleted || !m_context || m_values[size_t(slot)] == value) {
         return;
     }
     m_values[size_t(slot)] = std::move(value);
-    m_context->objectDidChange(*this);
+    m_context->objectDidChange(*this, slot);
 }
 
 std::shared_ptr<ManagedObject> ManagedObject::toOneAt(int relationship) const {

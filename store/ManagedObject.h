@@ -12,10 +12,6 @@
 
 class ObjectContext;
 
-// What a value slot holds: nothing (absent text, no to-one destination), an integer (Int16, Bool,
-// a row key), a real (Float) or a text.
-using StoredValue = std::variant<std::monostate, qint64, double, QString>;
-
 // One row of the store as a live object. A context holds at most one live object per row (its
 // identity map), so every fetch that answers the row answers this object. Callers may keep it as
 // long as they like: once the row is deleted the object stays readable with its last values, answers
@@ -71,6 +67,7 @@ private:
     friend class ObjectContext;
 
     void storeSlot(int slot, StoredValue value);
+    void storeInteger(int slot, qint64 value);
     qint64 integerSlot(int slot) const;
 
     const EntityDescription* m_entity;
@@ -81,7 +78,7 @@ private:
     std::vector<std::optional<std::vector<qint64>>> m_members;
     bool m_deleted = false;
     bool m_persisted = false;       // the row has been written to the store
-    bool m_valuesChanged = false;   // values to write
+    quint64 m_changedSlots = 0;     // values to write, one bit per slot (see changedSlotBit)
     quint64 m_changedMembers = 0;   // to-many relationships to write, one bit each
     bool m_queuedForUpdate = false; // in the context's list of changed objects
 };

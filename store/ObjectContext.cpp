@@ -64,6 +64,7 @@ void eraseSorted(std::vector<qint64>& keys, qint64 key) {
 ObjectContext::ObjectContext(PersistentStoreCoordinator& coordinator)
     : m_coordinator(coordinator)
     , m_model(coordinator.model())
+    , m_updateTexts(m_model.entities().size())
     , m_identityMap(int(m_model.entities().size()))
     , m_nextRowKey(m_model.entities().size(), 1)
     , m_rowKeyNeedsCheck(m_model.entities().size(), true) {
@@ -104,10 +105,14 @@ std::shared_ptr<ManagedObject> ObjectContext::insertNewObject(QStringView entity
         qCDebug(lcStore).noquote() << QStringLiteral("The store has no entity %1.").arg(entityName);
         return nullptr;
     }
+    return insertNewObject(*entity);
+}
+
+std::shared_ptr<ManagedObject> ObjectContext::insertNewObject(const EntityDescription& entity) {
     beginChange();
-    std::shared_ptr<ManagedObject> object = entity->makeObject();
+    std::shared_ptr<ManagedObject> object = entity.makeObject();
     object->m_context = this;
-    object->m_rowKey = allocateRowKey(*entity);
+    object->m_rowKey = allocateRowKey(entity);
     m_identityMap.insert(object);
     m_pendingInserts.push_back(object);
     return object;
@@ -427,7 +432,7 @@ void ObjectContext::setDestination(ManagedObject& object, int relationship,
         }
     }
     object.m_values[size_t(slot)] = newValue;
-    objectDidChange(object);
+    objectDidChange(object, slot);
     if (inverse >= 0) {
         if (previous) {
             eraseSorted(*previous->m_members[size_t(inverse)], object.m_rowKey);
@@ -507,7 +512,7 @@ void ObjectContext::setMembers(ManagedObject& object, int relationship,
         if (!move.joins) {
             if (owner == StoredValue(object.m_rowKey)) {
                 owner = std::monostate();
-                objectDidChange(*move.member);
+                objectDidChange(*move.member, inverseSlot);
             }
             continue;
         }
@@ -517,7 +522,7 @@ void ObjectContext::setMembers(ManagedObject& object, int relationship,
         }
         if (owner != StoredValue(object.m_rowKey)) {
             owner = object.m_rowKey;
-            objectDidChange(*move.member);
+            objectDidChange(*move.member, inverseSlot);
         }
     }
 }
@@ -555,9 +560,9 @@ bool ObjectContext::loadMembers(ManagedObject& object, int relationship) {
 
 // Change tracking ---------------------------------------------------------------------------------
 
-void ObjectContext::objectDidChange(ManagedObject& object) {
+void ObjectContext::objectDidChange(ManagedObject& object, int slot) {
     beginChange();
-    object.m_valuesChanged = true;
+    object.m_changedSlots |= changedSlotBit(slot);
     // A row not yet written is waiting to be inserted, with whatever values it has then.
     if (object.m_persisted) {
         queueUpdate(object);
@@ -650,11 +655,11 @@ bool ObjectContext::flush(StoreError* error) {
     for (const auto& object : m_pendingInserts) {
         if (!object->m_deleted) {
             object->m_persisted = true;
-            object->m_valuesChanged = false;
+            object->m_changedSlots = 0;
         }
     }
     for (const auto& object : m_pendingUpdates) {
-        object->m_valuesChanged = false;
+        object->m_changedSlots = 0;
         object->m_changedMembers = 0;
         object->m_queuedForUpdate = false;
     }
@@ -695,7 +700,7 @@ bool ObjectContext::writePending() {
             continue;
         }
         // A row inserted by this write already carries its values.
-        if (object->m_valuesChanged && object->m_persisted && !updateRow(*object)) {
+        if (object->m_changedSlots && object->m_persisted && !updateRow(*object)) {
             return false;
         }
         for (int relationship = 0; relationship < int(object->entity().relationships().size());
@@ -741,10 +746,32 @@ bool ObjectContext::insertRows(size_t first, size_t end) {
 }
 
 bool ObjectContext::updateRow(const ManagedObject& object) {
-    SqliteStatement* statement =
-        m_coordinator.database().cached(m_sql[size_t(object.entity().modelIndex())].update);
-    return statement && bindSlots(*statement, object, 1) &&
-           statement->bindInt64(object.entity().slotCount() + 1, object.m_rowKey) && statement->execute();
+    const EntityDescription& entity = object.entity();
+    const size_t index = size_t(entity.modelIndex());
+    const int slotCount = entity.slotCount();
+    const quint64 allSlots = slotCount >= 64 ? ~quint64(0) : (quint64(1) << slotCount) - 1;
+    const quint64 changed = object.m_changedSlots & allSlots;
+    if (changed == allSlots || slotCount > 64) {
+        SqliteStatement* statement = m_coordinator.database().cached(m_sql[index].update);
+        return statement && bindSlots(*statement, object, 1) &&
+               statement->bindInt64(slotCount + 1, object.m_rowKey) && statement->execute();
+    }
+    QString& text = m_updateTexts[index][changed];
+    if (text.isEmpty()) {
+        text = EntityStatements::updateSlots(entity, changed);
+    }
+    SqliteStatement* statement = m_coordinator.database().cached(text);
+    if (!statement) {
+        return false;
+    }
+    int parameter = 1;
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if ((changed & changedSlotBit(slot)) &&
+            !bindSlot(*statement, parameter++, object.m_values[size_t(slot)])) {
+            return false;
+        }
+    }
+    return statement->bindInt64(parameter, object.m_rowKey) && statement->execute();
 }
 
 bool ObjectContext::writeMembers(const ManagedObject& object, int relationship) {
@@ -794,22 +821,24 @@ bool ObjectContext::runKeyed(const QString& sql, qint64 key) {
 bool ObjectContext::bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex) {
     int index = firstIndex;
     for (const StoredValue& value : object.m_values) {
-        bool bound = false;
-        if (const auto* number = std::get_if<qint64>(&value)) {
-            bound = statement.bindInt64(index, *number);
-        } else if (const auto* real = std::get_if<double>(&value)) {
-            bound = statement.bindDouble(index, *real);
-        } else if (const auto* text = std::get_if<QString>(&value)) {
-            bound = statement.bindText(index, *text);
-        } else {
-            bound = statement.bindNull(index);
-        }
-        if (!bound) {
+        if (!bindSlot(statement, index++, value)) {
             return false;
         }
-        ++index;
     }
     return true;
+}
+
+bool ObjectContext::bindSlot(SqliteStatement& statement, int index, const StoredValue& value) {
+    if (const auto* number = std::get_if<qint64>(&value)) {
+        return statement.bindInt64(index, *number);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        return statement.bindDouble(index, *real);
+    }
+    if (const auto* text = std::get_if<QString>(&value)) {
+        return statement.bindText(index, *text);
+    }
+    return statement.bindNull(index);
 }
 
 void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& statement) {
@@ -1015,7 +1044,7 @@ void ObjectContext::discardPendingAndReload() {
     std::sort(objects.begin(), objects.end());
     objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
     for (const auto& object : objects) {
-        object->m_valuesChanged = false;
+        object->m_changedSlots = 0;
         object->m_changedMembers = 0;
         object->m_queuedForUpdate = false;
         for (auto& members : object->m_members) {

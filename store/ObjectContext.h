@@ -45,6 +45,8 @@ public:
     // A new row of the entity, with every attribute at its default (numbers 0, texts absent). Its row
     // key is given at once and orders it after every row already stored. Nothing for an unknown entity.
     std::shared_ptr<ManagedObject> insertNewObject(QStringView entityName);
+    // The same for an entity of the context's model, without looking it up by name.
+    std::shared_ptr<ManagedObject> insertNewObject(const EntityDescription& entity);
     template <class T> std::shared_ptr<T> insertNewObject() {
         return std::static_pointer_cast<T>(insertNewObject(T::entityName()));
     }
@@ -100,7 +102,7 @@ private:
     friend class ManagedObject;
 
     // Called by the row objects.
-    void objectDidChange(ManagedObject& object);
+    void objectDidChange(ManagedObject& object, int slot);
     void forget(const ManagedObject& object);
     std::shared_ptr<ManagedObject> destination(const ManagedObject& object, int relationship);
     void setDestination(ManagedObject& object, int relationship,
@@ -122,6 +124,8 @@ private:
     bool insertRow(const ManagedObject& object);
     // The pending inserts [first, end), all of one entity, with one statement of its batch size.
     bool insertRows(size_t first, size_t end);
+    // Writes the changed values of a stored row: only their columns, so that SQLite updates only the
+    // indexes of those columns.
     bool updateRow(const ManagedObject& object);
     bool writeMembers(const ManagedObject& object, int relationship);
     bool deleteRow(const ManagedObject& object);
@@ -129,6 +133,7 @@ private:
     bool executeAll(QStringView entityName, const std::vector<QString> EntityStatements::*statements,
                     StoreError* error);
     bool bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex);
+    static bool bindSlot(SqliteStatement& statement, int index, const StoredValue& value);
     void loadSlots(ManagedObject& object, const SqliteStatement& statement);
     bool commit(StoreError* error);
     std::vector<int>::iterator findSavepoint(int savepoint, StoreError* error);
@@ -138,6 +143,8 @@ private:
     PersistentStoreCoordinator& m_coordinator;
     const ObjectModel& m_model;
     std::vector<EntityStatements> m_sql; // per entity
+    // Per entity: the UPDATE texts of the sets of changed slots met so far, by their bits.
+    std::vector<QHash<quint64, QString>> m_updateTexts;
     IdentityMap m_identityMap;
 
     std::vector<std::shared_ptr<ManagedObject>> m_pendingInserts; // in insertion order

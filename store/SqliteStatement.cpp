@@ -13,13 +13,15 @@ SqliteStatement::~SqliteStatement() {
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : m_database(std::exchange(other.m_database, nullptr))
-    , m_statement(std::exchange(other.m_statement, nullptr)) {}
+    , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_boundTexts(std::move(other.m_boundTexts)) {}
 
 SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
     if (this != &other) {
         sqlite3_finalize(m_statement);
         m_database = std::exchange(other.m_database, nullptr);
         m_statement = std::exchange(other.m_statement, nullptr);
+        m_boundTexts = std::move(other.m_boundTexts);
     }
     return *this;
 }
@@ -33,9 +35,11 @@ bool SqliteStatement::bindDouble(int index, double value) {
 }
 
 bool SqliteStatement::bindText(int index, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
+    // The library reads the text in place until the bindings are cleared, instead of copying it.
+    m_boundTexts.push_back(value.toUtf8());
+    const QByteArray& utf8 = m_boundTexts.back();
     return sqlite3_bind_text64(m_statement, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-                               SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+                               SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
 }
 
 bool SqliteStatement::bindNull(int index) {
@@ -60,6 +64,7 @@ bool SqliteStatement::execute() {
 void SqliteStatement::reset() {
     sqlite3_reset(m_statement);
     sqlite3_clear_bindings(m_statement);
+    m_boundTexts.clear();
 }
 
 bool SqliteStatement::isNull(int column) const {

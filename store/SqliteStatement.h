@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -46,4 +48,7 @@ public:
 private:
     sqlite3* m_database = nullptr;
     sqlite3_stmt* m_statement = nullptr;
+    // The UTF-8 of the texts bound since the last reset: the library reads them in place. Declared
+    // last, so that they go only after the statement is finalised.
+    std::vector<QByteArray> m_boundTexts;
 };

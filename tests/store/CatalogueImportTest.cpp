@@ -1,6 +1,7 @@
 // The catalogue import, checked in the store file: every key's fields, the upsert and duplicate
 // rules, malformed input, the link sets, the purge, the default protocol and the defaults keys.
 #include "ImportTestSupport.h"
+#include "api/JsonReader.h"
 #include "store/ImportCatalogue.h"
 #include "store/entities/Countries.h"
 
@@ -204,6 +205,46 @@ TEST_F(CatalogueImportTest, RowsAreUpdatedInPlaceByIdAndTheLaterOfTwoWins) {
 
     import(R"({"failovers": [{"failover_id": 15, "failover": null}]})");
     EXPECT_EQ(store.rows("SELECT failover, is_updated FROM Failovers"), QStringList{"null|1"});
+}
+
+TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {
+    // The reply reader gives all occurrences of a key one shared text, which the import recognises
+    // without comparing it; rows whose keys vary from row to row (extra keys before, between and
+    // after the known ones, optional or required keys missing, a duplicate id) must store exactly
+    // what the same rows store when every key is a text of its own.
+    const char* json = R"({
+        "country": [
+            {"id": 1, "name": "Chad", "iso_code": "TD", "status": 1, "is_deleted": 0, "is_updated": 0,
+             "slug": "td", "is_virtual": true},
+            {"aaa": 1, "id": 2, "name": "Niger", "iso_code": "NE", "m_extra": "x", "status": 2,
+             "is_deleted": 0, "is_updated": 1, "slug": "ne", "zzz": null},
+            {"id": 3, "name": "Mali", "iso_code": "ML", "status": 1, "is_deleted": 0, "is_updated": 0},
+            {"id": 4, "name": "Benin", "iso_code": "BJ", "status": 1, "is_deleted": 0, "is_updated": 0,
+             "slug": "bj", "is_virtual": 0},
+            {"id": 1, "name": "Tchad", "iso_code": "TD", "status": 3, "is_deleted": 0, "is_updated": 1,
+             "slug": "td"}
+        ],
+        "city": [
+            {"id": 5, "city_name": "Paris", "country_id": 4, "status": 1, "is_deleted": 0, "is_updated": 0},
+            {"id": 6, "city_name": "Lyon", "status": 1, "is_deleted": 0, "is_updated": 0},
+            {"city_name": "Nice", "country_id": 4, "id": 7, "status": 1, "is_deleted": 0, "is_updated": 0,
+             "zone": "south"}
+        ]
+    })";
+    const std::optional<QVariant> read = JsonReader::read(json);
+    ASSERT_TRUE(read && read->typeId() == QMetaType::QVariantMap);
+    importCatalogue(m_writer, read->toMap());
+
+    TemporaryStore ownKeys;
+    DataBaseManagar writer = ownKeys.writer();
+    importCatalogue(writer, catalogue(json));
+
+    StoreFile shared = file();
+    EXPECT_EQ(shared.dump(), StoreFile(ownKeys.home().storePath()).dump());
+    EXPECT_EQ(shared.rows("SELECT country_id, country_name, status, is_virtual FROM Countries ORDER BY Z_PK"),
+              (QStringList{"1|Tchad|3|0", "2|Niger|2|0", "4|Benin|1|0"}));
+    EXPECT_EQ(shared.rows("SELECT city_id, country_id FROM Cities ORDER BY Z_PK"),
+              (QStringList{"5|4", "7|4"})); // Lyon lacks its country
 }
 
 // Good rows of a key, by id; a case puts its malformed row between two of them.

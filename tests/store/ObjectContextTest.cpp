@@ -245,6 +245,37 @@ TEST_F(ObjectContextTest, ValuesByNameKeepTheirTypes) {
     EXPECT_EQ(reread->value(QStringLiteral("status")).typeId(), QMetaType::Int);
 }
 
+TEST_F(ObjectContextTest, AnUpdateWritesTheColumnsThatChangedAndLeavesTheOthers) {
+    // Only changed columns are written, so that SQLite touches only their indexes: a column another
+    // connection changed meanwhile keeps that value, every column the context changed gets its own.
+    auto chad = country(1, QStringLiteral("Chad"));
+    auto paris = city(5, QStringLiteral("Paris"));
+    ASSERT_TRUE(context().save());
+    const QString path = m_store.home().storePath();
+    ASSERT_TRUE(SqliteDatabase::open(path)->execute(
+        QStringLiteral("UPDATE Countries SET status = 7, slug = 'outside'; UPDATE Cities SET status = 8")));
+
+    chad->set_country_name(QStringLiteral("Tchad"));
+    chad->set_is_virtual(true);
+    paris->set_country(chad);
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(column(QStringLiteral("SELECT status FROM Countries")), QList<qint64>{7});
+    EXPECT_EQ(column(QStringLiteral("SELECT is_virtual FROM Countries")), QList<qint64>{1});
+    EXPECT_EQ(column(QStringLiteral("SELECT status FROM Cities")), QList<qint64>{8});
+    EXPECT_EQ(column(QStringLiteral("SELECT country FROM Cities")),
+              column(QStringLiteral("SELECT Z_PK FROM Countries")));
+    auto database = SqliteDatabase::open(path);
+    SqliteStatement names = database->prepare(QStringLiteral("SELECT country_name, slug FROM Countries"));
+    ASSERT_EQ(names.step(), SqliteStatement::Step::Row);
+    EXPECT_EQ(names.columnText(0), QStringLiteral("Tchad"));
+    EXPECT_EQ(names.columnText(1), QStringLiteral("outside"));
+
+    // The next change of another column writes that column alone.
+    paris->set_city_name(QStringLiteral("Lutece"));
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(column(QStringLiteral("SELECT status FROM Cities")), QList<qint64>{8});
+}
+
 TEST_F(ObjectContextTest, AnImportCommitsOnceAndARolledBackRowLeavesNothing) {
     auto kept = country(1, QStringLiteral("Chad"));
     ASSERT_TRUE(context().save());
