@@ -1,5 +1,7 @@
 #include "WebLink.h"
 
+#include "platform/WebAddress.h"
+
 #include <QDesktopServices>
 
 namespace WebLink {
@@ -12,12 +14,6 @@ Opener& customOpener() {
 }
 
 } // namespace
-
-bool isWebAddress(const QUrl& address) {
-    const QString scheme = address.scheme().toLower();
-    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !address.host().isEmpty();
-}
 
 std::optional<QUrl> webAddress(const QString& text) {
     const QUrl address(text.trimmed(), QUrl::StrictMode);

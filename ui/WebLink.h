@@ -10,10 +10,8 @@
 // reply can never make the program open a local file, a script or another program's scheme.
 namespace WebLink {
 
-// The address of the text when it is a well-formed http or https address with a host.
+// The address of the text when it is a well-formed web address (isWebAddress).
 std::optional<QUrl> webAddress(const QString& text);
-// True for a valid http or https address with a host: the only addresses Tarvo opens or fetches.
-bool isWebAddress(const QUrl& address);
 
 // Opens the text's web address in the user's browser. False when the text is no web address or
 // the desktop refused to open it.

@@ -15,7 +15,9 @@ target_sources(tarvo_screens_account PRIVATE
 # The web engine is loaded only when a web page screen first shows a page: it lives in a plugin
 # of the bundle (Contents/PlugIns), which the program does not link.
 add_library(tarvo_webengine_view MODULE ${CMAKE_CURRENT_LIST_DIR}/webview/EngineWebPageView.cpp)
-target_include_directories(tarvo_webengine_view PRIVATE "${CMAKE_BINARY_DIR}/include/tarvo_screens_account")
+# Header-only pieces of platform/ only: the plugin links none of Tarvo's libraries.
+target_include_directories(tarvo_webengine_view PRIVATE "${CMAKE_BINARY_DIR}/include/tarvo_screens_account"
+                                                   "${CMAKE_BINARY_DIR}/include/tarvo_platform")
 target_link_libraries(tarvo_webengine_view PRIVATE Qt6::WebEngineWidgets Qt6::Widgets)
 set_target_properties(tarvo_webengine_view PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${TARVO_BUNDLE_DIR}/Contents/PlugIns" PREFIX "lib")

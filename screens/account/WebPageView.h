@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/WebAddress.h"
+
 #include <QUrl>
 #include <QtPlugin>
 #include <functional>
@@ -23,11 +25,7 @@ public:
 
     // Pages and the links followed on them may lead only to web addresses; anything else (a local
     // file, another program's scheme, a script address) is refused.
-    static bool allowsNavigation(const QUrl& address) {
-        const QString scheme = address.scheme().toLower();
-        return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-               !address.host().isEmpty();
-    }
+    static bool allowsNavigation(const QUrl& address) { return isWebAddress(address); }
 };
 
 // Makes web views; the plugin's root object implements it.

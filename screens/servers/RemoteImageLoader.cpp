@@ -2,7 +2,7 @@
 
 #include "ServersLog.h"
 #include "platform/Paths.h"
-#include "ui/WebLink.h"
+#include "platform/WebAddress.h"
 
 #include <QImage>
 #include <QNetworkDiskCache>
@@ -35,7 +35,7 @@ std::optional<QUrl> RemoteImageLoader::iconAddress(const std::optional<QString>&
     }
     const QByteArray encoded = text->toUtf8().toPercentEncoding(kQueryAllowed);
     const QUrl address(QString::fromLatin1(encoded), QUrl::StrictMode);
-    return WebLink::isWebAddress(address) ? std::optional<QUrl>(address) : std::nullopt;
+    return isWebAddress(address) ? std::optional<QUrl>(address) : std::nullopt;
 }
 
 RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
@@ -55,7 +55,7 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
     if (m_loading.contains(address) || m_failed.contains(address)) {
         return QPixmap();
     }
-    if (!WebLink::isWebAddress(address)) {
+    if (!isWebAddress(address)) {
         fail(address, QStringLiteral("not an http or https address"));
         return QPixmap();
     }
