@@ -27,7 +27,10 @@ const QStringList& TarvoTabViewController::tabSceneIdentifiers() {
 }
 
 TarvoTabViewController::TarvoTabViewController(QObject* parent)
-    : PlatformViewController(parent) {}
+    : PlatformViewController(parent) {
+    m_remainingScreens.setInterval(0);
+    connect(&m_remainingScreens, &QTimer::timeout, this, &TarvoTabViewController::buildNextScreen);
+}
 
 QWidget* TarvoTabViewController::loadView() {
     m_stack = new QStackedWidget();
@@ -36,10 +39,11 @@ QWidget* TarvoTabViewController::loadView() {
     palette.setColor(QPalette::Window, Qt::white);
     m_stack->setPalette(palette);
     m_stack->setAutoFillBackground(true);
-    for (PlatformViewController* screen : std::as_const(m_tabs)) {
-        m_stack->addWidget(screen->view());
+    for (qsizetype index = 0; index < m_tabs.size(); ++index) {
+        m_stack->addWidget(new QWidget());
     }
     if (m_selected >= 0) {
+        buildScreen(m_selected);
         m_stack->setCurrentIndex(m_selected);
     }
     return m_stack;
@@ -68,6 +72,7 @@ void TarvoTabViewController::loadTabs() {
 void TarvoTabViewController::addTab(PlatformViewController* screen) {
     addChildViewController(screen);
     m_tabs.append(screen);
+    m_built.append(m_stack != nullptr);
     if (m_stack) {
         m_stack->addWidget(screen->view());
     }
@@ -86,6 +91,50 @@ void TarvoTabViewController::selectTab(int index) {
     }
     m_selected = index;
     if (m_stack) {
+        buildScreen(index);
         m_stack->setCurrentIndex(index);
     }
+}
+
+bool TarvoTabViewController::isScreenBuilt(int index) const {
+    return m_built.value(index, false);
+}
+
+void TarvoTabViewController::buildScreen(int index) {
+    if (isScreenBuilt(index)) {
+        return;
+    }
+    QWidget* emptyPage = m_stack->widget(index);
+    m_stack->insertWidget(index, m_tabs.at(index)->view());
+    m_stack->removeWidget(emptyPage);
+    delete emptyPage;
+    m_built[index] = true;
+}
+
+void TarvoTabViewController::buildRemainingScreens() {
+    if (m_stack && !allScreensBuilt()) {
+        m_remainingScreens.start();
+    }
+}
+
+bool TarvoTabViewController::allScreensBuilt() const {
+    if (!m_stack) {
+        return false;
+    }
+    for (int index = 0; index < m_tabs.size(); ++index) {
+        if (!isScreenBuilt(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TarvoTabViewController::buildNextScreen() {
+    for (int index = 0; index < m_tabs.size(); ++index) {
+        if (!isScreenBuilt(index)) {
+            buildScreen(index);
+            return;
+        }
+    }
+    m_remainingScreens.stop();
 }

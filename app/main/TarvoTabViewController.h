@@ -3,6 +3,7 @@
 #include "app/shell/PlatformViewController.h"
 
 #include <QStringList>
+#include <QTimer>
 
 class QStackedWidget;
 
@@ -13,6 +14,10 @@ class QStackedWidget;
 // Each tab's screen is made from the main storyboard's scene of that tab (tabSceneIdentifiers());
 // a scene that no screen has registered yet is an empty page. The screens are the container's
 // children, in tab order.
+//
+// Only the shown screen's view is built with the container's view: the others stand as empty pages
+// until they are chosen or until buildRemainingScreens() reaches them, so that the first screen
+// comes up without waiting for every other one.
 class TarvoTabViewController : public PlatformViewController {
     Q_OBJECT
 public:
@@ -37,8 +42,15 @@ public:
     PlatformViewController* tab(int index) const;
     // -1 while the container has no tabs.
     int selectedTabIndex() const { return m_selected; }
-    // Shows the tab; an index the container does not have changes nothing.
+    // Shows the tab, building its screen first if needed; an index the container does not have
+    // changes nothing.
     void selectTab(int index);
+    // Builds the screens not built yet, one per turn of the event loop so that the screen on show is
+    // painted in between. Called once the main content is on screen: the screens' own set-up (their
+    // observers among it) then runs as it did when they were all built at once.
+    void buildRemainingScreens();
+    // Every tab's screen is built and stands at its index.
+    bool allScreensBuilt() const;
 
 protected:
     QWidget* loadView() override;
@@ -47,8 +59,15 @@ protected:
 
 private:
     void addTab(PlatformViewController* screen);
+    bool isScreenBuilt(int index) const;
+    // Puts the tab's screen in place of its empty page.
+    void buildScreen(int index);
+    void buildNextScreen();
 
     QStackedWidget* m_stack = nullptr;
     QList<PlatformViewController*> m_tabs;
+    // Per tab: its screen stands in the stack (otherwise an empty page does).
+    QList<bool> m_built;
     int m_selected = -1;
+    QTimer m_remainingScreens;
 };

@@ -226,6 +226,9 @@ void ViewController::viewDidAppear() {
     // The launch benchmark times the start-up up to this line.
     qCDebug(lcMainContent) << "main content shown";
     checkConnectedAtAppearance();
+    if (m_tabController) {
+        m_tabController->buildRemainingScreens();
+    }
 }
 
 void ViewController::layoutSubviews() {

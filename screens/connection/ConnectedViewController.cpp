@@ -287,8 +287,9 @@ void ConnectedViewController::viewWillAppear() {
 
 void ConnectedViewController::viewDidAppear() {
     BaseViewController::viewDidAppear();
-    // The main content loads every screen when it is made, so the screen's own load says nothing
-    // about a connection; its appearance does (the connected phase shows it).
+    // The main content builds every screen at launch (the shown one first, the others right after
+    // it is on screen), so the screen's own load says nothing about a connection; its appearance
+    // does (the connected phase shows it).
     UserDefaults::standard().set(QStringLiteral("App_IsConnectionMadeInThisSession"), true);
     // The screen may be made before the SDK is set up; its traffic is followed from then on.
     attachStateListener();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStackedWidget>
 
 using namespace MainContentTestSupport;
 
@@ -329,6 +330,39 @@ TEST_F(SideMenuTest, EachRowShowsItsOwnTabWhetherOrNotTheReferRowIsShown) {
     // Connected, the dedicated row shows the connected screen like the other selection screens.
     EXPECT_EQ(content->menuItems().last().value(QStringLiteral("connectedIndex")),
               QVariant(qint64(TarvoTabViewController::connectedTab)));
+}
+
+TEST_F(SideMenuTest, EveryScreenStandsAtItsTabOnceTheMainContentIsShown) {
+    TarvoTabViewController* tabs = content->tabController();
+    auto* stack = qobject_cast<QStackedWidget*>(tabs->view());
+    ASSERT_TRUE(stack);
+    ASSERT_TRUE(waitUntil([tabs] { return tabs->allScreensBuilt(); }));
+    ASSERT_EQ(stack->count(), tabs->tabCount());
+    for (int index = 0; index < tabs->tabCount(); ++index) {
+        EXPECT_EQ(stack->widget(index), tabs->tab(index)->view()) << index;
+    }
+    EXPECT_EQ(stack->currentWidget(), tabs->tab(0)->view());
+}
+
+TEST_F(SideMenuTest, AScreenChosenBeforeItIsBuiltComesUpAtOnceAndStaysShown) {
+    TarvoTabViewController tabs;
+    tabs.loadTabs();
+    auto* stack = qobject_cast<QStackedWidget*>(tabs.view());
+    ASSERT_TRUE(stack);
+    const int settingsTab = 5;
+    EXPECT_EQ(stack->widget(0), tabs.tab(0)->view());
+    EXPECT_NE(stack->widget(settingsTab), tabs.tab(settingsTab)->view());
+
+    tabs.selectTab(settingsTab);
+    EXPECT_EQ(stack->currentIndex(), settingsTab);
+    EXPECT_EQ(stack->currentWidget(), tabs.tab(settingsTab)->view());
+
+    // The others, built later around it, neither move it nor take its place.
+    tabs.buildRemainingScreens();
+    ASSERT_TRUE(waitUntil([&tabs] { return tabs.allScreensBuilt(); }));
+    EXPECT_EQ(stack->count(), tabs.tabCount());
+    EXPECT_EQ(stack->currentIndex(), settingsTab);
+    EXPECT_EQ(stack->currentWidget(), tabs.tab(settingsTab)->view());
 }
 
 } // namespace
