@@ -2,6 +2,7 @@
 
 #include "DataBaseFetchRequestManegar.h"
 #include "DataBaseManagar.h"
+#include "api/JsonReader.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "store/StoreLog.h"
@@ -9,8 +10,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 void saveCatalogueDefaultProtocol(const DataBaseFetchRequestManegar& catalogue) {
     for (const auto& protocol : catalogue.allProtocols()) {
@@ -47,11 +46,14 @@ void importCatalogueFromBundle(DataBaseManagar& store) {
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject()) {
+    // Read like a reply: the same values as QJsonDocument gives, in a fraction of the time, and with
+    // the shared key texts the import recognises quickly. The launch waits for this import.
+    const std::optional<QVariant> document = JsonReader::read(file.readAll());
+    if (!document || document->typeId() != QMetaType::QVariantMap) {
         return;
     }
-    const QVariant body = document.object().value(QStringLiteral("body")).toVariant();
+    const QVariantMap& root = *static_cast<const QVariantMap*>(document->constData());
+    const QVariant body = root.value(QStringLiteral("body"));
     if (body.typeId() != QMetaType::QVariantMap) {
         qCDebug(lcStore).noquote() << QStringLiteral(
             "Catalogue import: the bundle's catalogue file has no \"body\" "
