@@ -102,8 +102,9 @@ CatalogueRowSaver::CatalogueRowSaver(ObjectContext& context, const CatalogueRowT
     }
     m_storedRowCount = rows->size();
     m_firstById.reserve(rows->size());
+    const int identity = m_entity ? m_entity->attributeIndex(table.identityAttribute) : -1;
     for (const auto& row : *rows) {
-        const qint16 id = qint16(row->value(table.identityAttribute).toInt());
+        const qint16 id = qint16(row->valueAt(identity).toInt());
         auto first = m_firstById.find(id);
         if (first == m_firstById.end()) {
             m_firstById.insert(id, row);

@@ -57,8 +57,11 @@ ManagedObject::~ManagedObject() {
 }
 
 QVariant ManagedObject::value(QStringView attribute) const {
-    const int index = m_entity->attributeIndex(attribute);
-    if (index < 0) {
+    return valueAt(m_entity->attributeIndex(attribute));
+}
+
+QVariant ManagedObject::valueAt(int index) const {
+    if (index < 0 || size_t(index) >= m_entity->attributes().size()) {
         return {};
     }
     switch (m_entity->attributes()[size_t(index)].type) {

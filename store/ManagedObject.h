@@ -33,6 +33,8 @@ public:
     // An attribute by name: Int16 as int, Bool as bool, Float as float, Text as QString (an invalid
     // QVariant when absent). Invalid for a name the entity lacks.
     QVariant value(QStringView attribute) const;
+    // The same by the attribute's position in the entity (EntityDescription::attributeIndex).
+    QVariant valueAt(int attribute) const;
     // Sets an attribute by name. A number must be a whole number in range for Int16 and Bool; an
     // invalid QVariant clears a text. False (and no change) for a name the entity lacks or a value
     // of the wrong kind.
