@@ -28,9 +28,10 @@
 struct CatalogueImportRun {
     bool givenUp = false;                         // the store failed: the import is rolled back
     QList<std::pair<QString, QVariant>> defaults; // written once the import is committed
-    // The row objects the import has met. Held until it ends, so that each row is read from the store
-    // once per import: later fetches of the same rows answer these objects.
+    // The row objects the import has met. Held while a link pass may read them again, so that each
+    // row is read from the store once per import: later fetches of the same rows answer these objects.
     std::vector<std::vector<std::shared_ptr<ManagedObject>>> rows;
+    bool holdsRows = true; // false once no link pass is left to read the rows of later keys
 };
 
 namespace {
@@ -198,6 +199,10 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
         saveCountryPurposes(*rows);
         linkPurposesAndAdvanceFeatures();
     }
+    // No pass below reads the rows of the keys that follow again (the purge reads only the rows
+    // marked deleted), so each key's row objects go as soon as the key is saved, while they are still
+    // in the processor's cache, instead of all together at the end.
+    m_import->holdsRows = false;
     if (const auto rows = array("data_center")) {
         saveDataCenters(*rows);
     }
@@ -374,7 +379,7 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
     if (indexesAfterRows && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {
         storeFailed(QStringLiteral("indexing %1").arg(table.entity), error);
     }
-    if (m_import) {
+    if (m_import && m_import->holdsRows) {
         m_import->rows.push_back(saver.takeRows());
     }
 }
