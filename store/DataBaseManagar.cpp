@@ -37,7 +37,7 @@ struct CatalogueImportRun {
 namespace {
 
 // Below this many rows, a first import writes a table with its indexes in place (see saveRows).
-constexpr qsizetype rowsWorthDroppingIndexes = 500;
+constexpr qsizetype rowsWorthDroppingIndexes = 250;
 
 // The rows grouped by one id, each group in input order: the same lists as one filterMatchingId per
 // id, in one pass over the rows.
@@ -348,7 +348,7 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
         return;
     }
     // Into an empty table (a first import), many rows go in before the table's indexes are made: one
-    // index build over all rows costs a fraction of updating every index row by row. A few hundred
+    // index build over all rows costs a fraction of updating every index row by row. A couple of hundred
     // rows are cheaper to index as they go in than to drop and remake the indexes for (each schema
     // change also makes SQLite compile the connection's statements again).
     // Should the store refuse to drop them, the rows are indexed as they go in; the indexes are made
