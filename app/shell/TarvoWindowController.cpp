@@ -34,10 +34,6 @@ TarvoWindowController::TarvoWindowController(QObject* parent)
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setShortcutContext(Qt::ApplicationShortcut);
     connect(m_quitAction, &QAction::triggered, this, &MainWindowInterface::quitRequested);
-    m_customAlertWindow = loadSheet<CustomAlertController>(QStringLiteral("CustomAlertController"));
-    m_updateAlertWindow = loadSheet<AlertSheet>(QStringLiteral("UpdateAlertController"));
-    m_ratingAlertWindow = loadSheet<AlertSheet>(QStringLiteral("RatingAlertController"));
-    m_startPageWindow = loadSheet<QDialog>(QStringLiteral("StartPagePopupController"));
 }
 
 TarvoWindowController::~TarvoWindowController() {
@@ -52,13 +48,31 @@ TarvoWindowController::~TarvoWindowController() {
     delete m_window.data(); // with the sheets, its children
 }
 
-template <class T> T* TarvoWindowController::loadSheet(const QString& nibName) {
-    T* sheet = Storyboard::nibs().instantiate<T>(nibName);
-    if (sheet) {
-        // The window keeps the sheet for the controller's life; the sheet stays a window of its own.
-        sheet->setParent(m_window, sheet->windowFlags() | Qt::Dialog);
+template <class T> T* TarvoWindowController::madeSheet(QPointer<T>& made, const QString& nibName) {
+    if (!made && m_window) {
+        made = Storyboard::nibs().instantiate<T>(nibName);
+        if (made) {
+            // The window keeps the sheet for the controller's life; the sheet stays a window of its own.
+            made->setParent(m_window, made->windowFlags() | Qt::Dialog);
+        }
     }
-    return sheet;
+    return made;
+}
+
+CustomAlertController* TarvoWindowController::customAlertWindow() {
+    return madeSheet(m_customAlertWindow, QStringLiteral("CustomAlertController"));
+}
+
+AlertSheet* TarvoWindowController::updateAlertWindow() {
+    return madeSheet(m_updateAlertWindow, QStringLiteral("UpdateAlertController"));
+}
+
+AlertSheet* TarvoWindowController::ratingAlertWindow() {
+    return madeSheet(m_ratingAlertWindow, QStringLiteral("RatingAlertController"));
+}
+
+QDialog* TarvoWindowController::startPageWindow() {
+    return madeSheet(m_startPageWindow, QStringLiteral("StartPagePopupController"));
 }
 
 void TarvoWindowController::setContentViewController(PlatformViewController* controller) {
@@ -104,17 +118,17 @@ void TarvoWindowController::showWindow() {
 
 void TarvoWindowController::showCustomAlert(const QString& title, const QString& message,
                                             const QVariantMap& options, SheetCompletion completion) {
-    showAlertSheet(m_customAlertWindow, title, message, options, std::move(completion));
+    showAlertSheet(customAlertWindow(), title, message, options, std::move(completion));
 }
 
 void TarvoWindowController::showUpdateAlert(const QString& title, const QString& message,
                                             const QVariantMap& options, SheetCompletion completion) {
-    showAlertSheet(m_updateAlertWindow, title, message, options, std::move(completion));
+    showAlertSheet(updateAlertWindow(), title, message, options, std::move(completion));
 }
 
 void TarvoWindowController::showRatingAlert(const QString& title, const QString& message,
                                             const QVariantMap& options, SheetCompletion completion) {
-    showAlertSheet(m_ratingAlertWindow, title, message, options, std::move(completion));
+    showAlertSheet(ratingAlertWindow(), title, message, options, std::move(completion));
 }
 
 void TarvoWindowController::showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,

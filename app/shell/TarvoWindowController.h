@@ -33,10 +33,12 @@ public:
     // delegate's main content becomes the window's content when that is a ViewController (else none).
     void windowDidLoad();
 
-    CustomAlertController* customAlertWindow() const { return m_customAlertWindow; }
-    AlertSheet* updateAlertWindow() const { return m_updateAlertWindow; }
-    AlertSheet* ratingAlertWindow() const { return m_ratingAlertWindow; }
-    QDialog* startPageWindow() const { return m_startPageWindow; }
+    // The window's sheets, each made from its nib on first use: made with the window, they held up
+    // the splash (and so the main content) by a good part of the launch.
+    CustomAlertController* customAlertWindow();
+    AlertSheet* updateAlertWindow();
+    AlertSheet* ratingAlertWindow();
+    QDialog* startPageWindow();
 
     bool hasWindow() const override { return m_window != nullptr; }
     void showWindow() override;
@@ -61,7 +63,8 @@ protected:
 private:
     void showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
                         const QVariantMap& options, SheetCompletion completion);
-    template <class T> T* loadSheet(const QString& nibName);
+    // The sheet, made from the nib when it is not made yet.
+    template <class T> T* madeSheet(QPointer<T>& made, const QString& nibName);
 
     QPointer<QMainWindow> m_window;
     QPointer<PlatformViewController> m_content;

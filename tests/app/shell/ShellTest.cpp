@@ -14,6 +14,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -103,6 +104,18 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
         waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }, 5000));
     EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());
     EXPECT_EQ(controller->window()->centralWidget(), controller->contentViewController()->view());
+}
+
+TEST_F(ShellTest, TheWindowsSheetsAreMadeOnFirstUseAndKept) {
+    // Made with the window they held up the splash; each comes from its nib when first asked for.
+    EXPECT_TRUE(controller->window()->findChildren<QDialog*>().isEmpty());
+    CustomAlertController* alert = controller->customAlertWindow();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->parentWidget(), controller->window());
+    EXPECT_TRUE(alert->isWindow());
+    EXPECT_EQ(controller->window()->findChildren<QDialog*>().size(), 1);
+    EXPECT_EQ(controller->customAlertWindow(), alert);
+    EXPECT_EQ(controller->window()->findChildren<QDialog*>().size(), 1);
 }
 
 TEST_F(ShellTest, AlertsComeFromOneReusedSheetWithTheirReturnCodes) {
