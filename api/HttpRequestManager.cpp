@@ -342,10 +342,14 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
     });
     resourceTimer->start(m_resourceTimeoutMs);
 
+    // The reply keeps the manager alive until it has finished. The handler then lets go of it: the
+    // reply lives on until its deferred delete, and the manager owns the reply (through its network
+    // session), so a program ending before that delete would otherwise keep both as a cycle.
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [self = shared_from_this(), reply, call, retry, urlText = prepared.urlText,
-         wholeURL = flags.isCustomURL] {
+        [keepAlive = shared_from_this(), reply, call, retry, urlText = prepared.urlText,
+         wholeURL = flags.isCustomURL]() mutable {
+            const std::shared_ptr<HttpRequestManager> self = std::move(keepAlive);
             reply->deleteLater();
             const HttpOutcome outcome = HttpOutcome::read(reply, reply->property(kTimedOutProperty).toBool());
             CustomProperties* replyProperties = CustomProperties::of(reply);
