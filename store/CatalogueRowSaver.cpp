@@ -196,9 +196,7 @@ bool CatalogueRowSaver::check(const QVariant& element, qsizetype index, Catalogu
         skipped(m_table.key, index, QStringLiteral("not an object"));
         return false;
     }
-    // The element is read in place: a copy of the map would share the same keys anyway.
-    const auto& object = *static_cast<const QVariantMap*>(element.constData());
-    if (!checkFields(m_table.fields, m_table.fieldsByKey, object, m_table.key, index, row.writes,
+    if (!checkFields(m_table.fields, m_table.fieldsByKey, element.toMap(), m_table.key, index, row.writes,
                      &m_knownKeys)) {
         return false;
     }

@@ -16,8 +16,8 @@ enum class AttributeType { Int16, Bool, Float, Text };
 // a row key), a real (Float) or a text.
 using StoredValue = std::variant<std::monostate, qint64, double, QString>;
 
-// The bit that marks a slot as changed; slots past the 63rd share the last bit (an entity that has
-// them is always written whole).
+// The bit that marks a slot as changed; slots past the 63rd share the last bit (a change of one of
+// them writes them all).
 constexpr quint64 changedSlotBit(int slot) {
     return quint64(1) << (slot < 63 ? slot : 63);
 }

@@ -21,11 +21,9 @@ QString indexName(const QString& table, const QString& column) {
 EntityStatements::EntityStatements(const EntityDescription& entity) {
     const QString table = q(entity.name());
     QString columns;
-    QStringList assignments;
     QString placeholders = QStringLiteral("?");
     for (const QString& column : entity.columns()) {
         columns += QStringLiteral(", ") + q(column);
-        assignments.append(q(column) + QStringLiteral(" = ?"));
         placeholders += QStringLiteral(", ?");
     }
     select = QStringLiteral("SELECT Z_PK%1 FROM %2").arg(columns, table);
@@ -39,8 +37,6 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
     }
     insertRows = QStringLiteral("INSERT INTO %1 (Z_PK%2) VALUES %3")
                      .arg(table, columns, rows.join(QLatin1String(", ")));
-    update =
-        QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?").arg(table, assignments.join(QLatin1String(", ")));
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
     highestKey = QStringLiteral("SELECT coalesce(max(Z_PK), 0) FROM %1").arg(table);
     for (const RelationshipDescription& relationship : entity.relationships()) {

@@ -16,7 +16,6 @@ struct EntityStatements {
     QString insert;     // Z_PK, then every column
     QString insertRows; // the same for insertBatch rows at once
     int insertBatch = 1;
-    QString update;     // every column, then Z_PK
     QString remove;     // by Z_PK
     QString highestKey; // the highest row key, 0 for an empty table
     // Per relationship; empty texts for relationships of the other kind.
@@ -30,7 +29,8 @@ struct EntityStatements {
     std::vector<QString> createIndexes;
     std::vector<QString> dropIndexes;
 
-    // An UPDATE of the columns of the slots whose bits (changedSlotBit) are set, then Z_PK.
+    // An UPDATE of the columns of the slots whose bits (changedSlotBit) are set, then Z_PK; all bits
+    // set make the UPDATE of every column.
     static QString updateSlots(const EntityDescription& entity, quint64 changed);
     // The columns of the entity's own table that have an index: the id attributes and the to-one
     // relationships.

@@ -52,8 +52,7 @@ void importCatalogueFromBundle(DataBaseManagar& store) {
     if (!document || document->typeId() != QMetaType::QVariantMap) {
         return;
     }
-    const QVariantMap& root = *static_cast<const QVariantMap*>(document->constData());
-    const QVariant body = root.value(QStringLiteral("body"));
+    const QVariant body = document->toMap().value(QStringLiteral("body"));
     if (body.typeId() != QMetaType::QVariantMap) {
         qCDebug(lcStore).noquote() << QStringLiteral(
             "Catalogue import: the bundle's catalogue file has no \"body\" "

@@ -747,16 +747,8 @@ bool ObjectContext::insertRows(size_t first, size_t end) {
 
 bool ObjectContext::updateRow(const ManagedObject& object) {
     const EntityDescription& entity = object.entity();
-    const size_t index = size_t(entity.modelIndex());
-    const int slotCount = entity.slotCount();
-    const quint64 allSlots = slotCount >= 64 ? ~quint64(0) : (quint64(1) << slotCount) - 1;
-    const quint64 changed = object.m_changedSlots & allSlots;
-    if (changed == allSlots || slotCount > 64) {
-        SqliteStatement* statement = m_coordinator.database().cached(m_sql[index].update);
-        return statement && bindSlots(*statement, object, 1) &&
-               statement->bindInt64(slotCount + 1, object.m_rowKey) && statement->execute();
-    }
-    QString& text = m_updateTexts[index][changed];
+    const quint64 changed = object.m_changedSlots;
+    QString& text = m_updateTexts[size_t(entity.modelIndex())][changed];
     if (text.isEmpty()) {
         text = EntityStatements::updateSlots(entity, changed);
     }
@@ -765,7 +757,7 @@ bool ObjectContext::updateRow(const ManagedObject& object) {
         return false;
     }
     int parameter = 1;
-    for (int slot = 0; slot < slotCount; ++slot) {
+    for (int slot = 0; slot < entity.slotCount(); ++slot) {
         if ((changed & changedSlotBit(slot)) &&
             !bindSlot(*statement, parameter++, object.m_values[size_t(slot)])) {
             return false;

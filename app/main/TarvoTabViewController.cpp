@@ -118,23 +118,14 @@ void TarvoTabViewController::buildRemainingScreens() {
 }
 
 bool TarvoTabViewController::allScreensBuilt() const {
-    if (!m_stack) {
-        return false;
-    }
-    for (int index = 0; index < m_tabs.size(); ++index) {
-        if (!isScreenBuilt(index)) {
-            return false;
-        }
-    }
-    return true;
+    return m_stack && !m_built.contains(false);
 }
 
 void TarvoTabViewController::buildNextScreen() {
-    for (int index = 0; index < m_tabs.size(); ++index) {
-        if (!isScreenBuilt(index)) {
-            buildScreen(index);
-            return;
-        }
+    const int next = int(m_built.indexOf(false));
+    if (next < 0) {
+        m_remainingScreens.stop();
+        return;
     }
-    m_remainingScreens.stop();
+    buildScreen(next);
 }
