@@ -20,6 +20,7 @@
 #include "screens/connection/ConnectionScenes.h"
 #include "screens/servers/DedicatedServerScenes.h"
 #include "screens/servers/ServersScenes.h"
+#include "ui/UiAccessibility.h"
 #include "vpn/AppManager.h"
 
 #include <QApplication>
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tarvo"));
     QApplication::setOrganizationDomain(QStringLiteral("tarvo.com"));
     QApplication::setApplicationVersion(QStringLiteral(TARVO_VERSION));
+    // Before any widget is made: the toolkit's controls and every button answer assistive
+    // technology with actions that do what a click does.
+    UiAccessibility::install();
 
     SingleInstance instance;
     if (instance.claim() == SingleInstance::Claim::OtherInstance) {

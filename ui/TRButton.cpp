@@ -1,11 +1,15 @@
 #include "TRButton.h"
 
+#include "UiAccessibility.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
 TRButton::TRButton(const QString& title, QWidget* parent)
-    : QPushButton(title, parent) {}
+    : QPushButton(title, parent) {
+    UiAccessibility::install();
+}
 
 void TRButton::setBgColor(const std::optional<QColor>& color) {
     m_bgColor = color;

@@ -1,5 +1,7 @@
 #include "TRCheckBoxButton.h"
 
+#include "UiAccessibility.h"
+
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -37,6 +39,7 @@ void layOut(QTextLayout& layout, qreal width, qreal indent) {
 TRCheckBoxButton::TRCheckBoxButton(const QString& title, QWidget* parent)
     : QCheckBox(title, parent)
     , m_textFont(systemFontOfSize(15)) {
+    UiAccessibility::install();
     setFont(systemFontOfSize(15));
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(true);

@@ -1,11 +1,15 @@
 #include "UiAccessibility.h"
 
 #include "BRCountDownView.h"
+#include "ButtonAccessible.h"
 #include "MacToggle.h"
 #include "TRCConnectButtonView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -74,7 +78,23 @@ public:
     }
 };
 
+// A button that opens a menu keeps the toolkit's interface (its show-menu action).
+bool opensMenu(QObject* object) {
+    if (auto* push = qobject_cast<QPushButton*>(object)) {
+        return push->menu() != nullptr;
+    }
+    if (auto* tool = qobject_cast<QToolButton*>(object)) {
+        return tool->menu() != nullptr;
+    }
+    return false;
+}
+
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
+    // Every button, whatever class is being asked about: a button's interface can be asked for
+    // while its base class is still being built, and the first answer is kept for its life.
+    if (auto* button = qobject_cast<QAbstractButton*>(object); button && !opensMenu(object)) {
+        return new ButtonAccessible(button);
+    }
     if (className == QLatin1String("MacToggle")) {
         return new MacToggleAccessible(static_cast<MacToggle*>(object));
     }

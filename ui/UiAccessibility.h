@@ -2,7 +2,9 @@
 
 // The accessible interfaces of the toolkit's custom-painted controls (role, name, state and a
 // press or toggle action), so that screen readers and scripted UI tests find and operate them like
-// stock widgets. Each such control installs them when it is made; installing twice does nothing.
+// stock widgets, and of every button, whose actions click it (ButtonAccessible). Each such control
+// installs them when it is made, as do the screens and the program at start, before a button's
+// interface is first asked for; installing twice does nothing.
 namespace UiAccessibility {
 void install();
 } // namespace UiAccessibility

@@ -5,6 +5,7 @@
 #include "StoryboardSegue.h"
 #include "app/Storyboard.h"
 #include "ui/SheetPresenter.h"
+#include "ui/UiAccessibility.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -30,7 +31,10 @@ QList<PlatformViewController*> alive(const QList<QPointer<PlatformViewController
 } // namespace
 
 PlatformViewController::PlatformViewController(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // Before the screen makes its buttons: their accessible actions click them.
+    UiAccessibility::install();
+}
 
 PlatformViewController::~PlatformViewController() {
     for (const QPointer<PlatformViewController>& presented : m_presented) {

@@ -1,6 +1,7 @@
 // The help and support screen against devserver: the stored articles as collapsible items (their
 // order, opening and closing, heights and the answers' style), the ticket and feedback forms (their
 // checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
+#include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "api/services/Help.h"
 #include "app/Storyboard.h"
@@ -15,6 +16,8 @@
 #include "ui/TRTextField.h"
 
 #include <QAccessible>
+#include <QToolButton>
+#include <tuple>
 
 using namespace AccountTestSupport;
 using AnalyticsTestSupport::Recorder;
@@ -142,20 +145,31 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     FormViewController* first = help->helpItems()[0];
     EXPECT_TRUE(first->webview()->toPlainText().contains("Answer 1"));
 
-    const std::pair<int, int> heights[] = {{0, 90}, {1, 120}, {2, 90}, {3, 120}};
-    for (const auto& [index, height] : heights) {
+    // A click and the button's accessible actions open an item alike.
+    const auto operate = [](QToolButton* button, const QString& way) {
+        if (way == QStringLiteral("click")) {
+            button->click();
+        } else {
+            EXPECT_TRUE(AccessibleActions::perform(button, way));
+        }
+    };
+    const std::tuple<int, int, QString> heights[] = {{0, 90, QStringLiteral("click")},
+                                                     {1, 120, AccessibleActions::toggle()},
+                                                     {2, 90, AccessibleActions::press()},
+                                                     {3, 120, QStringLiteral("click")}};
+    for (const auto& [index, height, way] : heights) {
         FormViewController* item = help->helpItems()[index];
         HeaderViewController* header = headerOf(item);
-        header->showHideButton()->click();
+        operate(header->showHideButton(), way);
         EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::open) << index;
         EXPECT_EQ(item->heightConstraint(), height) << index;
         EXPECT_EQ(item->heightConstraintWebview(), height) << index;
         EXPECT_TRUE(header->showHideButton()->isChecked()) << index;
         EXPECT_FALSE(header->topHorizontalSeperator()->isHidden()) << index;
     }
-    // A second press closes it again.
+    // A second press closes it again (here the accessible toggle).
     HeaderViewController* header = headerOf(first);
-    header->showHideButton()->click();
+    operate(header->showHideButton(), AccessibleActions::toggle());
     EXPECT_EQ(first->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
     EXPECT_EQ(first->heightConstraint(), 0);
     EXPECT_FALSE(header->showHideButton()->isChecked());

@@ -1,12 +1,15 @@
 // The settings screen offscreen over a small protocol catalogue: each switch's key and type as the
 // defaults file holds them, launch at login through the login-item switch (and its failure), the
 // protocol list and "Automatic" on first show, the protocol buttons, the purpose row and Clear
-// Preferences.
+// Preferences; every checkable control operated through its accessible actions as by a click.
 #include "screens/account/SettingViewController.h"
 
+#include "AccessibleActions.h"
 #include "DelegateTestSupport.h"
 #include "TestSupport.h"
+#include "api/Config.h"
 #include "app/AppDelegate.h"
+#include "app/LoginItem.h"
 #include "app/LoginItemSwitch.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
@@ -15,6 +18,7 @@
 #include "store/entities/Protocols.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -22,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -340,6 +345,189 @@ TEST_F(SettingViewControllerTest, ClearPreferencesClearsOnlyAfterTheSecondSheetA
     }
     EXPECT_EQ(file->object(QStringLiteral("selected_mood_type")), QVariant(QStringLiteral("Streaming")));
     EXPECT_EQ(loginItemCalls, QList<bool>{false});
+}
+
+// What the user can see and what the next launch reads after operating a control: the defaults
+// file, every check mark, the shown tab, the protocol list's state and the autostart entry.
+struct Outcome {
+    QVariantMap defaults;
+    QList<bool> checkMarks;
+    int tab = -1;
+    bool protocolListEnabled = false;
+    bool autostartEntry = false;
+    QList<bool> loginItemCalls;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+void PrintTo(const Outcome& o, std::ostream* out) {
+    QStringList keys;
+    for (auto it = o.defaults.cbegin(); it != o.defaults.cend(); ++it) {
+        keys << it.key() + QLatin1Char('=') + it.value().toString();
+    }
+    QStringList marks;
+    for (bool mark : o.checkMarks) {
+        marks << (mark ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    *out << "{defaults " << keys.join(QLatin1Char(' ')).toStdString() << "; marks "
+         << marks.join(QString()).toStdString() << "; tab " << o.tab << "; list " << o.protocolListEnabled
+         << "; entry " << o.autostartEntry << "; login item " << o.loginItemCalls.size() << "}";
+}
+
+class SettingsAccessibleActionsTest : public SettingViewControllerTest {
+protected:
+    void SetUp() override {
+        SettingViewControllerTest::SetUp();
+        // The program's own login-item switch: the autostart entry is written and removed.
+        LoginItemSwitch::setHandler([this](bool on) {
+            loginItemCalls.append(on);
+            DelegateTestSupport::delegate()->setLaunchAtLogin(on);
+            return QFileInfo::exists(autostartPath()) == on;
+        });
+        QFile::remove(autostartPath());
+    }
+    void TearDown() override {
+        SettingViewControllerTest::TearDown();
+        QFile::remove(autostartPath());
+    }
+    static QString autostartPath() { return LoginItem::autostartPath(Config::launcherAppId()); }
+
+    QList<QAbstractButton*> checkables() const {
+        return {screen->redialButton(),         screen->launchOnSystemStart(),
+                screen->autoConnect(),          screen->disconnectVPN(),
+                screen->automaticProtoButton(), screen->generalBtn(),
+                screen->connectionBtn(),        screen->iksBtn()};
+    }
+    Outcome outcome() {
+        Outcome o;
+        o.defaults = reread()->dictionaryRepresentation();
+        for (QAbstractButton* button : checkables()) {
+            EXPECT_EQ(button->isChecked(), AccessibleActions::checked(button))
+                << button->text().toStdString();
+            o.checkMarks.append(button->isChecked());
+        }
+        o.tab = screen->tabView()->currentIndex();
+        o.protocolListEnabled = screen->protocolListButton()->isEnabled();
+        o.autostartEntry = QFileInfo::exists(autostartPath());
+        o.loginItemCalls = loginItemCalls;
+        return o;
+    }
+    // From a fresh install: the screen shown, then the control operated twice; what each time left.
+    QList<Outcome> operateTwice(const std::function<QAbstractButton*()>& control,
+                                const std::function<void(QAbstractButton*)>& operate) {
+        screen.reset();
+        UserDefaults::standard().removePersistentDomain();
+        QFile::remove(autostartPath());
+        loginItemCalls.clear();
+        show();
+        QList<Outcome> outcomes{outcome()};
+        for (int time = 0; time < 2; ++time) {
+            QAbstractButton* button = control();
+            int clicks = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+            operate(button);
+            QObject::disconnect(counting);
+            EXPECT_EQ(clicks, 1) << "one clicked per action";
+            outcomes.append(outcome());
+        }
+        return outcomes;
+    }
+};
+
+TEST_F(SettingsAccessibleActionsTest, EveryCheckableControlDoesThroughItsActionsWhatAClickDoes) {
+    struct Case {
+        const char* name;
+        std::function<QAbstractButton*()> control;
+        const char* key; // stored by the control, or empty
+        bool changes;    // a click from the state at first show changes something
+    };
+    const Case cases[] = {
+        {"redial", [this] { return screen->redialButton(); }, "setting_redial_check", true},
+        {"launch at login", [this] { return screen->launchOnSystemStart(); }, "setting_launch_startup_check",
+         true},
+        {"connect at start", [this] { return screen->autoConnect(); }, "setting_autoconnect_launch_check",
+         true},
+        {"disconnect on quit", [this] { return screen->disconnectVPN(); }, "setting_disconnect_VPN_check",
+         true},
+        {"automatic protocol", [this] { return screen->automaticProtoButton(); }, "", true},
+        {"general tab (already chosen)", [this] { return screen->generalBtn(); }, "", false},
+        {"protocol tab", [this] { return screen->connectionBtn(); }, "", true},
+        {"security tab", [this] { return screen->iksBtn(); }, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Outcome> clicked = operateTwice(c.control, [](QAbstractButton* b) { b->click(); });
+        ASSERT_EQ(clicked.size(), 3);
+        EXPECT_EQ(clicked.at(1) != clicked.at(0), c.changes);
+        for (const QString& action : {AccessibleActions::toggle(), AccessibleActions::press()}) {
+            SCOPED_TRACE(action.toStdString());
+            const QList<Outcome> acted = operateTwice(c.control, [&action](QAbstractButton* b) {
+                EXPECT_TRUE(AccessibleActions::perform(b, action));
+            });
+            EXPECT_EQ(acted, clicked);
+        }
+        if (*c.key) {
+            const QString key = QString::fromLatin1(c.key);
+            EXPECT_EQ(clicked.at(1).defaults.value(key), QVariant(true));
+            EXPECT_EQ(clicked.at(2).defaults.value(key), QVariant(false));
+        }
+    }
+    // Launch at login writes the autostart entry and removes it again.
+    const QList<Outcome> launch =
+        operateTwice([this] { return screen->launchOnSystemStart(); },
+                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+    EXPECT_EQ(
+        (QList<bool>{launch.at(0).autostartEntry, launch.at(1).autostartEntry, launch.at(2).autostartEntry}),
+        (QList<bool>{false, true, false}));
+    EXPECT_EQ(launch.at(2).loginItemCalls, (QList<bool>{true, false}));
+    // The automatic protocol box, taken off, opens the protocol list; the tab buttons show their tab.
+    const QList<Outcome> automatic =
+        operateTwice([this] { return screen->automaticProtoButton(); },
+                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+    EXPECT_EQ((QList<bool>{automatic.at(0).protocolListEnabled, automatic.at(1).protocolListEnabled,
+                           automatic.at(2).protocolListEnabled}),
+              (QList<bool>{false, true, false}));
+    const QList<Outcome> security =
+        operateTwice([this] { return screen->iksBtn(); },
+                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+    EXPECT_EQ(security.at(1).tab, 2);
+    EXPECT_EQ(security.at(2).tab, 2);
+    EXPECT_TRUE(security.at(2).checkMarks.at(7)) << "the chosen tab button stays marked";
+}
+
+TEST_F(SettingsAccessibleActionsTest, LoadingStoredValuesReportsNothing) {
+    for (const char* key : {"setting_redial_check", "setting_launch_startup_check",
+                            "setting_autoconnect_launch_check", "setting_disconnect_VPN_check"}) {
+        UserDefaults::standard().set(QString::fromLatin1(key), true);
+    }
+    UserDefaults::standard().set(QStringLiteral("selected_protocol"), QStringLiteral("Automatic"));
+    const QVariantMap before = reread()->dictionaryRepresentation();
+    screen = std::make_unique<SettingViewController>(SettingViewController::ProtocolSource{}, clock);
+    screen->view(); // the controls are made with the view
+    int clicks = 0;
+    for (QAbstractButton* button : checkables()) {
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+    }
+    screen->view()->resize(800, 600);
+    screen->view()->show();
+    appeared();
+    for (QAbstractButton* box : {static_cast<QAbstractButton*>(screen->redialButton()),
+                                 static_cast<QAbstractButton*>(screen->launchOnSystemStart()),
+                                 static_cast<QAbstractButton*>(screen->autoConnect()),
+                                 static_cast<QAbstractButton*>(screen->disconnectVPN()),
+                                 static_cast<QAbstractButton*>(screen->automaticProtoButton())}) {
+        EXPECT_TRUE(AccessibleActions::checked(box)) << box->text().toStdString();
+    }
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(loginItemCalls.isEmpty()) << "the login item is not switched by showing its state";
+    EXPECT_FALSE(QFileInfo::exists(autostartPath()));
+    const QVariantMap after = reread()->dictionaryRepresentation();
+    for (const char* key :
+         {"setting_redial_check", "setting_launch_startup_check", "setting_autoconnect_launch_check",
+          "setting_disconnect_VPN_check", "selected_protocol"}) {
+        EXPECT_EQ(after.value(QString::fromLatin1(key)), before.value(QString::fromLatin1(key))) << key;
+    }
 }
 
 } // namespace

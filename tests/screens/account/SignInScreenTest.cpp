@@ -4,6 +4,7 @@
 // a refusal and a transport failure with their texts and failure event, the time-out when no token
 // can be had, and the password-reset request with its sheets. The password never reaches a debug
 // line, an analytics property or devserver's log.
+#include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "LogCapture.h"
 #include "api/services/AuthInput.h"
@@ -330,20 +331,41 @@ TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
 }
 
+// A click and the eye's accessible actions (toggle, press) do the same: one change each time.
 TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
-    login->passwordTextField()->setText("abc");
-    EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEye"));
-    login->passwordEyeButton()->click();
-    EXPECT_TRUE(login->isPasswordShown());
-    EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEyeShown"));
-    EXPECT_TRUE(login->showPasswordTextfield()->isVisible());
-    EXPECT_FALSE(login->passwordTextField()->isVisible());
-    EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("abc"));
-    login->showPasswordTextfield()->setStringValue("abcd");
-    login->passwordEyeButton()->click();
-    EXPECT_FALSE(login->isPasswordShown());
-    EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("abcd"));
-    EXPECT_TRUE(login->passwordTextField()->isVisible());
+    const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
+    for (const QString& way : ways) {
+        SCOPED_TRACE(way.toStdString());
+        QToolButton* eye = login->passwordEyeButton();
+        int clicks = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(eye, &QToolButton::clicked, [&clicks] { ++clicks; });
+        const auto operate = [&way, eye] {
+            if (way == QStringLiteral("click")) {
+                eye->click();
+            } else {
+                EXPECT_TRUE(AccessibleActions::perform(eye, way));
+            }
+        };
+        login->passwordTextField()->setText("abc");
+        EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEye"));
+        EXPECT_FALSE(AccessibleActions::checked(eye));
+        operate();
+        EXPECT_TRUE(login->isPasswordShown());
+        EXPECT_EQ(login->passwordEyeImageName(), QStringLiteral("passwordEyeShown"));
+        EXPECT_TRUE(AccessibleActions::checked(eye));
+        EXPECT_TRUE(login->showPasswordTextfield()->isVisible());
+        EXPECT_FALSE(login->passwordTextField()->isVisible());
+        EXPECT_EQ(login->showPasswordTextfield()->stringValue(), QStringLiteral("abc"));
+        login->showPasswordTextfield()->setStringValue("abcd");
+        operate();
+        EXPECT_FALSE(login->isPasswordShown());
+        EXPECT_FALSE(AccessibleActions::checked(eye));
+        EXPECT_EQ(login->passwordTextField()->text(), QStringLiteral("abcd"));
+        EXPECT_TRUE(login->passwordTextField()->isVisible());
+        EXPECT_EQ(clicks, 2);
+        QObject::disconnect(counting);
+    }
 }
 
 TEST_F(SignInScreenTest, EachFieldsFocusLightsItsContainer) {

@@ -1,6 +1,7 @@
 // The secure-download and unblocking lists over the catalogue fixture: rows for the protocol and
 // purpose, the keys of a pick, the reachability refusal, the secure-downloading switch and its
 // narrowing, search, and the location pop-up list the secure-download list keeps.
+#include "AccessibleActions.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/CountryCityViewPopupController.h"
 #include "screens/servers/CountryTableModel.h"
@@ -152,6 +153,62 @@ TEST_F(PurposeListsTest, SecureDownloadingSwitchNarrowsListAndFavouritesAndSurvi
     EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Start Unblocking");
     reappear(*screen);
     EXPECT_FALSE(screen->secureDownloadingToggleButton()->isChecked());
+}
+
+// The switch operated by a click and by its accessible actions: the same key, check mark and
+// narrowed list each way, one clicked per action; a screen loaded with the switch stored on
+// reports nothing.
+TEST_F(PurposeListsTest, TheSecureDownloadingSwitchsActionsDoWhatAClickDoes) {
+    signIn();
+    struct Seen {
+        QVariant stored;
+        bool checked = false;
+        QStringList rows;
+        QString favouriteTitle;
+        bool operator==(const Seen&) const = default;
+    };
+    const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
+    QList<QList<Seen>> seenEachWay;
+    for (const QString& way : ways) {
+        SCOPED_TRACE(way.toStdString());
+        UserDefaults::standard().remove(QStringLiteral("App_IsSecureDownloadingEnabled"));
+        DefaultsKeys::favoriteTorrentCountryIds.set({2, 1}); // Algeria, Germany
+        auto screen = open<TorrentViewController>();
+        QCheckBox* toggle = screen->secureDownloadingToggleButton();
+        int clicks = 0;
+        QObject::connect(toggle, &QCheckBox::clicked, [&clicks] { ++clicks; });
+        QList<Seen> seen;
+        for (int time = 0; time < 2; ++time) {
+            if (way == QStringLiteral("click")) {
+                toggle->click();
+            } else {
+                EXPECT_TRUE(AccessibleActions::perform(toggle, way));
+            }
+            seen.append({stored("App_IsSecureDownloadingEnabled"), AccessibleActions::checked(toggle),
+                         rows(screen->tableView()), screen->favouriteCountryButton()->text()});
+        }
+        EXPECT_EQ(clicks, 2);
+        seenEachWay.append(seen);
+    }
+    ASSERT_EQ(seenEachWay.size(), 3);
+    const QList<Seen> expected{
+        {QVariant(true), true, QStringList{"Germany"}, "Favourite (1)"},
+        {QVariant(false), false, QStringList{"Algeria", "Germany", "Niger"}, "Favourite (2)"}};
+    for (const QList<Seen>& seen : seenEachWay) {
+        EXPECT_TRUE(seen == expected);
+    }
+
+    // Loaded with the switch stored on: checked, and nothing reported or stored anew.
+    UserDefaults::standard().set(QStringLiteral("App_IsSecureDownloadingEnabled"), true);
+    auto screen = std::make_unique<TorrentViewController>(m_catalogue, environment());
+    int clicks = 0;
+    screen->view();
+    QObject::connect(screen->secureDownloadingToggleButton(), &QCheckBox::clicked, [&clicks] { ++clicks; });
+    screen->view()->show();
+    EXPECT_TRUE(AccessibleActions::checked(screen->secureDownloadingToggleButton()));
+    EXPECT_EQ(rows(screen->tableView()), QStringList{"Germany"});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(stored("App_IsSecureDownloadingEnabled"), QVariant(true));
 }
 
 TEST_F(PurposeListsTest, ListsFollowAProtocolChosenAfterTheyWereMade) {
