@@ -4,6 +4,7 @@
 #include "UiAccessibility.h"
 
 #include <QAccessible>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,12 @@ QColor blend(const QColor& from, const QColor& to, qreal t) {
     return QColor::fromRgbF(
         from.redF() + (to.redF() - from.redF()) * t, from.greenF() + (to.greenF() - from.greenF()) * t,
         from.blueF() + (to.blueF() - from.blueF()) * t, from.alphaF() + (to.alphaF() - from.alphaF()) * t);
+}
+
+// A press made on a touch screen (the toolkit turns the touch into mouse events for this switch).
+bool fromTouch(const QMouseEvent* event) {
+    const QInputDevice* device = event->device();
+    return device && device->type() == QInputDevice::DeviceType::TouchScreen;
 }
 
 } // namespace
@@ -170,8 +177,15 @@ void MacToggle::report() {
 
 void MacToggle::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    if (event->button() != Qt::LeftButton || isAnimating()) {
-        return; // no touches while the switch animates
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (isAnimating()) {
+        if (fromTouch(event)) {
+            return; // touches wait for the switch animation to end
+        }
+        m_pressed = true; // the release flips it again; the running animation carries the knob
+        return;
     }
     m_pressed = true;
     // The knob widens by a quarter of its size: to the left when on, to the right when off.
@@ -199,7 +213,7 @@ void MacToggle::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MacToggle::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !isAnimating()) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         toggle();
         return;
     }

@@ -12,7 +12,9 @@
 // (off) to the right (on). A click, the space key, an assistive technology's toggle, or setting isOn
 // from code all end in the same 0.3 s animation, after which the new state is reported: first to
 // callback, then to the delegate. One change gives one animation and one report; a report whose
-// receiver sets the same state again does not start another round. 35 x 22 with the defaults.
+// receiver sets the same state again does not start another round. While the switch animates only
+// touches are ignored: a click or the space key flips it again, and the report at the end tells
+// the last state. 35 x 22 with the defaults.
 class MacToggle : public QWidget {
     Q_OBJECT
 public:

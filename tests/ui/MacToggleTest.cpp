@@ -8,6 +8,7 @@
 #include <QAccessibleActionInterface>
 #include <QTest>
 #include <QVariantAnimation>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,14 +80,48 @@ TEST_F(MacToggleTest, AClickGivesOneAnimationAndOneReport) {
     finishSwitch(toggle);
     EXPECT_FALSE(toggle.isAnimating());
     EXPECT_EQ(log, (QStringList{"callback:1", "delegate:1"}));
+}
 
-    // A click while the switch animates is not taken.
-    log.clear();
-    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11));
-    QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11));
-    finishSwitch(toggle);
-    EXPECT_FALSE(toggle.isOn());
-    EXPECT_EQ(log, (QStringList{"callback:0", "delegate:0"}));
+// While the switch animates only a touch is ignored: a click or the space key flips it back, and
+// the one report at the end of the animation tells the last state. (The animation's time is set by
+// the test; nothing waits for it.)
+TEST_F(MacToggleTest, DuringTheAnimationOnlyTouchesAreIgnored) {
+    QPointingDevice* touchScreen = QTest::createTouchDevice();
+    const auto click = [this] { QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11)); };
+    const auto space = [this] { QTest::keyClick(&toggle, Qt::Key_Space); };
+    const auto touch = [this, touchScreen] {
+        QTest::touchEvent(&toggle, touchScreen).press(0, QPoint(10, 11));
+        QTest::touchEvent(&toggle, touchScreen).release(0, QPoint(10, 11));
+    };
+    struct Case {
+        const char* input;
+        std::function<void()> act;
+        bool flipsAgain;
+    };
+    const Case cases[] = {{"click", click, true}, {"space", space, true}, {"touch", touch, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        toggle.setIsOn(false);
+        finishSwitch(toggle);
+        log.clear();
+
+        // Outside the animation every input flips the switch (so the touch does arrive).
+        c.act();
+        ASSERT_TRUE(toggle.isOn());
+        ASSERT_TRUE(toggle.isAnimating());
+        auto* animation = toggle.findChild<QVariantAnimation*>(QStringLiteral("switchAnimation"));
+        animation->setCurrentTime(MacToggle::kAnimationMs / 2);
+        ASSERT_TRUE(toggle.isAnimating());
+
+        c.act();
+        EXPECT_EQ(toggle.isOn(), !c.flipsAgain);
+        EXPECT_TRUE(log.isEmpty()) << "reports follow the animation";
+        finishSwitch(toggle);
+        const QString state = c.flipsAgain ? QStringLiteral("0") : QStringLiteral("1");
+        EXPECT_EQ(log, (QStringList{"callback:" + state, "delegate:" + state})) << "one report";
+        EXPECT_EQ(toggle.knobRect().left(), c.flipsAgain ? 2 : 15);
+        EXPECT_FALSE(toggle.isAnimating());
+    }
 }
 
 TEST_F(MacToggleTest, PressWidensTheKnobTowardsTheMiddleUntilRelease) {
