@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 namespace {
@@ -68,6 +71,28 @@ QString ButtonAccessible::text(QAccessible::Text t) const {
         }
     }
     return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+}
+
+QRect ButtonAccessible::rect() const {
+    QAbstractButton* b = button();
+    if (!b->isVisible()) {
+        return {};
+    }
+    // A stock check box or radio button takes clicks on its box and title only: where a pointer
+    // sent to the middle of this rectangle lands on the button. (Ours take the whole widget.)
+    const bool stockCheckBox = b->metaObject() == &QCheckBox::staticMetaObject;
+    const bool stockRadioButton = b->metaObject() == &QRadioButton::staticMetaObject;
+    if (stockCheckBox || stockRadioButton) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        option.text = b->text();
+        option.icon = b->icon();
+        option.iconSize = b->iconSize();
+        const QRect click = b->style()->subElementRect(
+            stockCheckBox ? QStyle::SE_CheckBoxClickRect : QStyle::SE_RadioButtonClickRect, &option, b);
+        return click.translated(b->mapToGlobal(QPoint(0, 0)));
+    }
+    return QAccessibleWidget::rect();
 }
 
 QStringList ButtonAccessible::actionNames() const {

@@ -1,5 +1,5 @@
 // The buttons and button cells: titles and their style, the disabled looks, wrapping, and what an
-// assistive technology reads and presses.
+// assistive technology reads, presses and toggles.
 #include "ui/CheckButtonTextTopCell.h"
 #include "ui/CustomButton.h"
 #include "ui/CustomButtonCell.h"
@@ -10,8 +10,15 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,8 +205,7 @@ TEST(ButtonAccessibilityTest, ButtonsAreFoundByTitleAndPressedThroughTheirAction
     EXPECT_EQ(a->role(), QAccessible::Button);
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Sign In"));
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000)); // the press is animated
-    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.count(), 1) << "the press clicks at once";
 
     QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&box);
     EXPECT_EQ(b->role(), QAccessible::CheckBox);
@@ -212,6 +218,113 @@ TEST(ButtonAccessibilityTest, ButtonsAreFoundByTitleAndPressedThroughTheirAction
     QAccessibleInterface* c = QAccessible::queryAccessibleInterface(&custom);
     EXPECT_EQ(c->text(QAccessible::Name), QStringLiteral("Continue"));
     EXPECT_TRUE(c->state().disabled);
+}
+
+// Every kind of button: each accessible action it offers gives exactly what a click gives, one state
+// change and one clicked; a disabled button does nothing.
+TEST(ButtonAccessibilityTest, EveryKindOfButtonsActionsDoWhatAClickDoes) {
+    struct Case {
+        const char* kind;
+        std::function<QAbstractButton*(QWidget*)> make;
+        QAccessible::Role role;
+        QStringList actions;
+    };
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    const auto checkable = [](QAbstractButton* b) {
+        b->setCheckable(true);
+        return b;
+    };
+    const Case cases[] = {
+        {"push button",
+         [](QWidget* w) { return new QPushButton(QStringLiteral("&Save"), w); },
+         QAccessible::Button,
+         {press}},
+        {"checkable push button",
+         [&](QWidget* w) { return checkable(new TRButton(QStringLiteral("&Save"), w)); },
+         QAccessible::CheckBox,
+         {toggle, press}},
+        {"checkable tool button",
+         [&](QWidget* w) {
+             auto* b = new QToolButton(w);
+             b->setText(QStringLiteral("&Save"));
+             return checkable(b);
+         },
+         QAccessible::CheckBox,
+         {toggle, press}},
+        {"check box",
+         [](QWidget* w) { return new QCheckBox(QStringLiteral("&Save"), w); },
+         QAccessible::CheckBox,
+         {toggle, press}},
+        {"toolkit check box",
+         [](QWidget* w) { return new TRCheckBoxButton(QStringLiteral("&Save"), w); },
+         QAccessible::CheckBox,
+         {toggle, press}},
+        {"radio button",
+         [](QWidget* w) { return new QRadioButton(QStringLiteral("&Save"), w); },
+         QAccessible::RadioButton,
+         {toggle, press}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QStringList ways{QStringLiteral("click")};
+        ways += c.actions;
+        QList<QList<int>> seen; // per way: clicked, toggled, checked after
+        for (const QString& way : ways) {
+            QWidget window;
+            QAbstractButton* button = c.make(&window);
+            window.show();
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->role(), c.role);
+            EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Save"));
+            QStringList offered = a->actionInterface()->actionNames();
+            offered.removeAll(QAccessibleActionInterface::setFocusAction());
+            EXPECT_EQ(offered, c.actions);
+            QSignalSpy clicked(button, &QAbstractButton::clicked);
+            QSignalSpy toggled(button, &QAbstractButton::toggled);
+            if (way == QStringLiteral("click")) {
+                button->click();
+            } else {
+                a->actionInterface()->doAction(way);
+            }
+            EXPECT_EQ(a->state().checked, button->isChecked());
+            seen.append({int(clicked.count()), int(toggled.count()), int(button->isChecked())});
+
+            button->setEnabled(false);
+            a->actionInterface()->doAction(way == QStringLiteral("click") ? press : way);
+            EXPECT_EQ(clicked.count(), 1) << "a disabled button does nothing";
+        }
+        for (const QList<int>& s : seen) {
+            EXPECT_EQ(s, seen.first());
+        }
+        EXPECT_EQ(seen.first().at(0), 1) << "one clicked";
+        EXPECT_EQ(seen.first().at(1), c.actions.contains(toggle) ? 1 : 0) << "one change when checkable";
+    }
+}
+
+TEST(ButtonAccessibilityTest, ABoxesRectangleIsWhereAPointerClickTakesAndRoleFollowsCheckability) {
+    QWidget window;
+    window.resize(600, 100);
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QCheckBox(QStringLiteral("Secure Downloading"), &window);
+    layout->addWidget(box); // laid out far wider than its box and title
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    const QPoint middle = box->mapFromGlobal(a->rect().center());
+    QTest::mouseClick(box, Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(box->isChecked());
+
+    // A button made checkable after it was first asked about reads and acts as a check box.
+    QPushButton button(QStringLiteral("General"), &window);
+    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&button);
+    EXPECT_EQ(b->role(), QAccessible::Button);
+    button.setCheckable(true);
+    EXPECT_EQ(b->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(b->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    b->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(button.isChecked());
 }
 
 } // namespace
