@@ -7,9 +7,12 @@ measures from process start:
   - the main content shown (the "main content shown" debug line of the category tarvo.main),
   - resident memory 10 s after start (VmRSS, with its anonymous and file-backed parts),
   - whether Qt WebEngine was loaded or started by then (it must not be at launch),
-and, with the full catalogue, processor time over an idle stretch with the window shown, then with
-it taken off the screen (unmapped, as minimising does). Prints median and spread (lowest-highest)
-over the runs, and the budgets.
+and, with the full catalogue, processor time over an idle stretch with the window shown (the
+quick-connect screen, whose connect animation loops), then with it taken off the screen (unmapped, as
+minimising does). Beside each run it launches the floor, a minimal Qt window of the same size on the
+same display (tarvo-bench-floor-window), and measures its resident memory at 10 s and its idle
+processor time the same way. Idle times are printed per 20 s. Prints median and spread
+(lowest-highest) over the runs, and the budgets.
 
 Usage: launch_bench.py [--build DIR] [--runs N] [--idle SECONDS] [--display :N] [--ports P,S]
 Needs Xvfb, xev and dbus-daemon. Uses only its own display, ports and temporary folders; everything
@@ -207,6 +210,30 @@ def one_launch(args, program, catalogue, work, env, measure_idle):
     return result
 
 
+def floor_launch(args, env):
+    """The minimal Qt window: resident memory at 10 s and processor time over the idle stretch."""
+    result = {}
+    program = os.path.join(args.build, "bench", "tarvo-bench-floor-window")
+    start = time.monotonic()
+    floor = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(max(0.0, start + 10 - time.monotonic()))
+        if floor.poll() is not None:
+            raise RuntimeError("the floor window ended early")
+        result.update(memory(floor.pid))
+        if args.idle > 0:
+            before = cpu_ms(floor.pid)
+            time.sleep(args.idle)
+            result["idle_shown"] = cpu_ms(floor.pid) - before
+    finally:
+        stop(floor)
+    return result
+
+
+def per_20s(value, seconds):
+    return None if value is None else value * 20.0 / seconds
+
+
 def summary(values):
     values = [v for v in values if v is not None]
     if not values:
@@ -218,7 +245,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--idle", type=float, default=60.0, help="seconds of each idle stretch")
+    parser.add_argument("--idle", type=float, default=20.0, help="seconds of each idle stretch")
     parser.add_argument("--display", default=":64")
     parser.add_argument("--ports", default="18640,18641")
     parser.add_argument("--tiny", default=os.path.join(ROOT, "resources", "Tarvo.json"))
@@ -244,8 +271,13 @@ def main():
         bus_pid = int(bus[1])
         program = bundle_copy(args.build, work, args.ports)
 
-        results = {"tiny": [], "full": []}
+        results = {"tiny": [], "full": [], "floor": []}
         for run in range(args.runs):
+            result = floor_launch(args, env)
+            results["floor"].append(result)
+            print("run %d floor: %s" % (run + 1, ", ".join(
+                "%s=%s" % (k, ("%.1f" % v) if isinstance(v, float) else v) for k, v in sorted(result.items()))),
+                flush=True)
             for name, path in (("tiny", args.tiny), ("full", args.full)):
                 result = one_launch(args, program, path, work, env, measure_idle=(name == "full"))
                 results[name].append(result)
@@ -269,24 +301,34 @@ def main():
         print("  store files, KB                  %s" % summary([r.get("store_bytes", 0) / 1024.0 for r in rows]))
         print("  Qt WebEngine loaded at 10 s      %s" % ("yes" if any(r.get("webengine") for r in rows) else "no"))
     full = results["full"]
+    floor = results["floor"]
+    print("floor (a minimal Qt window of the same size):")
+    print("  resident memory at 10 s, MB      %s" % summary([r.get("VmRSS") for r in floor]))
     if args.idle > 0:
-        print("idle processor time over %.0f s (full catalogue), ms:" % args.idle)
-        print("  window shown                     %s" % summary([r.get("idle_shown") for r in full]))
-        print("  window hidden (unmapped)         %s" % summary([r.get("idle_hidden") for r in full]))
+        print("idle processor time per 20 s (measured over %.0f s), ms:" % args.idle)
+        print("  window shown, full catalogue     %s" % summary([per_20s(r.get("idle_shown"), args.idle) for r in full]))
+        print("  window shown, floor              %s" % summary([per_20s(r.get("idle_shown"), args.idle) for r in floor]))
+        print("  window hidden (unmapped)         %s" % summary([per_20s(r.get("idle_hidden"), args.idle) for r in full]))
     tiny_rss = statistics.median(r["VmRSS"] for r in results["tiny"])
     full_rss = statistics.median(r["VmRSS"] for r in full)
+    floor_rss = statistics.median(r["VmRSS"] for r in floor)
     print("resident memory 10 s after start: tiny %.1f MB, full %.1f MB, the full catalogue costs %.1f MB"
           % (tiny_rss, full_rss, full_rss - tiny_rss))
+    print("resident memory beside the floor: floor %.1f MB, tiny %.2fx, full %.2fx"
+          % (floor_rss, tiny_rss / floor_rss, full_rss / floor_rss))
     budgets = [
         ("first window <= 250 ms", statistics.median(r.get("first_window", 1e9) for r in full) <= 250),
         ("main content <= 2100 ms", statistics.median(r.get("main_content", 1e9) for r in full) <= 2100),
         ("resident memory <= 100 MB", full_rss <= 100),
+        ("resident memory <= 2.0x the floor's", full_rss <= 2.0 * floor_rss),
         ("full catalogue <= 10 MB over the tiny one", full_rss - tiny_rss <= 10),
         ("Qt WebEngine not started at launch", not any(r.get("webengine") for rows in results.values() for r in rows)),
     ]
     if args.idle > 0:
         budgets.append(("no processor time while hidden (< 1 ms/s)",
                         statistics.median(r.get("idle_hidden", 1e9) for r in full) < args.idle))
+        budgets.append(("shown idle <= 300 ms per 20 s",
+                        statistics.median(per_20s(r.get("idle_shown", 1e9), args.idle) for r in full) <= 300))
     print("budgets:")
     for name, met in budgets:
         print("  %-45s %s" % (name, "met" if met else "NOT met"))

@@ -6,34 +6,24 @@
 #include <cmath>
 #include <rlottie.h>
 
-LottieAnimationView::LottieAnimationView(QWidget* parent)
-    : QWidget(parent) {
+LottieAnimationView::LottieAnimationView(QWidget* parent, Clock& clock)
+    : QWidget(parent)
+    , m_clock(clock) {
     setAttribute(Qt::WA_TransparentForMouseEvents); // the host or screen takes the clicks
-    connect(&m_frameTimer, &QTimer::timeout, this, [this] {
-        if (m_loopMode == LoopMode::PlayOnce && currentFrame() >= totalFrames() - 1) {
-            update();
-            finishOnce();
-            return;
-        }
-        update();
-    });
 }
 
-LottieAnimationView::LottieAnimationView(const QString& name, AnimationCache& cache, QWidget* parent)
-    : LottieAnimationView(parent) {
+LottieAnimationView::LottieAnimationView(const QString& name, AnimationCache& cache, QWidget* parent,
+                                         Clock& clock)
+    : LottieAnimationView(parent, clock) {
     m_name = name;
     m_animation = cache.animation(name);
-    if (m_animation) {
-        m_frameTimer.setInterval(
-            std::max(16, int(std::lround(1000.0 / std::max(1.0, m_animation->frameRate())))));
-    }
 }
 
 LottieAnimationView::~LottieAnimationView() = default;
 
 void LottieAnimationView::setContentMode(ContentMode mode) {
     m_contentMode = mode;
-    m_frameInImage = -1;
+    releaseFrames();
     update();
 }
 
@@ -42,7 +32,21 @@ int LottieAnimationView::totalFrames() const {
 }
 
 qint64 LottieAnimationView::playedMilliseconds() const {
-    return m_playedBefore + (m_clock.isValid() ? m_clock.elapsed() : 0);
+    const qint64 running = m_resumedAt.isValid() ? m_resumedAt.msecsTo(m_clock.now()) : 0;
+    return m_playedBefore + std::max<qint64>(0, running); // a clock set back does not run time back
+}
+
+void LottieAnimationView::setFrameRateLimit(double framesPerSecond) {
+    m_frameRateLimit = std::max(0.0, framesPerSecond);
+}
+
+int LottieAnimationView::frameStep() const {
+    // Whole frames of the file, so that every step shows the same stretch of motion.
+    const double rate = m_animation ? m_animation->frameRate() : 0;
+    if (m_frameRateLimit <= 0 || rate <= m_frameRateLimit) {
+        return 1;
+    }
+    return int(std::ceil(rate / m_frameRateLimit - 1e-9));
 }
 
 int LottieAnimationView::currentFrame() const {
@@ -52,9 +56,13 @@ int LottieAnimationView::currentFrame() const {
     }
     const auto frame = qint64(std::floor(playedMilliseconds() * m_animation->frameRate() / 1000.0));
     if (m_loopMode == LoopMode::Loop) {
-        return int(frame % total);
+        const int inLoop = int(frame % total);
+        return inLoop - inLoop % frameStep();
     }
-    return int(std::min<qint64>(frame, total - 1));
+    if (frame >= total - 1) {
+        return total - 1; // a single play ends on its last frame
+    }
+    return int(frame - frame % frameStep());
 }
 
 void LottieAnimationView::play(Completion completion) {
@@ -63,9 +71,9 @@ void LottieAnimationView::play(Completion completion) {
     }
     m_completion = std::move(completion);
     m_playedBefore = 0;
-    m_clock.invalidate();
+    m_resumedAt = QDateTime();
     m_playing = m_animation != nullptr;
-    m_frameInImage = -1;
+    m_shownFrame = -1;
     watchWindow();
     updateRendering();
     update();
@@ -104,14 +112,112 @@ bool LottieAnimationView::isSeen() const {
 
 void LottieAnimationView::updateRendering() {
     const bool render = m_playing && m_animation && isSeen();
-    if (render && !m_frameTimer.isActive()) {
-        m_clock.start();
-        m_frameTimer.start();
-    } else if (!render && m_frameTimer.isActive()) {
-        m_frameTimer.stop();
-        m_playedBefore += m_clock.elapsed(); // the animation's time stands still while unseen
-        m_clock.invalidate();
+    if (render && !m_rendering) {
+        m_rendering = true;
+        m_resumedAt = m_clock.now();
+        scheduleNextFrame();
+    } else if (!render && m_rendering) {
+        m_rendering = false;
+        ++m_wakeGeneration;
+        m_playedBefore = playedMilliseconds(); // the animation's time stands still while unseen
+        m_resumedAt = QDateTime();
+        releaseFrames(); // kept frames save nothing while no one sees them
     }
+}
+
+void LottieAnimationView::scheduleNextFrame() {
+    // Wake when the next frame to show begins (of the animation's own rate, or every step-th of them
+    // under a limit), not on a fixed interval: every wake-up then has a new frame to show, and none is
+    // late.
+    const double rate = std::max(1.0, m_animation->frameRate());
+    const qint64 played = playedMilliseconds();
+    const int step = frameStep();
+    qint64 next = (qint64(std::floor(played * rate / 1000.0)) / step + 1) * step;
+    if (m_loopMode == LoopMode::Loop && totalFrames() > 0) {
+        // A loop starts again on its first frame, wherever the step would fall.
+        const qint64 loopEnd =
+            (qint64(std::floor(played * rate / 1000.0)) / totalFrames() + 1) * totalFrames();
+        next = std::min(next, loopEnd);
+    }
+    const auto due = qint64(std::ceil(next * 1000.0 / rate));
+    const quint64 generation = ++m_wakeGeneration;
+    m_clock.after(int(std::max<qint64>(1, due - played)), this, [this, generation] {
+        if (generation == m_wakeGeneration && m_rendering) {
+            nextFrame();
+        }
+    });
+}
+
+void LottieAnimationView::nextFrame() {
+    const QDateTime now = m_clock.now();
+    if (now < m_resumedAt) { // the clock was set back: go on from the time played so far
+        m_playedBefore = playedMilliseconds();
+        m_resumedAt = now;
+    }
+    const int frame = currentFrame();
+    if (frame != m_shownFrame) {
+        // Repaint only what the old and the new frame cover.
+        QRect dirty = m_shownRect;
+        m_shownFrame = frame;
+        m_shownRect = QRect();
+        if (AnimationFrames* frames = shownFrames()) {
+            m_shownRect = frameRectInView(frames->frame(frame)).toAlignedRect();
+            dirty |= m_shownRect;
+        }
+        if (!dirty.isEmpty()) {
+            repaint(dirty);
+        }
+    }
+    if (m_loopMode == LoopMode::PlayOnce && frame >= totalFrames() - 1) {
+        finishOnce();
+        return;
+    }
+    scheduleNextFrame();
+}
+
+AnimationFrames* LottieAnimationView::shownFrames() {
+    if (!m_animation) {
+        return nullptr;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QSize target = (QSizeF(size()) * ratio).toSize();
+    if (m_contentMode == ContentMode::ScaleAspectFit) {
+        size_t w = 0, h = 0;
+        m_animation->size(w, h);
+        target = QSize(int(w), int(h)).scaled(target, Qt::KeepAspectRatio);
+    }
+    if (target.isEmpty()) {
+        return nullptr;
+    }
+    if (!m_frames || m_frames->size() != target) {
+        releaseFrames();
+        // A loop shows its frames again and again; a single play shows each once, so keeps none.
+        const qsizetype budget = m_loopMode == LoopMode::Loop ? kLoopFramesBudget : 0;
+        m_frames = std::make_unique<AnimationFrames>(m_animation, target, budget);
+    }
+    return m_frames.get();
+}
+
+void LottieAnimationView::releaseFrames() {
+    if (m_frames) {
+        m_renderedBefore += m_frames->renderedCount();
+        m_frames.reset();
+    }
+    m_shownRect = QRect();
+}
+
+QPoint LottieAnimationView::framePosition() const {
+    const QSize shown = (m_frames ? QSizeF(m_frames->size()) / devicePixelRatioF() : QSizeF()).toSize();
+    return QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+}
+
+QRectF LottieAnimationView::frameRectInView(const AnimationFrames::Frame& frame) const {
+    if (frame.image.isNull()) {
+        return {};
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QRectF inFrame(QPointF(frame.offset) / ratio, QSizeF(frame.image.size()) / ratio);
+    return inFrame.translated(framePosition());
 }
 
 void LottieAnimationView::watchWindow() {
@@ -175,31 +281,20 @@ void LottieAnimationView::paintEvent(QPaintEvent*) {
     if (!m_animation || !isSeen()) {
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    QSize target = (QSizeF(size()) * ratio).toSize();
-    if (m_contentMode == ContentMode::ScaleAspectFit) {
-        size_t w = 0, h = 0;
-        m_animation->size(w, h);
-        target = QSize(int(w), int(h)).scaled(target, Qt::KeepAspectRatio);
-    }
-    if (target.isEmpty()) {
+    AnimationFrames* frames = shownFrames();
+    if (!frames) {
         return;
     }
-    const int frame = currentFrame();
-    if (m_frame.size() != target || m_frameInImage != frame) {
-        if (m_frame.size() != target) {
-            m_frame = QImage(target, QImage::Format_ARGB32_Premultiplied);
-        }
-        m_frame.fill(Qt::transparent);
-        rlottie::Surface surface(reinterpret_cast<uint32_t*>(m_frame.bits()), size_t(m_frame.width()),
-                                 size_t(m_frame.height()), size_t(m_frame.bytesPerLine()));
-        m_animation->renderSync(size_t(frame), surface, false);
-        m_frameInImage = frame;
-        ++m_renderedFrames;
+    if (m_shownFrame < 0) {
+        m_shownFrame = currentFrame();
     }
+    const AnimationFrames::Frame& frame = frames->frame(m_shownFrame);
+    const QRectF place = frameRectInView(frame);
+    m_shownRect = place.toAlignedRect();
+    if (frame.image.isNull()) {
+        return;
+    }
+    // Pixel for pixel: the frame was rendered at the size shown.
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSizeF shown = QSizeF(m_frame.size()) / ratio;
-    const QRectF place(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    painter.drawImage(place, m_frame);
+    painter.drawImage(place, frame.image);
 }

@@ -5,10 +5,19 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-TRCConnectButtonView::TRCConnectButtonView(QWidget* parent, AnimationCache& cache)
+namespace {
+
+LottieAnimationView::Completion doNothing() {
+    return [](bool) {};
+}
+
+} // namespace
+
+TRCConnectButtonView::TRCConnectButtonView(QWidget* parent, AnimationCache& cache, Clock& clock)
     : QWidget(parent)
     , m_cache(cache)
-    , m_animView(new LottieAnimationView()) {
+    , m_clock(clock)
+    , m_animView(new LottieAnimationView(nullptr, clock)) {
     UiAccessibility::install();
     setFocusPolicy(Qt::TabFocus);
 }
@@ -20,19 +29,20 @@ TRCConnectButtonView::~TRCConnectButtonView() {
 }
 
 void TRCConnectButtonView::playAnimation(const QString& name) {
-    play(name, {});
+    play(name, {}, kIdleFrameRate);
 }
 
 void TRCConnectButtonView::playConnectingAnimation(const QString& name) {
-    play(name, [](bool) {});
+    play(name, doNothing(), 0);
 }
 
 void TRCConnectButtonView::playConnectedAnimation(const QString& name) {
-    play(name, [](bool) {});
+    play(name, doNothing(), 0);
 }
 
-void TRCConnectButtonView::play(const QString& name, LottieAnimationView::Completion completion) {
-    auto* view = new LottieAnimationView(name, m_cache);
+void TRCConnectButtonView::play(const QString& name, LottieAnimationView::Completion completion,
+                                double frameRateLimit) {
+    auto* view = new LottieAnimationView(name, m_cache, nullptr, m_clock);
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         delete child;
     }
@@ -42,6 +52,7 @@ void TRCConnectButtonView::play(const QString& name, LottieAnimationView::Comple
     m_animView = view;
     view->setContentMode(LottieAnimationView::ContentMode::ScaleToFill);
     view->setLoopMode(LottieAnimationView::LoopMode::Loop);
+    view->setFrameRateLimit(frameRateLimit);
     view->setParent(this);
     view->setGeometry(rect());
     view->show();

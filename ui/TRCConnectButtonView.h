@@ -14,20 +14,27 @@
 class TRCConnectButtonView : public QWidget {
     Q_OBJECT
 public:
-    explicit TRCConnectButtonView(QWidget* parent = nullptr,
-                                  AnimationCache& cache = AnimationCache::shared());
+    explicit TRCConnectButtonView(QWidget* parent = nullptr, AnimationCache& cache = AnimationCache::shared(),
+                                  Clock& clock = Clock::system());
     ~TRCConnectButtonView() override;
 
     // The animation view shown now; before the first play an empty one that is not a child yet.
     LottieAnimationView* animView() const { return m_animView; }
 
-    // Plays the named animation in an endless loop, with no completion.
+    // Plays the named animation in an endless loop, with no completion, at kIdleFrameRate.
     void playAnimation(const QString& name);
     // The same, with a completion that does nothing (the connecting and connected screens).
     void playConnectingAnimation(const QString& name);
     void playConnectedAnimation(const QString& name);
 
     QSize sizeHint() const override { return QSize(200, 200); }
+
+    // The frame rate of the looping animation that waits for a click (playAnimation), shown for as
+    // long as the window is open: a soft two-second pulse of a ring and a dot whose edges move at
+    // most about 3 points between two frames at 15 frames a second, which the eye sees as smooth.
+    // Its file holds 30, and every frame shown costs a repaint. The connecting and connected
+    // animations move faster and keep their own rate.
+    static constexpr double kIdleFrameRate = 15;
 
 signals:
     void clicked();
@@ -39,9 +46,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void play(const QString& name, LottieAnimationView::Completion completion);
+    void play(const QString& name, LottieAnimationView::Completion completion, double frameRateLimit);
 
     AnimationCache& m_cache;
+    Clock& m_clock;
     QPointer<LottieAnimationView> m_animView;
     bool m_pressed = false;
 };

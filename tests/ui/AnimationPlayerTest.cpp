@@ -1,18 +1,26 @@
 // The vector-animation player: the shared cache (one load per name while cached, least recently
-// used out first), real rendering of the program's animations, no frames while unseen, and the
-// connect button's host.
+// used out first), real rendering of the program's animations, the frames of a loop rendered once and
+// replayed, one repaint per frame of the animation's own rate covering only what changed, the frame
+// shown for a given time, no frames while unseen, and the connect button's host.
+#include "../support/TestSupport.h"
+#include "platform/Clock.h"
 #include "ui/AnimationCache.h"
+#include "ui/AnimationFrames.h"
 #include "ui/LottieAnimationView.h"
 #include "ui/TRCConnectButtonView.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <memory>
+#include <rlottie.h>
 
 namespace {
 
@@ -38,6 +46,88 @@ public:
 const QString kPopup = QStringLiteral("connecting_button_popup");
 const QString kConnecting = QStringLiteral("connecting_inn");
 const QString kConnected = QStringLiteral("connected_inn");
+
+std::shared_ptr<rlottie::Animation> loadResource(const QString& name) {
+    QFile file(kResources + name + QStringLiteral(".json"));
+    return file.open(QIODevice::ReadOnly) ? AnimationCache::fromJson(file.readAll(), name) : nullptr;
+}
+
+// The whole frame straight from the vector renderer, as the player drew it before it kept frames.
+QImage renderedDirectly(rlottie::Animation& animation, int index, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    rlottie::Surface surface(reinterpret_cast<uint32_t*>(image.bits()), size_t(image.width()),
+                             size_t(image.height()), size_t(image.bytesPerLine()));
+    animation.renderSync(size_t(index), surface, false);
+    return image;
+}
+
+// A kept frame put back into its full square.
+QImage uncropped(const AnimationFrames::Frame& frame, QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(frame.offset, frame.image);
+    return image;
+}
+
+TEST(AnimationFramesTest, EachFrameOfALoopIsRenderedOnceAndReplayedExactly) {
+    const auto animation = loadResource(kPopup);
+    ASSERT_NE(animation, nullptr);
+    const QSize size(200, 200);
+    AnimationFrames frames(animation, size, LottieAnimationView::kLoopFramesBudget);
+    ASSERT_EQ(frames.frameCount(), 60);
+
+    std::vector<qint64> firstPass;
+    for (int index = 0; index < frames.frameCount(); ++index) {
+        const AnimationFrames::Frame& frame = frames.frame(index);
+        firstPass.push_back(frame.image.cacheKey());
+        EXPECT_EQ(uncropped(frame, size), renderedDirectly(*animation, index, size))
+            << "frame " << index << " differs from the renderer's";
+    }
+    EXPECT_EQ(frames.renderedCount(), 60);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        for (int index = 0; index < frames.frameCount(); ++index) {
+            EXPECT_EQ(frames.frame(index).image.cacheKey(), firstPass[size_t(index)]);
+        }
+    }
+    EXPECT_EQ(frames.renderedCount(), 60) << "later cycles replay the kept frames";
+    EXPECT_EQ(frames.keptCount(), 60);
+    EXPECT_LT(frames.keptBytes(), 60 * 200 * 200 * 4 * 3 / 4) << "frames are kept cropped to what they show";
+    std::cout << "connect button loop at 200x200: " << frames.keptBytes() / 1024 << " KiB kept\n";
+}
+
+TEST(AnimationFramesTest, KeepsOnlyWhatTheBudgetAllows) {
+    const auto animation = loadResource(kPopup);
+    ASSERT_NE(animation, nullptr);
+    const QSize size(200, 200);
+    struct Case {
+        const char* what;
+        qsizetype budget;
+    };
+    qsizetype firstTen = 0;
+    {
+        AnimationFrames measure(animation, size, LottieAnimationView::kLoopFramesBudget);
+        for (int index = 0; index < 10; ++index) {
+            firstTen += measure.frame(index).image.sizeInBytes();
+        }
+    }
+    for (const Case& c : {Case{"nothing kept", 0}, Case{"the first ten kept", firstTen}}) {
+        SCOPED_TRACE(c.what);
+        AnimationFrames frames(animation, size, c.budget);
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            for (int index = 0; index < frames.frameCount(); ++index) {
+                frames.frame(index);
+                frames.frame(index); // asked again at once (a paint after the wake-up): not rendered again
+            }
+        }
+        const int kept = c.budget == 0 ? 0 : 10;
+        EXPECT_EQ(frames.keptCount(), kept);
+        EXPECT_LE(frames.keptBytes(), c.budget);
+        EXPECT_EQ(frames.renderedCount(), 60 + (60 - kept));
+    }
+}
 
 TEST(AnimationCacheTest, OneLoadPerNameWhileCachedAndLeastRecentlyUsedGoesFirst) {
     CountingLoader counting;
@@ -143,6 +233,170 @@ TEST_F(PlayerTest, NoFramesWhileHiddenOrMinimised) {
     EXPECT_FALSE(view->isRendering());
 }
 
+// Records the paints a widget receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QList<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            rects << static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+};
+
+// The player on an injected clock, in a shown window, the connect button's loop at 200x200.
+class TimedPlayerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        cache = std::make_unique<AnimationCache>(4, counting.loader());
+        window = std::make_unique<QWidget>();
+        window->resize(200, 200);
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+        view = new LottieAnimationView(kPopup, *cache, window.get(), clock);
+        view->setGeometry(0, 0, 200, 200);
+        view->setLoopMode(LottieAnimationView::LoopMode::Loop);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        view->play();
+        ASSERT_TRUE(view->isRendering());
+        ASSERT_TRUE(TestSupport::processQueuedWork()); // the first paint
+        paints = std::make_unique<PaintRecorder>(view);
+    }
+
+    // Advances the clock a millisecond at a time, letting each repaint happen.
+    void advance(int milliseconds) {
+        for (int i = 0; i < milliseconds; ++i) {
+            clock.advance(1);
+            TestSupport::processQueuedWork();
+        }
+    }
+
+    // What the window shows of the view now, beside the frame rendered straight from the file.
+    void expectShows(int frame) {
+        const qsizetype paintsBefore = paints ? paints->rects.size() : 0;
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (paints) {
+            paints->rects.resize(paintsBefore); // the grab's own paint is not the player's
+        }
+        QImage expected(shown.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(0, 0, renderedDirectly(*loadResource(kPopup), frame, view->size()));
+        EXPECT_EQ(shown, expected) << "frame " << frame;
+    }
+
+    ManualClock clock;
+    CountingLoader counting;
+    std::unique_ptr<AnimationCache> cache;
+    std::unique_ptr<QWidget> window;
+    LottieAnimationView* view = nullptr;
+    std::unique_ptr<PaintRecorder> paints;
+};
+
+TEST_F(TimedPlayerTest, ShowsTheFrameOfTheTimePlayed) {
+    // 30 frames a second, 60 frames a loop: frame n begins at n * 33.3 ms.
+    struct Step {
+        int toMs; // time played after the step
+        int frame;
+    };
+    int played = 0;
+    for (const Step step : {Step{0, 0}, Step{33, 0}, Step{34, 1}, Step{500, 15}, Step{1000, 30},
+                            Step{1999, 59}, Step{2000, 0}, Step{2534, 16}}) {
+        clock.advance(step.toMs - played);
+        played = step.toMs;
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_EQ(view->currentFrame(), step.frame) << "at " << step.toMs << " ms";
+        expectShows(step.frame);
+    }
+}
+
+TEST_F(TimedPlayerTest, RepaintsOncePerFrameOfItsOwnRateAndOnlyWhatChanged) {
+    advance(1000);
+    EXPECT_EQ(paints->rects.size(), 30) << "one paint per new frame, none in between";
+    EXPECT_EQ(clock.pendingCount(), 1) << "one wake-up waits, for the next frame";
+    // Early in the loop the ring is small: the repaint covers it, not the whole view.
+    paints->rects.clear();
+    advance(2000 - 1000 + 34); // into frame 1 of the next loop
+    ASSERT_FALSE(paints->rects.isEmpty());
+    const QRect last = paints->rects.last();
+    EXPECT_TRUE(view->rect().contains(last));
+    EXPECT_LT(last.width() * last.height(), 200 * 200 * 3 / 4) << last.width() << "x" << last.height();
+    expectShows(1);
+}
+
+TEST_F(TimedPlayerTest, UnderAFrameRateLimitShowsEveryStepthFrameAtItsTime) {
+    view->setFrameRateLimit(15); // every second frame of the file's 30
+    view->play();
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    paints->rects.clear();
+    const int renderedBefore = view->renderedFrameCount(); // frame 0
+    struct Step {
+        int toMs;
+        int frame;
+    };
+    int played = 0;
+    for (const Step step : {Step{34, 0}, Step{66, 0}, Step{67, 2}, Step{1000, 30}, Step{1999, 58},
+                            Step{2000, 0}, Step{2100, 2}}) {
+        advance(step.toMs - played);
+        played = step.toMs;
+        EXPECT_EQ(view->currentFrame(), step.frame) << "at " << step.toMs << " ms";
+        expectShows(step.frame);
+    }
+    // Frames 2 to 58, then 0 and 2 of the next loop: 15 a second.
+    EXPECT_EQ(paints->rects.size(), 29 + 2) << "one paint per shown frame";
+    EXPECT_EQ(view->renderedFrameCount() - renderedBefore, 29) << "only the frames shown are rendered";
+}
+
+TEST_F(TimedPlayerTest, ALoopIsRenderedOnceThenReplayed) {
+    advance(2000);
+    EXPECT_EQ(view->renderedFrameCount(), 60);
+    EXPECT_GT(view->keptFrameBytes(), 0);
+    const int paintsInFirstLoop = int(paints->rects.size());
+    advance(4000);
+    EXPECT_EQ(view->renderedFrameCount(), 60) << "two more loops, nothing rendered again";
+    EXPECT_EQ(paints->rects.size(), paintsInFirstLoop * 3);
+}
+
+TEST_F(TimedPlayerTest, NoFramesNorTimeWhileUnseen) {
+    struct Way {
+        const char* what;
+        std::function<void(QWidget&window, QWidget&view)> hide, show;
+    };
+    const Way ways[] = {
+        {"view hidden", [](QWidget&, QWidget& v) { v.hide(); }, [](QWidget&, QWidget& v) { v.show(); }},
+        {"window minimised", [](QWidget& w, QWidget&) { w.setWindowState(Qt::WindowMinimized); },
+         [](QWidget& w, QWidget&) { w.setWindowState(Qt::WindowNoState); }},
+        {"window hidden", [](QWidget& w, QWidget&) { w.hide(); },
+         [](QWidget& w, QWidget&) {
+             w.show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        advance(100);
+        const int frame = view->currentFrame();
+        way.hide(*window, *view);
+        EXPECT_FALSE(view->isRendering());
+        EXPECT_EQ(view->keptFrameBytes(), 0) << "kept frames are let go while no one sees them";
+        const int rendered = view->renderedFrameCount();
+        paints->rects.clear();
+        advance(500);
+        EXPECT_TRUE(paints->rects.isEmpty());
+        EXPECT_EQ(view->renderedFrameCount(), rendered);
+        EXPECT_EQ(view->currentFrame(), frame) << "the animation's time stood still";
+        way.show(*window, *view);
+        EXPECT_TRUE(view->isRendering());
+        EXPECT_EQ(view->currentFrame(), frame) << "and goes on from where it was";
+    }
+}
+
 TEST(ConnectButtonViewTest, APlayReplacesTheAnimationAndFollowsTheWidthOnly) {
     CountingLoader counting;
     AnimationCache cache(4, counting.loader());
@@ -165,6 +419,7 @@ TEST(ConnectButtonViewTest, APlayReplacesTheAnimationAndFollowsTheWidthOnly) {
     EXPECT_EQ(popup->animationName(), kPopup);
     EXPECT_EQ(popup->loopMode(), LottieAnimationView::LoopMode::Loop);
     EXPECT_EQ(popup->contentMode(), LottieAnimationView::ContentMode::ScaleToFill);
+    EXPECT_EQ(popup->frameRateLimit(), TRCConnectButtonView::kIdleFrameRate) << "the idle loop";
     EXPECT_EQ(popup->geometry(), QRect(0, 0, 200, 150));
     EXPECT_TRUE(popup->isRendering());
 
@@ -173,6 +428,7 @@ TEST(ConnectButtonViewTest, APlayReplacesTheAnimationAndFollowsTheWidthOnly) {
     EXPECT_EQ(host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 1);
     EXPECT_EQ(host->animView()->animationName(), kConnecting);
     EXPECT_EQ(host->animView()->currentFrame(), 0) << "starts from its beginning";
+    EXPECT_EQ(host->animView()->frameRateLimit(), 0) << "the connecting animation keeps its own rate";
 
     host->resize(260, 90);
     EXPECT_EQ(host->animView()->size(), QSize(260, 150)) << "the width follows, the height does not";
