@@ -42,6 +42,10 @@ AppManager::AppManager()
 
 AppManager::~AppManager() = default;
 
+TunnelManager* AppManager::tunnelManager() const {
+    return m_sdk ? m_sdk : TunnelManager::sharedInstance();
+}
+
 void AppManager::setUpVPNSDK() {
     TunnelManager::sharedInstanceWithSecretKey(Config::vpnSdkSecretKey());
     TunnelManager* sdk = TunnelManager::sharedInstance();
@@ -106,7 +110,7 @@ QList<QVariantMap> AppManager::enabledAdvanceFeatures() {
 }
 
 QDateTime AppManager::connectedSinceDate() {
-    if (const TunnelManager* sdk = TunnelManager::sharedInstance()) {
+    if (const TunnelManager* sdk = AppManager::shared().tunnelManager()) {
         if (const auto connectedAt = sdk->getConnectedTime()) {
             return *connectedAt;
         }

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Clock;
 class ConnectionAnalytics;
@@ -96,6 +97,10 @@ public:
     void setCutOff(ConnectionCutOff* cutOff) { m_cutOff = cutOff; }
     // The clock of the redial and reconnect delays; Clock::system() until a test replaces it.
     void setClock(Clock& clock) { m_clock = &clock; }
+    // The SDK instance the manager works with: the shared instance, unless a test gave one of its
+    // own (not owned; nullptr goes back to the shared instance).
+    TunnelManager* tunnelManager() const;
+    void setTunnelManager(TunnelManager* sdk) { m_sdk = sdk; }
 
     // Redial, failover and reconnect (AppManagerRecovery.cpp).
     //
@@ -111,8 +116,13 @@ public:
     void showReconnectAlert();
     // Disconnects a connected tunnel and reconnects it 2.0 s later; nothing unless connected.
     void restartConnection();
-    // Reconnects the SDK's last connection and asks for the connecting phase.
+    // Reconnects the SDK's last connection and asks for the connecting phase. The SDK dials by
+    // itself then, so the connecting screen that appears for it must not dial as well.
     void vpnReconnectConnection();
+    // True once after a reconnect handed the dial to the SDK: the connecting screen's appearance
+    // then shows that dial instead of starting one of its own. The mark goes when it is taken or
+    // when the SDK reports the end of a dial, so it never holds back a later dial of the user's.
+    bool takeReconnectDial() { return std::exchange(m_reconnectDialPending, false); }
 
     // Connection report, prompts and notifications (AppManagerReport.cpp).
     //
@@ -198,6 +208,9 @@ private:
     ConnectionAnalytics* m_analytics = nullptr;
     ConnectionCutOff* m_cutOff = nullptr;
     Clock* m_clock;
+    TunnelManager* m_sdk = nullptr;
+    // A reconnect's dial runs in the SDK and no connecting screen has taken it yet.
+    bool m_reconnectDialPending = false;
 
     // The failover hosts of the current attempt and the index of the one dialled last; none until
     // the first failed dial of the attempt.

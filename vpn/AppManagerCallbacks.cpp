@@ -47,6 +47,7 @@ void AppManager::checkCutOff() {
 }
 
 void AppManager::tunnelManagerDidConnect(const std::optional<TunnelConnectionDetails>& details) {
+    m_reconnectDialPending = false; // the dial is over
     endFailoverSequence();
     postConnectedNotification();
     saveConnectionDetails();
@@ -106,6 +107,7 @@ void AppManager::tunnelManagerDidReceivedConnectedLocation(const std::optional<T
 }
 
 void AppManager::tunnelManagerDidDisconnect(const std::optional<TunnelConnectionDetails>& details) {
+    m_reconnectDialPending = false; // the dial is over
     afterConnectionCountry = QStringLiteral("Anonymous");
     saveConnectionDetails();
     endFailoverSequence();
@@ -155,6 +157,7 @@ void AppManager::tunnelManagerOnRedialing(const std::optional<TunnelConnectionDe
 
 void AppManager::tunnelManagerDialErrorReceived(const std::optional<TunnelError>& error,
                                                 const std::optional<TunnelConnectionDetails>&) {
+    m_reconnectDialPending = false; // the dial is over
     if (!error || endsChoiceAtOnce(error->code)) {
         endFailoverSequence();
         switchMainScreen(ConnectionPhase::Idle);
@@ -183,7 +186,7 @@ void AppManager::tunnelManagerDialErrorReceived(const std::optional<TunnelError>
 
 void AppManager::tunnelManagerOnUnableToAccessInternet(const std::optional<TunnelError>& error,
                                                        const std::optional<TunnelConnectionDetails>&) {
-    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    const TunnelManager* sdk = tunnelManager();
     if (!sdk || sdk->getCurrentVPNStatus() != TunnelStatus::Connected) {
         return;
     }

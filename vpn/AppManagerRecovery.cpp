@@ -122,7 +122,7 @@ void AppManager::showReconnectAlert() {
 }
 
 void AppManager::restartConnection() {
-    TunnelManager* sdk = TunnelManager::sharedInstance();
+    TunnelManager* sdk = tunnelManager();
     if (!sdk || sdk->getCurrentVPNStatus() != TunnelStatus::Connected) {
         return;
     }
@@ -134,12 +134,14 @@ void AppManager::vpnReconnectConnection() {
     if (m_analytics) {
         m_analytics->markReconnectOnLossOfInternet();
     }
-    TunnelManager* sdk = TunnelManager::sharedInstance();
+    TunnelManager* sdk = tunnelManager();
     if (sdk && sdk->getCurrentVPNStatus() == TunnelStatus::Connecting) {
         // A dial is already on its way (the user or a redial started one): no second dial.
         qCDebug(lcVpn) << "reconnect skipped: the SDK is already dialling";
     } else if (sdk) {
         sdk->reconnectVPN();
     }
+    // Either way the SDK dials: the connecting screen only shows it.
+    m_reconnectDialPending = sdk != nullptr;
     switchMainScreen(ConnectionPhase::Connecting);
 }

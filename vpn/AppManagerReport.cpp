@@ -73,7 +73,7 @@ void AppManager::sendConnectionDetail(const QString& eventName) {
 }
 
 void AppManager::saveConnectionDetails() {
-    const TunnelManager* sdk = TunnelManager::sharedInstance();
+    const TunnelManager* sdk = AppManager::shared().tunnelManager();
     const std::optional<TunnelConnectionDetails> details =
         sdk ? sdk->tunnelConnectionDetails() : std::nullopt;
     if (!details) {

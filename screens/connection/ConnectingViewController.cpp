@@ -168,7 +168,20 @@ void ConnectingViewController::startAttempt() {
     DefaultsKeys::serverIp.remove();
 
     const ConnectionClass& choice = AppManager::shared().connectionObject;
-    switch (connectRouteFor(choice.selectedServerType, isVPNConnected(), GlobalConfig::bUsePskMechanism())) {
+    const ConnectRoute route =
+        connectRouteFor(choice.selectedServerType, isVPNConnected(), GlobalConfig::bUsePskMechanism());
+    if (AppManager::shared().takeReconnectDial()) {
+        // A reconnect: the SDK is dialling its last connection again, and a dial of our own would
+        // replace it (and be counted twice). This appearance only shows it.
+        qCDebug(lcConnectionScreens) << "the SDK reconnects by itself: no dial of the screen's own";
+        if (route == ConnectRoute::SmartConnect) {
+            showFindingBestServer();
+        } else {
+            showSelectionName();
+        }
+        return;
+    }
+    switch (route) {
     case ConnectRoute::SmartConnect:
         showFindingBestServer();
         connectSmart();

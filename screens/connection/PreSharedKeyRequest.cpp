@@ -2,6 +2,7 @@
 
 #include "ConnectionLog.h"
 #include "api/Misc.h"
+#include "api/ReplyValue.h"
 #include "api/analytics/MixpanelManager.h"
 #include "api/services/GeneratePSKService.h"
 #include "platform/Clock.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 
 const QString PreSharedKeyRequest::kErrorDomain = QStringLiteral("Tarvo.MAC");
 
@@ -135,35 +137,46 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
         }
         pending->fail({kErrorDomain, 0, kTimeoutMessage});
     });
-    const auto send = [this, input, pending] {
+    // The gate and the transport may answer after this request object is gone (its screen went
+    // away meanwhile): they hold a guarded pointer, never this.
+    const QPointer<PreSharedKeyRequest> self(this);
+    const auto send = [self, input, pending] {
+        if (!self) {
+            qCDebug(lcConnectionScreens) << "the pre-shared-key request is gone: nothing sent";
+            return;
+        }
         if (pending->settled) {
             return;
         }
-        GeneratePSKService* service = m_service ? m_service() : nullptr;
+        GeneratePSKService* service = self->m_service ? self->m_service() : nullptr;
         if (!service) {
             qCDebug(lcConnectionScreens) << "no pre-shared-key service: nothing sent";
             return;
         }
         service->generatePSK(
             input,
-            [this, pending](const std::shared_ptr<GeneratePSKResponse>& reply) {
-                MixpanelManager::shared().timeTakenToFindFastestServerEnd = m_clock.now();
-                const QVariant code = reply->header.value(QStringLiteral("code"));
-                const QString message = reply->header.value(QStringLiteral("message")).toString();
-                const bool isInteger =
-                    code.typeId() == QMetaType::Int || code.typeId() == QMetaType::LongLong ||
-                    (code.typeId() == QMetaType::Double && code.toDouble() == code.toLongLong());
-                if (!isInteger) {
+            [self, pending](const std::shared_ptr<GeneratePSKResponse>& reply) {
+                if (!self) {
+                    qCDebug(lcConnectionScreens)
+                        << "pre-shared-key reply after its request was gone: dropped";
+                    return;
+                }
+                MixpanelManager::shared().timeTakenToFindFastestServerEnd = self->m_clock.now();
+                const std::optional<qint64> code =
+                    ReplyValue::integer(reply->header.value(QStringLiteral("code")));
+                const QString message =
+                    ReplyValue::text(reply->header.value(QStringLiteral("message"))).value_or(QString());
+                if (!code) {
                     qCDebug(lcConnectionScreens) << "pre-shared-key reply without an integer code: ignored";
                     return;
                 }
-                const int value = code.toInt();
+                const qint64 value = *code;
                 if (value == 0) {
                     pending->succeed(reply->body.value_or(QVariantMap()));
                 } else if (value >= 324 && value <= 326) {
-                    pending->fail({kErrorDomain, value, message});
+                    pending->fail({kErrorDomain, int(value), message});
                 } else if (value == 327) {
-                    const Error error{kErrorDomain, value, message};
+                    const Error error{kErrorDomain, int(value), message};
                     if (!pending->settled) {
                         NotificationCenter::defaultCenter().post(kLogoutNotification);
                     }
@@ -172,8 +185,10 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
                     qCDebug(lcConnectionScreens) << "pre-shared-key reply code" << value << "not handled";
                 }
             },
-            [pending](const ApiError&) {
-                pending->fail({kErrorDomain, 0, kNoCountryMessage});
+            [self, pending](const ApiError&) {
+                if (self) {
+                    pending->fail({kErrorDomain, 0, kNoCountryMessage});
+                }
             });
     };
     m_gate(send);

@@ -107,7 +107,7 @@ bool ChannelTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
 }
 
 ChannelGridView::ChannelGridView(RemoteImageLoader* loader, QWidget* parent)
-    : PickListView(parent)
+    : PickListView(AfterPick::ClearSelection, parent)
     , m_model(new ChannelGridModel(this)) {
     setModel(m_model);
     setItemDelegate(new ChannelTileDelegate(m_model, loader, this));

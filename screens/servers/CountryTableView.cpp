@@ -5,7 +5,7 @@
 #include "CountryTableModel.h"
 
 CountryTableView::CountryTableView(QWidget* parent)
-    : PickListView(parent)
+    : PickListView(AfterPick::KeepSelection, parent)
     , m_model(new CountryTableModel(this))
     , m_delegate(new CountryRowDelegate(m_model, this)) {
     setModel(m_model);

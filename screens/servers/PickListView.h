@@ -2,12 +2,16 @@
 
 #include <QListView>
 
-// A list view whose selection is a pick: selecting a row reports picked(row) once and clears the
-// selection again at once, so that picking the same row twice works.
+// A list view whose selection is a pick: a change of the selection to a row reports picked(row).
+// A table keeps its selection after a pick, so choosing the row that is already selected starts
+// nothing (a reload of its rows lets the selection go, as a new list has none). A grid of tiles
+// lets go of a selected item at once instead, so the same tile can be chosen again.
 class PickListView : public QListView {
     Q_OBJECT
 public:
-    explicit PickListView(QWidget* parent = nullptr);
+    enum class AfterPick { KeepSelection, ClearSelection };
+
+    explicit PickListView(AfterPick afterPick = AfterPick::KeepSelection, QWidget* parent = nullptr);
 
     // Call once the model is set (the selection model comes with it).
     void watchSelection();
@@ -16,5 +20,8 @@ signals:
     void picked(int row);
 
 private:
-    bool m_clearing = false;
+    void pickSelectedRow();
+
+    AfterPick m_afterPick;
+    bool m_clearing = false; // our own clearing is no pick
 };

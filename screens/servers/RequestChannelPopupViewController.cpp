@@ -4,6 +4,7 @@
 #include "ServersLog.h"
 #include "api/ApiError.h"
 #include "api/Misc.h"
+#include "api/ReplyValue.h"
 #include "api/Service.h"
 #include "api/services/RequestChannelInput.h"
 #include "api/services/RequestChannelResponse.h"
@@ -164,8 +165,9 @@ void RequestChannelPopupViewController::sendChannelRequest(const QMap<QString, Q
         input,
         [self](const std::shared_ptr<RequestChannelResponse>& reply) {
             if (self) {
-                self->requestAnswered(reply && reply->header.value(QStringLiteral("code")).toInt() == 0 &&
-                                      reply->header.contains(QStringLiteral("code")));
+                // Only a code that is the number 0 accepts: a text "0", a Boolean or no code does not.
+                self->requestAnswered(reply &&
+                                      ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0);
             }
         },
         [self](const ApiError&) {

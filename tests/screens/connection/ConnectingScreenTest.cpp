@@ -5,6 +5,7 @@
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
 #include "api/PasswordCipher.h"
+#include "api/analytics/MixpanelManager.h"
 #include "app/MainWindowInterface.h"
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
@@ -13,12 +14,15 @@
 #include "screens/connection/ConnectingViewController.h"
 #include "vpn/AppManager.h"
 #include "vpn/ConnectionAnalytics.h"
+#include "vpn/ConnectionCutOff.h"
 #include "vpn/MainScreenSwitch.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelSimulator.h"
+#include "vpn/tunnelsdk/TunnelStatus.h"
 
 #include <QAccessible>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -80,6 +84,18 @@ public:
     QVariantMap connectionDetailDict() const override { return {}; }
     int cancelled = 0;
     std::vector<QString> unableToConnect;
+};
+
+// The cut-off announcement's count: one per "connecting" report of the SDK.
+class CountingCutOff : public ConnectionCutOff {
+public:
+    bool incrementConnectionCount() override {
+        ++count;
+        return false;
+    }
+    std::optional<QDateTime> preCutOffDate() const override { return std::nullopt; }
+    bool isInPreCutOffPeriod() const override { return false; }
+    int count = 0;
 };
 
 TunnelScript slowScript() {
@@ -396,6 +412,60 @@ TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen)
     screen->cancelConnecting();
     NotificationCenter::defaultCenter().post(QStringLiteral("Connecting_Failover"), {}, failover);
     EXPECT_EQ(simulator->dials.size(), 2u);
+}
+
+TEST_F(ConnectingScreenTest, AReconnectAfterALossOfInternetIsOneDialWithOneConnectingReport) {
+    AppManager& manager = AppManager::shared();
+    CountingCutOff cutOff;
+    manager.setCutOff(&cutOff);
+    manager.setTunnelManager(sdk.get());
+    manager.setClock(clock);
+    // The main window: the connecting phase shows the screen again.
+    MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
+        phases.push_back(phase);
+        if (phase == ConnectionPhase::Connecting) {
+            host.hide();
+            host.show();
+        }
+    });
+    const auto restore = qScopeGuard([&manager] {
+        manager.setCutOff(nullptr);
+        manager.setTunnelManager(nullptr);
+        manager.setClock(Clock::system());
+    });
+
+    // Connected through the screen's dial.
+    manager.connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+    manager.connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+    TunnelScript quick = slowScript();
+    quick.dialDelay = std::chrono::milliseconds(0);
+    simulator->setScript(quick);
+    appear();
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connected; }));
+    ASSERT_EQ(cutOff.count, 1);
+
+    // The reconnect sheet's answer: down at once, and the reconnect 2.0 s later.
+    simulator->setScript(slowScript());
+    manager.restartConnection();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return phases.back() == ConnectionPhase::Idle; }));
+    const QString sessionBefore = MixpanelManager::shared().sessionID;
+    clock.advance(2000);
+
+    // Sentinels: the screen has appeared for the reconnect, and the SDK reported its dial.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] { return MixpanelManager::shared().sessionID != sessionBefore && cutOff.count >= 2; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(phases.back(), ConnectionPhase::Connecting);
+    ASSERT_EQ(simulator->dials.size(), 2u) << "the reconnect is the SDK's dial alone";
+    EXPECT_EQ(simulator->dials.back().properties.dedicatedHostName, QStringLiteral("vpn.example.net"));
+    EXPECT_EQ(cutOff.count, 2) << "one connecting report for the reconnect";
+    EXPECT_EQ(sdk->getCurrentVPNStatus(), TunnelStatus::Connecting);
+    EXPECT_EQ(screen->lblCountryName()->text(), QStringLiteral("vpn.example.net"));
+
+    // The mark was taken: the next appearance (a choice of the user's) dials again.
+    appear(3);
+    EXPECT_EQ(cutOff.count, 3);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // dial with the reply's key and credentials, the refusals with their sheet (327 also logs out), and
 // the request's own time-out when the access-token gate never lets it through.
 #include "DevServerProcess.h"
+#include "LogCapture.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
 #include "api/PasswordCipher.h"
+#include "api/analytics/MixpanelManager.h"
 #include "app/MainWindowInterface.h"
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
@@ -22,6 +24,7 @@
 #include "vpn/tunnelsdk/TunnelSimulator.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -221,6 +224,74 @@ TEST_F(KeyRouteWireTest, AGateThatNeverOpensTimesOutAfterThirtySeconds) {
     clock.advance(0);
     EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
     EXPECT_TRUE(keyRequests().isEmpty());
+}
+
+TEST_F(KeyRouteWireTest, OnlyIntegerReplyCodesAreRead) {
+    // Codes that a loose reading would take for 0 (granted) or 324 (refused); each is no integer
+    // code of the table, so neither answer runs and the screen keeps waiting.
+    struct Case {
+        const char* what;
+        QJsonValue code;
+    } cases[] = {
+        {"the text 0", "0"},
+        {"two to the 32nd", 4294967296.0},
+        {"two to the 32nd plus 324", 4294967620.0},
+        {"a fraction", 0.5},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject reply{
+            {"header", QJsonObject{{"code", c.code}, {"message", "no"}}},
+            {"body", QJsonObject{{"vpnUsername", "u"}, {"vpnPassword", "p"}, {"psk", "0123456789abcdef"}}}};
+        ASSERT_TRUE(devserver.control(
+            {{"primary",
+              QJsonObject{{"body", QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact))},
+                          {"contentType", "application/json"}}}}))
+            << c.what;
+        MixpanelManager::shared().timeTakenToFindFastestServerEnd = QDateTime();
+        host.hide();
+        host.show();
+        // The reply has been read once its end time is set.
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid();
+        })) << c.what;
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        clock.advance(0);
+        EXPECT_TRUE(simulator->dials.empty()) << c.what;
+        EXPECT_TRUE(window.messages.empty()) << c.what;
+        EXPECT_TRUE(phases.empty()) << c.what;
+    }
+}
+
+TEST_F(KeyRouteWireTest, AGateThatOpensAfterTheScreenIsGoneSendsNothing) {
+    std::function<void()> held;
+    screen->setTokenGate([&held](std::function<void()> send) { held = std::move(send); });
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return bool(held); }));
+    LogCapture log;
+    delete screen;
+    screen = nullptr;
+    held();
+    EXPECT_EQ(log.messages(QStringLiteral("the pre-shared-key request is gone")).size(), 1);
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(keyRequests().isEmpty());
+    EXPECT_TRUE(simulator->dials.empty());
+}
+
+TEST_F(KeyRouteWireTest, AReplyThatArrivesAfterTheScreenIsGoneIsDropped) {
+    // The reply is held back long enough for the screen to go while it is on its way.
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 1000}}}}));
+    LogCapture log;
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keyRequests().size() == 1; }));
+    delete screen;
+    screen = nullptr;
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !log.messages(QStringLiteral("pre-shared-key reply after its request was gone")).isEmpty();
+    }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(simulator->dials.empty());
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(CredentialStore::read(QStringLiteral("App_Psk")).has_value());
 }
 
 } // namespace

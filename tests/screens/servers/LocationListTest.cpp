@@ -140,10 +140,25 @@ TEST_F(LocationListTest, CountryPickWritesItsKeysAsNumberAndAsksForConnecting) {
     EXPECT_EQ(choice.selectedCountry->country_id(), 1);
     EXPECT_FALSE(choice.selectedCity);
 
-    // The row was let go: the same row picks again.
-    EXPECT_TRUE(screen->tableView()->selectionModel()->selectedIndexes().isEmpty());
+    // The row stays selected, so choosing it again starts nothing.
+    const auto selectedRows = [this] {
+        QList<int> rows;
+        for (const QModelIndex& index : screen->tableView()->selectionModel()->selectedIndexes()) {
+            rows.append(index.row());
+        }
+        return rows;
+    };
+    EXPECT_EQ(selectedRows(), QList<int>{3});
     clickRow(3);
+    clickRow(3);
+    EXPECT_EQ(phases.size(), 1);
+    EXPECT_EQ(AppManager::shared().connectionObject.selectedCountry->country_id(), 1);
+
+    // Another row is a change of the selection: it picks.
+    clickRow(1); // Algeria
     EXPECT_EQ(phases.size(), 2);
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    EXPECT_EQ(stored("selected_country_name").toString(), "Algeria");
 }
 
 TEST_F(LocationListTest, CityPickWritesItsCountrysKeysAndAutomaticKeepsTheCityKeysAndSlug) {

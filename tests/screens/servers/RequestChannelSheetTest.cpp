@@ -9,6 +9,7 @@
 #include "screens/servers/RequestChannelDelegate.h"
 #include "screens/servers/RequestChannelPopupViewController.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +132,44 @@ TEST_F(RequestChannelSheetTest, ARefusedOrFailedRequestKeepsTheForm) {
         EXPECT_EQ(form->textFieldChannelName()->text(), "Kanal Eins") << c.what;
         EXPECT_TRUE(form->banner()->isVisible()) << c.what;
         clock.advance(1000);
+    }
+}
+
+TEST_F(RequestChannelSheetTest, OnlyTheNumberZeroAsHeaderCodeAccepts) {
+    struct Case {
+        const char* what;
+        QJsonValue code; // undefined: no "code" at all
+        bool accepted;
+    } cases[] = {
+        {"the number 0", 0, true},
+        {"the number 0.0", 0.0, true},
+        {"the text 0", "0", false},
+        {"a text that is no number", "abc", false},
+        {"false", false, false},
+        {"null", QJsonValue::Null, false},
+        {"a fraction", 0.5, false},
+        {"two to the 32nd", 4294967296.0, false},
+        {"no code", QJsonValue::Undefined, false},
+    };
+    for (const Case& c : cases) {
+        QJsonObject header{{"message", "ok"}};
+        if (!c.code.isUndefined()) {
+            header.insert("code", c.code);
+        }
+        const QByteArray body = QJsonDocument(QJsonObject{{"header", header}, {"body", QJsonObject{}}})
+                                    .toJson(QJsonDocument::Compact);
+        ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"body", QString::fromUtf8(body)},
+                                                               {"contentType", "application/json"}}}}))
+            << c.what;
+        form->closeSheetAndReset();
+        clock.advance(1000); // the form is back, the banner gone
+        ASSERT_EQ(form->tabViewPopup()->currentIndex(), 0) << c.what;
+        fill("Kanal Eins", "Berlin");
+        form->doneButton()->click();
+        ASSERT_TRUE(answered()) << c.what;
+        EXPECT_EQ(form->tabViewPopup()->currentIndex(), c.accepted ? 1 : 0) << c.what;
+        EXPECT_EQ(form->textFieldChannelName()->text().isEmpty(), c.accepted) << c.what;
+        EXPECT_EQ(form->banner()->isVisible(), !c.accepted) << c.what;
     }
 }
 

@@ -196,6 +196,10 @@ TEST_F(StreamingScreenTest, CountryPickStoresTextIdAndKeepsTheChannelKeys) {
     EXPECT_EQ(stored("selected_server_type").toString(), "Purpose");
     EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Start Streaming");
     EXPECT_EQ(stored("selected_channel_id").toInt(), 2);
+
+    // Unlike a tile, the row stays selected: choosing it again starts nothing.
+    QTest::mouseClick(screen->tableView()->viewport(), Qt::LeftButton, {}, rect.center() - QPoint(150, 0));
+    EXPECT_EQ(phases.size(), 1);
 }
 
 TEST_F(StreamingScreenTest, RequestTileAsksToSignInOrOpensTheSheet) {
