@@ -63,7 +63,22 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
+    // The reply holds at most one byte past the cap before it stops reading from the network; the
+    // announced length, then the bytes held, past the cap end the download.
+    reply->setReadBufferSize(m_sizeCap + 1);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > m_sizeCap) {
+            abandon(reply, address, announced);
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, address] {
+        if (reply->bytesAvailable() > m_sizeCap) {
+            abandon(reply, address, reply->bytesAvailable());
+        }
+    });
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
         reply->deleteLater();
         m_loading.remove(address);
@@ -81,6 +96,15 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
         emit imageLoaded(address);
     });
     return QPixmap();
+}
+
+void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes) {
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    m_loading.remove(address);
+    fail(address,
+         QStringLiteral("the body of %1 bytes or more is larger than %2 bytes").arg(bytes).arg(m_sizeCap));
 }
 
 void RemoteImageLoader::fail(const QUrl& address, const QString& why) {
