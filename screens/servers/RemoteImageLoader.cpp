@@ -8,6 +8,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <memory>
 
 namespace {
 
@@ -65,21 +66,24 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
-    // The reply holds at most one byte past the cap before it stops reading from the network; the
-    // announced length, then the bytes held, past the cap end the download.
-    reply->setReadBufferSize(m_sizeCap + 1);
+    // The body is taken as it arrives; the reply itself holds at most the cap before it stops
+    // reading from the network. The announced length, then the bytes taken, past the cap end the
+    // download.
+    reply->setReadBufferSize(m_sizeCap);
+    auto body = std::make_shared<QByteArray>();
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (announced > m_sizeCap) {
             abandon(reply, address, announced);
         }
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, address] {
-        if (reply->bytesAvailable() > m_sizeCap) {
-            abandon(reply, address, reply->bytesAvailable());
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, address, body] {
+        body->append(reply->readAll());
+        if (body->size() > m_sizeCap) {
+            abandon(reply, address, body->size());
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address, body] {
         reply->deleteLater();
         m_loading.remove(address);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -87,8 +91,13 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
             fail(address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
             return;
         }
+        body->append(reply->readAll());
+        if (body->size() > m_sizeCap) {
+            fail(address, QStringLiteral("the body is larger than %1 bytes").arg(m_sizeCap));
+            return;
+        }
         QImage decoded;
-        if (!decoded.loadFromData(reply->readAll())) {
+        if (!decoded.loadFromData(*body)) {
             fail(address, QStringLiteral("the reply is not an image"));
             return;
         }
