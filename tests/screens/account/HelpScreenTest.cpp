@@ -2,6 +2,7 @@
 // order, opening and closing, heights and the answers' style), the ticket and feedback forms (their
 // checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
 #include "AccountTestSupport.h"
+#include "NamedPipeProbe.h"
 #include "api/services/Help.h"
 #include "app/Storyboard.h"
 #include "platform/NotificationCenter.h"
@@ -108,7 +109,13 @@ protected:
 };
 
 TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeights) {
-    const QString document = "<!DOCTYPE html><html><body><p>Answer %1</p></body></html>";
+    // Each answer names a local file (a named pipe that sees any reader) as its style sheet and
+    // picture: the view refuses both and opens nothing.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString document = "<!DOCTYPE html><html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" +
+                             pipe.path() + "\"></head><body><p>Answer %1</p><img src=\"" + pipe.path() +
+                             "\"></body></html>";
     DataBaseManagar::shared().saveHelpContents({
         article(30, 3, "Three: Premium", document.arg(3)),
         article(10, 1, "One: location", document.arg(1)),
@@ -141,6 +148,13 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     }));
     FormViewController* first = help->helpItems()[0];
     EXPECT_TRUE(first->webview()->toPlainText().contains("Answer 1"));
+    for (FormViewController* item : help->helpItems()) {
+        // The document keeps an answer by address: the picture takes the style sheet's answer.
+        const QList<QUrl> refused = item->webview()->refusedLoads();
+        EXPECT_FALSE(refused.isEmpty());
+        EXPECT_EQ(refused.count(QUrl(pipe.path())), refused.size());
+    }
+    EXPECT_EQ(pipe.readerOpens(), 0);
 
     const std::pair<int, int> heights[] = {{0, 90}, {1, 120}, {2, 90}, {3, 120}};
     for (const auto& [index, height] : heights) {
