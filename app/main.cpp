@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
                      &ApplicationTermination::terminateWithoutAsking);
     delegate.setModalAlert([](const QString& message) {
         QMessageBox alert(QMessageBox::Warning, QStringLiteral("Tarvo"), message, QMessageBox::Ok);
+        alert.setTextFormat(Qt::PlainText);
         alert.exec();
     });
 

@@ -3,21 +3,54 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 
 const QString kRedacted = QStringLiteral("<redacted>");
 
-// Body members that carry a secret of the user or of the build (the client id belongs in the
-// secrets file alone, like the client secret).
-const QSet<QString>& secretMembers() {
-    static const QSet<QString> members{
-        QStringLiteral("client_id"),    QStringLiteral("client_secret"), QStringLiteral("sPassword"),
-        QStringLiteral("password"),     QStringLiteral("refresh_token"), QStringLiteral("access_token"),
-        QStringLiteral("sVPNPassword"),
-    };
-    return members;
+// Members that carry a secret of the user or of the build, by name: any password, secret, token or
+// pre-shared key, whatever its prefix ("sPassword", "sVPNPassword", "psk", "pskCode", "sToken",
+// "access_token", "client_secret"), and the client id, which belongs in the secrets file alone.
+bool isSecretMember(const QString& name) {
+    static const QStringList fragments{QStringLiteral("password"), QStringLiteral("secret"),
+                                       QStringLiteral("token"), QStringLiteral("psk")};
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("client_id")) {
+        return true;
+    }
+    return std::any_of(fragments.cbegin(), fragments.cend(),
+                       [&lower](const QString& fragment) { return lower.contains(fragment); });
+}
+
+QVariant redactedValue(const QVariant& value);
+
+QVariantMap redactedMap(const QVariantMap& map) {
+    QVariantMap out;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        // Flags and numbers that only name a secret ("bUsePskMechanism", "tokenExpiresIn") stay.
+        const bool text = it.value().typeId() == QMetaType::QString;
+        out.insert(it.key(),
+                   isSecretMember(it.key()) && text ? QVariant(kRedacted) : redactedValue(it.value()));
+    }
+    return out;
+}
+
+QVariant redactedValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::QVariantMap) {
+        return redactedMap(value.toMap());
+    }
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList out;
+        for (const QVariant& item : value.toList()) {
+            out.append(redactedValue(item));
+        }
+        return out;
+    }
+    return value;
 }
 
 } // namespace
@@ -25,7 +58,10 @@ const QSet<QString>& secretMembers() {
 RequestLog::RequestLog(const QString& path)
     : m_file(path) {
     if (!path.isEmpty()) {
-        m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+        // Only the owner reads it: the log holds request headers and parameters.
+        const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        m_file.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly);
+        m_file.setPermissions(ownerOnly); // a log left by an earlier run keeps its old mode otherwise
     }
 }
 
@@ -41,13 +77,22 @@ QByteArray RequestLog::redactedAuthorization(const QByteArray& value) {
 }
 
 QVariantMap RequestLog::redactedBody(const QVariantMap& body) {
-    QVariantMap out = body;
-    for (auto it = out.begin(); it != out.end(); ++it) {
-        if (secretMembers().contains(it.key())) {
-            it.value() = kRedacted;
-        }
+    return redactedMap(body);
+}
+
+QString RequestLog::redactedUrl(const QString& url) {
+    // The enciphered parameters of a GET travel as the "body" query item: anyone with the
+    // development secrets could read the password back from them. The deciphered, redacted
+    // parameters are logged instead.
+    QUrl address(url);
+    QUrlQuery query(address);
+    if (!query.hasQueryItem(QStringLiteral("body"))) {
+        return url;
     }
-    return out;
+    query.removeAllQueryItems(QStringLiteral("body"));
+    query.addQueryItem(QStringLiteral("body"), kRedacted);
+    address.setQuery(query);
+    return QString::fromUtf8(address.toEncoded());
 }
 
 void RequestLog::append(const LoggedRequest& request) {
@@ -63,10 +108,11 @@ void RequestLog::append(const LoggedRequest& request) {
     QJsonObject entry{
         {QStringLiteral("port"), request.port},
         {QStringLiteral("method"), request.method},
-        {QStringLiteral("url"), request.url},
+        {QStringLiteral("url"), redactedUrl(request.url)},
         {QStringLiteral("path"), request.path},
         {QStringLiteral("headers"), headers},
-        {QStringLiteral("rawBody"), QString::fromUtf8(request.rawBody)},
+        // The raw body is not written: an enciphered one carries the parameters before redaction.
+        {QStringLiteral("rawBodyLength"), request.rawBody.size()},
         {QStringLiteral("body"), request.body
                                      ? QJsonValue(QJsonObject::fromVariantMap(redactedBody(*request.body)))
                                      : QJsonValue(QJsonValue::Null)},

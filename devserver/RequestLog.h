@@ -22,10 +22,11 @@ struct LoggedRequest {
 };
 
 // Appends every request as one JSON line:
-//   {"port", "method", "url", "path", "headers": [[name, value], ...], "rawBody",
+//   {"port", "method", "url", "path", "headers": [[name, value], ...], "rawBodyLength",
 //    "body": deciphered object or null, "signatureValid": bool or null, "bodyError"?}
-// Secrets stay out of the file: the token of an Authorization header and the values of
-// secret-bearing body members are written as "<redacted>".
+// Secrets stay out of the file: the token of an Authorization header, the text of every
+// secret-bearing body member (at any depth) and the enciphered "body" query item are written as
+// "<redacted>"; the raw body is not written. The file is readable by its owner only.
 class RequestLog {
 public:
     // No path: nothing is written.
@@ -36,6 +37,7 @@ public:
 
     static QByteArray redactedAuthorization(const QByteArray& value);
     static QVariantMap redactedBody(const QVariantMap& body);
+    static QString redactedUrl(const QString& url);
 
 private:
     QFile m_file;

@@ -1,6 +1,7 @@
 #include "BRCountDownView.h"
 
 #include "SlideIn.h"
+#include "TRLabel.h"
 #include "UiAccessibility.h"
 
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ void BRCountDownView::setup(qint64 count) {
         layout->setContentsMargins(4, 2, 4, 2);
         layout->setSpacing(2);
         auto makeLabel = [this, layout](const QString& name) {
-            auto* label = new QLabel(this);
+            auto* label = new TRLabel(this);
             label->setObjectName(name);
             label->setAlignment(Qt::AlignCenter);
             QFont digits = label->font();

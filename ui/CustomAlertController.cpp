@@ -1,5 +1,6 @@
 #include "CustomAlertController.h"
 
+#include "TRLabel.h"
 #include "platform/Localization.h"
 #include "ui/UiLog.h"
 
@@ -64,13 +65,13 @@ void CustomAlertController::buildLayout() {
     box->setContentsMargins(24, 20, 24, 20);
     box->setSpacing(10);
 
-    lblTitle = new QLabel(viewContainer);
+    lblTitle = new TRLabel(viewContainer);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignHCenter);
     lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #222;"));
     box->addWidget(lblTitle);
 
-    lblMessage = new QLabel(viewContainer);
+    lblMessage = new TRLabel(viewContainer);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     lblMessage->setAlignment(Qt::AlignHCenter);
     lblMessage->setWordWrap(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TRLabel.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -10,7 +12,7 @@ class HeaderView : public QWidget {
 public:
     explicit HeaderView(QWidget* parent = nullptr)
         : QWidget(parent)
-        , m_sectionLabel(new QLabel(this)) {
+        , m_sectionLabel(new TRLabel(this)) {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(10, 6, 10, 6);
         QFont bold = m_sectionLabel->font();

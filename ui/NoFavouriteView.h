@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TRLabel.h"
 #include "platform/Localization.h"
 
 #include <QLabel>
@@ -13,7 +14,7 @@ public:
     explicit NoFavouriteView(QWidget* parent = nullptr)
         : QWidget(parent) {
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(L("No favourites yet"), this);
+        auto* label = new TRLabel(L("No favourites yet"), this);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("color: #8e8e8e;"));
         layout->addWidget(label);

@@ -20,14 +20,16 @@ int OfflineHtmlView::documentHeight() const {
     return qCeil(text->size().height());
 }
 
-QVariant OfflineHtmlView::loadResource(int type, const QUrl& name) {
+QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {
     m_refusedLoads.append(name);
     qCDebug(lcUi) << "HTML from the back end asked to load a resource; not loaded";
-    if (type == QTextDocument::ImageResource) {
-        // An empty picture in its place, rather than a broken-image sign.
-        QImage nothing(1, 1, QImage::Format_ARGB32);
-        nothing.fill(Qt::transparent);
-        return nothing;
-    }
-    return {};
+    // One empty picture answers every kind (picture, style sheet, frame, anything new). An empty
+    // answer makes the text document fall back to reading the named path as a local file, which
+    // for /dev/zero or a named pipe never ends. And the document keeps answers by address alone:
+    // a text answer for a style sheet would later be handed to a picture of the same address,
+    // which, not being a picture, is then read from the file directly. A picture read as a style
+    // sheet is simply no style.
+    QImage nothing(1, 1, QImage::Format_ARGB32);
+    nothing.fill(Qt::transparent);
+    return nothing;
 }

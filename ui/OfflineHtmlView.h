@@ -4,7 +4,8 @@
 
 // Shows HTML that comes from the back end as a document only: no script runs (the rich-text engine
 // has none), nothing is loaded (no remote or local images, style sheets or frames) and links are
-// not followed. The height fits the text when asked.
+// not followed: every resource the markup names is answered here with nothing, so the text
+// document never falls back to reading a local file. The height fits the text when asked.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "UserNotificationCenter.h"
 #include "app/cutoff/CutOffManager.h"
 #include "ui/ImageAsset.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -112,13 +113,13 @@ QWidget* CutOffViewController::loadView() {
     top->addWidget(m_dismissAbleButton);
     box->addLayout(top);
 
-    m_bannerImageView = new QLabel(m_bannerBoxView);
+    m_bannerImageView = new TRLabel(m_bannerBoxView);
     m_bannerImageView->setObjectName(QStringLiteral("bannerImageView"));
     m_bannerImageView->setAlignment(Qt::AlignCenter);
     m_bannerImageView->setFixedHeight(kImageSize);
     box->addWidget(m_bannerImageView);
 
-    m_bannerTitleLabel = new QLabel(m_bannerBoxView);
+    m_bannerTitleLabel = new TRLabel(m_bannerBoxView);
     m_bannerTitleLabel->setObjectName(QStringLiteral("bannerTitleLabel"));
     m_bannerTitleLabel->setAlignment(Qt::AlignCenter);
     m_bannerTitleLabel->setWordWrap(true);
@@ -126,7 +127,7 @@ QWidget* CutOffViewController::loadView() {
         QStringLiteral("color: rgb(30,30,30); font-size: 20px; font-weight: bold;"));
     box->addWidget(m_bannerTitleLabel);
 
-    m_bannerSubTitleLabel = new QLabel(m_bannerBoxView);
+    m_bannerSubTitleLabel = new TRLabel(m_bannerBoxView);
     m_bannerSubTitleLabel->setObjectName(QStringLiteral("bannerSubTitleLabel"));
     m_bannerSubTitleLabel->setAlignment(Qt::AlignCenter);
     m_bannerSubTitleLabel->setWordWrap(true);

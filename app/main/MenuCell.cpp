@@ -2,6 +2,7 @@
 
 #include "HoverTracker.h"
 #include "ui/ImageAsset.h"
+#include "ui/TRLabel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -46,12 +47,12 @@ MenuCell::MenuCell(QWidget* parent)
     m_barAnimation = new QPropertyAnimation(m_bar, "geometry", this);
     m_barAnimation->setDuration(kBarAnimationMs);
 
-    m_image = new QLabel(this);
+    m_image = new TRLabel(this);
     m_image->setObjectName(QStringLiteral("menuImage"));
     m_image->setProperty("tag", 1);
     m_image->setGeometry(imageLeft, (rowHeight - imageSize) / 2, imageSize, imageSize);
 
-    m_title = new QLabel(this);
+    m_title = new TRLabel(this);
     m_title->setObjectName(QStringLiteral("menuTitle"));
     m_title->setProperty("tag", 2);
     QFont font = m_title->font();

@@ -4,6 +4,7 @@
 #include "api/GlobalConfig.h"
 #include "ui/SheetPresenter.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 
@@ -27,13 +28,13 @@ void StartPagePopupController::buildLayout() {
     layout->setContentsMargins(28, 24, 28, 20);
     layout->setSpacing(12);
 
-    auto* title = new QLabel(QStringLiteral("Search privately with Tarvo"), this);
+    auto* title = new TRLabel(QStringLiteral("Search privately with Tarvo"), this);
     title->setAlignment(Qt::AlignHCenter);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #222;"));
     layout->addWidget(title);
-    auto* text = new QLabel(QStringLiteral("Make the Tarvo start page your search page: private searches, "
-                                           "no tracking."),
-                            this);
+    auto* text = new TRLabel(QStringLiteral("Make the Tarvo start page your search page: private searches, "
+                                            "no tracking."),
+                             this);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     layout->addWidget(text);
@@ -52,7 +53,7 @@ void StartPagePopupController::buildLayout() {
     donttShowBtnOutlet->setFlat(true);
     layout->addWidget(donttShowBtnOutlet, 0, Qt::AlignHCenter);
 
-    privacyLabel = new QLabel(QStringLiteral("The start page keeps no record of your searches."), this);
+    privacyLabel = new TRLabel(QStringLiteral("The start page keeps no record of your searches."), this);
     privacyLabel->setObjectName(QStringLiteral("privacyLabel"));
     privacyLabel->setAlignment(Qt::AlignHCenter);
     privacyLabel->setStyleSheet(QStringLiteral("color: #888; font-size: 11px;"));

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetOptions.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ UpdateAlertController::UpdateAlertController(QWidget* parent)
 void UpdateAlertController::buildLayout() {
     setObjectName(QStringLiteral("UpdateAlertController"));
     QVBoxLayout* box = buildContentBox(QStringLiteral("updateBox"), 440, view, viewContainer);
-    lblTitle = new QLabel(viewContainer);
+    lblTitle = new TRLabel(viewContainer);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setAlignment(Qt::AlignHCenter);
     lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #222;"));

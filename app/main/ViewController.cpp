@@ -27,6 +27,7 @@
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 #include "ui/ProgressHUD.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -178,7 +179,7 @@ QWidget* ViewController::loadView() {
     m_versionBarView->setObjectName(QStringLiteral("versionBarView"));
     auto* barLayout = new QVBoxLayout(m_versionBarView);
     barLayout->setContentsMargins(4, 2, 4, 2);
-    m_versionLabel = new QLabel(m_versionBarView);
+    m_versionLabel = new TRLabel(m_versionBarView);
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
     m_versionLabel->setAlignment(Qt::AlignCenter);
     m_versionLabel->setWordWrap(true);

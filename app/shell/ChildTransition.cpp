@@ -1,5 +1,6 @@
 #include "ChildTransition.h"
 
+#include "ui/TRLabel.h"
 #include "ui/TransitionFrames.h"
 
 #include <QGraphicsOpacityEffect>
@@ -31,7 +32,7 @@ QRect offStage(const QSize& size, unsigned options) {
 }
 
 QLabel* picture(QWidget* stage, const QPixmap& pixmap, const char* name) {
-    auto* label = new QLabel(stage);
+    auto* label = new TRLabel(stage);
     label->setObjectName(QString::fromLatin1(name));
     label->setPixmap(pixmap);
     label->setScaledContents(true);

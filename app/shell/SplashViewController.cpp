@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
+#include "ui/TRLabel.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -18,7 +19,7 @@ QWidget* SplashViewController::loadView() {
     view->setObjectName(QStringLiteral("splashView"));
     auto* layout = new QVBoxLayout(view);
     layout->addStretch();
-    auto* name = new QLabel(QStringLiteral("Tarvo"), view);
+    auto* name = new TRLabel(QStringLiteral("Tarvo"), view);
     name->setObjectName(QStringLiteral("splashTitle"));
     name->setAlignment(Qt::AlignCenter);
     name->setStyleSheet(QStringLiteral("color: rgb(33,167,244); font-size: 44px; font-weight: bold;"));

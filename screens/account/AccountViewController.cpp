@@ -15,6 +15,7 @@
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/External_Links.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -91,7 +92,7 @@ QWidget* AccountViewController::loadView() {
     layout->setContentsMargins(32, 24, 32, 16);
     layout->setSpacing(12);
 
-    auto* heading = new QLabel(QStringLiteral("Account"), view);
+    auto* heading = new TRLabel(QStringLiteral("Account"), view);
     QFont headingFont = heading->font();
     headingFont.setPointSize(18);
     headingFont.setBold(true);
@@ -122,7 +123,7 @@ QWidget* AccountViewController::loadView() {
     accountButtons->addStretch(1);
     layout->addLayout(accountButtons);
 
-    auto* downloads = new QLabel(QStringLiteral("Get Tarvo on your other devices"), view);
+    auto* downloads = new TRLabel(QStringLiteral("Get Tarvo on your other devices"), view);
     layout->addWidget(downloads);
     auto* linkRow = new QHBoxLayout();
     for (const LinkButton& entry : kLinkButtons) {

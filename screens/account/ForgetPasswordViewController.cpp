@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "platform/Bundle.h"
+#include "ui/TRLabel.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -50,7 +51,7 @@ QWidget* ForgetPasswordViewController::loadView() {
     m_backButton->setAutoDefault(false);
     layout->addWidget(m_backButton, 0, Qt::AlignLeft);
 
-    auto* heading = new QLabel(QStringLiteral("Forgot Password"), view);
+    auto* heading = new TRLabel(QStringLiteral("Forgot Password"), view);
     QFont headingFont = heading->font();
     headingFont.setPointSize(18);
     headingFont.setBold(true);
@@ -75,7 +76,7 @@ QWidget* ForgetPasswordViewController::loadView() {
     layout->addWidget(m_resetPasswordButton);
 
     layout->addStretch(1);
-    m_versionLabel = new QLabel(view);
+    m_versionLabel = new TRLabel(view);
     m_versionLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_versionLabel);
     return view;

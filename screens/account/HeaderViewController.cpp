@@ -1,5 +1,7 @@
 #include "HeaderViewController.h"
 
+#include "ui/TRLabel.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -21,7 +23,7 @@ QWidget* HeaderViewController::loadView() {
     outer->setSpacing(0);
     auto* row = new QHBoxLayout();
     row->setContentsMargins(12, 6, 8, 6);
-    m_headerTextField = new QLabel(view);
+    m_headerTextField = new TRLabel(view);
     m_headerTextField->setWordWrap(true);
     m_headerTextField->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 600; color: rgb(50,50,50);"));

@@ -21,6 +21,7 @@
 #include "store/entities/HelpContent.h"
 #include "ui/HintTextView.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 #include "vpn/AppManager.h"
 
@@ -82,7 +83,7 @@ QWidget* HelpViewController::loadView() {
     layout->setContentsMargins(32, 24, 32, 16);
     layout->setSpacing(14);
 
-    m_helpTitle = new QLabel(view);
+    m_helpTitle = new TRLabel(view);
     m_helpTitle->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
     layout->addWidget(m_helpTitle);
 

@@ -18,6 +18,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/CommonMethod.h"
 
@@ -115,7 +116,7 @@ QWidget* LoginViewController::loadView() {
     layout->setContentsMargins(48, 32, 48, 24);
     layout->setSpacing(14);
 
-    auto* heading = new QLabel(QStringLiteral("Sign In"), view);
+    auto* heading = new TRLabel(QStringLiteral("Sign In"), view);
     QFont headingFont = heading->font();
     headingFont.setPointSize(20);
     headingFont.setBold(true);
@@ -166,7 +167,7 @@ QWidget* LoginViewController::loadView() {
     layout->addWidget(m_closeButton, 0, Qt::AlignHCenter);
 
     layout->addStretch(1);
-    m_versionLabel = new QLabel(view);
+    m_versionLabel = new TRLabel(view);
     m_versionLabel->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_versionLabel);
     return view;

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 
 #include <QEvent>
@@ -91,7 +92,7 @@ QWidget* SettingViewController::loadView() {
     layout->setContentsMargins(40, 24, 40, 24);
     layout->setSpacing(16);
 
-    auto* title = new QLabel(QStringLiteral("Settings"), view);
+    auto* title = new TRLabel(QStringLiteral("Settings"), view);
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
     layout->addWidget(title);
 
@@ -135,7 +136,7 @@ QWidget* SettingViewController::loadView() {
     m_tabView->setObjectName(QStringLiteral("tabView"));
     m_tabView->addWidget(makeGeneralTab());
     m_tabView->addWidget(makeConnectionTab());
-    auto* security = new QLabel(QStringLiteral("More security options are coming."), m_tabView);
+    auto* security = new TRLabel(QStringLiteral("More security options are coming."), m_tabView);
     security->setAlignment(Qt::AlignCenter);
     m_tabView->addWidget(security);
     m_tabView->addWidget(makeVersionTab());
@@ -170,7 +171,7 @@ QWidget* SettingViewController::makeGeneralTab() {
     }
 
     auto* purposeRow = new QHBoxLayout();
-    auto* purposeCaption = new QLabel(QStringLiteral("Default purpose"), page);
+    auto* purposeCaption = new TRLabel(QStringLiteral("Default purpose"), page);
     m_selectModeBtn = new TRButton(QStringLiteral("Smart Connect"), page);
     m_selectModeBtn->setObjectName(QStringLiteral("selectModeBtn"));
     m_selectModeBtn->setAccessibleName(QStringLiteral("Default purpose"));
@@ -210,7 +211,7 @@ QWidget* SettingViewController::makeConnectionTab() {
     connect(m_ikevBtn, &QPushButton::clicked, this, [this] { ikevBtnPressed(); });
     layout->addLayout(buttons);
 
-    m_descriptionLabel = new QLabel(page);
+    m_descriptionLabel = new TRLabel(page);
     m_descriptionLabel->setObjectName(QStringLiteral("descriptionLabel"));
     m_descriptionLabel->setWordWrap(true);
     m_descriptionLabel->setStyleSheet(QStringLiteral("color: rgb(110,110,110);"));
@@ -227,7 +228,7 @@ QWidget* SettingViewController::makeConnectionTab() {
     m_protocolListBox->setObjectName(QStringLiteral("protocolListBox"));
     m_protocolListBox->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QHBoxLayout(m_protocolListBox);
-    m_selectProtocolLabel = new QLabel(QStringLiteral("Protocol"), m_protocolListBox);
+    m_selectProtocolLabel = new TRLabel(QStringLiteral("Protocol"), m_protocolListBox);
     m_protocolListButton = new TRButton(QString(), m_protocolListBox);
     m_protocolListButton->setObjectName(QStringLiteral("protocolListButton"));
     m_protocolListButton->setProperty("tag", protocolListTag);
@@ -246,8 +247,8 @@ QWidget* SettingViewController::makeConnectionTab() {
 QWidget* SettingViewController::makeVersionTab() {
     auto* page = new QWidget();
     auto* layout = new QVBoxLayout(page);
-    auto* caption = new QLabel(QStringLiteral("Version"), page);
-    m_versionLabel = new QLabel(page);
+    auto* caption = new TRLabel(QStringLiteral("Version"), page);
+    m_versionLabel = new TRLabel(page);
     m_versionLabel->setObjectName(QStringLiteral("versionLabel"));
     layout->addWidget(caption);
     layout->addWidget(m_versionLabel);

@@ -14,6 +14,7 @@
 #include "store/entities/External_Links.h"
 #include "ui/ImageAsset.h"
 #include "ui/SlideIn.h"
+#include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/ByteCountFormat.h"
@@ -49,7 +50,7 @@ QFont digitFont(QFont font) {
 }
 
 QLabel* makeDigitLabel(QWidget* parent, const QString& name) {
-    auto* label = new QLabel(QStringLiteral("00"), parent);
+    auto* label = new TRLabel(QStringLiteral("00"), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(digitFont(label->font()));
@@ -105,7 +106,7 @@ QWidget* ConnectedViewController::loadView() {
     counterViewHolder->setObjectName(QStringLiteral("counterViewHolder"));
     auto* counterStack = new QStackedLayout(counterViewHolder);
     counterStack->setStackingMode(QStackedLayout::StackAll);
-    m_lblConnectedCounter = new QLabel(kStoppedClockText, counterViewHolder);
+    m_lblConnectedCounter = new TRLabel(kStoppedClockText, counterViewHolder);
     m_lblConnectedCounter->setObjectName(QStringLiteral("lblConnectedCounter"));
     m_lblConnectedCounter->setAlignment(Qt::AlignCenter);
     m_lblConnectedCounter->setFont(digitFont(m_lblConnectedCounter->font()));
@@ -120,7 +121,7 @@ QWidget* ConnectedViewController::loadView() {
     m_lblCounterSeconds = makeDigitLabel(m_timerViewBox, QStringLiteral("lblCounterSeconds"));
     for (QLabel* label : {m_lblCounterHours.data(), m_lblCounterMinutes.data(), m_lblCounterSeconds.data()}) {
         if (label != m_lblCounterHours) {
-            auto* colon = new QLabel(QStringLiteral(":"), m_timerViewBox);
+            auto* colon = new TRLabel(QStringLiteral(":"), m_timerViewBox);
             colon->setFont(label->font());
             digits->addWidget(colon);
         }
@@ -130,24 +131,24 @@ QWidget* ConnectedViewController::loadView() {
     counterStack->addWidget(m_lblConnectedCounter);
     counterStack->addWidget(m_timerViewBox);
     counterStack->setCurrentWidget(m_timerViewBox);
-    auto* lblConnectionTime = new QLabel(QStringLiteral("Connection time"), view);
+    auto* lblConnectionTime = new TRLabel(QStringLiteral("Connection time"), view);
     lblConnectionTime->setObjectName(QStringLiteral("lblConnectionTime"));
     lblConnectionTime->setAlignment(Qt::AlignHCenter);
 
     // Where the tunnel comes out: flag or icon, location, public address.
     m_automaticButtonContainer = new QWidget(view);
     m_automaticButtonContainer->setObjectName(QStringLiteral("automaticButtonContainer"));
-    m_countryIcon = new QLabel(m_automaticButtonContainer);
+    m_countryIcon = new TRLabel(m_automaticButtonContainer);
     m_countryIcon->setObjectName(QStringLiteral("countryIcon"));
     m_countryIcon->setFixedSize(kIconSize);
     m_countryIcon->setScaledContents(true);
-    m_lblYourLocation = new QLabel(m_automaticButtonContainer);
+    m_lblYourLocation = new TRLabel(m_automaticButtonContainer);
     m_lblYourLocation->setObjectName(QStringLiteral("lblYourLocation"));
     QFont locationFont = m_lblYourLocation->font();
     locationFont.setBold(true);
     m_lblYourLocation->setFont(locationFont);
-    auto* ipCaption = new QLabel(QStringLiteral("Your IP:"), m_automaticButtonContainer);
-    m_IPAddressLabel = new QLabel(kNoAddress, m_automaticButtonContainer);
+    auto* ipCaption = new TRLabel(QStringLiteral("Your IP:"), m_automaticButtonContainer);
+    m_IPAddressLabel = new TRLabel(kNoAddress, m_automaticButtonContainer);
     m_IPAddressLabel->setObjectName(QStringLiteral("IPAddressLabel"));
     m_IPAddressLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_showMyIpButton = new TRButton(QString(), m_automaticButtonContainer);
@@ -173,10 +174,10 @@ QWidget* ConnectedViewController::loadView() {
     m_uploadUsage = makeUsageButton(view, QStringLiteral("uploadUsage"), QStringLiteral("Upload"));
     m_downloadUsage = makeUsageButton(view, QStringLiteral("downloadUsage"), QStringLiteral("Download"));
     usageRow->addStretch();
-    usageRow->addWidget(new QLabel(QStringLiteral("Upload ↑"), view));
+    usageRow->addWidget(new TRLabel(QStringLiteral("Upload ↑"), view));
     usageRow->addWidget(m_uploadUsage);
     usageRow->addSpacing(24);
-    usageRow->addWidget(new QLabel(QStringLiteral("Download ↓"), view));
+    usageRow->addWidget(new TRLabel(QStringLiteral("Download ↓"), view));
     usageRow->addWidget(m_downloadUsage);
     usageRow->addStretch();
 
@@ -193,7 +194,7 @@ QWidget* ConnectedViewController::loadView() {
     // The did-it-work panel floats over the bottom of the screen and slides in from below it.
     m_didWorkView = new QWidget(view);
     m_didWorkView->setObjectName(QStringLiteral("didWorkView"));
-    m_didItWorkLabel = new QLabel(QStringLiteral("Is your connection working?"), m_didWorkView);
+    m_didItWorkLabel = new TRLabel(QStringLiteral("Is your connection working?"), m_didWorkView);
     m_didItWorkLabel->setObjectName(QStringLiteral("didItWorkLabel"));
     m_didItWorkYesBtn = new TRButton(QString(), m_didWorkView);
     m_didItWorkYesBtn->setObjectName(QStringLiteral("didItWorkYesBtn"));

@@ -18,6 +18,7 @@
 #include "store/entities/Proxy_Channel.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/ConnectionAnalytics.h"
 #include "vpn/MainScreenSwitch.h"
@@ -100,10 +101,10 @@ QWidget* ConnectingViewController::loadView() {
     auto* actionLayout = new QVBoxLayout(m_actionButtonContainer);
     actionLayout->addWidget(m_buttonConnectingView);
 
-    m_lblConnectingTo = new QLabel(QStringLiteral("Connecting to"), view);
+    m_lblConnectingTo = new TRLabel(QStringLiteral("Connecting to"), view);
     m_lblConnectingTo->setObjectName(QStringLiteral("lblConnectingTo"));
     m_lblConnectingTo->setAlignment(Qt::AlignHCenter);
-    m_lblCountryName = new QLabel(view);
+    m_lblCountryName = new TRLabel(view);
     m_lblCountryName->setObjectName(QStringLiteral("lblCountryName"));
     m_lblCountryName->setAlignment(Qt::AlignHCenter);
     QFont nameFont = m_lblCountryName->font();

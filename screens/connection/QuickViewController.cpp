@@ -14,6 +14,7 @@
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 #include "ui/ImageAsset.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -93,12 +94,12 @@ QWidget* QuickViewController::loadView() {
     auto* connectLayout = new QVBoxLayout(m_automaticButtonContainer);
     connectLayout->addWidget(m_connectButtonView);
 
-    auto* hint = new QLabel(QStringLiteral("Click to connect"), view);
+    auto* hint = new TRLabel(QStringLiteral("Click to connect"), view);
     hint->setAlignment(Qt::AlignHCenter);
 
     m_actionButtonContainer = new QWidget(view);
     m_actionButtonContainer->setObjectName(QStringLiteral("actionButtonContainer"));
-    m_countryImage = new QLabel(m_actionButtonContainer);
+    m_countryImage = new TRLabel(m_actionButtonContainer);
     m_countryImage->setObjectName(QStringLiteral("countryImage"));
     m_countryImage->setFixedSize(kFlagSize);
     m_countryImage->setScaledContents(true);
@@ -115,7 +116,7 @@ QWidget* QuickViewController::loadView() {
     locationLayout->addWidget(m_countryImage);
     locationLayout->addWidget(m_actionButton, 1);
 
-    auto* caption = new QLabel(QStringLiteral("Location"), view);
+    auto* caption = new TRLabel(QStringLiteral("Location"), view);
     caption->setAlignment(Qt::AlignHCenter);
 
     auto* layout = new QVBoxLayout(view);

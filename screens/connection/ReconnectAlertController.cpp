@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +27,15 @@ ReconnectAlertController::ReconnectAlertController(Clock& clock, QWidget* parent
     setWindowTitle(QStringLiteral("No internet access"));
     setAccessibleName(windowTitle());
 
-    auto* title = new QLabel(QStringLiteral("No internet access"), this);
+    auto* title = new TRLabel(QStringLiteral("No internet access"), this);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
     title->setFont(titleFont);
     auto* message =
-        new QLabel(QStringLiteral("Tarvo is connected, but the internet cannot be reached through the VPN. "
-                                  "Reconnect to restore your connection."),
-                   this);
+        new TRLabel(QStringLiteral("Tarvo is connected, but the internet cannot be reached through the VPN. "
+                                   "Reconnect to restore your connection."),
+                    this);
     message->setWordWrap(true);
 
     m_cancelButton = new QPushButton(QStringLiteral("CANCEL"), this);

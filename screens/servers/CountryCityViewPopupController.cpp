@@ -1,5 +1,7 @@
 #include "CountryCityViewPopupController.h"
 
+#include "ui/TRLabel.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,10 +14,10 @@ QWidget* TableViewDelegate::cellView(QTableWidget* table) {
     cell->setObjectName(QStringLiteral("PopoverCountryCell"));
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(8, 0, 8, 0);
-    auto* image = new QLabel(cell);
+    auto* image = new TRLabel(cell);
     image->setObjectName(QStringLiteral("100"));
     image->setFixedSize(28, 21);
-    auto* text = new QLabel(cell);
+    auto* text = new TRLabel(cell);
     text->setObjectName(QStringLiteral("101"));
     layout->addWidget(image);
     layout->addWidget(text, 1);

@@ -10,6 +10,7 @@
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 
@@ -53,13 +54,13 @@ QWidget* DedicatedIPController::loadView() {
     layout->setContentsMargins(60, 40, 60, 40);
     layout->setSpacing(18);
 
-    m_titleLabel = new QLabel(QStringLiteral("Dedicated IP"), view);
+    m_titleLabel = new TRLabel(QStringLiteral("Dedicated IP"), view);
     m_titleLabel->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
     m_titleLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_titleLabel);
 
     auto* hint =
-        new QLabel(QStringLiteral("Enter the host name or IP address of your dedicated server."), view);
+        new TRLabel(QStringLiteral("Enter the host name or IP address of your dedicated server."), view);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: rgb(120,120,120);"));
@@ -94,7 +95,8 @@ QWidget* DedicatedIPController::loadView() {
     m_actionButtonContainer->setObjectName(QStringLiteral("actionButtonContainer"));
     m_actionButtonContainer->setFixedHeight(kContainerHeight);
     auto* barLayout = new QHBoxLayout(m_actionButtonContainer);
-    auto* barLabel = new QLabel(QStringLiteral("Manual dialing with your protocol"), m_actionButtonContainer);
+    auto* barLabel =
+        new TRLabel(QStringLiteral("Manual dialing with your protocol"), m_actionButtonContainer);
     barLabel->setStyleSheet(QStringLiteral("color: white;"));
     barLabel->setAlignment(Qt::AlignCenter);
     barLayout->addWidget(barLabel);
@@ -217,10 +219,10 @@ QWidget* DedicatedIPController::popoverCell(QTableWidget* table) {
     cell->setObjectName(QStringLiteral("PopoverCountryCell"));
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(8, 4, 8, 4);
-    auto* image = new QLabel(cell);
+    auto* image = new TRLabel(cell);
     image->setProperty("tag", 100);
     image->setFixedSize(24, 24);
-    auto* text = new QLabel(cell);
+    auto* text = new TRLabel(cell);
     text->setProperty("tag", 101);
     layout->addWidget(image);
     layout->addWidget(text, 1);

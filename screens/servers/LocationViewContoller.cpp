@@ -14,6 +14,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 
@@ -70,7 +71,7 @@ QWidget* LocationViewContoller::loadView() {
     m_searchField->setObjectName(QStringLiteral("txt_searchField"));
     layout->addWidget(m_searchField);
 
-    m_lblErrorList = new QLabel(root);
+    m_lblErrorList = new TRLabel(root);
     m_lblErrorList->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_lblErrorList->hide();
     layout->addWidget(m_lblErrorList);

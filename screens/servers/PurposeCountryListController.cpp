@@ -6,6 +6,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Countries.h"
 #include "store/entities/Purposes.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ QWidget* PurposeCountryListController::loadView() {
     layout->addLayout(filters);
     addControls(layout);
 
-    m_lblErrorLabel = new QLabel(root);
+    m_lblErrorLabel = new TRLabel(root);
     m_lblErrorLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     layout->addWidget(m_lblErrorLabel);
 

@@ -8,6 +8,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <memory>
 
 namespace {
 
@@ -63,8 +64,26 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+    // The body is taken as it arrives; the reply itself holds at most the cap before it stops
+    // reading from the network. The announced length, then the bytes taken, past the cap end the
+    // download.
+    reply->setReadBufferSize(m_sizeCap);
+    auto body = std::make_shared<QByteArray>();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > m_sizeCap) {
+            abandon(reply, address, announced);
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, address, body] {
+        body->append(reply->readAll());
+        if (body->size() > m_sizeCap) {
+            abandon(reply, address, body->size());
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address, body] {
         reply->deleteLater();
         m_loading.remove(address);
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -72,8 +91,13 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
             fail(address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
             return;
         }
+        body->append(reply->readAll());
+        if (body->size() > m_sizeCap) {
+            fail(address, QStringLiteral("the body is larger than %1 bytes").arg(m_sizeCap));
+            return;
+        }
         QImage decoded;
-        if (!decoded.loadFromData(reply->readAll())) {
+        if (!decoded.loadFromData(*body)) {
             fail(address, QStringLiteral("the reply is not an image"));
             return;
         }
@@ -81,6 +105,15 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
         emit imageLoaded(address);
     });
     return QPixmap();
+}
+
+void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes) {
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
+    m_loading.remove(address);
+    fail(address,
+         QStringLiteral("the body of %1 bytes or more is larger than %2 bytes").arg(bytes).arg(m_sizeCap));
 }
 
 void RemoteImageLoader::fail(const QUrl& address, const QString& why) {

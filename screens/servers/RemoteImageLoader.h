@@ -12,7 +12,9 @@
 // keeps it in memory and in a disk cache under the XDG cache folder, and tells when it has arrived.
 // Only http and https addresses are fetched. A failed fetch (an error status, a reply that is not
 // an image, a refused address) is remembered, so the caller keeps showing its placeholder and the
-// address is not asked for again on every repaint. Main thread only.
+// address is not asked for again on every repaint. A download is bounded: a body larger than the
+// size cap is abandoned as soon as its announced length or its progress passes the cap, and a
+// transfer that stalls longer than the time-out ends; both leave the placeholder. Main thread only.
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +23,13 @@ public:
                                QObject* parent = nullptr);
 
     static QString defaultCacheFolder();
+
+    // Icons are small: a body past this is not an icon.
+    static constexpr qint64 kDefaultSizeCap = 1024 * 1024;
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+    // For fetches started after the call.
+    void setSizeCap(qint64 bytes) { m_sizeCap = bytes; }
+    void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
     // The address of an icon from catalogue text: every character outside the URL query set is
     // percent-encoded; none when the text is absent or empty, is no valid address, or is not http
@@ -40,9 +49,13 @@ signals:
 
 private:
     void fail(const QUrl& address, const QString& why);
+    // Ends a download whose body is too large; the reply's finished signal is not waited for.
+    void abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes);
 
     QNetworkAccessManager m_network;
     QHash<QUrl, QPixmap> m_images;
     QSet<QUrl> m_loading;
     QSet<QUrl> m_failed;
+    qint64 m_sizeCap = kDefaultSizeCap;
+    int m_transferTimeoutMs = kDefaultTransferTimeoutMs;
 };

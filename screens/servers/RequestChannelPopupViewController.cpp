@@ -12,6 +12,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
+#include "ui/TRLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    m_banner = new QLabel(root);
+    m_banner = new TRLabel(root);
     m_banner->setStyleSheet(QStringLiteral("background: #E5484D; color: white; padding: 4px;"));
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->hide();
@@ -60,7 +61,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     auto* form = new QWidget();
     auto* formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(24, 16, 24, 16);
-    auto* title = new QLabel(QStringLiteral("Request a Channel"), form);
+    auto* title = new TRLabel(QStringLiteral("Request a Channel"), form);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -89,7 +90,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     auto* thanks = new QWidget();
     auto* thanksLayout = new QVBoxLayout(thanks);
     thanksLayout->setContentsMargins(24, 16, 24, 16);
-    auto* thanksText = new QLabel(QStringLiteral("Thank you! We have received your request."), thanks);
+    auto* thanksText = new TRLabel(QStringLiteral("Thank you! We have received your request."), thanks);
     thanksText->setWordWrap(true);
     thanksText->setAlignment(Qt::AlignCenter);
     thanksLayout->addWidget(thanksText, 1);

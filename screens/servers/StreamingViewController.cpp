@@ -16,6 +16,7 @@
 #include "store/entities/Countries.h"
 #include "store/entities/Proxy_Channel.h"
 #include "store/entities/Purposes.h"
+#include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 
@@ -83,7 +84,7 @@ QWidget* StreamingViewController::loadView() {
         holder->setProperty("tabLabel", label);
         auto* pageLayout = new QVBoxLayout(holder);
         pageLayout->setContentsMargins(0, 0, 0, 0);
-        message = new QLabel(holder);
+        message = new TRLabel(holder);
         message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         pageLayout->addWidget(message);
         pageLayout->addWidget(content, 1);

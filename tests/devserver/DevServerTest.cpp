@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -204,6 +205,102 @@ TEST(DevServerTest, TicketAndFeedbackAnswerWithAThankYouOrTheScriptedCode) {
     EXPECT_EQ(header("applications/feedback").value("code"), 5);
     ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"supportCode", 0}}}}));
     EXPECT_EQ(header("tickets/ticket").value("code"), 0);
+}
+
+// A sign-in and other secret-bearing requests, sent as the transport sends them (a POST body and
+// a GET "body" query item): the log keeps the deciphered parameters, but neither a secret nor the
+// enciphered text that carries it, and only its owner can read the file.
+TEST(DevServerTest, LogHoldsNoSecretInClearOrEncipheredAndIsTheOwnersAlone) {
+    QTemporaryDir dir;
+    const QString accountFile = dir.filePath(QStringLiteral("demo.json"));
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start({QStringLiteral("--demo-account"), accountFile}));
+    QFile account(accountFile);
+    ASSERT_TRUE(account.open(QIODevice::ReadOnly));
+    const QJsonObject demo = QJsonDocument::fromJson(account.readAll()).object();
+    const QString password = demo.value("password").toString();
+    ASSERT_FALSE(password.isEmpty());
+
+    struct Case {
+        const char* name;
+        QByteArray verb;
+        QString path;
+        QVariantMap secrets;     // sent beside the signed parameters
+        QStringList secretTexts; // none of them may appear in the log
+    } cases[] = {
+        {"sign-in by POST",
+         "POST",
+         "users/login",
+         {{"sEmail", demo.value("email").toString()}, {"sPassword", password}},
+         {password}},
+        {"sign-in by GET",
+         "GET",
+         "users/login",
+         {{"sEmail", demo.value("email").toString()}, {"sPassword", password}},
+         {password}},
+        {"VPN password and pre-shared key",
+         "POST",
+         "diagnostics/echo",
+         {{"sVPNPassword", "vpn-pass-7Q"}, {"psk", "psk-9Z"}, {"pskCode", "psk-code-3X"}},
+         {"vpn-pass-7Q", "psk-9Z", "psk-code-3X"}},
+        {"tokens at any depth",
+         "POST",
+         "diagnostics/echo",
+         {{"sToken", "tok-A1"},
+          {"sDeviceToken", "tok-B2"},
+          {"nested", QVariantMap{{"access_token", "tok-C3"},
+                                 {"list", QVariantList{QVariantMap{{"refresh_token", "tok-D4"}}}}}}},
+         {"tok-A1", "tok-B2", "tok-C3", "tok-D4"}},
+    };
+    QStringList enciphered;
+    for (const Case& c : cases) {
+        QVariantMap parameters = signedParameters(Misc::currentDateTime());
+        parameters.insert(c.secrets);
+        const QString cipherText = encipher(parameters);
+        enciphered.append(cipherText);
+        Answer answer;
+        if (c.verb == "POST") {
+            answer = send("POST", devserver.baseURL() + c.path, cipherText.toLatin1());
+        } else {
+            QUrlQuery query;
+            query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(cipherText)));
+            answer = send("GET", devserver.baseURL() + c.path + "?" + query.toString(QUrl::FullyEncoded));
+        }
+        ASSERT_EQ(answer.status, 200) << c.name;
+        if (c.verb == "POST" && c.path == "users/login") {
+            // A real sign-in: the demo account's credentials were taken.
+            EXPECT_EQ(QJsonDocument::fromJson(answer.body).object().value("header").toObject().value("code"),
+                      0);
+        }
+    }
+
+    const QList<QJsonObject> log = devserver.log();
+    ASSERT_EQ(log.size(), std::size(cases));
+    // The deciphered parameters are still there, with a mark for each secret.
+    const QJsonObject signIn = log[0].value("body").toObject();
+    EXPECT_EQ(signIn.value("sEmail"), demo.value("email"));
+    EXPECT_EQ(signIn.value("sPassword"), "<redacted>");
+    EXPECT_EQ(log[1].value("body").toObject().value("sPassword"), "<redacted>");
+    EXPECT_EQ(log[2].value("body").toObject().value("psk"), "<redacted>");
+    EXPECT_EQ(log[3].value("body").toObject().value("nested").toObject().value("access_token"), "<redacted>");
+
+    QFile file(devserver.logPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const Case& c : cases) {
+        for (const QString& secret : c.secretTexts) {
+            EXPECT_FALSE(text.contains(secret.toUtf8())) << c.name << ": " << secret.toStdString();
+        }
+    }
+    for (const QString& cipherText : enciphered) {
+        // A fragment is enough: neither the Base64 text nor its percent-encoded form is written.
+        EXPECT_FALSE(text.contains(cipherText.left(24).toLatin1()));
+        EXPECT_FALSE(text.contains(QUrl::toPercentEncoding(cipherText).left(24)));
+    }
+    // Owner, group and others: read and write for the owner alone (0600).
+    const auto ownerGroupOther = QFileDevice::Permissions::fromInt(0x7077);
+    EXPECT_EQ(QFileInfo(devserver.logPath()).permissions() & ownerGroupOther,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "DelegateTestSupport.h"
 #include "DevServerProcess.h"
+#include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
@@ -214,8 +215,12 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     int quits = 0;
     sheet->setTerminateHandler([&] { ++quits; });
     std::optional<int> code;
+    // Besides a remote picture, a picture naming a local file (a named pipe that sees any reader).
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
     const QString html = QStringLiteral("<p>Required</p><script>document.title='x'</script>"
-                                        "<img src=\"http://127.0.0.1:9/tracker.png\">");
+                                        "<img src=\"http://127.0.0.1:9/tracker.png\">") +
+                         "<img src=\"" + pipe.path() + "\">";
     window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(true),
                             [&](int returnCode) { code = returnCode; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
@@ -226,6 +231,9 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     EXPECT_FALSE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("document.title")));
     EXPECT_EQ(sheet->webViewDescription->refusedLoads().value(0),
               QUrl(QStringLiteral("http://127.0.0.1:9/tracker.png")));
+    sheet->grab();
+    EXPECT_TRUE(sheet->webViewDescription->refusedLoads().contains(QUrl(pipe.path())));
+    EXPECT_EQ(pipe.readerOpens(), 0);
 
     // Upgrade opens only a web address and leaves the sheet up.
     UserDefaults& defaults = UserDefaults::standard();

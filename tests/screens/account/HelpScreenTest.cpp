@@ -3,6 +3,7 @@
 // checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
+#include "NamedPipeProbe.h"
 #include "api/services/Help.h"
 #include "app/Storyboard.h"
 #include "platform/NotificationCenter.h"
@@ -111,7 +112,13 @@ protected:
 };
 
 TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeights) {
-    const QString document = "<!DOCTYPE html><html><body><p>Answer %1</p></body></html>";
+    // Each answer names a local file (a named pipe that sees any reader) as its style sheet and
+    // picture: the view refuses both and opens nothing.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString document = "<!DOCTYPE html><html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" +
+                             pipe.path() + "\"></head><body><p>Answer %1</p><img src=\"" + pipe.path() +
+                             "\"></body></html>";
     DataBaseManagar::shared().saveHelpContents({
         article(30, 3, "Three: Premium", document.arg(3)),
         article(10, 1, "One: location", document.arg(1)),
@@ -144,6 +151,13 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     }));
     FormViewController* first = help->helpItems()[0];
     EXPECT_TRUE(first->webview()->toPlainText().contains("Answer 1"));
+    for (FormViewController* item : help->helpItems()) {
+        // The document keeps an answer by address: the picture takes the style sheet's answer.
+        const QList<QUrl> refused = item->webview()->refusedLoads();
+        EXPECT_FALSE(refused.isEmpty());
+        EXPECT_EQ(refused.count(QUrl(pipe.path())), refused.size());
+    }
+    EXPECT_EQ(pipe.readerOpens(), 0);
 
     // A click and the button's accessible actions open an item alike.
     const auto operate = [](QToolButton* button, const QString& way) {

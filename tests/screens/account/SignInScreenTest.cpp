@@ -7,6 +7,7 @@
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "LogCapture.h"
+#include "NamedPipeProbe.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/main/ViewController.h"
@@ -236,6 +237,10 @@ TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
 }
 
 TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
+    // Markup naming a local file (a named pipe that sees any reader) is shown as written.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\"><b>Refused</b>";
     struct Case {
         const char* name;
         QVariant message;
@@ -243,6 +248,7 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
     };
     const Case cases[] = {
         {"a text", QStringLiteral("Account suspended."), QStringLiteral("Account suspended.")},
+        {"markup naming a local file", markup, markup},
         {"a list", QVariantList{QStringLiteral("First."), QStringLiteral("Second.")},
          QStringLiteral("First.")},
         {"an empty list", QVariantList{}, QString()},
@@ -267,6 +273,8 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
             EXPECT_FALSE(UserDefaults::standard().contains("App_LoginErrorMessage")) << c.name;
         } else {
             EXPECT_EQ(waitForAlert().second, c.shown) << c.name;
+            alert()->grab();
+            EXPECT_EQ(pipe.readerOpens(), 0) << c.name;
             EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(c.shown)) << c.name;
         }
         ASSERT_EQ(recorder.sent.size(), 1) << c.name;

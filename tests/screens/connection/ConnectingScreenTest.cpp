@@ -1,6 +1,7 @@
 // The connecting screen offscreen, dialling through a TunnelManager over the simulated engine (which
 // records each dial's properties and credential): the route of each choice with the keys it writes,
 // the failover dial, failed dials with their "Error" sheet and cancel, and the user's cancel.
+#include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
@@ -12,6 +13,9 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/connection/ConnectingViewController.h"
+#include "store/ObjectContext.h"
+#include "store/ObjectStoreStack.h"
+#include "store/entities/Countries.h"
 #include "vpn/AppManager.h"
 #include "vpn/ConnectionAnalytics.h"
 #include "vpn/ConnectionCutOff.h"
@@ -307,6 +311,37 @@ TEST_F(ConnectingScreenTest, EachChoiceDialsItsRouteWithItsKeys) {
             EXPECT_FALSE(dial.properties.city);
             break;
         }
+    }
+}
+
+// The name shown while dialling comes from the catalogue (a country) or from the user (a host):
+// markup in it naming a local file (a named pipe that sees any reader) is shown as written.
+TEST_F(ConnectingScreenTest, TheChoicesNameIsShownAsWrittenAndOpensNothing) {
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\"><b>Chad</b>";
+    struct Case {
+        const char* what;
+        QString type;
+    } cases[] = {{"a country of the catalogue", "Country"}, {"a host the user typed", "Manual Connect"}};
+    GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), false}});
+    ObjectStoreStack catalogue; // in the test's own home
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        simulator->dials.clear();
+        ConnectionClass choice;
+        choice.selectedServerType = c.type;
+        if (c.type == QStringLiteral("Country")) {
+            choice.selectedCountry = catalogue.managedObjectContext()->insertNewObject<Countries>();
+            choice.selectedCountry->set_country_name(markup);
+        } else {
+            choice.serverAddress = markup;
+        }
+        AppManager::shared().connectionObject = choice;
+        appear();
+        host.grab();
+        EXPECT_EQ(screen->lblCountryName()->text(), markup);
+        EXPECT_EQ(pipe.readerOpens(), 0);
     }
 }
 

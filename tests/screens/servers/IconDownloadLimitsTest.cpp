@@ -1,0 +1,139 @@
+// The channel icon's download is bounded: a body past the size cap (announced or not, or without
+// end) and a stalled transfer end the request and leave the placeholder. The peer is a loopback
+// server that streams as much as it is let and sees when the client lets go.
+#include "TestSupport.h"
+#include "screens/servers/RemoteImageLoader.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every request by its path:
+//   /endless        chunked body that never ends
+//   /large-announced  a Content-Length of twice the cap, then the body
+//   /large-unannounced  no length, twice the cap, closed at the end
+//   /stalled        headers and a few bytes, then nothing
+class StreamingPeer : public QObject {
+public:
+    explicit StreamingPeer(qint64 bodySize)
+        : m_bodySize(bodySize) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRequest(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    ++m_clientsGone;
+                    socket->deleteLater();
+                });
+            }
+        });
+    }
+
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+    int requests() const { return m_requests; }
+    int clientsGone() const { return m_clientsGone; }
+    qint64 bytesSent() const { return m_sent; }
+
+private:
+    void onRequest(QTcpSocket* socket) {
+        m_buffer[socket] += socket->readAll();
+        if (!m_buffer[socket].contains("\r\n\r\n")) {
+            return;
+        }
+        ++m_requests;
+        const QByteArray path = m_buffer[socket].split(' ').value(1);
+        m_path[socket] = path;
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+        if (path == "/endless") {
+            head += "Transfer-Encoding: chunked\r\n";
+        } else if (path == "/large-announced") {
+            head += "Content-Length: " + QByteArray::number(m_bodySize) + "\r\n";
+        } else if (path == "/large-unannounced") {
+            head += "Connection: close\r\n";
+        }
+        socket->write(head + "\r\n");
+        if (path == "/stalled") {
+            socket->write(QByteArray(10, 'x'));
+            return;
+        }
+        feed(socket);
+    }
+
+    // Keeps the socket's buffer topped up while the client reads.
+    void feed(QTcpSocket* socket) {
+        const QByteArray path = m_path.value(socket);
+        if (path == "/stalled" || path.isEmpty() || socket->bytesToWrite() > 64 * 1024) {
+            return;
+        }
+        const QByteArray chunk(16 * 1024, 'x');
+        if (path == "/endless") {
+            socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+            m_sent += chunk.size();
+            return;
+        }
+        const qint64 left = m_bodySize - m_bodyWritten[socket];
+        if (left <= 0) {
+            if (path == "/large-unannounced") {
+                socket->disconnectFromHost();
+            }
+            return;
+        }
+        const QByteArray piece = chunk.left(std::min<qint64>(left, chunk.size()));
+        socket->write(piece);
+        m_bodyWritten[socket] += piece.size();
+        m_sent += piece.size();
+    }
+
+    QTcpServer m_server;
+    qint64 m_bodySize;
+    QHash<QTcpSocket*, QByteArray> m_buffer;
+    QHash<QTcpSocket*, QByteArray> m_path;
+    QHash<QTcpSocket*, qint64> m_bodyWritten;
+    int m_requests = 0;
+    int m_clientsGone = 0;
+    qint64 m_sent = 0;
+};
+
+TEST(IconDownloadLimits, ALargeEndlessOrStalledBodyEndsTheRequestWithThePlaceholder) {
+    const qint64 cap = RemoteImageLoader::kDefaultSizeCap;
+    struct Case {
+        const char* path;
+        int timeoutMs;
+    } cases[] = {
+        {"/endless", RemoteImageLoader::kDefaultTransferTimeoutMs},
+        {"/large-announced", RemoteImageLoader::kDefaultTransferTimeoutMs},
+        {"/large-unannounced", RemoteImageLoader::kDefaultTransferTimeoutMs},
+        // The time-out injected short, so that the stall is seen at once.
+        {"/stalled", 100},
+    };
+    for (const Case& c : cases) {
+        StreamingPeer peer(64 * cap);
+        RemoteImageLoader loader(std::nullopt);
+        loader.setTransferTimeout(c.timeoutMs);
+        QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
+        QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
+        const QUrl address(peer.url(QString::fromLatin1(c.path)));
+
+        EXPECT_TRUE(loader.image(address).isNull()) << c.path;
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !failed.isEmpty(); }, 20000))
+            << c.path << " sent " << peer.bytesSent();
+        EXPECT_EQ(loader.state(address), RemoteImageLoader::State::Failed) << c.path;
+        EXPECT_TRUE(loader.image(address).isNull()) << c.path << ": the placeholder stays";
+        // The client let go of the connection: the request has ended.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return peer.clientsGone() == 1; })) << c.path;
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_TRUE(loaded.isEmpty()) << c.path;
+        EXPECT_EQ(failed.size(), 1) << c.path;
+        EXPECT_EQ(peer.requests(), 1) << c.path << ": not asked for again";
+        // Reading stopped near the cap (what the socket buffers held besides), not at the end.
+        EXPECT_LT(peer.bytesSent(), cap + 8 * 1024 * 1024) << c.path;
+    }
+}
+
+} // namespace
