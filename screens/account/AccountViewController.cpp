@@ -245,21 +245,18 @@ void AccountViewController::handleProfileReply(const std::shared_ptr<AuthRespons
     m_rows = {};
     const User& user = reply->user;
     if (user.email) {
-        // The profile is shown once it is saved (the credential store may wait on its prompt).
-        user.save([self = QPointer<AccountViewController>(this), user] {
-            if (!self) {
-                return;
-            }
-            const qint64 status = user.isPremium.value_or(0);
-            const QString username = user.username.value_or(QStringLiteral("--"));
-            if (status >= 1) {
-                self->showProfile(*user.email, username, user.clientId, QStringLiteral("Active"),
-                                  user.plan.value_or(QString()), user.expiry.value_or(QString()), status);
-            } else {
-                self->showProfile(*user.email, username, user.clientId, QStringLiteral("N/A"),
-                                  QStringLiteral("Non Premium User"), QStringLiteral("N/A"), status);
-            }
-        });
+        // The rows show the reply, not what the saving stores, so they need not wait for the
+        // credential store (which may wait on its unlock prompt).
+        user.save();
+        const qint64 status = user.isPremium.value_or(0);
+        const QString username = user.username.value_or(QStringLiteral("--"));
+        if (status >= 1) {
+            showProfile(*user.email, username, user.clientId, QStringLiteral("Active"),
+                        user.plan.value_or(QString()), user.expiry.value_or(QString()), status);
+        } else {
+            showProfile(*user.email, username, user.clientId, QStringLiteral("N/A"),
+                        QStringLiteral("Non Premium User"), QStringLiteral("N/A"), status);
+        }
     } else {
         showProfile(QStringLiteral("N/A"), QStringLiteral("N/A"), std::nullopt, QStringLiteral("N/A"),
                     QStringLiteral("N/A"), QStringLiteral("N/A"), user.isPremium.value_or(0));

@@ -8,6 +8,7 @@
 #include "api/PasswordCipher.h"
 #include "app/main/ViewController.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/connection/ConnectingViewController.h"
 #include "vpn/MainScreenSwitch.h"
@@ -74,13 +75,13 @@ TEST(LockedKeyringSignIn, ThePromptCostsTheSavingAndSmartConnectStillConnects) {
     EXPECT_GT(accessibleWindow->childCount(), 0);
     EXPECT_FALSE(qobject_cast<ViewController*>(window->contentViewController()))
         << "signed in before the save";
-    EXPECT_FALSE(DefaultsKeys::isUserLoggedIn.value().value_or(false));
+    EXPECT_FALSE(DefaultsKeys::isUserLoggedIn.isTrue());
 
     // The prompt is dismissed: the sign-in goes on to the main content.
     keyring.endPrompts();
     ASSERT_TRUE(
         waitUntil([&] { return qobject_cast<ViewController*>(window->contentViewController()); }, 20000));
-    EXPECT_EQ(DefaultsKeys::isUserLoggedIn.value(), true);
+    EXPECT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
     const std::optional<QString> received = TestSupport::readSecret(QStringLiteral("sVPNPassword"));
     ASSERT_TRUE(received.has_value()) << "the session lost the VPN password";
     const auto deciphered = PasswordCipher::decrypt(*received);
