@@ -59,10 +59,14 @@ void AppDelegate::clearUserKeysOnLogout() {
     DefaultsKeys::selectedCountryAutomatic.set(true);
     for (const QString& key : logoutKeys()) {
         if (kCredentialItems.contains(key)) {
-            // The secret leaves the credential store; the next account must not find it.
-            if (!CredentialStore::remove(key)) {
-                qCDebug(lcApp) << "the credential store item" << key << "could not be removed";
-            }
+            // The secret leaves the credential store; the next account must not find it. The store
+            // answers in call order, so every later read already misses it while the deletion is
+            // still on its way to the Secret Service; logout need not wait for it.
+            CredentialStore::remove(key, [key](bool removed) {
+                if (!removed) {
+                    qCDebug(lcApp) << "the credential store item" << key << "could not be removed";
+                }
+            });
         }
         defaults.remove(key);
     }

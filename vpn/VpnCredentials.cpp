@@ -16,58 +16,69 @@ bool passwordIsEnciphered() {
 
 } // namespace
 
-std::optional<VpnCredentials::Pair> VpnCredentials::stored() {
-    const UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.holdsString(kUserName)) {
-        return std::nullopt;
-    }
-    const std::optional<QString> password = CredentialStore::read(kPasswordItem);
-    if (!password) {
-        return std::nullopt;
-    }
-    return Pair{defaults.string(kUserName).value_or(QString()), *password};
-}
-
-bool VpnCredentials::store(const QString& username, const QString& password) {
-    UserDefaults::standard().set(kUserName, username);
-    return CredentialStore::write(kPasswordItem, password);
-}
-
-std::optional<VpnCredentials::Pair> VpnCredentials::forSmartOrManualDial() {
-    std::optional<Pair> pair = stored();
-    if (pair && passwordIsEnciphered()) {
-        if (const auto deciphered = PasswordCipher::decrypt(pair->password);
-            deciphered.outcome != PasswordCipher::Deciphered::Outcome::Failed) {
-            pair->password = deciphered.password;
+void VpnCredentials::stored(PairDone done) {
+    CredentialStore::read(kPasswordItem, [done = std::move(done)](const std::optional<QString>& password) {
+        // The user name is read with the answer, so both describe the same moment.
+        const UserDefaults& defaults = UserDefaults::standard();
+        if (!password || !defaults.holdsString(kUserName)) {
+            done(std::nullopt);
+            return;
         }
-    }
-    return pair;
+        done(Pair{defaults.string(kUserName).value_or(QString()), *password});
+    });
 }
 
-std::optional<VpnCredentials::Pair> VpnCredentials::forParameterDial() {
-    std::optional<Pair> pair = stored();
-    if (!pair || !passwordIsEnciphered()) {
-        return std::nullopt;
-    }
-    const auto deciphered = PasswordCipher::decrypt(pair->password);
-    if (deciphered.outcome == PasswordCipher::Deciphered::Outcome::Failed) {
-        return std::nullopt;
-    }
-    pair->password = deciphered.password;
-    return pair;
+void VpnCredentials::store(const QString& username, const QString& password, StoreDone done) {
+    CredentialStore::write(kPasswordItem, password, [username, done = std::move(done)](bool savedInService) {
+        UserDefaults::standard().set(kUserName, username);
+        if (done) {
+            done(savedInService);
+        }
+    });
 }
 
-VpnCredentials::Read VpnCredentials::forKeyDial() {
-    std::optional<Pair> pair = stored();
-    if (!pair) {
-        return {Outcome::Missing, {}};
-    }
-    if (passwordIsEnciphered()) {
+void VpnCredentials::forSmartOrManualDial(PairDone done) {
+    stored([done = std::move(done)](std::optional<Pair> pair) {
+        if (pair && passwordIsEnciphered()) {
+            if (const auto deciphered = PasswordCipher::decrypt(pair->password);
+                deciphered.outcome != PasswordCipher::Deciphered::Outcome::Failed) {
+                pair->password = deciphered.password;
+            }
+        }
+        done(pair);
+    });
+}
+
+void VpnCredentials::forParameterDial(PairDone done) {
+    stored([done = std::move(done)](std::optional<Pair> pair) {
+        if (!pair || !passwordIsEnciphered()) {
+            done(std::nullopt);
+            return;
+        }
         const auto deciphered = PasswordCipher::decrypt(pair->password);
         if (deciphered.outcome == PasswordCipher::Deciphered::Outcome::Failed) {
-            return {Outcome::Unreadable, {}};
+            done(std::nullopt);
+            return;
         }
         pair->password = deciphered.password;
-    }
-    return {Outcome::Ready, *pair};
+        done(pair);
+    });
+}
+
+void VpnCredentials::forKeyDial(ReadDone done) {
+    stored([done = std::move(done)](std::optional<Pair> pair) {
+        if (!pair) {
+            done({Outcome::Missing, {}});
+            return;
+        }
+        if (passwordIsEnciphered()) {
+            const auto deciphered = PasswordCipher::decrypt(pair->password);
+            if (deciphered.outcome == PasswordCipher::Deciphered::Outcome::Failed) {
+                done({Outcome::Unreadable, {}});
+                return;
+            }
+            pair->password = deciphered.password;
+        }
+        done({Outcome::Ready, *pair});
+    });
 }

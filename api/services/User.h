@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 // The signed-in account record, filled from the body of an account reply and saved field by
@@ -39,6 +40,8 @@ public:
 
     // Writes each present field under its key and removes the key of each absent one (the
     // credential-store item for the VPN password), and sets "isSavedPwdEnc" true: the stored
-    // password is in its enciphered form.
-    void save() const;
+    // password is in its enciphered form. The fields after the password are written when the
+    // credential store has answered, which may be long after the call (an unlock prompt left
+    // open); `saved` runs after them, on the main thread.
+    void save(std::function<void()> saved = {}) const;
 };

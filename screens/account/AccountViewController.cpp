@@ -246,6 +246,8 @@ void AccountViewController::handleProfileReply(const std::shared_ptr<AuthRespons
     m_rows = {};
     const User& user = reply->user;
     if (user.email) {
+        // The rows show the reply, not what the saving stores, so they need not wait for the
+        // credential store (which may wait on its unlock prompt).
         user.save();
         const qint64 status = user.isPremium.value_or(0);
         const QString username = user.username.value_or(QStringLiteral("--"));

@@ -62,15 +62,30 @@ void ConnectDialer::dialManual(const QString& host, const VpnCredentials::Pair& 
     dialWithEvents(properties, std::move(onFailure));
 }
 
-bool ConnectDialer::dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
+void ConnectDialer::dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
                                      std::optional<int> channelId, bool useOptimization,
                                      FailureHandler onFailure) {
-    const std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forParameterDial();
-    if (!credentials) {
-        qCDebug(lcConnectionScreens) << "[city] no usable stored credentials, nothing dialled";
-        return false;
-    }
-    setCredential(*credentials);
+    const quint64 generation = m_generation;
+    VpnCredentials::forParameterDial([this, alive = std::weak_ptr<int>(m_alive), generation, countrySlug,
+                                      cityId, channelId, useOptimization, onFailure = std::move(onFailure)](
+                                         const std::optional<VpnCredentials::Pair>& credentials) mutable {
+        if (alive.expired() || generation != m_generation) {
+            return; // the dial was cancelled while the credentials were read
+        }
+        if (!credentials) {
+            qCDebug(lcConnectionScreens) << "[city] no usable stored credentials, nothing dialled";
+            return;
+        }
+        dialByParametersWith(*credentials, countrySlug, cityId, channelId, useOptimization,
+                             std::move(onFailure));
+    });
+}
+
+void ConnectDialer::dialByParametersWith(const VpnCredentials::Pair& credentials,
+                                         const std::optional<QString>& countrySlug, std::optional<int> cityId,
+                                         std::optional<int> channelId, bool useOptimization,
+                                         FailureHandler onFailure) {
+    setCredential(credentials);
     UserDefaults::standard().set(kServerAddress, QString());
     TunnelProperties properties;
     if (cityId) {
@@ -101,7 +116,6 @@ bool ConnectDialer::dialByParameters(const std::optional<QString>& countrySlug, 
             qCDebug(lcConnectionScreens).noquote()
                 << "[Tunnel Manager][connect] success:" << message.value_or(QString());
         });
-    return true;
 }
 
 void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& credentials,
@@ -109,12 +123,22 @@ void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& 
     UserDefaults::standard().set(kServerAddress, QString());
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithPreSharedKey(key);
-    if (!CredentialStore::write(kPreSharedKeyItem, key)) {
-        qCDebug(lcConnectionScreens) << "the pre-shared key could not be kept in the credential store";
-    }
-    m_manager.isConnectedWithFailover = false;
-    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
-    dialWithEvents(properties, std::move(onFailure));
+    // The dial follows the key's saving; a refused saving still keeps the key for this run.
+    const quint64 generation = m_generation;
+    CredentialStore::write(kPreSharedKeyItem, key,
+                           [this, alive = std::weak_ptr<int>(m_alive), generation, properties,
+                            onFailure = std::move(onFailure)](bool savedInService) mutable {
+                               if (!savedInService) {
+                                   qCDebug(lcConnectionScreens)
+                                       << "the pre-shared key is kept for this session only";
+                               }
+                               if (alive.expired() || generation != m_generation) {
+                                   return; // cancelled while the key was being saved
+                               }
+                               m_manager.isConnectedWithFailover = false;
+                               UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
+                               dialWithEvents(properties, std::move(onFailure));
+                           });
 }
 
 void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair& credentials,
@@ -127,6 +151,7 @@ void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair
 }
 
 void ConnectDialer::cancelDial() {
+    ++m_generation;
     if (TunnelManager* sdk = m_sdk()) {
         sdk->cancelVPN();
     }

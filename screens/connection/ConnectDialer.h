@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppManager;
@@ -33,18 +34,22 @@ public:
     // The dedicated host the user typed.
     void dialManual(const QString& host, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
     // By country slug, city id or channel id, first match (none: no location); only with stored
-    // credentials that decipher, else nothing is dialled and the result is false.
-    bool dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
+    // credentials that decipher (read first, answered later), else nothing is dialled.
+    void dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
                           std::optional<int> channelId, bool useOptimization, FailureHandler onFailure);
-    // With the pre-shared key of the back end, kept only in the credential store ("App_Psk").
+    // With the pre-shared key of the back end, kept only in the credential store ("App_Psk"); the
+    // dial follows once the store has taken the key.
     void dialWithKey(const QString& key, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
     // The failover host the connection manager picked.
     void dialFailover(const QString& host, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
 
-    // Stops the SDK's dial.
+    // Stops the SDK's dial; a dial still waiting on the credential store is dropped.
     void cancelDial();
 
 private:
+    void dialByParametersWith(const VpnCredentials::Pair& credentials,
+                              const std::optional<QString>& countrySlug, std::optional<int> cityId,
+                              std::optional<int> channelId, bool useOptimization, FailureHandler onFailure);
     void setCredential(const VpnCredentials::Pair& credentials);
     // The analytics event, the connection detail and the dial.
     void dialWithEvents(const TunnelProperties& properties, FailureHandler onFailure,
@@ -55,4 +60,9 @@ private:
     AppManager& m_manager;
     MixpanelManager& m_analytics;
     SdkProvider m_sdk;
+    // Counts the cancels: a continuation from the credential store dials only when no cancel came
+    // since its dial began.
+    quint64 m_generation = 0;
+    // Expires with the dialer, for the continuations that outlive it.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

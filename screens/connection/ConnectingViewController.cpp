@@ -12,6 +12,7 @@
 #include "app/ScreenHelpers.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "store/entities/Countries.h"
@@ -52,6 +53,9 @@ bool isParameterChoice(const std::optional<QString>& type) {
 
 const QString ConnectingViewController::kContactSupportMessage =
     QStringLiteral("There’s a problem with the connection, Please contact support center.");
+const QString ConnectingViewController::kNoCredentialsMessage =
+    QStringLiteral("Tarvo has no VPN password for this account: the keyring may be locked or "
+                   "unavailable. Please sign in again, then connect.");
 const QString ConnectingViewController::kTryAgainMessage =
     QStringLiteral("There’s a problem with the connection, please try again later.");
 
@@ -222,13 +226,15 @@ void ConnectingViewController::showSelectionName() {
 }
 
 void ConnectingViewController::connectSmart() {
-    std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forSmartOrManualDial();
-    if (!credentials) {
-        // The dial goes on with empty credentials and the attempt ends a little later.
-        cancelConnectingLater(kMissingCredentialsCancelMs);
-    }
-    m_dialer->dialSmart(AppManager::shared().connectionObject.smartConnect,
-                        credentials.value_or(VpnCredentials::Pair{}), failureHandler());
+    whenCurrent(VpnCredentials::forSmartOrManualDial,
+                [this](const std::optional<VpnCredentials::Pair>& credentials) {
+                    if (!credentials) {
+                        // The dial goes on with empty credentials and the attempt ends a little later.
+                        giveUpWithoutCredentialsLater();
+                    }
+                    m_dialer->dialSmart(AppManager::shared().connectionObject.smartConnect,
+                                        credentials.value_or(VpnCredentials::Pair{}), failureHandler());
+                });
 }
 
 void ConnectingViewController::connectManual() {
@@ -237,11 +243,41 @@ void ConnectingViewController::connectManual() {
         return;
     }
     m_lblCountryName->setText(*host);
-    std::optional<VpnCredentials::Pair> credentials = VpnCredentials::forSmartOrManualDial();
-    if (!credentials) {
-        cancelConnectingLater(kMissingCredentialsCancelMs);
-    }
-    m_dialer->dialManual(*host, credentials.value_or(VpnCredentials::Pair{}), failureHandler());
+    whenCurrent(VpnCredentials::forSmartOrManualDial,
+                [this, host = *host](const std::optional<VpnCredentials::Pair>& credentials) {
+                    if (!credentials) {
+                        giveUpWithoutCredentialsLater();
+                    }
+                    m_dialer->dialManual(host, credentials.value_or(VpnCredentials::Pair{}),
+                                         failureHandler());
+                });
+}
+
+void ConnectingViewController::giveUpWithoutCredentialsLater() {
+    const quint64 attempt = m_attempt;
+    m_clock.after(kMissingCredentialsCancelMs, this, [this, attempt] {
+        if (attempt != m_attempt) {
+            return;
+        }
+        // Said on screen, unless the attempt already ended (its own sheet, or the user's cancel).
+        if (!m_alreadyCanceled && isViewLoaded() && view()->isVisible()) {
+            showErrorSheet(L(kNoCredentialsMessage));
+        }
+        cancelConnecting();
+    });
+}
+
+template <class Answer>
+void ConnectingViewController::whenCurrent(void (*read)(std::function<void(const Answer&)>),
+                                           std::type_identity_t<std::function<void(const Answer&)>> step) {
+    read([self = QPointer<ConnectingViewController>(this), attempt = m_attempt,
+          step = std::move(step)](const Answer& answer) {
+        // The credential store may answer long after the question (an unlock prompt): the answer
+        // serves only the attempt that asked, while it runs.
+        if (self && attempt == self->m_attempt && !self->m_alreadyCanceled) {
+            step(answer);
+        }
+    });
 }
 
 void ConnectingViewController::connectByParameters() {
@@ -262,16 +298,18 @@ void ConnectingViewController::connectByParameters() {
 }
 
 void ConnectingViewController::connectViaPSK() {
-    if (!VpnCredentials::stored()) {
-        showErrorSheet(kContactSupportMessage);
-        cancelConnectingLater();
-        return;
-    }
-    if (m_keyRoute) {
-        m_keyRoute(*this);
-    } else {
-        requestPSK();
-    }
+    whenCurrent(VpnCredentials::stored, [this](const std::optional<VpnCredentials::Pair>& credentials) {
+        if (!credentials) {
+            showErrorSheet(kContactSupportMessage);
+            cancelConnectingLater();
+            return;
+        }
+        if (m_keyRoute) {
+            m_keyRoute(*this);
+        } else {
+            requestPSK();
+        }
+    });
 }
 
 void ConnectingViewController::requestPSK() {
@@ -301,19 +339,22 @@ void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
             return;
         }
     }
-    // Stored as received: the password as the back end enciphered it.
-    if (!VpnCredentials::store(username.toString(), password.toString())) {
-        qCDebug(lcConnectionScreens) << "the VPN password of the key reply could not be stored";
-    }
-    if (!GlobalConfig::bUsePskMechanism() && isParameterChoice(DefaultsKeys::selectedServerType.value())) {
-        if (!m_alreadyCanceled) {
-            connectByParameters();
-        }
-        return;
-    }
-    if (!m_alreadyCanceled) {
-        connectWithPSK(key.toString());
-    }
+    // Stored as received: the password as the back end enciphered it. The dial follows the
+    // saving; a cancel meanwhile still leaves the credentials stored.
+    const quint64 attempt = m_attempt;
+    VpnCredentials::store(
+        username.toString(), password.toString(),
+        [self = QPointer<ConnectingViewController>(this), attempt, key = key.toString()](bool) {
+            if (!self || attempt != self->m_attempt || self->m_alreadyCanceled) {
+                return;
+            }
+            if (!GlobalConfig::bUsePskMechanism() &&
+                isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+                self->connectByParameters();
+                return;
+            }
+            self->connectWithPSK(key);
+        });
 }
 
 void ConnectingViewController::pskFailed() {
@@ -333,9 +374,9 @@ void ConnectingViewController::pskFailed() {
 }
 
 void ConnectingViewController::connectWithPSK(const QString& key) {
-    if (const std::optional<VpnCredentials::Pair> credentials = credentialsForKeyDial()) {
-        m_dialer->dialWithKey(key, *credentials, failureHandler());
-    }
+    withKeyDialCredentials([this, key](const VpnCredentials::Pair& credentials) {
+        m_dialer->dialWithKey(key, credentials, failureHandler());
+    });
 }
 
 void ConnectingViewController::connectToFailover(const QVariantMap& userInfo) {
@@ -347,25 +388,26 @@ void ConnectingViewController::connectToFailover(const QVariantMap& userInfo) {
         qCDebug(lcConnectionScreens) << "failover host ignored: no connection attempt on screen";
         return;
     }
-    if (const std::optional<VpnCredentials::Pair> credentials = credentialsForKeyDial()) {
-        m_dialer->dialFailover(host.toString(), *credentials, failureHandler());
-    }
+    withKeyDialCredentials([this, host = host.toString()](const VpnCredentials::Pair& credentials) {
+        m_dialer->dialFailover(host, credentials, failureHandler());
+    });
 }
 
-std::optional<VpnCredentials::Pair> ConnectingViewController::credentialsForKeyDial() {
-    const VpnCredentials::Read read = VpnCredentials::forKeyDial();
-    switch (read.outcome) {
-    case VpnCredentials::Outcome::Ready:
-        return read.pair;
-    case VpnCredentials::Outcome::Missing:
-        qCDebug(lcConnectionScreens) << "no stored VPN credentials: dial abandoned";
-        return std::nullopt;
-    case VpnCredentials::Outcome::Unreadable:
-        showErrorSheet(kContactSupportMessage);
-        cancelConnectingLater();
-        return std::nullopt;
-    }
-    return std::nullopt;
+void ConnectingViewController::withKeyDialCredentials(std::function<void(const VpnCredentials::Pair&)> dial) {
+    whenCurrent(VpnCredentials::forKeyDial, [this, dial = std::move(dial)](const VpnCredentials::Read& read) {
+        switch (read.outcome) {
+        case VpnCredentials::Outcome::Ready:
+            dial(read.pair);
+            return;
+        case VpnCredentials::Outcome::Missing:
+            qCDebug(lcConnectionScreens) << "no stored VPN credentials: dial abandoned";
+            return;
+        case VpnCredentials::Outcome::Unreadable:
+            showErrorSheet(kContactSupportMessage);
+            cancelConnectingLater();
+            return;
+        }
+    });
 }
 
 ConnectDialer::FailureHandler ConnectingViewController::failureHandler() {

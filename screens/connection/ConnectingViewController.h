@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
+#include <type_traits>
 
 class Clock;
 class ConnectionAnalytics;
@@ -32,6 +33,8 @@ public:
 
     static const QString kContactSupportMessage;
     static const QString kTryAgainMessage;
+    // A smart-connect or manual dial that found no VPN password, neither stored nor this session's.
+    static const QString kNoCredentialsMessage;
 
     explicit ConnectingViewController(Clock& clock, QObject* parent = nullptr);
     explicit ConnectingViewController(QObject* parent = nullptr);
@@ -92,9 +95,16 @@ private:
     void connectSmart();
     void connectManual();
     void connectViaPSK();
-    // The credentials of the key and failover dials; none when the dial is abandoned (after the
-    // sheet and the cancel when the password does not decipher).
-    std::optional<VpnCredentials::Pair> credentialsForKeyDial();
+    // A smart-connect or manual dial without credentials: the "Error" sheet says why and the
+    // attempt is cancelled a little later.
+    void giveUpWithoutCredentialsLater();
+    // Reads with `read` and runs `step` with the answer, if the attempt that asked still runs then.
+    template <class Answer>
+    void whenCurrent(void (*read)(std::function<void(const Answer&)>),
+                     std::type_identity_t<std::function<void(const Answer&)>> step);
+    // Runs `dial` with the credentials of the key and failover dials; nothing when the dial is
+    // abandoned (after the sheet and the cancel when the password does not decipher).
+    void withKeyDialCredentials(std::function<void(const VpnCredentials::Pair&)> dial);
     ConnectDialer::FailureHandler failureHandler();
 
     Clock& m_clock;

@@ -1,9 +1,9 @@
 // Sign-in with devserver's demo account and the account record's save into the real defaults
 // file and the real credential store (the Secret Service of the test session).
+#include "CredentialStoreWaits.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
 #include "api/services/AuthService.h"
-#include "platform/CredentialStore.h"
 #include "platform/PropertyList.h"
 
 #include <QFile>
@@ -22,6 +22,13 @@ const QStringList kSavedKeys{"sEmail",    "sUserName",  "sFirstName",      "sLas
                              "iClientId", "iIsPremium", "sExpiry",         "sPlan",          "sVPNUserName",
                              "sSKU",      "sGUID",      "iIsNewlyCreated", "iIsLifetimeUser"};
 
+// Saves the record and runs the event loop until the saving has finished.
+void saveAndWait(const User& user) {
+    bool saved = false;
+    user.save([&saved] { saved = true; });
+    ASSERT_TRUE(TestSupport::waitUntil([&saved] { return saved; }));
+}
+
 class AccountServicesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TransportTestSupport::isolateDefaults(); }
@@ -33,11 +40,11 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         demo = QJsonDocument::fromJson(file.readAll()).object();
         ASSERT_FALSE(demo.value("password").toString().isEmpty());
-        ASSERT_TRUE(CredentialStore::remove(kPasswordItem));
+        ASSERT_TRUE(TestSupport::removeSecret(kPasswordItem));
     }
     void TearDown() override {
         EndpointRegistry::resetToDefaults();
-        CredentialStore::remove(kPasswordItem);
+        TestSupport::removeSecret(kPasswordItem);
     }
 
     AuthInput loginInput(const QString& password) const {
@@ -93,7 +100,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->value("body").toObject().value("sPassword"), "<redacted>");
 
-    user.save();
+    saveAndWait(user);
     const QVariantMap stored = defaultsFile();
     EXPECT_EQ(stored.value("sEmail"), QVariant(*user.email));
     EXPECT_EQ(stored.value("iClientId").typeId(), QMetaType::LongLong);
@@ -108,7 +115,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     }
     // The password lives in the credential store only, as received (enciphered).
     EXPECT_FALSE(stored.contains(kPasswordItem));
-    EXPECT_EQ(CredentialStore::read(kPasswordItem), user.sVPNPassword);
+    EXPECT_EQ(TestSupport::readSecret(kPasswordItem), user.sVPNPassword);
     const auto password = PasswordCipher::decrypt(*user.sVPNPassword);
     ASSERT_EQ(password.outcome, PasswordCipher::Deciphered::Outcome::Deciphered);
     QFile file(UserDefaults::standardFilePath());
@@ -146,8 +153,8 @@ TEST_F(AccountServicesTest, WrongCredentialsAreARefusalWithAMessage) {
 TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongTypedMembers) {
     const auto first = login(loginInput(demo.value("password").toString()));
     ASSERT_TRUE(first && first->user.clientId);
-    first->user.save();
-    ASSERT_TRUE(CredentialStore::read(kPasswordItem));
+    saveAndWait(first->user);
+    ASSERT_TRUE(TestSupport::readSecret(kPasswordItem));
 
     // A profile whose client id is text and which lacks most members.
     ASSERT_TRUE(devserver.control(
@@ -160,7 +167,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     service.getProfile(GetProfileInput(), 4242, profile.success(), profile.failure());
     ASSERT_TRUE(profile.wait());
     ASSERT_EQ(profile.successes, 1);
-    profile.model->user.save();
+    saveAndWait(profile.model->user);
     QVariantMap stored = defaultsFile();
     EXPECT_EQ(stored.value("sEmail"), QVariant("new@example.com"));
     EXPECT_FALSE(stored.contains("iClientId")); // wrong type: removed
@@ -168,11 +175,11 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     EXPECT_FALSE(stored.contains("iIsLifetimeUser"));
     EXPECT_EQ(stored.value("iIsNewlyCreated"), QVariant(false));
     EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
-    EXPECT_EQ(CredentialStore::read(kPasswordItem), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecret(kPasswordItem), std::nullopt);
 
     // A reply without a body: the record is empty, saving it clears every key and the item, and
     // "sUuid" stays as it was.
-    first->user.save();
+    saveAndWait(first->user);
     ASSERT_TRUE(
         devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
                                                    {"body", R"({"header":{"code":0,"message":""}})"}}}}));
@@ -180,14 +187,14 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     service.getProfile(GetProfileInput(), 4242, bare.success(), bare.failure());
     ASSERT_TRUE(bare.wait());
     ASSERT_EQ(bare.successes, 1);
-    bare.model->user.save();
+    saveAndWait(bare.model->user);
     stored = defaultsFile();
     for (const QString& key : kSavedKeys) {
         EXPECT_FALSE(stored.contains(key)) << key.toStdString();
     }
     EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
     EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
-    EXPECT_EQ(CredentialStore::read(kPasswordItem), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecret(kPasswordItem), std::nullopt);
 }
 
 TEST_F(AccountServicesTest, UnreadableAccountRepliesReachTheFailureCallback) {

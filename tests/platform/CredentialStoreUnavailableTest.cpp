@@ -1,7 +1,8 @@
 // The credential store in a session with no Secret Service: there is no clear-text fallback, so
-// nothing lands in any file, and every call tells its caller that it failed.
+// nothing lands in any file; every call tells its caller that the service failed, and the refused
+// secret serves the rest of the session from memory until it is removed.
+#include "CredentialStoreWaits.h"
 #include "LogCapture.h"
-#include "platform/CredentialStore.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -22,12 +23,15 @@ TEST(CredentialStoreUnavailable, NothingIsWrittenElsewhereAndTheCallerIsTold) {
     const QString secret = QStringLiteral("never-in-clear-7c1f");
 
     const LogCapture log;
-    EXPECT_FALSE(CredentialStore::write(QStringLiteral("sVPNPassword"), secret));
-    EXPECT_EQ(CredentialStore::read(QStringLiteral("sVPNPassword")), std::nullopt);
-    EXPECT_FALSE(CredentialStore::remove(QStringLiteral("sVPNPassword")));
+    EXPECT_FALSE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"), secret));
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), secret);
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("App_Psk")), std::nullopt);
+    EXPECT_FALSE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), std::nullopt);
 
     const QString report = log.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(report.contains(QStringLiteral("write of sVPNPassword failed"))) << qPrintable(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("sVPNPassword is kept in memory for this session only")));
     EXPECT_FALSE(report.contains(secret));
     QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);

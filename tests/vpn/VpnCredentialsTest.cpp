@@ -3,8 +3,8 @@
 // and missing credentials (which never give an earlier dial's).
 #include "vpn/VpnCredentials.h"
 
+#include "CredentialStoreWaits.h"
 #include "api/PasswordCipher.h"
-#include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -13,6 +13,15 @@
 namespace {
 
 using Outcome = VpnCredentials::Outcome;
+using Pair = std::optional<VpnCredentials::Pair>;
+
+// Runs a read to its answer.
+template <class Answer> Answer answerOf(void (*read)(std::function<void(const Answer&)>)) {
+    std::optional<Answer> answer;
+    read([&answer](const Answer& given) { answer = given; });
+    EXPECT_TRUE(TestSupport::waitUntil([&answer] { return answer.has_value(); }));
+    return answer.value_or(Answer{});
+}
 
 class VpnCredentialsTest : public testing::Test {
 protected:
@@ -22,7 +31,7 @@ protected:
         return dir;
     }
     void TearDown() override {
-        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
         UserDefaults::standard().remove(QStringLiteral("sVPNUserName"));
         UserDefaults::standard().remove(QStringLiteral("isSavedPwdEnc"));
     }
@@ -34,9 +43,9 @@ protected:
         username ? defaults.set(QStringLiteral("sVPNUserName"), *username)
                  : defaults.remove(QStringLiteral("sVPNUserName"));
         if (password) {
-            ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"), *password));
+            ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"), *password));
         } else {
-            ASSERT_TRUE(CredentialStore::remove(QStringLiteral("sVPNPassword")));
+            ASSERT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         }
         enciphered ? defaults.set(QStringLiteral("isSavedPwdEnc"), *enciphered)
                    : defaults.remove(QStringLiteral("isSavedPwdEnc"));
@@ -78,20 +87,20 @@ TEST_F(VpnCredentialsTest, EachDialReadsTheStoredCredentialsItsOwnWay) {
     for (const Case& c : cases) {
         store(c.username, c.password, c.isEnciphered);
 
-        const auto smart = VpnCredentials::forSmartOrManualDial();
+        const Pair smart = answerOf(VpnCredentials::forSmartOrManualDial);
         ASSERT_EQ(smart.has_value(), c.smartOrManual.has_value()) << c.what;
         if (smart) {
             EXPECT_EQ(smart->username, QStringLiteral("vpn-user")) << c.what;
             EXPECT_EQ(smart->password, *c.smartOrManual) << c.what;
         }
 
-        const auto parameters = VpnCredentials::forParameterDial();
+        const Pair parameters = answerOf(VpnCredentials::forParameterDial);
         ASSERT_EQ(parameters.has_value(), c.parameters.has_value()) << c.what;
         if (parameters) {
             EXPECT_EQ(parameters->password, *c.parameters) << c.what;
         }
 
-        const VpnCredentials::Read key = VpnCredentials::forKeyDial();
+        const VpnCredentials::Read key = answerOf(VpnCredentials::forKeyDial);
         EXPECT_EQ(key.outcome, c.key) << c.what;
         EXPECT_EQ(key.pair.password, c.keyPassword) << c.what;
         if (key.outcome != Outcome::Ready) {

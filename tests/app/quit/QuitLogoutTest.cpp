@@ -5,6 +5,7 @@
 // a text-typed client id); and the autostart entry with its refusal path and "killLauncher".
 #include "../../vpn/QuickTunnelScript.h"
 #include "AnalyticsTestSupport.h"
+#include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
@@ -19,7 +20,6 @@
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
-#include "platform/CredentialStore.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -383,14 +383,14 @@ protected:
         defaults.set("selected_server_type", QStringLiteral("Country"));
         defaults.set("selected_country_automatic", false);
         defaults.set("setting_redial_check", true);
-        ASSERT_TRUE(CredentialStore::write("sVPNPassword", "enciphered-vpn-password"));
-        ASSERT_TRUE(CredentialStore::write("App_Psk", "pre-shared-key"));
+        ASSERT_TRUE(TestSupport::writeSecret("sVPNPassword", "enciphered-vpn-password"));
+        ASSERT_TRUE(TestSupport::writeSecret("App_Psk", "pre-shared-key"));
         NotificationCenter::defaultCenter().addObserver(&observer, "USER_LOGOUT",
                                                         [this](const Notification&) { ++logoutPosts; });
     }
     void TearDown() override {
-        CredentialStore::remove("sVPNPassword");
-        CredentialStore::remove("App_Psk");
+        TestSupport::removeSecret("sVPNPassword");
+        TestSupport::removeSecret("App_Psk");
         EndpointRegistry::resetToDefaults();
         ASSERT_TRUE(disconnectVPN());
     }
@@ -431,8 +431,8 @@ TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
     EXPECT_EQ(defaults.object("selected_country_automatic"), QVariant(true));
     EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(false));
     EXPECT_EQ(defaults.object("setting_redial_check"), QVariant(true)); // settings stay
-    EXPECT_FALSE(CredentialStore::read("sVPNPassword").has_value());
-    EXPECT_FALSE(CredentialStore::read("App_Psk").has_value());
+    EXPECT_FALSE(TestSupport::readSecret("sVPNPassword").has_value());
+    EXPECT_FALSE(TestSupport::readSecret("App_Psk").has_value());
     EXPECT_EQ(logoutPosts, 1);
     EXPECT_TRUE(waitUntil(isDown));
 
@@ -461,7 +461,7 @@ TEST_F(LogoutTest, ATextTypedClientIdLogsOutLocallyOnly) {
     EXPECT_FALSE(UserDefaults::standard().contains("iClientId"));
     EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(false));
     EXPECT_EQ(UserDefaults::standard().object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
-    EXPECT_FALSE(CredentialStore::read("App_Psk").has_value());
+    EXPECT_FALSE(TestSupport::readSecret("App_Psk").has_value());
     EXPECT_EQ(logoutPosts, 1);
     sentinel();
     EXPECT_TRUE(unregisterRequests().isEmpty());

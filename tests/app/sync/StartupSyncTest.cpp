@@ -3,6 +3,7 @@
 // the cut-off keys.
 #include "app/sync/StartupSync.h"
 
+#include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "LogCapture.h"
 #include "api/AccessTokenState.h"
@@ -12,7 +13,6 @@
 #include "api/services/IPLocationBeforeConnectionResponse.h"
 #include "app/AppDelegate.h"
 #include "app/cutoff/CutOffManager.h"
-#include "platform/CredentialStore.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -316,7 +316,7 @@ TEST_F(StartupSyncTest, AProfileReplyWithoutTheAccountKeepsTheStoredOne) {
     defaults.set("isUserLoggedIn", true);
     defaults.set("iClientId", qint64(4711)); // devserver knows no such client: an empty body
     defaults.set("sEmail", "kept@example.com");
-    const bool passwordStored = CredentialStore::write("sVPNPassword", "stored-enciphered-password");
+    const bool passwordStored = TestSupport::writeSecret("sVPNPassword", "stored-enciphered-password");
     LogCapture log;
     sync->getProfile();
     // The reply has been handled once its debug line is there.
@@ -327,8 +327,8 @@ TEST_F(StartupSyncTest, AProfileReplyWithoutTheAccountKeepsTheStoredOne) {
     EXPECT_EQ(defaults.object("iClientId"), QVariant(qint64(4711)));
     EXPECT_TRUE(defaults.boolValue("isUserLoggedIn"));
     if (passwordStored) {
-        EXPECT_EQ(CredentialStore::read("sVPNPassword"), "stored-enciphered-password");
-        CredentialStore::remove("sVPNPassword");
+        EXPECT_EQ(TestSupport::readSecret("sVPNPassword"), "stored-enciphered-password");
+        TestSupport::removeSecret("sVPNPassword");
     }
 }
 

@@ -6,13 +6,13 @@
 // line, an analytics property or devserver's log.
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
+#include "CredentialStoreWaits.h"
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/main/ViewController.h"
 #include "platform/Clock.h"
-#include "platform/CredentialStore.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/LoginViewController.h"
 
@@ -41,14 +41,14 @@ protected:
         clearToken();
         UserDefaults::standard().removePersistentDomain();
         AnalyticsTestSupport::allow({kEvents[0], kEvents[1], kEvents[2]});
-        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
         login = new LoginViewController(clock);
         showInMainWindow(login);
     }
     void TearDown() override {
         closeAlerts();
         clearToken();
-        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
         EndpointRegistry::resetToDefaults();
     }
 
@@ -158,7 +158,7 @@ TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {
     UserDefaults& defaults = UserDefaults::standard();
     EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(true));
     EXPECT_EQ(defaults.object("App_IsInstallEventFired"), QVariant(true));
-    EXPECT_TRUE(CredentialStore::read(QStringLiteral("sVPNPassword")).has_value());
+    EXPECT_TRUE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
     EXPECT_FALSE(defaults.contains("sVPNPassword"));
 
     QStringList events;

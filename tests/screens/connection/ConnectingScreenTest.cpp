@@ -1,6 +1,7 @@
 // The connecting screen offscreen, dialling through a TunnelManager over the simulated engine (which
 // records each dial's properties and credential): the route of each choice with the keys it writes,
 // the failover dial, failed dials with their "Error" sheet and cancel, and the user's cancel.
+#include "CredentialStoreWaits.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
@@ -9,7 +10,6 @@
 #include "api/analytics/MixpanelManager.h"
 #include "app/MainWindowInterface.h"
 #include "platform/Clock.h"
-#include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/connection/ConnectingViewController.h"
@@ -129,8 +129,8 @@ protected:
         defaults.set(QStringLiteral("selected_protocol_slug"), QStringLiteral("ikev2"));
         defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
         defaults.set(QStringLiteral("isSavedPwdEnc"), true);
-        ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"),
-                                           *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))));
+        ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
+                                             *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))));
 
         screen = new ConnectingViewController(clock);
         screen->setSdkProvider([this] { return sdk.get(); });
@@ -157,8 +157,8 @@ protected:
               "App_ConnectionMethod", "App_IsDialedWithFailOver", "App_ServerIP"}) {
             UserDefaults::standard().remove(QString::fromLatin1(key));
         }
-        CredentialStore::remove(QStringLiteral("sVPNPassword"));
-        CredentialStore::remove(QStringLiteral("App_Psk"));
+        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        TestSupport::removeSecret(QStringLiteral("App_Psk"));
         GlobalConfig::resetToDefaults();
         setVPNConnected(false);
     }
@@ -293,7 +293,7 @@ TEST_F(ConnectingScreenTest, EachChoiceDialsItsRouteWithItsKeys) {
         case Kind::PreSharedKey:
             EXPECT_EQ(dial.properties.preSharedKey, QStringLiteral("psk-0123"));
             EXPECT_FALSE(dial.properties.protocol);
-            EXPECT_EQ(CredentialStore::read(QStringLiteral("App_Psk")), QStringLiteral("psk-0123"));
+            EXPECT_EQ(TestSupport::readSecret(QStringLiteral("App_Psk")), QStringLiteral("psk-0123"));
             break;
         case Kind::Country:
             EXPECT_EQ(dial.properties.country->country, QStringLiteral("de"));
@@ -345,8 +345,10 @@ TEST_F(ConnectingScreenTest, TheChoicesNameIsShownAsWrittenAndOpensNothing) {
     }
 }
 
+// Without credentials the user is told why: the smart-connect dial ends in the sheet after its
+// 3.0 s, the key route at once.
 TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheSheet) {
-    CredentialStore::remove(QStringLiteral("sVPNPassword"));
+    TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
     // A smart-connect dial goes on with empty credentials, never an earlier dial's.
     sdk->setTunnelCredential(
         TunnelCredential::initWithUsername(QStringLiteral("old"), QStringLiteral("old-pw")));
@@ -356,8 +358,13 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
     EXPECT_EQ(simulator->dials.back().credential.password, QString());
     clock.advance(2999);
     EXPECT_TRUE(phases.empty());
+    EXPECT_TRUE(window.alerts.empty());
     clock.advance(1);
     EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+    ASSERT_EQ(window.alerts.size(), 1u);
+    EXPECT_EQ(window.alerts.back().title, QStringLiteral("Error"));
+    EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kNoCredentialsMessage);
+    EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == 1; }));
 
     // The key route shows its sheet and cancels on the next turn, without a request.
@@ -365,7 +372,7 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
     AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Purpose");
     host.hide();
     host.show();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.alerts.empty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window.alerts.size() == 2; }));
     EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kContactSupportMessage);
     EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
     EXPECT_EQ(keyRequests, 0);

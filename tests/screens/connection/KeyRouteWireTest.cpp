@@ -1,6 +1,7 @@
 // The connecting screen's pre-shared-key route against devserver: the request on the wire, the key
 // dial with the reply's key and credentials, the refusals with their sheet (327 also logs out), and
 // the request's own time-out when the access-token gate never lets it through.
+#include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -10,7 +11,6 @@
 #include "api/analytics/MixpanelManager.h"
 #include "app/MainWindowInterface.h"
 #include "platform/Clock.h"
-#include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/connection/ConnectingViewController.h"
@@ -105,8 +105,8 @@ protected:
         defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
         defaults.set(QStringLiteral("isSavedPwdEnc"), true);
         defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
-        ASSERT_TRUE(CredentialStore::write(QStringLiteral("sVPNPassword"),
-                                           *PasswordCipher::encrypt(QStringLiteral("old-password"))));
+        ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
+                                             *PasswordCipher::encrypt(QStringLiteral("old-password"))));
         ConnectionClass choice;
         choice.selectedServerType = QStringLiteral("Purpose");
         choice.selectedCountry = catalogue().chad;
@@ -130,8 +130,8 @@ protected:
                                 "App_ConnectionMethod"}) {
             UserDefaults::standard().remove(QString::fromLatin1(key));
         }
-        CredentialStore::remove(QStringLiteral("sVPNPassword"));
-        CredentialStore::remove(QStringLiteral("App_Psk"));
+        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        TestSupport::removeSecret(QStringLiteral("App_Psk"));
         EndpointRegistry::resetToDefaults();
         AccessTokenState::shared().qrt_accessToken.clear();
     }
@@ -163,7 +163,7 @@ TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
     const auto& [properties, credential] = simulator->dials.front();
     EXPECT_EQ(properties.kind, TunnelProperties::Kind::PreSharedKey);
     EXPECT_EQ(properties.preSharedKey.size(), 32);
-    EXPECT_EQ(CredentialStore::read(QStringLiteral("App_Psk")), properties.preSharedKey);
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("App_Psk")), properties.preSharedKey);
     EXPECT_EQ(credential.username, QStringLiteral("tarvo-demo"));
     EXPECT_FALSE(credential.password.isEmpty());
     EXPECT_NE(credential.password, QStringLiteral("old-password"));

@@ -1,0 +1,93 @@
+#pragma once
+
+// The session's login keyring locked, with an unlock prompter that never answers.
+//
+// gnome-keyring asks a prompter on the session bus ("org.gnome.keyring.SystemPrompter") to show
+// its unlock prompt. This stands in for that prompter on a bus connection of its own: it accepts
+// every prompt and never answers, so a call that needs the keyring unlocked stays open for as long
+// as the test likes. endPrompts() takes the prompter off the bus, which gnome-keyring reads as a
+// dismissed prompt. For test programs that run in a session of their own (OWN_SESSION): the login
+// keyring stays locked until the session ends.
+#include "TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QDebug>
+#include <QStringList>
+#include <memory>
+
+namespace TestSupport {
+
+class LockedKeyring {
+public:
+    ~LockedKeyring() { endPrompts(); }
+
+    // Takes the prompter's name, then locks the login collection; false when either failed.
+    bool lock() {
+        m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
+            QDBusConnection::SessionBus, QStringLiteral("tarvo-test-prompter")));
+        if (!m_connection->isConnected() ||
+            !m_connection->registerVirtualObject(QStringLiteral("/org/gnome/keyring/Prompter"),
+                                                 &m_prompter) ||
+            !m_connection->registerService(QStringLiteral("org.gnome.keyring.SystemPrompter"))) {
+            qWarning() << "LockedKeyring: the prompter could not take its place:"
+                       << m_connection->lastError();
+            return false;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+        call << QVariant::fromValue(QList<QDBusObjectPath>{
+            QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"))});
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            qWarning() << "LockedKeyring: the login collection could not be locked:" << reply;
+            return false;
+        }
+        return true;
+    }
+
+    // The prompts gnome-keyring began with this prompter.
+    int promptsBegun() const { return m_prompter.begun; }
+
+    // The prompter leaves the bus: every open prompt ends as dismissed.
+    void endPrompts() {
+        if (m_connection) {
+            m_connection->unregisterObject(QStringLiteral("/org/gnome/keyring/Prompter"));
+            m_connection.reset();
+            QDBusConnection::disconnectFromBus(QStringLiteral("tarvo-test-prompter"));
+        }
+    }
+
+private:
+    class SilentPrompter : public QDBusVirtualObject {
+    public:
+        QString introspect(const QString&) const override {
+            return QStringLiteral(R"(<interface name="org.gnome.keyring.internal.Prompter">
+  <method name="BeginPrompting"><arg name="callback" type="o" direction="in"/></method>
+  <method name="PerformPrompt"><arg name="callback" type="o" direction="in"/>
+    <arg name="type" type="s" direction="in"/><arg name="properties" type="a{sv}" direction="in"/>
+    <arg name="exchange" type="s" direction="in"/></method>
+  <method name="StopPrompting"><arg name="callback" type="o" direction="in"/></method>
+</interface>)");
+        }
+        // Every call is acknowledged; the prompt's answer (a call back to the keyring) never comes.
+        bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+            if (message.member() == QLatin1String("BeginPrompting")) {
+                ++begun;
+            }
+            connection.send(message.createReply());
+            return true;
+        }
+        int begun = 0;
+    };
+
+    SilentPrompter m_prompter;
+    std::unique_ptr<QDBusConnection> m_connection;
+};
+
+} // namespace TestSupport
