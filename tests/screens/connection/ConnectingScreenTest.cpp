@@ -82,9 +82,8 @@ public:
     std::vector<QString> unableToConnect;
 };
 
-TunnelScript slowScript() {
+TunnelScript mainThreadScript() {
     TunnelScript script;
-    script.dialDelay = std::chrono::milliseconds(60'000); // the dial stays in progress
     script.trafficFromWorkerThread = false;
     return script;
 }
@@ -94,7 +93,8 @@ protected:
     void SetUp() override {
         auto engine = std::make_unique<RecordingSimulator>();
         simulator = engine.get();
-        simulator->setScript(slowScript());
+        simulator->setScript(mainThreadScript());
+        simulator->holdDials(true); // every dial stays in progress
         sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
         sdk->setDelegate(&AppManager::shared());
         AppManager::shared().setAnalytics(&analytics);
@@ -325,7 +325,7 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
 TEST_F(ConnectingScreenTest, RefusedDialsShowTheErrorSheetAndCancelOnce) {
     for (const int code : {5039, 5041, 5043}) {
         SCOPED_TRACE(code);
-        TunnelScript script = slowScript();
+        TunnelScript script = mainThreadScript();
         script.dialOutcome = TunnelScript::DialOutcome::Refuse;
         script.errorCode = code;
         script.errorMessage = QStringLiteral("Refused %1").arg(code);
