@@ -111,7 +111,7 @@ QDateTime AppManager::connectedSinceDate() {
             return *connectedAt;
         }
     }
-    return QDateTime::currentDateTime();
+    return shared().m_clock->now();
 }
 
 bool AppManager::isNetworkReachable() {
