@@ -60,12 +60,15 @@ void AccessTokenGate::generateAccessToken(bool withRefreshToken, Continuation co
 }
 
 bool AccessTokenGate::isAccessTokenExpired() {
+    return isAccessTokenExpired(Clock::system().now());
+}
+
+bool AccessTokenGate::isAccessTokenExpired(const QDateTime& now) {
     const AccessTokenState& state = AccessTokenState::shared();
     if (!state.qrt_createdAt) {
         return true;
     }
-    const double elapsed =
-        static_cast<double>(state.qrt_createdAt->msecsTo(QDateTime::currentDateTime())) / 1000.0;
+    const double elapsed = static_cast<double>(state.qrt_createdAt->msecsTo(now)) / 1000.0;
     if (elapsed < 0) {
         return true; // the clock was set back
     }

@@ -44,8 +44,10 @@ public:
     void generateAccessToken(bool withRefreshToken, Continuation completed);
 
     // True when no creation time is stored, when it lies in the future, or when the lifetime in
-    // seconds is less than the whole seconds elapsed since then.
+    // seconds is less than the whole seconds elapsed since then, as of now (the wall clock).
     static bool isAccessTokenExpired();
+    // The same as of the time given.
+    static bool isAccessTokenExpired(const QDateTime& now);
 
     // The refresh timer's target: a refresh with an empty continuation.
     void refreshAccessToken();

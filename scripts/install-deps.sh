@@ -11,8 +11,8 @@ packages=(
     # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
-    # tests
-    libgtest-dev
+    # tests (desktop-file-validate reads the login item's autostart entry back)
+    libgtest-dev desktop-file-utils
     # headless sessions and run.sh: D-Bus, the Secret Service, a virtual display (xdotool clicks
     # through it for the README's screenshots)
     dbus gnome-keyring xvfb xdotool

@@ -115,7 +115,7 @@ QDateTime AppManager::connectedSinceDate() {
             return *connectedAt;
         }
     }
-    return QDateTime::currentDateTime();
+    return shared().m_clock->now();
 }
 
 bool AppManager::isNetworkReachable() {

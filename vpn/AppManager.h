@@ -58,7 +58,8 @@ public:
     // The list of dictionaries under "AdvanceFeatureEnabledIds"; empty when absent or when it is
     // anything but a list of dictionaries.
     static QList<QVariantMap> enabledAdvanceFeatures();
-    // When the SDK's current connection was made, or now when it has none (or no SDK is set up).
+    // When the SDK's current connection was made, or now (by the manager's clock) when it has none
+    // (or no SDK is set up).
     static QDateTime connectedSinceDate();
     // NetworkReachability::isReachable(). Main thread only.
     static bool isNetworkReachable();
@@ -95,7 +96,8 @@ public:
     void setPrompts(ConnectionPrompts* prompts) { m_prompts = prompts; }
     void setAnalytics(ConnectionAnalytics* analytics) { m_analytics = analytics; }
     void setCutOff(ConnectionCutOff* cutOff) { m_cutOff = cutOff; }
-    // The clock of the redial and reconnect delays; Clock::system() until a test replaces it.
+    // The clock of the redial and reconnect delays and of "now"; Clock::system() until a test
+    // replaces it.
     void setClock(Clock& clock) { m_clock = &clock; }
     // The SDK instance the manager works with: the shared instance, unless a test gave one of its
     // own (not owned; nullptr goes back to the shared instance).

@@ -159,21 +159,25 @@ TEST_F(AccessTokenGateTest, LaunchCallFromTheBackgroundQueueContinuesOnTheMainTh
 }
 
 TEST_F(AccessTokenGateTest, ExpiryBoundary) {
-    const QDateTime now = QDateTime::currentDateTime();
+    // Time stands still here, so a slow machine cannot move a case across the boundary.
+    const QDateTime now = clock.now();
     const struct {
         const char* name;
         std::optional<QDateTime> createdAt;
         bool expired;
     } cases[] = {
+        {"just made", now, false},
         {"3600 s ago", now.addSecs(-3600), false},
+        {"3600.999 s ago (whole seconds count)", now.addMSecs(-3'600'999), false},
         {"3601 s ago", now.addSecs(-3601), true},
+        {"1 ms in the future", now.addMSecs(1), true},
         {"in the future", now.addSecs(60), true},
         {"no creation time", std::nullopt, true},
     };
     for (const auto& c : cases) {
         AccessTokenState::shared().qrt_expiry = 3600;
         AccessTokenState::shared().qrt_createdAt = c.createdAt;
-        EXPECT_EQ(AccessTokenGate::isAccessTokenExpired(), c.expired) << c.name;
+        EXPECT_EQ(AccessTokenGate::isAccessTokenExpired(now), c.expired) << c.name;
     }
 }
 

@@ -37,16 +37,48 @@ INSTANTIATE_TEST_SUITE_P(Table, ColorFromHexTest,
                                          // more than 64 bits: all bits set
                                          HexCase{"123456789abcdef0123", 255, 255, 255}));
 
-TEST(ColorTest, ScanOverflowSetsAllBitsAndSixteenDigitsFit) {
-    EXPECT_EQ(Color::scanHexNumber(u"ffffffffffffffff"), 0xffffffffffffffffULL);
-    EXPECT_EQ(Color::scanHexNumber(u"10000000000000000"), 0xffffffffffffffffULL);
-    EXPECT_EQ(Color::scanHexNumber(u"0x10"), 16u);
+TEST(ColorTest, TheScanReadsOneUnsigned64BitNumber) {
+    const quint64 all = 0xffffffffffffffffULL;
+    const struct {
+        const char16_t* text;
+        quint64 number;
+    } cases[] = {
+        {u"ffffffffffffffff", all},     // sixteen digits fit
+        {u"10000000000000000", all},    // seventeen do not: all bits set
+        {u"fffffffffffffffff", all},    // nor do these
+        {u"00000000000000000001", 1},   // leading zeros carry no bits
+        {u"0x10", 16},                  // the prefix is no digit
+        {u"0X0000000000000000ff", 255}, // prefix, then zeros
+        {u"0x", 0},                     // a prefix with nothing after it is the number 0
+        {u"0xg", 0},                    // likewise before something else
+        {u"0", 0},
+        {u"  7f", 0x7f}, // white space of any kind first
+        {u"-1", 0},      // no sign
+        {u"１", 0},      // a full-width digit is no hex digit
+    };
+    for (const auto& c : cases) {
+        const QStringView text(c.text);
+        EXPECT_EQ(Color::scanHexNumber(text), c.number) << text.toString().toStdString();
+    }
 }
 
-TEST(ColorTest, AColorIsAnyColour) {
-    const Color made(10, 20, 30);
-    const QColor plain = made;
-    EXPECT_EQ(plain, QColor(10, 20, 30));
+TEST(ColorTest, UsedAsAPlainColourItIsOpaqueRgb) {
+    // The screens hand Color to Qt wherever a QColor goes: what Qt gets is the colour named.
+    const struct {
+        const char* text;
+        const char* argb;
+    } cases[] = {
+        {"F27622", "#fff27622"},
+        {"0x000000", "#ff000000"},
+        {"ffffff", "#ffffffff"},
+        {"", "#ff000000"},
+    };
+    for (const auto& c : cases) {
+        const QColor plain = Color::fromHexString(QString::fromUtf8(c.text));
+        EXPECT_EQ(plain.spec(), QColor::Rgb) << c.text;
+        EXPECT_EQ(plain.name(QColor::HexArgb), QString::fromLatin1(c.argb)) << c.text;
+        EXPECT_EQ(plain, QColor(QString::fromLatin1(c.argb))) << c.text;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "ui/SlideIn.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QLabel>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,6 +17,18 @@ namespace {
 QString shown(const BRCountDownView& view) {
     auto text = [](QLabel* label) { return label ? label->text() : QStringLiteral("--"); };
     return text(view.hourLabel()) + ":" + text(view.minuteLabel()) + ":" + text(view.secondLabel());
+}
+
+// What the widget draws, the graphics effects of its children included.
+QImage picture(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a plain label of that size draws for the text, with no effect.
+QImage plainPicture(const QString& text, const QSize& size) {
+    QLabel label(text);
+    label.resize(size);
+    return picture(label);
 }
 
 bool sliding(QLabel* label) {
@@ -165,8 +179,12 @@ TEST_F(CountDownTest, AnimationStylesAndAppearance) {
 }
 
 TEST(SlideInTest, ATransitionUnderTheSameKeyReplacesTheRunningOne) {
-    QLabel label(QStringLiteral("05"));
-    label.show();
+    // In a window of its size, as on the connected screen: the window's picture is the label's.
+    QWidget window;
+    QLabel label(QStringLiteral("05"), &window);
+    label.resize(label.sizeHint());
+    window.setFixedSize(label.size());
+    window.show();
     QList<bool> ends;
     SlideIn::slideInFromBottom(&label, 1.0, [&](bool finished) { ends << finished; });
     PushTransitionEffect* effect = SlideIn::transitionOf(&label);
@@ -179,10 +197,14 @@ TEST(SlideInTest, ATransitionUnderTheSameKeyReplacesTheRunningOne) {
     EXPECT_EQ(SlideIn::transitionOf(&label), effect) << "one effect per view";
     auto* animation = effect->findChild<QVariantAnimation*>(QStringLiteral("pushTransition"));
     EXPECT_EQ(animation->duration(), 1000);
+    const QImage still06 = plainPicture(QStringLiteral("06"), label.size());
+    ASSERT_NE(still06, plainPicture(QStringLiteral("05"), label.size())) << "the digits must tell apart";
+    animation->setCurrentTime(500);
+    EXPECT_NE(picture(window), still06) << "half way the new digits are still sliding in";
     animation->setCurrentTime(1000);
     EXPECT_EQ(ends, (QList<bool>{false, true}));
     EXPECT_FALSE(effect->isRunning());
-    EXPECT_EQ(label.grab().size(), label.size()) << "draws normally afterwards";
+    EXPECT_EQ(picture(window), still06) << "afterwards the label draws its digits where a plain one does";
 
     SlideIn::slideInFromBottom(nullptr, 1.0); // nothing to slide: nothing happens
 }

@@ -6,10 +6,12 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QImage>
 #include <QTest>
 #include <QVariantAnimation>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -182,25 +184,111 @@ TEST_F(MacToggleTest, NoReceiversIsFine) {
     EXPECT_TRUE(alone.isOn());
 }
 
-TEST_F(MacToggleTest, StyleSettersApplyAtOnce) {
-    toggle.setIsOn(true);
-    finishSwitch(toggle);
-    toggle.setOutlineWidth(3);
-    EXPECT_EQ(toggle.knobRect(), QRectF(16, 3, 16, 16)) << "stays at the right, resized";
-    EXPECT_EQ(toggle.trackBorderWidth(), 11);
-    EXPECT_EQ(toggle.trackBorderColor(), toggle.fillColor());
-    toggle.setFillColor(QColor(0, 200, 0));
-    EXPECT_EQ(toggle.trackBorderColor(), QColor(0, 200, 0));
-    toggle.setOutlineColor(QColor(200, 0, 0));
-    EXPECT_EQ(toggle.outlineColor(), QColor(200, 0, 0));
-
-    EXPECT_EQ(toggle.knobBorderWidth(), 2);
-    toggle.setToggleBorderWidth(4);
-    EXPECT_EQ(toggle.knobBorderWidth(), 4);
-    toggle.setHasToggleBorder(false);
-    EXPECT_EQ(toggle.knobBorderWidth(), 0);
-    toggle.setRadius(5.0);
-    EXPECT_EQ(toggle.radius(), 5);
+TEST_F(MacToggleTest, StyleSettersChangeWhatIsDrawnAtOnce) {
+    // Points of the 35 x 22 switch: on the top border right of the off knob, inside the track right
+    // of the off knob, left of the on knob, the off knob's centre, inside its white ring, the corner.
+    const QPoint topBorder(22, 1), offTrack(22, 11), onTrack(5, 11), knobCentre(11, 11), knobRing(3, 11),
+        corner(0, 0);
+    const QColor red(200, 0, 0), green(0, 200, 0), blue(0, 0, 200), grey = toggle.outlineColor().toRgb();
+    struct Pixel {
+        QPoint at;
+        QColor color;
+    };
+    struct Case {
+        const char* what;
+        bool on;
+        std::function<void(MacToggle&)> set;
+        QRectF knob;
+        qreal trackBorder;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"outline colour, off: the border",
+         false,
+         [&](MacToggle& t) { t.setOutlineColor(red); },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{topBorder, red}, {offTrack, Qt::white}}},
+        {"fill colour, off: the border keeps the outline colour",
+         false,
+         [&](MacToggle& t) { t.setFillColor(green); },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{topBorder, grey}}},
+        {"fill colour, on: the whole track",
+         true,
+         [&](MacToggle& t) { t.setFillColor(green); },
+         QRectF(15, 2, 18, 18),
+         11,
+         {{onTrack, green}, {topBorder, green}}},
+        {"outline width, off: a thicker border, a smaller knob",
+         false,
+         [](MacToggle& t) { t.setOutlineWidth(3); },
+         QRectF(3, 3, 16, 16),
+         3,
+         {{QPoint(22, 2), grey}}},
+        {"outline width, on: the knob stays at the right, resized",
+         true,
+         [](MacToggle& t) { t.setOutlineWidth(3); },
+         QRectF(16, 3, 16, 16),
+         11,
+         {{onTrack, grey}}},
+        {"back colour: inside the off track",
+         false,
+         [&](MacToggle& t) { t.setBackColor(blue); },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{offTrack, blue}, {topBorder, grey}}},
+        {"toggle colour: the knob, inside its white ring",
+         false,
+         [&](MacToggle& t) { t.setToggleColor(blue); },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{knobCentre, blue}, {knobRing, Qt::white}}},
+        {"no knob ring",
+         false,
+         [&](MacToggle& t) {
+             t.setToggleColor(blue);
+             t.setHasToggleBorder(false);
+         },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{knobRing, blue}}},
+        {"a wider knob ring",
+         false,
+         [&](MacToggle& t) {
+             t.setToggleColor(blue);
+             t.setToggleBorderWidth(6);
+         },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{QPoint(6, 11), Qt::white}, {knobCentre, blue}}},
+        {"radius 0: square corners",
+         false,
+         [](MacToggle& t) { t.setRadius(0.0); },
+         QRectF(2, 2, 18, 18),
+         2,
+         {{corner, grey}}},
+    };
+    for (const Case& c : cases) {
+        MacToggle styled;
+        styled.show();
+        if (c.on) {
+            styled.setIsOn(true);
+            finishSwitch(styled);
+        }
+        c.set(styled);
+        EXPECT_FALSE(styled.isAnimating()) << c.what;
+        EXPECT_EQ(styled.knobRect(), c.knob) << c.what;
+        EXPECT_EQ(styled.trackBorderWidth(), c.trackBorder) << c.what;
+        const QImage image = styled.grab().toImage();
+        for (const Pixel& pixel : c.pixels) {
+            EXPECT_EQ(image.pixelColor(pixel.at), pixel.color.toRgb())
+                << c.what << " at " << pixel.at.x() << "," << pixel.at.y();
+        }
+    }
+    // With the default radius the corner lies outside the rounded track.
+    EXPECT_NE(toggle.grab().toImage().pixelColor(corner), grey);
 }
 
 TEST_F(MacToggleTest, AssistiveTechnologyReadsAndTogglesIt) {

@@ -9,6 +9,7 @@
 #include "api/AccessTokenState.h"
 #include "api/Service.h"
 #include "api/services/GeneratePSKInput.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 #include "store/ObjectContext.h"
@@ -385,8 +386,13 @@ protected:
         simulator = qobject_cast<TunnelSimulator*>(sdk->engine());
         ASSERT_TRUE(simulator);
         simulator->setScript(quickScript());
+        simulator->holdDials(false);
         statuses.clear();
         sdk->setStateDidChangedHandler([this](int status) { statuses.push_back(status); });
+    }
+    void TearDown() override {
+        manager.setClock(Clock::system());
+        AppManagerTest::TearDown();
     }
 
     void dialChosenCountry() {
@@ -401,11 +407,17 @@ protected:
     TunnelManager* sdk = nullptr;
     TunnelSimulator* simulator = nullptr;
     std::vector<int> statuses; // every status the SDK reported, in order
+    ManualClock clock;
 };
 
 TEST_F(AppManagerTunnelTest, ARestoredChoiceConnectsAndEndsInTheIdlePhase) {
     EXPECT_EQ(sdk->delegate(), &manager);
-    EXPECT_LE(qAbs(AppManager::connectedSinceDate().msecsTo(QDateTime::currentDateTime())), 1000);
+    // Not connected: now, by the manager's clock.
+    manager.setClock(clock);
+    EXPECT_EQ(AppManager::connectedSinceDate(), clock.now());
+    clock.advance(90'000);
+    EXPECT_EQ(AppManager::connectedSinceDate(), clock.now());
+    manager.setClock(Clock::system());
 
     store({{"iClientId", qint64(1234)},
            {"selected_protocol_id", 1},
@@ -485,10 +497,9 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheChoiceOnlyWhenOneIsStored) {
 TEST_F(AppManagerTunnelTest, ACancelledDialClearsTheCancelFlag) {
     store({{"iClientId", qint64(1234)}, {"selected_protocol_id", 1}, {"selected_country_id", 7}});
     manager.connectWithLastSelection();
-    TunnelScript script = quickScript();
-    script.dialDelay = std::chrono::milliseconds(5000);
-    simulator->setScript(script);
+    simulator->holdDials(true); // the dial stays in progress
     dialChosenCountry();
+    ASSERT_TRUE(waitUntil([&] { return !statuses.empty() && statuses.back() == TunnelStatus::Connecting; }));
     manager.isCancelledManually = true;
     sdk->cancelVPN();
 

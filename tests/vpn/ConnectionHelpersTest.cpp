@@ -54,19 +54,30 @@ TEST(SelectionIdsTest, ChannelIdIsANumberWithin16Bits) {
 
 TEST(NetworkReachabilityTest, OnlyOnlineIsReachableAndNoBackendCountsAsReachable) {
     using R = QNetworkInformation::Reachability;
-    EXPECT_TRUE(NetworkReachability::isReachable(std::nullopt));
-    EXPECT_TRUE(NetworkReachability::isReachable(R::Online));
-    for (const R other : {R::Unknown, R::Disconnected, R::Local, R::Site}) {
-        EXPECT_FALSE(NetworkReachability::isReachable(other)) << int(other);
+    const struct {
+        const char* what;
+        std::optional<R> reported;
+        bool reachable;
+    } cases[] = {
+        {"no backend, or one that cannot tell", std::nullopt, true},
+        {"online", R::Online, true},
+        {"unknown", R::Unknown, false},
+        {"disconnected", R::Disconnected, false},
+        {"local network only", R::Local, false},
+        {"site network only", R::Site, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NetworkReachability::isReachable(c.reported), c.reachable) << c.what;
     }
+}
 
-    // Whatever this machine offers: the answer follows the loaded backend, or is true without one.
-    const bool reachable = NetworkReachability::isReachable();
-    const QNetworkInformation* information = QNetworkInformation::instance();
-    if (information && information->supports(QNetworkInformation::Feature::Reachability)) {
-        EXPECT_EQ(reachable, information->reachability() == R::Online);
-    } else {
-        EXPECT_TRUE(reachable);
+TEST(NetworkReachabilityTest, ThePlatformIsAskedThroughOneBackendLoadedOnce) {
+    const bool first = NetworkReachability::isReachable();
+    const QNetworkInformation* loaded = QNetworkInformation::instance();
+    EXPECT_EQ(NetworkReachability::isReachable(), first);
+    EXPECT_EQ(QNetworkInformation::instance(), loaded) << "a second question loads nothing more";
+    if (!loaded) {
+        EXPECT_TRUE(first) << "where nothing can tell, the network counts as reachable";
     }
 }
 

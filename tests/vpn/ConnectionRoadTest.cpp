@@ -254,6 +254,7 @@ protected:
         simulator = qobject_cast<TunnelSimulator*>(sdk->engine());
         ASSERT_TRUE(simulator);
         simulator->setScript(quickScript());
+        simulator->holdDials(false);
         MainScreenSwitch::setHandler([this](Phase phase) { phases.push_back(phase); });
         // A Country choice of a signed-in user, restorable by the redial.
         store({{"iClientId", qint64(1234)},
@@ -490,9 +491,8 @@ TEST_F(ConnectionRoadTest, DialErrorsOfOtherChoicesAndTheTestedCodes) {
 }
 
 TEST_F(ConnectionRoadTest, ACancelledDialSendsTheCancelEventAndNoReport) {
-    TunnelScript script = quickScript();
-    script.dialDelay = std::chrono::milliseconds(5000);
-    connectChosenCountry(script);
+    simulator->holdDials(true); // the dial stays in progress
+    connectChosenCountry(quickScript());
     ASSERT_TRUE(waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connecting; }));
     manager.isCancelledManually = true;
     sdk->cancelVPN();
@@ -756,9 +756,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return reports().size() >= reportsBeforeDisconnect; }));
         sdk->disconnectVPN();
         ASSERT_TRUE(waitForPhases(3));
-        TunnelScript slow = quickScript();
-        slow.dialDelay = std::chrono::milliseconds(5000);
-        connectChosenCountry(slow);
+        simulator->holdDials(true); // the dial stays in progress
+        connectChosenCountry(quickScript());
         ASSERT_TRUE(waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connecting; }));
         manager.isCancelledManually = true;
         sdk->cancelVPN();

@@ -261,9 +261,8 @@ TEST_F(TunnelManagerTest, EndsOfAConnectionSayWhetherTheCallerEndedIt) {
 }
 
 TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
-    TunnelScript slow = quickScript();
-    slow.dialDelay = 150ms;
-    simulator->setScript(slow);
+    // The dial stays in progress until the hold is lifted, however slow the machine.
+    simulator->holdDials(true);
     dial(TunnelProperties::initWithDedicatedHostName(QStringLiteral("vpn.example.test"),
                                                      TunnelProtocol(QStringLiteral("ikev2"))));
     ASSERT_TRUE(waitFor(QStringLiteral("connecting")));
@@ -273,6 +272,8 @@ TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
     EXPECT_EQ(cancelled->status, 1);
     EXPECT_TRUE(cancelled->details->isDisconnectedManually);
     EXPECT_EQ(cancelled->details->serverAddress, QStringLiteral("vpn.example.test"));
+    // Lifted, a dial the cancel had left running would finish now.
+    simulator->holdDials(false);
     ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.count(QStringLiteral("connect")), 0) << "the cancelled dial went on";
 
@@ -284,6 +285,25 @@ TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
     call([&] { manager->disconnectVPN(); });
     ASSERT_TRUE(quiet());
     EXPECT_EQ(recorder.count(QStringLiteral("disconnect")), 2);
+}
+
+TEST_F(TunnelManagerTest, AHeldDialConnectsOnlyOnceReleased) {
+    TunnelScript script = quickScript();
+    script.dialDelay = 0ms;
+    simulator->setScript(script);
+    simulator->holdDials(true);
+    dial(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))));
+    ASSERT_TRUE(waitFor(QStringLiteral("connecting")));
+    // The attempt's timer was started before "connecting" was delivered, so it has run out by now.
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(recorder.count(QStringLiteral("connect")), 0);
+    EXPECT_EQ(manager->getCurrentVPNStatus(), 2);
+    EXPECT_FALSE(simulator->isAtRest());
+
+    call([&] { simulator->holdDials(false); });
+    ASSERT_TRUE(waitFor(QStringLiteral("location")));
+    EXPECT_EQ(recorder.names(),
+              QStringList({"initialized", "completion", "connecting", "connect", "location"}));
 }
 
 TEST_F(TunnelManagerTest, DialErrorsReachTheDelegateOnly) {

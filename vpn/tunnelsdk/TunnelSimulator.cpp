@@ -73,7 +73,19 @@ void TunnelSimulator::dial(quint64 dialId, const TunnelProperties& properties,
     m_attemptTimer.start(script.dialDelay);
 }
 
+void TunnelSimulator::holdDials(bool held) {
+    m_dialsHeld = held;
+    if (!held && m_attemptWaiting) {
+        m_attemptWaiting = false;
+        m_attemptTimer.start(0);
+    }
+}
+
 void TunnelSimulator::attemptFinished() {
+    if (m_dialsHeld) {
+        m_attemptWaiting = true;
+        return;
+    }
     const bool fails = m_dialScript.dialOutcome == TunnelScript::DialOutcome::DialError;
     if (m_redialsLeft > 0) {
         --m_redialsLeft;
@@ -199,6 +211,7 @@ void TunnelSimulator::stopActivity() {
     m_trafficTimer.stop();
     m_dropTimer.stop();
     m_noInternetTimer.stop();
+    m_attemptWaiting = false;
     m_internetLost = false;
 }
 

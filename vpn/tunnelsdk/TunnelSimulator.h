@@ -38,6 +38,11 @@ public:
     // nothing more is reported until the next call (traffic reports already handed to the worker
     // thread aside).
     bool isAtRest() const;
+    // Test API: while held, each attempt of a dial waits at its end until the hold is lifted, so a
+    // dial stays in progress for as long as a test needs, on no clock. Lifting it lets a waiting
+    // attempt finish (queued, never from inside the call). A cancel or disconnect ends a held dial
+    // as any other.
+    void holdDials(bool held);
 
     void initialize(const QString& secretKey) override;
     void dial(quint64 dialId, const TunnelProperties& properties,
@@ -67,6 +72,8 @@ private:
     bool m_hasProfile = false;
     TunnelConnectionDetails m_details;
     int m_redialsLeft = 0;
+    bool m_dialsHeld = false;
+    bool m_attemptWaiting = false; // an attempt ended while dials were held
     int m_serverNumber = 0;
     QElapsedTimer m_sinceDial;
     QElapsedTimer m_sinceConnect;

@@ -3,8 +3,6 @@
 // launch against the simulated VPN SDK.
 #include "MainContentTestSupport.h"
 
-#include <chrono>
-
 using namespace MainContentTestSupport;
 
 namespace {
@@ -28,6 +26,7 @@ protected:
         sdk()->removeVPNProfileWithCompletion({});
         ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Idle; }));
         simulator()->setScript(quickScript());
+        simulator()->holdDials(false);
         UserDefaults::standard().removePersistentDomain();
         AppManager::shared().connectionObject = ConnectionClass();
     }
@@ -131,9 +130,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectLeavesADialInProgressOrAConnectionAlone
     UserDefaults::standard().set(kAutoConnect, true);
 
     // A dial in progress (status 2) is not doubled.
-    TunnelScript slow = quickScript();
-    slow.dialDelay = std::chrono::milliseconds(5000);
-    simulator()->setScript(slow);
+    simulator()->holdDials(true);
     sdk()->connectWithProperties(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))),
                                  {}, {});
     ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connecting; }));
@@ -146,7 +143,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectLeavesADialInProgressOrAConnectionAlone
     ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() != TunnelStatus::Connecting; }));
 
     // A connection that is up stays as it is, on the connected screen.
-    simulator()->setScript(quickScript());
+    simulator()->holdDials(false);
     ASSERT_TRUE(connectVPN());
     content = showMainContent();
     ASSERT_TRUE(content);

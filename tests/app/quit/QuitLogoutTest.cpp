@@ -38,7 +38,11 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -527,6 +531,119 @@ TEST_F(LoginItemTest, EnablingWritesTheAutostartEntryAndDisablingRemovesIt) {
     delegate().setLaunchAtLogin(true);
     ASSERT_TRUE(QFileInfo::exists(entry));
     EXPECT_TRUE(delegate().removeLoginItem());
+    EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
+// The program path an entry's Exec line names, read back by the desktop-entry rules: the string
+// value's escapes first, then the quoted argument's, then "%%"; none when the line breaks a rule.
+std::optional<QString> execProgram(const QString& entry) {
+    const QStringList lines = entry.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList execLines = lines.filter(QRegularExpression(QStringLiteral("^Exec=")));
+    if (lines.size() != 8 || execLines.size() != 1) {
+        return std::nullopt; // a line too many: the path broke the entry
+    }
+    const QString raw = execLines.first().mid(5);
+    QString value;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != u'\\') {
+            value.append(raw[i]);
+            continue;
+        }
+        if (++i == raw.size()) {
+            return std::nullopt;
+        }
+        const QHash<QChar, QChar> escapes = {
+            {u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}};
+        if (!escapes.contains(raw[i])) {
+            return std::nullopt;
+        }
+        value.append(escapes.value(raw[i]));
+    }
+    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"')) {
+        return std::nullopt;
+    }
+    QString argument;
+    for (qsizetype i = 1; i < value.size() - 1; ++i) {
+        const QChar c = value[i];
+        if (c == u'\\') {
+            if (++i == value.size() - 1 || !QStringLiteral("\"`$\\").contains(value[i])) {
+                return std::nullopt;
+            }
+            argument.append(value[i]);
+        } else if (c == u'"' || c == u'`' || c == u'$') {
+            return std::nullopt; // reserved inside quotes unless escaped
+        } else if (c == u'%') {
+            if (++i == value.size() - 1 || value[i] != u'%') {
+                return std::nullopt; // a field code
+            }
+            argument.append(u'%');
+        } else {
+            argument.append(c);
+        }
+    }
+    return argument;
+}
+
+TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* what;
+        QString path;
+        bool written;
+    } cases[] = {
+        {"plain", QStringLiteral("/opt/Tarvo.app/Contents/MacOS/tarvoLauncher"), true},
+        {"spaces", QStringLiteral("/home/u/My Apps/Tarvo.app/tarvoLauncher"), true},
+        {"double quote", QStringLiteral("/home/u/\"quoted\"/tarvoLauncher"), true},
+        {"single quote", QStringLiteral("/home/u/it's/tarvoLauncher"), true},
+        {"dollar", QStringLiteral("/home/u/$HOME/${X}/tarvoLauncher"), true},
+        {"percent", QStringLiteral("/home/u/100%/%f %u %%/tarvoLauncher"), true},
+        {"backslash", QStringLiteral("/home/u/a\\b\\\\c\\/tarvoLauncher"), true},
+        {"back-quote", QStringLiteral("/home/u/`id`/tarvoLauncher"), true},
+        {"newline", QStringLiteral("/home/u/two\nlines/tarvoLauncher"), true},
+        {"newline that looks like a key", QStringLiteral("/x\nExec=/bin/evil\n[Other]/tarvoLauncher"), true},
+        {"tab and carriage return", QStringLiteral("/home/u/a\tb\rc/tarvoLauncher"), true},
+        {"everything", QStringLiteral("/h/ \"'$%`\\\n\t;&|<>*?#()~/tarvoLauncher"), true},
+        {"other control character", QStringLiteral("/home/u/bell\a/tarvoLauncher"), false},
+        {"delete character", QStringLiteral("/home/u/del\x7f/tarvoLauncher"), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::optional<QString> entry = LoginItem::desktopEntry(c.path);
+        ASSERT_EQ(entry.has_value(), c.written) << c.what;
+        if (!entry) {
+            continue;
+        }
+        EXPECT_EQ(execProgram(*entry), c.path) << c.what << "\n" << entry->toStdString();
+        if (validator.isEmpty()) {
+            continue; // desktop-file-utils not installed
+        }
+        const QString file = folder.filePath(QStringLiteral("entry%1.desktop").arg(n++));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(entry->toUtf8());
+        out.close();
+        QProcess validate;
+        validate.start(validator, {file});
+        ASSERT_TRUE(validate.waitForFinished(30000)) << c.what;
+        const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
+        EXPECT_EQ(validate.exitCode(), 0) << c.what << ": " << said.toStdString();
+        EXPECT_FALSE(said.contains("error")) << c.what << ": " << said.toStdString();
+    }
+}
+
+TEST_F(LoginItemTest, APathNoEntryCanCarryIsRefusedAndLeavesNoEntry) {
+    // The bundle's real path is plain; one with a control character stands in for it here.
+    QTemporaryDir odd;
+    ASSERT_TRUE(odd.isValid());
+    const QString bundle = odd.filePath(QStringLiteral("bell\a/Tarvo.app"));
+    ASSERT_TRUE(QDir().mkpath(bundle + QStringLiteral("/Contents")));
+    const QString before = Bundle::main().path();
+    Bundle::setMainBundlePath(bundle);
+    const bool written = LoginItem::setEnabled(true, QStringLiteral("com.tarvo.tarvoLauncher"));
+    Bundle::setMainBundlePath(before);
+    EXPECT_FALSE(written);
     EXPECT_FALSE(QFileInfo::exists(entry));
 }
 

@@ -2,6 +2,7 @@
 // test clock), the navigation rule, and the web engine, which starts only when a page is first
 // shown and then shows devserver's page.
 #include "AccountTestSupport.h"
+#include "RawHttpServer.h"
 #include "platform/Bundle.h"
 #include "screens/account/HelpScenes.h"
 #include "screens/account/WebPageView.h"
@@ -180,6 +181,43 @@ TEST_F(WebPageScreenTest, TheWebEngineStartsWithTheFirstPageAndShowsDevserversPa
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
     EXPECT_EQ(screen->webView()->pageTitle(), "Security tools");
     EXPECT_FALSE(requestsTo(devserver, "/web/security_tools_app/").isEmpty());
+}
+
+TEST_F(WebPageScreenTest, APageThatLeadsToARefusedAddressStaysWhereItWas) {
+    // The page makes an address of its own that is no web address (a blob of its origin, which the
+    // engine itself would open) and goes there; half a second later, still there, it says so in its
+    // title. Had the view followed, the page and its timer would be gone.
+    const QByteArray page =
+        "<html><head><title>Start</title></head><body><script>"
+        "const away = URL.createObjectURL(new Blob(['<title>Left</title>'], {type: 'text/html'}));"
+        "location.href = away;"
+        "setTimeout(() => { document.title = 'Stayed'; }, 500);"
+        "</script></body></html>";
+    RawHttpServer site;
+    site.setResponder([&page](const RawRequest& request) {
+        if (request.target() != "/web/security_tools_app/") {
+            return RawHttpServer::Answer{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", true};
+        }
+        return RawHttpServer::Answer{"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                         QByteArray::number(page.size()) + "\r\n\r\n" + page,
+                                     true};
+    });
+    auto* screen = new SecurityViewController(clock);
+    screen->setWebBaseURL(site.origin() + "/web");
+    showInMainWindow(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
+        << "the web engine plugin could not be loaded";
+    const auto title = [&] { return screen->webView()->pageTitle(); };
+    ASSERT_TRUE(waitUntil([&] { return title() == "Stayed" || title() == "Left"; }, 60000))
+        << title().toStdString();
+    EXPECT_EQ(title(), "Stayed");
+    EXPECT_EQ(screen->webView()->widget()->property("url").toUrl().toString(),
+              site.origin() + "/web/security_tools_app/");
+    qsizetype pageLoads = 0;
+    for (const RawRequest& request : site.requests()) {
+        pageLoads += request.target() == "/web/security_tools_app/" ? 1 : 0;
+    }
+    EXPECT_EQ(pageLoads, 1);
 }
 
 } // namespace

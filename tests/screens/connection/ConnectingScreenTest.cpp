@@ -102,9 +102,8 @@ public:
     int count = 0;
 };
 
-TunnelScript slowScript() {
+TunnelScript mainThreadScript() {
     TunnelScript script;
-    script.dialDelay = std::chrono::milliseconds(60'000); // the dial stays in progress
     script.trafficFromWorkerThread = false;
     return script;
 }
@@ -114,7 +113,8 @@ protected:
     void SetUp() override {
         auto engine = std::make_unique<RecordingSimulator>();
         simulator = engine.get();
-        simulator->setScript(slowScript());
+        simulator->setScript(mainThreadScript());
+        simulator->holdDials(true); // every dial stays in progress
         sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
         sdk->setDelegate(&AppManager::shared());
         AppManager::shared().setAnalytics(&analytics);
@@ -383,7 +383,7 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
 TEST_F(ConnectingScreenTest, RefusedDialsShowTheErrorSheetAndCancelOnce) {
     for (const int code : {5039, 5041, 5043}) {
         SCOPED_TRACE(code);
-        TunnelScript script = slowScript();
+        TunnelScript script = mainThreadScript();
         script.dialOutcome = TunnelScript::DialOutcome::Refuse;
         script.errorCode = code;
         script.errorMessage = QStringLiteral("Refused %1").arg(code);
@@ -479,16 +479,14 @@ TEST_F(ConnectingScreenTest, AReconnectAfterALossOfInternetIsOneDialWithOneConne
     // Connected through the screen's dial.
     manager.connectionObject.selectedServerType = QStringLiteral("Manual Connect");
     manager.connectionObject.serverAddress = QStringLiteral("vpn.example.net");
-    TunnelScript quick = slowScript();
-    quick.dialDelay = std::chrono::milliseconds(0);
-    simulator->setScript(quick);
+    simulator->holdDials(false);
     appear();
     ASSERT_TRUE(
         TestSupport::waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connected; }));
     ASSERT_EQ(cutOff.count, 1);
 
-    // The reconnect sheet's answer: down at once, and the reconnect 2.0 s later.
-    simulator->setScript(slowScript());
+    // The reconnect sheet's answer: down at once, and the reconnect 2.0 s later (its dial held).
+    simulator->holdDials(true);
     manager.restartConnection();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return phases.back() == ConnectionPhase::Idle; }));
     const QString sessionBefore = MixpanelManager::shared().sessionID;

@@ -95,9 +95,9 @@ protected:
         auto engine = std::make_unique<RecordingSimulator>();
         simulator = engine.get();
         TunnelScript script;
-        script.dialDelay = std::chrono::milliseconds(60'000);
         script.trafficFromWorkerThread = false;
         simulator->setScript(script);
+        simulator->holdDials(true); // every dial stays in progress
         sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) { phases.push_back(phase); });
 

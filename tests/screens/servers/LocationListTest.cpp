@@ -100,7 +100,7 @@ TEST_F(LocationListTest, EmptyCatalogueShowsNoRowsAtAllAndReloadShowsTheNewRows)
     EXPECT_TRUE(phases.isEmpty());
 
     // The catalogue shrinks: "RELOAD_DATA" shows the new rows at once.
-    QVariantMap smaller = fixtureCatalogue();
+    QVariantMap smaller = catalogue();
     QVariantList countries;
     for (const QVariant& row : smaller.value("country").toList()) {
         QVariantMap country = row.toMap();

@@ -165,7 +165,7 @@ TEST_F(StreamingScreenTest, ChannelPickNeedsSignInAndWritesTheChannelKeys) {
     EXPECT_EQ(stored("selected_channel_id").typeId(), QMetaType::LongLong);
     EXPECT_EQ(stored("selected_channel_id").toInt(), 2);
     EXPECT_EQ(stored("selected_channel_name").toString(), "saffron kids");
-    EXPECT_EQ(stored("selected_channel_flag").toString(), "http://127.0.0.1:9/icons/saffron.png");
+    EXPECT_EQ(stored("selected_channel_flag").toString(), iconURL(QStringLiteral("saffron.png")));
     EXPECT_EQ(stored("selected_channel_url").toString(), "https://saffron.example/");
     EXPECT_FALSE(isStored("selected_country_id"));
     EXPECT_FALSE(isStored("selected_city_name"));
