@@ -8,6 +8,7 @@
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <memory>
 
 namespace {
 
@@ -48,20 +49,27 @@ RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
     return m_failed.contains(address) ? State::Failed : State::Unknown;
 }
 
-QPixmap RemoteImageLoader::image(const QUrl& address) {
-    if (const auto found = m_images.constFind(address); found != m_images.constEnd()) {
-        return *found;
+QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
+    const bool refresh = policy == CachePolicy::RefreshCached;
+    QPixmap kept = m_images.value(address);
+    if (!kept.isNull() && !refresh) {
+        return kept;
     }
-    if (m_loading.contains(address) || m_failed.contains(address)) {
-        return QPixmap();
+    if (m_loading.contains(address) || (m_failed.contains(address) && !refresh)) {
+        return kept;
     }
     if (!isWebAddress(address)) {
         fail(address, QStringLiteral("not an http or https address"));
         return QPixmap();
     }
+    if (kept.isNull() && refresh) {
+        kept = diskCopy(address);
+    }
+    m_failed.remove(address);
     m_loading.insert(address);
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         refresh ? QNetworkRequest::AlwaysNetwork : QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
@@ -80,7 +88,19 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
         m_images.insert(address, QPixmap::fromImage(decoded));
         emit imageLoaded(address);
     });
-    return QPixmap();
+    return kept;
+}
+
+QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
+    QAbstractNetworkCache* cache = m_network.cache();
+    const std::unique_ptr<QIODevice> stored(cache ? cache->data(address) : nullptr);
+    QImage decoded;
+    if (!stored || !decoded.loadFromData(stored->readAll())) {
+        return QPixmap();
+    }
+    const QPixmap copy = QPixmap::fromImage(decoded);
+    m_images.insert(address, copy);
+    return copy;
 }
 
 void RemoteImageLoader::fail(const QUrl& address, const QString& why) {
