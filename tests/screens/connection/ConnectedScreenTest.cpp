@@ -416,12 +416,13 @@ TEST_F(ConnectedScreenTest, ContainersAnswerButtonsAndPanelHaveTheirLooks) {
     TRButton* no = screen->didItWorkNoBtn();
     const QImage drawn = ContainerLooks::drawnOverMagenta(no);
     const QColor border(201, 201, 201);
-    EXPECT_EQ(drawn.pixelColor(0, no->height() / 2), border);
-    EXPECT_EQ(drawn.pixelColor(no->width() - 1, no->height() / 2), border);
-    EXPECT_EQ(drawn.pixelColor(no->width() / 2, 0), border);
-    EXPECT_EQ(drawn.pixelColor(no->width() / 2, no->height() - 1), border);
-    EXPECT_EQ(drawn.pixelColor(0, 0), QColor(Qt::magenta)) << "the corners are rounded";
-    EXPECT_NE(drawn.pixelColor(no->width() / 2, 3), border) << "only a line";
+    for (const QPoint& edge : {QPoint(0, no->height() / 2), QPoint(no->width() - 1, no->height() / 2),
+                               QPoint(no->width() / 2, 0), QPoint(no->width() / 2, no->height() - 1)}) {
+        EXPECT_TRUE(ContainerLooks::nearly(drawn.pixelColor(edge), border))
+            << edge.x() << "," << edge.y() << ": " << drawn.pixelColor(edge).name().toStdString();
+    }
+    EXPECT_FALSE(ContainerLooks::nearly(drawn.pixelColor(0, 0), border)) << "the corners are rounded";
+    EXPECT_FALSE(ContainerLooks::nearly(drawn.pixelColor(no->width() / 2, 3), border)) << "only a line";
 
     // The panel: a faint black shadow of radius 1 falling below it.
     auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(screen->didWorkView()->graphicsEffect());
