@@ -6,7 +6,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,16 +64,15 @@ void CustomAlertController::buildLayout() {
     box->setContentsMargins(24, 20, 24, 20);
     box->setSpacing(10);
 
-    lblTitle = new TRLabel(viewContainer);
+    lblTitle = new TRTextField(viewContainer);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignHCenter);
+    lblTitle->showAsLabel(Qt::AlignHCenter);
     lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #222;"));
     box->addWidget(lblTitle);
 
-    lblMessage = new TRLabel(viewContainer);
+    lblMessage = new TRTextField(viewContainer);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setAlignment(Qt::AlignHCenter);
-    lblMessage->setWordWrap(true);
+    lblMessage->showAsLabel(Qt::AlignHCenter);
     lblMessage->setStyleSheet(QStringLiteral("color: #444;"));
     box->addWidget(lblMessage);
 
@@ -110,12 +108,10 @@ void CustomAlertController::windowDidLoad() {
 
 void CustomAlertController::setupAlertView() {
     if (lblTitle) {
-        lblTitle->setText(title);
-        lblTitle->setAccessibleName(title);
+        lblTitle->setStringValue(title);
     }
     if (lblMessage) {
-        lblMessage->setText(message);
-        lblMessage->setAccessibleName(message);
+        lblMessage->setStringValue(message);
     }
     if (options) {
         applyOptions();

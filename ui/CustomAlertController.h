@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AlertSheet.h"
+#include "TRTextField.h"
 
 class QFrame;
-class QLabel;
 class QPushButton;
 
 // The alert sheet of the main window: a title, a message and one or two buttons. The options
@@ -24,9 +24,9 @@ public:
 
     void setupAlertView() override;
 
-    // The sheet's widgets.
-    QLabel* lblTitle = nullptr;
-    QLabel* lblMessage = nullptr;
+    // The sheet's widgets; the title and the message are plain text that grows with its lines.
+    TRTextField* lblTitle = nullptr;
+    TRTextField* lblMessage = nullptr;
     QFrame* viewContainer = nullptr; // the box holding the texts and buttons
     QWidget* view = nullptr;         // the window's content
     QPushButton* btnCancel = nullptr;

@@ -21,6 +21,12 @@ void TRButton::setCornerRadius(qreal radius) {
     update();
 }
 
+void TRButton::setBorder(qreal width, const QColor& color) {
+    m_borderWidth = qMax<qreal>(0, width);
+    m_borderColor = color;
+    update();
+}
+
 void TRButton::setTitle(const QString& title) {
     setText(title);
     updateAttributedTitle();
@@ -57,11 +63,15 @@ void TRButton::paintEvent(QPaintEvent*) {
         painter.setFont(*m_titleFont);
         option.fontMetrics = QFontMetrics(*m_titleFont);
     }
-    if (m_bgColor) {
+    if (m_bgColor || m_borderWidth > 0) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(*m_bgColor);
-        painter.drawRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+        // The line lies inside the bounds: its middle is half its width in from the edge.
+        const qreal inset = m_borderWidth / 2;
+        const QRectF outline = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        const qreal radius = qMax<qreal>(0, m_cornerRadius - inset);
+        painter.setPen(m_borderWidth > 0 ? QPen(m_borderColor, m_borderWidth) : QPen(Qt::NoPen));
+        painter.setBrush(m_bgColor ? QBrush(*m_bgColor) : QBrush(Qt::NoBrush));
+        painter.drawRoundedRect(outline, radius, radius);
         painter.drawControl(QStyle::CE_PushButtonLabel, option);
     } else {
         painter.drawControl(QStyle::CE_PushButton, option);

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The push button of nearly every screen: its title in a chosen text colour, an optional pointer
-// shape over it (QWidget::setCursor), no focus ring. Setting bgColor or textColor only stores the
+// shape over it (QWidget::setCursor), no focus ring, optionally a rounded fill and a border of its
+// own instead of the style's frame. Setting bgColor or textColor only stores the
 // value; the title is restyled by setTitle() and the two updateAttributedTitle() calls, so the
 // construction code of a screen sets the colours first and then the title (or restyles).
 class TRButton : public QPushButton {
@@ -18,9 +19,14 @@ public:
     void setBgColor(const std::optional<QColor>& color);
     const std::optional<QColor>& textColor() const { return m_textColor; }
     void setTextColor(const std::optional<QColor>& color) { m_textColor = color; }
-    // Radius of the rounded fill drawn with bgColor (the connecting screen rounds its cancel button
-    // to half its height).
+    // Radius of the rounded fill drawn with bgColor and of the border (the connecting screen rounds
+    // its cancel button to half its height).
     void setCornerRadius(qreal radius);
+    // A line of that width and colour around the button, in place of the style's frame; a width of
+    // 0 removes it.
+    void setBorder(qreal width, const QColor& color);
+    qreal borderWidth() const { return m_borderWidth; }
+    const QColor& borderColor() const { return m_borderColor; }
 
     QString title() const { return text(); }
     // Sets the title, then restyles it with textColor.
@@ -45,4 +51,6 @@ private:
     std::optional<QColor> m_titleColor;
     std::optional<QFont> m_titleFont;
     qreal m_cornerRadius = 0;
+    qreal m_borderWidth = 0;
+    QColor m_borderColor;
 };

@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,9 +32,9 @@ UpdateAlertController::UpdateAlertController(QWidget* parent)
 void UpdateAlertController::buildLayout() {
     setObjectName(QStringLiteral("UpdateAlertController"));
     QVBoxLayout* box = buildContentBox(QStringLiteral("updateBox"), 440, view, viewContainer);
-    lblTitle = new TRLabel(viewContainer);
+    lblTitle = new TRTextField(viewContainer);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignHCenter);
+    lblTitle->showAsLabel(Qt::AlignHCenter);
     lblTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px; color: #222;"));
     box->addWidget(lblTitle);
 
@@ -68,7 +67,7 @@ void UpdateAlertController::buildLayout() {
 }
 
 void UpdateAlertController::setupAlertView() {
-    lblTitle->setText(title);
+    lblTitle->setStringValue(title);
     webViewDescription->setHtml(message);
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/AlertSheet.h"
+#include "ui/TRTextField.h"
 
 #include <functional>
 
 class OfflineHtmlView;
 class QFrame;
-class QLabel;
 class QPushButton;
 
 // The update notice: a title, the back end's HTML message (no script, nothing loaded), an upgrade
@@ -21,8 +21,8 @@ public:
 
     void setupAlertView() override;
 
-    // The sheet's widgets.
-    QLabel* lblTitle = nullptr;
+    // The sheet's widgets; the title is plain text that grows with its lines.
+    TRTextField* lblTitle = nullptr;
     OfflineHtmlView* webViewDescription = nullptr;
     QFrame* viewContainer = nullptr;
     QWidget* view = nullptr;

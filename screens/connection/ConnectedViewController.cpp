@@ -24,6 +24,7 @@
 #include "vpn/tunnelsdk/TunnelStatus.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -41,6 +42,8 @@ const QString kGlobe = QStringLiteral("ic_globe");
 constexpr int kPanelShown = 30;
 constexpr int kPanelHidden = -100;
 const QSize kIconSize(28, 20);
+const QColor kNoButtonBorder(201, 201, 201);
+const QColor kDidWorkShadow(0, 0, 0, 51); // black at 0.2
 
 QFont digitFont(QFont font) {
     font.setPointSize(26);
@@ -225,10 +228,10 @@ void ConnectedViewController::viewDidLoad() {
     NotificationCenter::defaultCenter().addObserver(this, kKillLauncherNotification,
                                                     [this](const Notification&) { pauseApp(); });
 
-    styleButtonContainer(m_automaticButtonContainer, Qt::white, false);
+    styleButtonContainer(m_automaticButtonContainer, Qt::white, false, true);
     styleButtonContainer(m_actionButtonContainer, QColor::fromRgbF(0.137f, 0.576f, 0.886f), true, true);
     styleButtonContainer(m_timerViewBox, Qt::white, false);
-    styleButtonContainer(m_didWorkView, QColor(250, 250, 250), true);
+    styleButtonContainer(m_didWorkView, QColor(250, 250, 250), false);
 
     setUpStateListener();
     // Registered once: a location reported while the screen is not yet on screen is kept too.
@@ -308,6 +311,14 @@ void ConnectedViewController::viewDidAppear() {
     m_buttonConnectedView->playConnectedAnimation(QStringLiteral("connected_inn"));
     for (TRButton* answer : {m_didItWorkYesBtn.data(), m_didItWorkNoBtn.data()}) {
         answer->setCornerRadius(answer->minimumHeight() / 2.0);
+    }
+    m_didItWorkNoBtn->setBorder(1, kNoButtonBorder);
+    if (!m_didWorkView->graphicsEffect()) {
+        auto* shadow = new QGraphicsDropShadowEffect(m_didWorkView);
+        shadow->setColor(kDidWorkShadow);
+        shadow->setBlurRadius(1);
+        shadow->setOffset(0, 2); // y down: the shadow falls below the panel
+        m_didWorkView->setGraphicsEffect(shadow);
     }
     installDisconnectClick();
 
@@ -485,7 +496,9 @@ void ConnectedViewController::showChannelIcon(const std::optional<QString>& addr
     }
     m_countryIconName = url->toString();
     m_pendingChannelIcon = url;
-    const QPixmap icon = m_imageLoader->image(*url);
+    // The kept icon for the meantime; a fresh copy follows (imageLoaded), as the channel's icon
+    // may have changed since it was kept.
+    const QPixmap icon = m_imageLoader->image(*url, RemoteImageLoader::CachePolicy::RefreshCached);
     if (!icon.isNull()) {
         m_countryIcon->setPixmap(icon);
     }

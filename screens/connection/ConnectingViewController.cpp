@@ -148,8 +148,8 @@ void ConnectingViewController::viewDidLoad() {
         [this](const Notification& notification) { connectToFailover(notification.userInfo); });
 
     m_buttonCancel->setCornerRadius(m_buttonCancel->minimumHeight() / 2.0);
-    styleButtonContainer(m_actionButtonContainer, Qt::white, true);
-    styleButtonContainer(m_cancelButtonContainer, Qt::white, false);
+    styleButtonContainer(m_actionButtonContainer, Qt::white, true, true);
+    styleButtonContainer(m_cancelButtonContainer, Qt::white, false, true);
 
     connect(m_buttonCancel, &QPushButton::clicked, this, &ConnectingViewController::cancelConnecting);
 }

@@ -136,8 +136,8 @@ void QuickViewController::viewDidLoad() {
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("RELOAD_DATA"), [this](const Notification&) { relaodAllData(); });
     center.addObserver(this, QStringLiteral("USER_LOGOUT"), [this](const Notification&) { userLogout(); });
-    styleButtonContainer(m_automaticButtonContainer, Qt::white, false);
-    styleButtonContainer(m_actionButtonContainer, Qt::white, true);
+    styleButtonContainer(m_automaticButtonContainer, Qt::white, false, true);
+    styleButtonContainer(m_actionButtonContainer, Qt::white, true, true);
     connect(m_actionButton, &QPushButton::clicked, this,
             &QuickViewController::quickConnectCountryPopupAction);
 }
@@ -296,11 +296,9 @@ void QuickViewController::relaodAllData() {
     if (!m_contentVC->isViewLoaded()) {
         return;
     }
-    if (QTableWidget* table = m_contentVC->tableviewCountries()) {
-        table->viewport()->update();
-        if (table->rowCount() > 0) {
-            table->scrollToItem(table->item(0, 0));
-        }
+    m_contentVC->reloadData();
+    if (QTableWidget* table = m_contentVC->tableviewCountries(); table && table->rowCount() > 0) {
+        table->scrollTo(table->model()->index(0, 0));
     }
 }
 

@@ -15,10 +15,10 @@ QWidget* TableViewDelegate::cellView(QTableWidget* table) {
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(8, 0, 8, 0);
     auto* image = new TRLabel(cell);
-    image->setObjectName(QStringLiteral("100"));
+    image->setProperty("tag", imageTag);
     image->setFixedSize(28, 21);
     auto* text = new TRLabel(cell);
-    text->setObjectName(QStringLiteral("101"));
+    text->setProperty("tag", textTag);
     layout->addWidget(image);
     layout->addWidget(text, 1);
     return cell;
@@ -42,23 +42,33 @@ QWidget* CountryCityViewPopupController::loadView() {
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
     layout->addWidget(m_table);
-    reload();
+    reloadData();
     return root;
 }
 
-void CountryCityViewPopupController::setTableDelegateObject(std::shared_ptr<TableViewDelegate> supplier) {
-    m_supplier = std::move(supplier);
-    reload();
+void CountryCityViewPopupController::setSupplier(QObject* object, TableViewDelegate* supplier) {
+    disconnect(m_supplierGone);
+    m_supplierObject = object;
+    m_supplier = supplier;
+    if (object) {
+        // Usually the screen that owns this list, which goes before it: from then on the list is empty.
+        m_supplierGone = connect(object, &QObject::destroyed, this, [this] {
+            m_supplier = nullptr;
+            reloadData();
+        });
+    }
+    reloadData();
 }
 
-void CountryCityViewPopupController::reload() {
+void CountryCityViewPopupController::reloadData() {
     if (!m_table) {
         return;
     }
     m_table->clearContents();
     m_table->setRowCount(numberOfRows());
+    TableViewDelegate* supplier = tabledelegateObject();
     for (int row = 0; row < numberOfRows(); ++row) {
         m_table->setRowHeight(row, rowHeight);
-        m_table->setCellWidget(row, 0, m_supplier->cellView(m_table));
+        m_table->setCellWidget(row, 0, supplier->cellView(m_table));
     }
 }

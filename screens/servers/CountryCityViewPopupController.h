@@ -4,16 +4,21 @@
 
 #include <QPointer>
 #include <QTableWidget>
-#include <memory>
+#include <concepts>
+#include <cstddef>
 
 class QWidget;
 
 // Supplies the cells of a location pop-up list: one operation for every row.
 class TableViewDelegate {
 public:
+    // The "tag" property of a cell's two parts.
+    static constexpr int imageTag = 100;
+    static constexpr int textTag = 101;
+
     virtual ~TableViewDelegate() = default;
-    // A cell for the list; the default is a "PopoverCountryCell" with an image (object name "100")
-    // and a text (object name "101"), empty.
+    // A cell for the list; the default is an empty "PopoverCountryCell": an image tagged 100 and a
+    // text tagged 101.
     virtual QWidget* cellView(QTableWidget* table);
 };
 
@@ -29,19 +34,28 @@ public:
     explicit CountryCityViewPopupController(QObject* parent = nullptr);
     ~CountryCityViewPopupController() override;
 
-    // The supplier (kept); none empties the list.
-    void setTableDelegateObject(std::shared_ptr<TableViewDelegate> supplier);
-    TableViewDelegate* tabledelegateObject() const { return m_supplier.get(); }
+    // The supplier of the cells, not owned: usually the screen that owns this list. The list forgets
+    // it, and empties, when the supplier goes; none empties the list at once.
+    template <typename Supplier>
+    requires std::derived_from<Supplier, QObject> && std::derived_from<Supplier, TableViewDelegate>
+    void setTableDelegateObject(Supplier* supplier) { setSupplier(supplier, supplier); }
+    void setTableDelegateObject(std::nullptr_t) { setSupplier(nullptr, nullptr); }
+    TableViewDelegate* tabledelegateObject() const { return m_supplierObject ? m_supplier : nullptr; }
 
-    int numberOfRows() const { return m_supplier ? rowsWithSupplier : 0; }
+    int numberOfRows() const { return tabledelegateObject() ? rowsWithSupplier : 0; }
     QTableWidget* tableviewCountries() const { return m_table; }
+
+    // Asks the supplier for every row's cell again; nothing before the view is loaded.
+    void reloadData();
 
 protected:
     QWidget* loadView() override;
 
 private:
-    void reload();
+    void setSupplier(QObject* object, TableViewDelegate* supplier);
 
     QPointer<QTableWidget> m_table;
-    std::shared_ptr<TableViewDelegate> m_supplier;
+    QPointer<QObject> m_supplierObject;
+    TableViewDelegate* m_supplier = nullptr;
+    QMetaObject::Connection m_supplierGone;
 };

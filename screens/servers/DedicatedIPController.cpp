@@ -40,7 +40,8 @@ const char* const kEarlierChoiceKeys[] = {
 
 DedicatedIPController::DedicatedIPController(Reachability isNetworkReachable, QObject* parent)
     : BaseViewController(parent)
-    , m_isNetworkReachable(std::move(isNetworkReachable)) {
+    , m_isNetworkReachable(std::move(isNetworkReachable))
+    , m_contentVC(new CountryCityViewPopupController(this)) {
     setTitle(QStringLiteral("DedicatedIPController"));
     if (!m_isNetworkReachable) {
         m_isNetworkReachable = [] { return AppManager::isNetworkReachable(); };
@@ -105,6 +106,7 @@ QWidget* DedicatedIPController::loadView() {
 }
 
 void DedicatedIPController::viewDidLoad() {
+    m_contentVC->setTableDelegateObject(this);
     styleButtonContainers();
 }
 
@@ -212,19 +214,6 @@ void DedicatedIPController::showError(const char* message) {
 }
 
 QWidget* DedicatedIPController::popoverCell(QTableWidget* table) {
-    if (!table) {
-        return nullptr;
-    }
-    auto* cell = new QWidget();
-    cell->setObjectName(QStringLiteral("PopoverCountryCell"));
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(8, 4, 8, 4);
-    auto* image = new TRLabel(cell);
-    image->setProperty("tag", 100);
-    image->setFixedSize(24, 24);
-    auto* text = new TRLabel(cell);
-    text->setProperty("tag", 101);
-    layout->addWidget(image);
-    layout->addWidget(text, 1);
-    return cell;
+    // The list's own cell, whose two parts carry their tags.
+    return table ? TableViewDelegate::cellView(table) : nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountryCityViewPopupController.h"
 #include "app/shell/BaseViewController.h"
 #include "ui/TRCConnectButtonView.h"
 #include "ui/TRTextField.h"
@@ -15,9 +16,9 @@
 // their own and clicks the big connect button. The click checks the network, the sign-in and the
 // text, stores the choice as a manual connection ("Manual Connect" with the typed text as the
 // address) and switches the main window to the connecting screen, which dials that host with the
-// user's protocol. The screen also supplies the default row of the location pop-up list. One of
-// the side menu's tabs. Main thread only.
-class DedicatedIPController : public BaseViewController {
+// user's protocol. The screen keeps a location pop-up list of its own and supplies that list's
+// rows. One of the side menu's tabs. Main thread only.
+class DedicatedIPController : public BaseViewController, public TableViewDelegate {
     Q_OBJECT
 public:
     // Whether the network can be reached now.
@@ -31,6 +32,9 @@ public:
     QFrame* automaticButtonContainer() const { return m_automaticButtonContainer; }
     TRCConnectButtonView* connectButtonView() const { return m_connectButtonView; }
     TRTextField* txtField() const { return m_txtField; }
+    // The location pop-up list, made with the screen and owned by it; the screen supplies its rows
+    // once its own view has loaded.
+    CountryCityViewPopupController* contentVC() const { return m_contentVC; }
 
     // The connect button answers clicks (the click gesture is installed).
     bool hasClickGesture() const { return static_cast<bool>(m_clickGesture); }
@@ -44,6 +48,7 @@ public:
     // The location pop-up list's row: an image (tag 100) and a text (tag 101) in a plain cell,
     // without content of its own. None without a table.
     QWidget* popoverCell(QTableWidget* table);
+    QWidget* cellView(QTableWidget* table) override { return popoverCell(table); }
 
 protected:
     QWidget* loadView() override;
@@ -63,5 +68,6 @@ private:
     QPointer<TRTextField> m_txtField;
     QPointer<QLabel> m_titleLabel;
     Reachability m_isNetworkReachable;
+    CountryCityViewPopupController* m_contentVC; // a child of this screen
     QMetaObject::Connection m_clickGesture;
 };

@@ -49,20 +49,27 @@ RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
     return m_failed.contains(address) ? State::Failed : State::Unknown;
 }
 
-QPixmap RemoteImageLoader::image(const QUrl& address) {
-    if (const auto found = m_images.constFind(address); found != m_images.constEnd()) {
-        return *found;
+QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
+    const bool refresh = policy == CachePolicy::RefreshCached;
+    QPixmap kept = m_images.value(address);
+    if (!kept.isNull() && !refresh) {
+        return kept;
     }
-    if (m_loading.contains(address) || m_failed.contains(address)) {
-        return QPixmap();
+    if (m_loading.contains(address) || (m_failed.contains(address) && !refresh)) {
+        return kept;
     }
     if (!isWebAddress(address)) {
         fail(address, QStringLiteral("not an http or https address"));
         return QPixmap();
     }
+    if (kept.isNull() && refresh) {
+        kept = diskCopy(address);
+    }
+    m_failed.remove(address);
     m_loading.insert(address);
     QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         refresh ? QNetworkRequest::AlwaysNetwork : QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
@@ -104,7 +111,19 @@ QPixmap RemoteImageLoader::image(const QUrl& address) {
         m_images.insert(address, QPixmap::fromImage(decoded));
         emit imageLoaded(address);
     });
-    return QPixmap();
+    return kept;
+}
+
+QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
+    QAbstractNetworkCache* cache = m_network.cache();
+    const std::unique_ptr<QIODevice> stored(cache ? cache->data(address) : nullptr);
+    QImage decoded;
+    if (!stored || !decoded.loadFromData(stored->readAll())) {
+        return QPixmap();
+    }
+    const QPixmap copy = QPixmap::fromImage(decoded);
+    m_images.insert(address, copy);
+    return copy;
 }
 
 void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes) {

@@ -12,9 +12,10 @@
 // keeps it in memory and in a disk cache under the XDG cache folder, and tells when it has arrived.
 // Only http and https addresses are fetched. A failed fetch (an error status, a reply that is not
 // an image, a refused address) is remembered, so the caller keeps showing its placeholder and the
-// address is not asked for again on every repaint. A download is bounded: a body larger than the
-// size cap is abandoned as soon as its announced length or its progress passes the cap, and a
-// transfer that stalls longer than the time-out ends; both leave the placeholder. Main thread only.
+// address is not asked for again on every repaint; only a refresh asks again. A download is
+// bounded: a body larger than the size cap is abandoned as soon as its announced length or its
+// progress passes the cap, and a transfer that stalls longer than the time-out ends; both leave
+// the placeholder. Main thread only.
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +40,18 @@ public:
     enum class State { Unknown, Loading, Loaded, Failed };
     State state(const QUrl& address) const;
 
-    // The image when it has arrived; otherwise a null pixmap, and the fetch starts unless it is
-    // running or has failed.
-    QPixmap image(const QUrl& address);
+    // How an image that is already kept is answered.
+    enum class CachePolicy {
+        // The kept image, and no fetch; an address that failed is not asked for again.
+        PreferCache,
+        // The kept image (from memory, else from the disk cache) for the meantime, and a fetch of a
+        // fresh copy from the network, which replaces it and is reported with imageLoaded.
+        RefreshCached,
+    };
+
+    // The image when it has arrived (a null pixmap when none is kept); whether a fetch starts
+    // follows the policy, and a fetch that is running is never doubled.
+    QPixmap image(const QUrl& address, CachePolicy policy = CachePolicy::PreferCache);
 
 signals:
     void imageLoaded(const QUrl& address);
@@ -51,6 +61,8 @@ private:
     void fail(const QUrl& address, const QString& why);
     // Ends a download whose body is too large; the reply's finished signal is not waited for.
     void abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes);
+    // The copy of the disk cache, kept in memory from then on; a null pixmap when there is none.
+    QPixmap diskCopy(const QUrl& address);
 
     QNetworkAccessManager m_network;
     QHash<QUrl, QPixmap> m_images;

@@ -1,7 +1,8 @@
-// The alert sheet's buttons and return codes, and the sheet queue of a window: one sheet at a time,
-// first in first out, each completion exactly once.
+// The alert sheet's buttons and return codes, its title and message as plain text that grows, and
+// the sheet queue of a window: one sheet at a time, first in first out, each completion exactly once.
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRTextField.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -77,6 +78,28 @@ TEST_F(AlertSheetTest, OptionsChooseTheButtonsAndEachButtonItsCode) {
     }
 }
 
+TEST_F(AlertSheetTest, TitleAndMessageAreTextFieldsShowingPlainTextThatGrows) {
+    const QString markup = QStringLiteral("<b>Server</b> says &amp; <a href=\"https://x.example\">more</a>");
+    beginAlert(QStringLiteral("<i>Error</i>"), markup, buttons(true, false));
+    auto* title = alert->findChild<TRTextField*>(QStringLiteral("lblTitle"));
+    auto* message = alert->findChild<TRTextField*>(QStringLiteral("lblMessage"));
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(title->toPlainText(), QStringLiteral("<i>Error</i>"));
+    EXPECT_EQ(message->toPlainText(), markup);
+    EXPECT_EQ(message->accessibleName(), markup);
+    EXPECT_TRUE(message->isReadOnly());
+    EXPECT_EQ(message->focusPolicy(), Qt::NoFocus);
+    const int oneLine = message->sizeHint().height();
+    alert->btnOK->click();
+
+    beginAlert(QStringLiteral("Error"), QStringLiteral("word ").repeated(60).trimmed(), buttons(true, false));
+    EXPECT_GT(message->sizeHint().height(), 2 * oneLine) << "the message grows with its lines";
+    EXPECT_GE(message->height(), message->sizeHint().height());
+    alert->btnOK->click();
+    EXPECT_EQ(completions.size(), 2u);
+}
+
 TEST_F(AlertSheetTest, TheReusedSheetKeepsButtonStateForKeysLeftOut) {
     beginAlert(QStringLiteral("Quit"), QStringLiteral("Sure?"), buttons(true, true));
     alert->btnOK->click();
@@ -88,8 +111,8 @@ TEST_F(AlertSheetTest, TheReusedSheetKeepsButtonStateForKeysLeftOut) {
     // No options: the buttons stay as the previous alert left them; a non-Boolean value is ignored.
     beginAlert(QStringLiteral("Note"), QString(), std::nullopt);
     EXPECT_TRUE(alert->btnCancel->isHidden());
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Note"));
-    EXPECT_TRUE(alert->lblMessage->text().isEmpty());
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("Note"));
+    EXPECT_TRUE(alert->lblMessage->stringValue().isEmpty());
     alert->btnOK->click();
     beginAlert(
         QStringLiteral("Odd"), QString(),
@@ -131,7 +154,7 @@ TEST_F(AlertSheetTest, SheetsWaitInOrderAndTakeTheirContentWhenTheirTurnComes) {
     EXPECT_EQ(presenter->attachedSheet(), alert);
     EXPECT_EQ(presenter->waitingCount(), 2);
     // The waiting alert has not touched the one on screen.
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("First"));
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("First"));
     EXPECT_TRUE(alert->btnCancel->isHidden());
 
     alert->btnOK->click();
@@ -139,7 +162,7 @@ TEST_F(AlertSheetTest, SheetsWaitInOrderAndTakeTheirContentWhenTheirTurnComes) {
     EXPECT_TRUE(other->isVisible());
     other->done(7);
     EXPECT_EQ(presenter->attachedSheet(), alert);
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Third"));
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("Third"));
     EXPECT_FALSE(alert->btnCancel->isHidden());
     alert->btnCancel->click();
 
@@ -171,7 +194,7 @@ TEST_F(AlertSheetTest, EachCompletionRunsExactlyOnce) {
     delete presenter->attachedSheet();
     EXPECT_EQ(fromCompletion, 1);
     EXPECT_EQ(presenter->attachedSheet(), alert);
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Late"));
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("Late"));
     alert->btnOK->click();
     const std::vector<std::pair<QString, int>> expected{
         {QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}, {QStringLiteral("D"), 1}};

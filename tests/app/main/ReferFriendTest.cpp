@@ -151,8 +151,8 @@ TEST_F(ReferFriendTest, RepliesThatCannotBeOpenedShowSomethingWentWrong) {
         content->handleReferFriendReply(reply);
         EXPECT_EQ(opened.isEmpty(), !c.opened) << c.name;
         ASSERT_TRUE(waitUntil([] { return alertIsUp(); })) << c.name;
-        EXPECT_EQ(alert()->lblTitle->text(), QStringLiteral("Error")) << c.name;
-        EXPECT_EQ(alert()->lblMessage->text(), QStringLiteral("Something went wrong.")) << c.name;
+        EXPECT_EQ(alert()->lblTitle->stringValue(), QStringLiteral("Error")) << c.name;
+        EXPECT_EQ(alert()->lblMessage->stringValue(), QStringLiteral("Something went wrong.")) << c.name;
         EXPECT_FALSE(alert()->btnCancel->isVisible()) << c.name;
         closeAlert();
     }

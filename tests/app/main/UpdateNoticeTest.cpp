@@ -224,7 +224,8 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(true),
                             [&](int returnCode) { code = returnCode; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
-    EXPECT_EQ(sheet->lblTitle->text(), QStringLiteral("Update Available"));
+    EXPECT_EQ(sheet->lblTitle->stringValue(), QStringLiteral("Update Available"));
+    EXPECT_EQ(sheet->findChild<TRTextField*>(QStringLiteral("lblTitle")), sheet->lblTitle);
     EXPECT_EQ(sheet->btnNoThanks->text(), QStringLiteral("Quit"));
     EXPECT_TRUE(sheet->btnUpgrade->isVisible());
     EXPECT_TRUE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("Required")));

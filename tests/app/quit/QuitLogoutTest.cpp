@@ -153,7 +153,7 @@ TEST(MainWindowQuitTest, CloseAndCtrlQAskAndADeclinedQuitKeepsTheWindow) {
 
     controller->window()->close();
     ASSERT_TRUE(waitUntil(alertIsUp));
-    EXPECT_EQ(controller->customAlertWindow()->lblTitle->text(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(controller->customAlertWindow()->lblTitle->stringValue(), QStringLiteral("Confirmation"));
     controller->customAlertWindow()->btnCancel->click();
     ASSERT_TRUE(waitUntil([&] { return !alertIsUp(); }));
     EXPECT_TRUE(controller->window()->isVisible());

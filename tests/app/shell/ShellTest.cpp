@@ -130,7 +130,7 @@ TEST_F(ShellTest, AlertsComeFromOneReusedSheetWithTheirReturnCodes) {
                                 [&codes](int code) { codes.push_back(code); });
     EXPECT_EQ(sheets()->attachedSheet(), alert);
     EXPECT_EQ(sheets()->waitingCount(), 2);
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Error"));
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("Error"));
     alert->btnOK->click();
     EXPECT_EQ(controller->customAlertWindow(), alert);
     EXPECT_EQ(alert->btnOK->text(), QStringLiteral("YES"));
@@ -204,8 +204,8 @@ TEST_F(ShellTest, NoInternetShowsTheErrorAlertWithOneButton) {
     showNoInternetAlert();
     CustomAlertController* alert = controller->customAlertWindow();
     ASSERT_EQ(sheets()->attachedSheet(), alert);
-    EXPECT_EQ(alert->lblTitle->text(), QStringLiteral("Error"));
-    EXPECT_EQ(alert->lblMessage->text(), QStringLiteral("No Internet Connection."));
+    EXPECT_EQ(alert->lblTitle->stringValue(), QStringLiteral("Error"));
+    EXPECT_EQ(alert->lblMessage->stringValue(), QStringLiteral("No Internet Connection."));
     EXPECT_FALSE(alert->btnOK->isHidden());
     EXPECT_TRUE(alert->btnCancel->isHidden());
     alert->btnOK->click();

@@ -142,7 +142,7 @@ inline std::pair<QString, QString> waitForAlert() {
     if (!waitUntil([] { return alertIsUp(); }, 10000)) {
         return {};
     }
-    return {alert()->lblTitle->text(), alert()->lblMessage->text()};
+    return {alert()->lblTitle->stringValue(), alert()->lblMessage->stringValue()};
 }
 inline void answerAlert(bool ok) {
     if (alertIsUp()) {

@@ -1,7 +1,10 @@
 // The connected screen offscreen, over a TunnelManager whose engine the test drives: the clock text
 // (counted from the appearance, or restored from the SDK's connected time), the stopped clock, the
 // traffic texts when samples come from a worker thread, the did-it-work panel once per connection,
-// the location, the show-my-address page and the disconnect click.
+// the location with a channel's icon fetched afresh, the show-my-address page, the disconnect click
+// and the looks of the containers and of the did-it-work panel.
+#include "ContainerLooks.h"
+#include "RawHttpServer.h"
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
 #include "api/analytics/MixpanelManager.h"
@@ -27,8 +30,10 @@
 #include "vpn/tunnelsdk/TunnelStatus.h"
 
 #include <QAccessible>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QGraphicsDropShadowEffect>
 #include <QMainWindow>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -360,6 +365,74 @@ TEST_F(ConnectedScreenTest, LocationFollowsTheChoice) {
     DefaultsKeys::ipAddressValue.remove();
     screen->updateIPAddress();
     EXPECT_EQ(screen->IPAddressLabel()->text(), QStringLiteral("---.---.---"));
+}
+
+TEST_F(ConnectedScreenTest, AChannelIconIsFetchedAfreshWhileTheKeptOneShows) {
+    RawHttpServer server;
+    QColor served = Qt::red;
+    server.setResponder([&](const RawRequest&) {
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(served);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return RawHttpServer::Answer{"HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                         QByteArray::number(png.size()) + "\r\n\r\n" + png,
+                                     true};
+    });
+    connectSdk(clock.now());
+    appear();
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(QStringLiteral("selected_country_automatic"), false);
+    defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Channel"));
+    defaults.set(QStringLiteral("selected_channel_name"), QStringLiteral("Tube"));
+    defaults.set(QStringLiteral("selected_channel_flag"), server.origin() + QStringLiteral("/tube.png"));
+    auto shown = [&] { return screen->countryIcon()->pixmap().toImage().pixelColor(4, 4); };
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("UPDATE_LOCATION_IP_ADDRESS"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() == QColor(Qt::red); }));
+    EXPECT_EQ(server.requests().size(), 1);
+
+    served = Qt::blue;
+    NotificationCenter::defaultCenter().post(QStringLiteral("UPDATE_LOCATION_IP_ADDRESS"));
+    EXPECT_EQ(shown(), QColor(Qt::red)) << "the kept icon, not the placeholder, while the fresh one comes";
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return shown() == QColor(Qt::blue); }))
+        << "no fresh copy was asked for";
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(screen->countryIconName(), server.origin() + QStringLiteral("/tube.png"));
+}
+
+TEST_F(ConnectedScreenTest, ContainersAnswerButtonsAndPanelHaveTheirLooks) {
+    connectSdk(clock.now());
+    appear();
+    ContainerLooks::expectRoundedToAFifthOfItsHeight(
+        screen->view()->findChild<QWidget*>(QStringLiteral("automaticButtonContainer")), Qt::white);
+    ContainerLooks::expectRoundedToAFifthOfItsHeight(
+        screen->view()->findChild<QWidget*>(QStringLiteral("actionButtonContainer")),
+        QColor::fromRgbF(0.137f, 0.576f, 0.886f));
+
+    // "No": a 1-pixel light grey line around a button rounded to half its height.
+    TRButton* no = screen->didItWorkNoBtn();
+    const QImage drawn = ContainerLooks::drawnOverMagenta(no);
+    const QColor border(201, 201, 201);
+    for (const QPoint& edge : {QPoint(0, no->height() / 2), QPoint(no->width() - 1, no->height() / 2),
+                               QPoint(no->width() / 2, 0), QPoint(no->width() / 2, no->height() - 1)}) {
+        EXPECT_TRUE(ContainerLooks::nearly(drawn.pixelColor(edge), border))
+            << edge.x() << "," << edge.y() << ": " << drawn.pixelColor(edge).name().toStdString();
+    }
+    EXPECT_FALSE(ContainerLooks::nearly(drawn.pixelColor(0, 0), border)) << "the corners are rounded";
+    EXPECT_FALSE(ContainerLooks::nearly(drawn.pixelColor(no->width() / 2, 3), border)) << "only a line";
+
+    // The panel: a faint black shadow of radius 1 falling below it.
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(screen->didWorkView()->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->color(), QColor(0, 0, 0, 51));
+    EXPECT_EQ(shadow->blurRadius(), 1);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 2));
+    host.hide();
+    appear();
+    EXPECT_EQ(screen->didWorkView()->graphicsEffect(), shadow) << "kept across appearances";
 }
 
 TEST_F(ConnectedScreenTest, ALocationReportedBeforeTheAppearanceIsShown) {

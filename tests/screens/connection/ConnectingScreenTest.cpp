@@ -1,6 +1,8 @@
 // The connecting screen offscreen, dialling through a TunnelManager over the simulated engine (which
 // records each dial's properties and credential): the route of each choice with the keys it writes,
-// the failover dial, failed dials with their "Error" sheet and cancel, and the user's cancel.
+// the failover dial, failed dials with their "Error" sheet and cancel, the user's cancel and the
+// rounded containers.
+#include "ContainerLooks.h"
 #include "CredentialStoreWaits.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
@@ -428,6 +430,16 @@ TEST_F(ConnectingScreenTest, ASecondCancelOfTheSameAttemptSendsNoSecondEvent) {
     EXPECT_EQ(simulator->cancels, 1);
     EXPECT_EQ(analytics.cancelled, 1);
     EXPECT_EQ(phases, (std::vector<ConnectionPhase>{ConnectionPhase::Idle, ConnectionPhase::Idle}));
+}
+
+TEST_F(ConnectingScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) {
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+    AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+    appear();
+    for (const char* name : {"actionButtonContainer", "cancelButtonContainer"}) {
+        ContainerLooks::expectRoundedToAFifthOfItsHeight(
+            screen->view()->findChild<QWidget*>(QString::fromLatin1(name)), Qt::white);
+    }
 }
 
 TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen) {

@@ -1,6 +1,8 @@
 // The quick-connect screen offscreen over a small catalogue: the stored choice it shows and writes
 // back (titles, flags and keys), the connect click that hands the choice to the connecting phase
-// once, the sign-in gate, the side-menu shortcut, the sign-out and the default protocol.
+// once, the sign-in gate, the side-menu shortcut, the sign-out, the default protocol and the reload
+// of the location pop-up list, and the rounded containers.
+#include "ContainerLooks.h"
 #include "ServersTestSupport.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/Storyboard.h"
@@ -9,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "screens/connection/ConnectionScenes.h"
 #include "screens/connection/QuickViewController.h"
+#include "screens/servers/CountryCityViewPopupController.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
 #include "store/entities/Cities.h"
@@ -18,6 +21,8 @@
 
 #include <QAccessible>
 #include <QMainWindow>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -256,6 +261,42 @@ TEST_F(QuickScreenTest, AppearanceKeepsTheDefaultProtocolAndTheListsOfTheSelecte
     screen->reloadLists();
     EXPECT_EQ(screen->totalCountries().size(), 5);
     EXPECT_EQ(screen->totalCities().size(), cities);
+}
+
+TEST_F(QuickScreenTest, TheCatalogueReloadRebuildsThePopUpListFromItsFirstRow) {
+    makeScreen();
+    struct CountingCells : QObject, TableViewDelegate {
+        QWidget* cellView(QTableWidget* table) override {
+            ++made;
+            return TableViewDelegate::cellView(table);
+        }
+        int made = 0;
+    } cells;
+    CountryCityViewPopupController* popup = screen->contentVC();
+    popup->setTableDelegateObject(&cells);
+    QWidget* list = popup->view();
+    list->resize(220, 90);
+    list->show();
+    QTableWidget* table = popup->tableviewCountries();
+    ASSERT_EQ(cells.made, 5);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return table->verticalScrollBar()->maximum() > 0; }));
+    table->scrollToBottom();
+    ASSERT_GT(table->verticalScrollBar()->value(), 0);
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("RELOAD_DATA"));
+    EXPECT_EQ(cells.made, 10) << "every row is asked for again";
+    EXPECT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(table->verticalScrollBar()->value(), 0) << "the first row is in view";
+    list->hide();
+}
+
+TEST_F(QuickScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) {
+    makeScreen();
+    appear();
+    for (const char* name : {"automaticButtonContainer", "actionButtonContainer"}) {
+        ContainerLooks::expectRoundedToAFifthOfItsHeight(
+            screen->view()->findChild<QWidget*>(QString::fromLatin1(name)), Qt::white);
+    }
 }
 
 TEST(ConnectionScenesTest, TheTabContainerFindsTheConnectionScreensByName) {

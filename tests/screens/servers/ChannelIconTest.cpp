@@ -1,5 +1,6 @@
 // The channel icon: the address made from catalogue text, and the fetch through the image loader
-// against a loopback peer (an image, a 404, a reply that is not an image, a refused address).
+// against a loopback peer (an image, a 404, a reply that is not an image, a refused address), and
+// the refresh that shows the kept copy while a fresh one crosses the socket.
 #include "RawHttpServer.h"
 #include "TestSupport.h"
 #include "screens/servers/CollectionViewItem.h"
@@ -9,13 +10,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
-QByteArray pngBytes() {
+QByteArray pngBytes(const QColor& colour = Qt::red) {
     QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -96,6 +99,57 @@ TEST(ChannelIcon, FetchesImagesOnceAndRemembersFailures) {
     EXPECT_TRUE(loader.image(other).isNull());
     EXPECT_EQ(loader.state(other), RemoteImageLoader::State::Failed);
     EXPECT_EQ(server.requests().size(), sent);
+}
+
+TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
+    RawHttpServer server;
+    QColor served = Qt::red;
+    bool up = true;
+    server.setResponder([&](const RawRequest&) {
+        return up ? RawHttpServer::Answer{reply(200, "image/png", pngBytes(served)), true}
+                  : RawHttpServer::Answer{reply(500, "text/plain", "down"), true};
+    });
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(cacheFolder.isValid());
+    const QUrl icon = *RemoteImageLoader::iconAddress(server.origin() + "/channel.png");
+    auto colourOf = [](const QPixmap& image) { return image.toImage().pixelColor(0, 0); };
+
+    struct Case {
+        const char* what;
+        bool sameLoader; // the kept copy is in memory; otherwise only on disk (a new run)
+        bool serverUp;
+        QColor shownMeanwhile;
+        QColor shownAfter;
+    };
+    const Case cases[] = {
+        {"in memory, a fresh copy replaces it", true, true, Qt::red, Qt::blue},
+        {"on disk only, a fresh copy replaces it", false, true, Qt::blue, Qt::green},
+        {"on disk only, a failed refresh keeps it", false, false, Qt::green, Qt::green},
+    };
+    auto first = std::make_unique<RemoteImageLoader>(cacheFolder.path());
+    QSignalSpy loaded(first.get(), &RemoteImageLoader::imageLoaded);
+    EXPECT_TRUE(first->image(icon).isNull());
+    ASSERT_TRUE(loaded.wait());
+    QColor next = Qt::blue;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sameLoader) {
+            first = std::make_unique<RemoteImageLoader>(cacheFolder.path());
+        }
+        RemoteImageLoader& loader = *first;
+        QSignalSpy arrived(&loader, &RemoteImageLoader::imageLoaded);
+        QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
+        served = next;
+        up = c.serverUp;
+        server.clear();
+        EXPECT_EQ(colourOf(loader.image(icon, RemoteImageLoader::CachePolicy::RefreshCached)),
+                  c.shownMeanwhile);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return arrived.size() + failed.size() == 1; }));
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(colourOf(loader.image(icon)), c.shownAfter);
+        EXPECT_EQ(server.requests().size(), 1) << "the kept copy answers without a fetch";
+        next = Qt::green;
+    }
 }
 
 TEST(ChannelIcon, TileShowsThePlaceholderUntilTheIconArrives) {

@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/servers/CountryCityViewPopupController.h"
 #include "screens/servers/HostAddressValidation.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -211,6 +212,44 @@ TEST_F(DedicatedIPControllerTest, TheFieldAndButtonAreFoundByNameAndThePopoverRo
     }
     EXPECT_EQ(image, 1);
     EXPECT_EQ(text, 1);
+}
+
+// The screen keeps a location pop-up list of its own and supplies its rows once its view has
+// loaded; a supplier that goes leaves an empty list behind and is never asked again.
+TEST_F(DedicatedIPControllerTest, SuppliesTheRowsOfItsOwnLocationPopUpList) {
+    CountryCityViewPopupController* popup = screen->contentVC();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->parent(), screen.get());
+    EXPECT_EQ(popup->tabledelegateObject(), static_cast<TableViewDelegate*>(screen.get()));
+    popup->view();
+    QTableWidget* rows = popup->tableviewCountries();
+    ASSERT_EQ(rows->rowCount(), 5);
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        QWidget* cell = rows->cellWidget(row, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->objectName(), "PopoverCountryCell");
+        QStringList tags;
+        for (QLabel* part : cell->findChildren<QLabel*>()) {
+            tags.append(part->property("tag").toString());
+        }
+        EXPECT_EQ(tags, (QStringList{"100", "101"})) << row;
+    }
+
+    auto unloaded = std::make_unique<DedicatedIPController>([] { return true; });
+    EXPECT_EQ(unloaded->contentVC()->tabledelegateObject(), nullptr) << "its view has not loaded";
+    CountryCityViewPopupController other;
+    other.view();
+    other.setTableDelegateObject(unloaded.get());
+    EXPECT_EQ(other.tableviewCountries()->rowCount(), 5);
+    unloaded.reset();
+    EXPECT_EQ(other.tabledelegateObject(), nullptr);
+    EXPECT_EQ(other.tableviewCountries()->rowCount(), 0);
+    other.reloadData();
+    EXPECT_EQ(other.tableviewCountries()->rowCount(), 0);
+    other.setTableDelegateObject(screen.get());
+    EXPECT_EQ(other.tableviewCountries()->rowCount(), 5);
+    other.setTableDelegateObject(nullptr);
+    EXPECT_EQ(other.tableviewCountries()->rowCount(), 0);
 }
 
 } // namespace

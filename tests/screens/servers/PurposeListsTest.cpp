@@ -262,12 +262,20 @@ TEST_F(PurposeListsTest, TheSecureDownloadListKeepsAnEmptyLocationPopUpList) {
     popup->view();
     EXPECT_EQ(popup->numberOfRows(), 0);
     EXPECT_EQ(popup->tableviewCountries()->rowCount(), 0);
-    popup->setTableDelegateObject(std::make_shared<TableViewDelegate>());
+    struct DefaultCells : QObject, TableViewDelegate {};
+    DefaultCells supplier;
+    popup->setTableDelegateObject(&supplier);
     ASSERT_EQ(popup->tableviewCountries()->rowCount(), 5);
     for (int row = 0; row < 5; ++row) {
         EXPECT_EQ(popup->tableviewCountries()->rowHeight(row), 40);
-        ASSERT_TRUE(popup->tableviewCountries()->cellWidget(row, 0));
-        EXPECT_EQ(popup->tableviewCountries()->cellWidget(row, 0)->objectName(), "PopoverCountryCell");
+        QWidget* cell = popup->tableviewCountries()->cellWidget(row, 0);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->objectName(), "PopoverCountryCell");
+        QStringList tags;
+        for (QLabel* part : cell->findChildren<QLabel*>()) {
+            tags.append(part->property("tag").toString());
+        }
+        EXPECT_EQ(tags, (QStringList{"100", "101"}));
     }
     popup->tableviewCountries()->selectRow(2);
     EXPECT_TRUE(phases.isEmpty());
