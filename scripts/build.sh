@@ -8,6 +8,13 @@ build="${TARVO_BUILD_DIR:-$root/build}"
 # their key, so that another clone of the same sources reuses them.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Precompiled headers: the cache cannot see macros or time stamps behind them (we use neither), and
+# the precompiled file is made moments before the files that include it.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+# Qt's test library gives every program that links it its source and build folders as definitions,
+# read only by QFINDTESTDATA, which no test uses; left in the key they would tie test objects to one
+# clone.
+export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*}"
 if [ ! -f "$build/build.ninja" ] || [ $# -gt 0 ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 fi
