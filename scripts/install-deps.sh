@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain: g++ for the everyday build; clang with its sanitizer and fuzzer runtimes and llvm's
     # symbolizer for the sanitized build and the fuzz targets (test.sh under CI); clang-format for
-    # the format check
-    g++ cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev llvm
+    # the format check; lld, which links the many test programs much faster than the default linker
+    g++ cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev llvm lld
     # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
