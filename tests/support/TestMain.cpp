@@ -25,7 +25,8 @@ namespace {
 // names no folder of the checkout. The build folder is the nearest folder above the program that holds
 // the build's cache file, wherever the program is started from.
 bool enterBuildFolder() {
-    QDir folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
+    QDir folder =
+        QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(QLatin1Char('/'), 0, -2);
     do {
         if (folder.exists(QStringLiteral("CMakeCache.txt"))) {
             return QDir::setCurrent(folder.path());
