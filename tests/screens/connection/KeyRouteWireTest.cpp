@@ -291,7 +291,7 @@ TEST_F(KeyRouteWireTest, AReplyThatArrivesAfterTheScreenIsGoneIsDropped) {
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_TRUE(simulator->dials.empty());
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(CredentialStore::read(QStringLiteral("App_Psk")).has_value());
+    EXPECT_FALSE(TestSupport::readSecret(QStringLiteral("App_Psk")).has_value());
 }
 
 } // namespace
