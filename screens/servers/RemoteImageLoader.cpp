@@ -81,13 +81,18 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
         const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (announced > m_sizeCap) {
-            abandon(reply, address, announced);
+            abandon(reply, address, tooLarge(announced));
         }
+    });
+    // An error reply ends here: with a disk cache, Qt does not always finish a refused request.
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, address] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        abandon(reply, address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply, address, body] {
         body->append(reply->readAll());
         if (body->size() > m_sizeCap) {
-            abandon(reply, address, body->size());
+            abandon(reply, address, tooLarge(body->size()));
         }
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, address, body] {
@@ -126,13 +131,16 @@ QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
     return copy;
 }
 
-void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes) {
+QString RemoteImageLoader::tooLarge(qint64 bytes) const {
+    return QStringLiteral("the body of %1 bytes or more is larger than %2 bytes").arg(bytes).arg(m_sizeCap);
+}
+
+void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, const QString& why) {
     disconnect(reply, nullptr, this, nullptr);
     reply->abort();
     reply->deleteLater();
     m_loading.remove(address);
-    fail(address,
-         QStringLiteral("the body of %1 bytes or more is larger than %2 bytes").arg(bytes).arg(m_sizeCap));
+    fail(address, why);
 }
 
 void RemoteImageLoader::fail(const QUrl& address, const QString& why) {

@@ -59,8 +59,10 @@ signals:
 
 private:
     void fail(const QUrl& address, const QString& why);
-    // Ends a download whose body is too large; the reply's finished signal is not waited for.
-    void abandon(QNetworkReply* reply, const QUrl& address, qint64 bytes);
+    // Ends a download that cannot give an image (a body too large, an error reply); the reply's
+    // finished signal is not waited for.
+    void abandon(QNetworkReply* reply, const QUrl& address, const QString& why);
+    QString tooLarge(qint64 bytes) const;
     // The copy of the disk cache, kept in memory from then on; a null pixmap when there is none.
     QPixmap diskCopy(const QUrl& address);
 
