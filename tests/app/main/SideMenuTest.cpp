@@ -314,27 +314,33 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
         std::function<void()> before;
         int row;
         int tabByClick;
+        QList<int> handledByClick;
     };
     const Case cases[] = {
-        {"another row", [] {}, 3, 3},
+        {"another row", [] {}, 3, 3, {3}},
         {"the selected row again",
          [&] {
              clickRow(content, 3);
              content->tabController()->selectTab(5);
          },
-         3, 5},
+         3,
+         5,
+         {3}},
         {"while connecting",
          [&] {
              clickRow(content, 2);
              switchMainScreen(ConnectionPhase::Connecting);
          },
-         4, TarvoTabViewController::connectingTab},
+         4,
+         TarvoTabViewController::connectingTab,
+         {}},
     };
     struct Outcome {
         int tab;
         int lastSelected;
         int selectedRow;
         bool barShown;
+        QList<int> handled; // the rows the selection handling ran for
         bool operator==(const Outcome&) const = default;
     };
     const QString ways[] = {QStringLiteral("click"), AccessibleActions::press(), AccessibleActions::toggle()};
@@ -343,6 +349,10 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
         for (const QString& way : ways) {
             SetUp();
             c.before();
+            QList<int> handled;
+            const QMetaObject::Connection watch =
+                QObject::connect(content->tableView(), &SideMenuTable::selectionDidChange,
+                                 [&handled](int row) { handled.append(row); });
             if (way == QStringLiteral("click")) {
                 clickRow(content, c.row);
             } else {
@@ -352,10 +362,12 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
                 EXPECT_TRUE(AccessibleActions::perform(row, way)) << c.name << " " << way.toStdString();
             }
             outcomes.append({tab(), content->lastSelectedMenuItemIndex(), content->tableView()->selectedRow(),
-                             !cell(c.row)->isSelectionBarHidden()});
+                             !cell(c.row)->isSelectionBarHidden(), handled});
+            QObject::disconnect(watch);
             switchMainScreen(ConnectionPhase::Idle);
         }
         EXPECT_EQ(outcomes.value(0).tab, c.tabByClick) << c.name;
+        EXPECT_EQ(outcomes.value(0).handled, c.handledByClick) << c.name;
         EXPECT_EQ(outcomes.value(1), outcomes.value(0)) << c.name << ": press";
         EXPECT_EQ(outcomes.value(2), outcomes.value(0)) << c.name << ": toggle";
     }
