@@ -2,10 +2,13 @@
 
 #include "BRCountDownView.h"
 #include "ButtonAccessible.h"
+#include "ItemListAccessible.h"
 #include "MacToggle.h"
+#include "RowChooser.h"
 #include "TRCConnectButtonView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPushButton>
@@ -94,6 +97,13 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     // while its base class is still being built, and the first answer is kept for its life.
     if (auto* button = qobject_cast<QAbstractButton*>(object); button && !opensMenu(object)) {
         return new ButtonAccessible(button);
+    }
+    // A list whose rows are chosen through the view, as a click chooses them. (A view asked about
+    // while its own class is still being built gets the toolkit's interface, as any custom one.)
+    if (auto* view = qobject_cast<QAbstractItemView*>(object)) {
+        if (auto* chooser = dynamic_cast<RowChooser*>(view)) {
+            return new ItemListAccessible(view, chooser);
+        }
     }
     if (className == QLatin1String("MacToggle")) {
         return new MacToggleAccessible(static_cast<MacToggle*>(object));

@@ -2,7 +2,8 @@
 
 // The accessible interfaces of the toolkit's custom-painted controls (role, name, state and a
 // press or toggle action), so that screen readers and scripted UI tests find and operate them like
-// stock widgets, and of every button, whose actions click it (ButtonAccessible). Each such control
+// stock widgets, of every button, whose actions click it (ButtonAccessible), and of the lists whose
+// rows are chosen as a click chooses them (ItemListAccessible over a RowChooser). Each such control
 // installs them when it is made, as do the screens and the program at start, before a button's
 // interface is first asked for; installing twice does nothing.
 namespace UiAccessibility {

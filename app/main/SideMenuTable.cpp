@@ -1,12 +1,15 @@
 #include "SideMenuTable.h"
 
 #include "MenuCell.h"
+#include "ui/UiAccessibility.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 SideMenuTable::SideMenuTable(QWidget* parent)
     : QTableWidget(parent) {
+    UiAccessibility::install();
     setObjectName(QStringLiteral("sideMenu"));
     setAccessibleName(QStringLiteral("Side menu"));
     setColumnCount(1);
@@ -71,7 +74,7 @@ void SideMenuTable::selectRowIndex(int row) {
 QItemSelectionModel::SelectionFlags SideMenuTable::selectionCommand(const QModelIndex& index,
                                                                     const QEvent* event) const {
     // A user event (click, key) asks the gate; selections made from code pass no event.
-    if (event && index.isValid() && m_shouldSelectRow && !m_shouldSelectRow(index.row())) {
+    if (event && index.isValid() && !userMaySelect(index.row())) {
         return QItemSelectionModel::NoUpdate;
     }
     return QTableWidget::selectionCommand(index, event);
@@ -82,7 +85,42 @@ void SideMenuTable::mousePressEvent(QMouseEvent* event) {
     const QModelIndex pressed = indexAt(event->position().toPoint());
     QTableWidget::mousePressEvent(event);
     if (pressed.isValid() && event->button() == Qt::LeftButton && pressed.row() == before &&
-        selectedRow() == before && (!m_shouldSelectRow || m_shouldSelectRow(before))) {
+        selectedRow() == before && userMaySelect(before)) {
         emit selectionDidChange(before);
     }
+}
+
+namespace {
+
+void reportRow(QWidget* table, QAccessible::Event event, const QModelIndex& index) {
+    if (QAccessible::isActive() && index.isValid()) {
+        QAccessibleEvent report(table, event);
+        report.setChild(index.row());
+        QAccessible::updateAccessibility(&report);
+    }
+}
+
+} // namespace
+
+void SideMenuTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    reportRow(this, QAccessible::Focus, current);
+    // Past QTableView's own, which reports the cell by its number among headers and cells.
+    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+}
+
+void SideMenuTable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    reportRow(this, QAccessible::SelectionAdd, selected.indexes().value(0));
+    reportRow(this, QAccessible::SelectionRemove, deselected.indexes().value(0));
+    QAbstractItemView::selectionChanged(selected, deselected); // NOLINT(bugprone-parent-virtual-call)
+}
+
+void SideMenuTable::chooseRow(int row) {
+    if (row < 0 || row >= rowCount() || !userMaySelect(row)) {
+        return;
+    }
+    if (row == selectedRow()) {
+        emit selectionDidChange(row);
+        return;
+    }
+    selectRowIndex(row);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/RowChooser.h"
+
 #include <QTableWidget>
 #include <functional>
 
@@ -7,8 +9,9 @@ class MenuCell;
 
 // The side menu's table: one column of MenuCell rows, single selection. The user's clicks and
 // keys select a row only when the gate allows it; selecting from code always works. A click on
-// the row that is already selected reports that row again, so that its handling runs anew.
-class SideMenuTable : public QTableWidget {
+// the row that is already selected reports that row again, so that its handling runs anew. A row's
+// accessible actions choose it by the same rules (chooseRow).
+class SideMenuTable : public QTableWidget, public RowChooser {
     Q_OBJECT
 public:
     explicit SideMenuTable(QWidget* parent = nullptr);
@@ -24,6 +27,9 @@ public:
     int selectedRow() const;
     // Selects the row (and no other), from code.
     void selectRowIndex(int row);
+    // The user chose the row (a row's accessible action): what a click on it does. Nothing when the
+    // gate refuses it; the selected row is reported again; another row is selected.
+    void chooseRow(int row) override;
 
 signals:
     // The selected row changed (-1: none), or the user clicked the selected row again.
@@ -33,7 +39,13 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The table's own reports to assistive technology number the cells as if the hidden headers
+    // were rows and columns; the menu's interface has the rows only, so it reports row numbers.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    bool userMaySelect(int row) const { return !m_shouldSelectRow || m_shouldSelectRow(row); }
+
     std::function<bool(int)> m_shouldSelectRow;
 };

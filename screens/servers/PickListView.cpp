@@ -1,13 +1,25 @@
 #include "PickListView.h"
 
+#include "ui/UiAccessibility.h"
+
 #include <QItemSelectionModel>
 
 PickListView::PickListView(AfterPick afterPick, QWidget* parent)
     : QListView(parent)
-    , m_afterPick(afterPick) {}
+    , m_afterPick(afterPick) {
+    UiAccessibility::install();
+}
 
 void PickListView::watchSelection() {
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PickListView::pickSelectedRow);
+}
+
+void PickListView::chooseRow(int row) {
+    const QModelIndex index = model() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsSelectable) || !selectionModel()) {
+        return;
+    }
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void PickListView::pickSelectedRow() {

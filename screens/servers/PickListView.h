@@ -1,12 +1,15 @@
 #pragma once
 
+#include "ui/RowChooser.h"
+
 #include <QListView>
 
 // A list view whose selection is a pick: a change of the selection to a row reports picked(row).
 // A table keeps its selection after a pick, so choosing the row that is already selected starts
 // nothing (a reload of its rows lets the selection go, as a new list has none). A grid of tiles
-// lets go of a selected item at once instead, so the same tile can be chosen again.
-class PickListView : public QListView {
+// lets go of a selected item at once instead, so the same tile can be chosen again. A row's
+// accessible actions choose it as a click does (chooseRow); a star drawn in a row has its own.
+class PickListView : public QListView, public RowChooser {
     Q_OBJECT
 public:
     enum class AfterPick { KeepSelection, ClearSelection };
@@ -15,6 +18,9 @@ public:
 
     // Call once the model is set (the selection model comes with it).
     void watchSelection();
+
+    // The user chose the row (a row's accessible action): selects it, as a click on it does.
+    void chooseRow(int row) override;
 
 signals:
     void picked(int row);

@@ -16,15 +16,25 @@ inline QString press() {
     return QAccessibleActionInterface::pressAction();
 }
 
-// Performs the named action on the control; false (nothing done) when the control does not offer it.
-inline bool perform(QWidget* control, const QString& action) {
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+// Performs the named action on an interface; false (nothing done) when it does not offer it.
+inline bool perform(QAccessibleInterface* accessible, const QString& action) {
     QAccessibleActionInterface* actions = accessible ? accessible->actionInterface() : nullptr;
     if (!actions || !actions->actionNames().contains(action)) {
         return false;
     }
     actions->doAction(action);
     return true;
+}
+
+// Performs the named action on the control; false (nothing done) when the control does not offer it.
+inline bool perform(QWidget* control, const QString& action) {
+    return perform(QAccessible::queryAccessibleInterface(control), action);
+}
+
+// A child of the control as assistive technology walks to it (a list's row); null when none.
+inline QAccessibleInterface* child(QWidget* control, int index) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->child(index) : nullptr;
 }
 
 // The control's check mark as assistive technology reads it.

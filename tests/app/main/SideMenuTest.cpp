@@ -2,6 +2,7 @@
 // of each connection phase (locked while connecting, restricted while connected, back to the row
 // of origin when idle), the hover widening, the selection handling, the sign-in request and a
 // malformed menu file.
+#include "AccessibleActions.h"
 #include "MainContentTestSupport.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
@@ -302,6 +303,95 @@ TEST_F(SideMenuTest, EveryRowAndTheVersionBarCanBeFoundByName) {
     EXPECT_EQ(content->versionLabel()->text(), "Version: " + version);
     EXPECT_EQ(content->versionLabel()->accessibleName(), content->versionLabel()->text());
     EXPECT_TRUE(content->versionBarView()->isVisible());
+}
+
+// A row chosen over assistive technology (its press or toggle action) does what a click on it
+// does: the same screen, the same remembered row, nothing while the menu is locked, and the
+// selected row chosen again is restyled, not let go.
+TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+        int row;
+        int tabByClick;
+        QList<int> handledByClick;
+    };
+    const Case cases[] = {
+        {"another row", [] {}, 3, 3, {3}},
+        {"the selected row again",
+         [&] {
+             clickRow(content, 3);
+             content->tabController()->selectTab(5);
+         },
+         3,
+         5,
+         {3}},
+        {"while connecting",
+         [&] {
+             clickRow(content, 2);
+             switchMainScreen(ConnectionPhase::Connecting);
+         },
+         4,
+         TarvoTabViewController::connectingTab,
+         {}},
+    };
+    struct Outcome {
+        int tab;
+        int lastSelected;
+        int selectedRow;
+        bool barShown;
+        QList<int> handled; // the rows the selection handling ran for
+        bool operator==(const Outcome&) const = default;
+    };
+    const QString ways[] = {QStringLiteral("click"), AccessibleActions::press(), AccessibleActions::toggle()};
+    for (const Case& c : cases) {
+        QList<Outcome> outcomes;
+        for (const QString& way : ways) {
+            SetUp();
+            c.before();
+            QList<int> handled;
+            const QMetaObject::Connection watch =
+                QObject::connect(content->tableView(), &SideMenuTable::selectionDidChange,
+                                 [&handled](int row) { handled.append(row); });
+            if (way == QStringLiteral("click")) {
+                clickRow(content, c.row);
+            } else {
+                QAccessibleInterface* row = AccessibleActions::child(content->tableView(), c.row);
+                ASSERT_TRUE(row) << c.name;
+                EXPECT_EQ(row->text(QAccessible::Name), titles().value(c.row)) << c.name;
+                EXPECT_TRUE(AccessibleActions::perform(row, way)) << c.name << " " << way.toStdString();
+            }
+            outcomes.append({tab(), content->lastSelectedMenuItemIndex(), content->tableView()->selectedRow(),
+                             !cell(c.row)->isSelectionBarHidden(), handled});
+            QObject::disconnect(watch);
+            switchMainScreen(ConnectionPhase::Idle);
+        }
+        EXPECT_EQ(outcomes.value(0).tab, c.tabByClick) << c.name;
+        EXPECT_EQ(outcomes.value(0).handled, c.handledByClick) << c.name;
+        EXPECT_EQ(outcomes.value(1), outcomes.value(0)) << c.name << ": press";
+        EXPECT_EQ(outcomes.value(2), outcomes.value(0)) << c.name << ": toggle";
+    }
+}
+
+TEST_F(SideMenuTest, AssistiveTechnologySeesTheRowsAndNothingElse) {
+    SideMenuTable* table = content->tableView();
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(table);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->role(), QAccessible::List);
+    ASSERT_EQ(menu->childCount(), table->rowCount());
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QAccessibleInterface* item = menu->child(row);
+        ASSERT_TRUE(item) << row;
+        EXPECT_EQ(item->role(), QAccessible::ListItem) << row;
+        EXPECT_EQ(item->text(QAccessible::Name), titles().at(row)) << row;
+        EXPECT_EQ(menu->indexOfChild(item), row) << row;
+        EXPECT_EQ(item->parent(), menu) << row;
+        EXPECT_EQ(item->state().selected, row == table->selectedRow()) << row;
+    }
+    // The row under a point is the row there.
+    const QPoint middleOfRow2 =
+        table->viewport()->mapToGlobal(table->visualRect(table->model()->index(2, 0)).center());
+    EXPECT_EQ(menu->childAt(middleOfRow2.x(), middleOfRow2.y()), menu->child(2));
 }
 
 TEST_F(SideMenuTest, EachRowShowsItsOwnTabWhetherOrNotTheReferRowIsShown) {

@@ -1,5 +1,6 @@
 // The location screen over the small catalogue fixture: its rows and their order, the keys of each
 // kind of pick, favourites, search, the signed-out pick, and how it reaches assistive technology.
+#include "AccessibleActions.h"
 #include "ServersTestSupport.h"
 #include "app/Storyboard.h"
 #include "screens/servers/CountryTableModel.h"
@@ -328,6 +329,82 @@ TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
     screen->tableView()->model()->setData(screen->tableView()->model()->index(3, 0), Qt::Checked,
                                           Qt::CheckStateRole);
     EXPECT_EQ(stored("favoriteLocationCountryIDsArray"), QVariant(QVariantList{qint64(1)}));
+}
+
+// A row's star pressed over assistive technology (the star's toggle or press action) does what a
+// click on the star does: the favourite key, the star's state and the count, and no pick. The
+// row's own actions pick the row, as a click on it does.
+TEST_F(LocationListTest, AccessibleActionsOfARowAndItsStarDoWhatAClickDoes) {
+    enum class Target { Star, Row };
+    struct Case {
+        const char* name;
+        bool cities;
+        int row;
+        Target target;
+    };
+    const Case cases[] = {
+        {"country star", false, 3, Target::Star}, // Germany
+        {"city star", true, 1, Target::Star},     // Berlin - Germany
+        {"country row", false, 3, Target::Row},
+        {"city row", true, 1, Target::Row},
+    };
+    struct Outcome {
+        QVariant countryFavourites;
+        QVariant cityFavourites;
+        bool starChecked;
+        QString favouriteCount;
+        qsizetype picks;
+        QVariant pickedCountry;
+        QVariant pickedCity;
+    };
+    const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
+    for (const Case& c : cases) {
+        QList<Outcome> outcomes;
+        for (const QString& way : ways) {
+            TearDown();
+            SetUp();
+            phases.clear();
+            signIn();
+            if (c.cities) {
+                screen->citiesButton()->click();
+            }
+            QAccessibleInterface* row = AccessibleActions::child(screen->tableView(), c.row);
+            ASSERT_TRUE(row) << c.name;
+            ASSERT_EQ(row->childCount(), 1) << c.name;
+            QAccessibleInterface* star = row->child(0);
+            ASSERT_TRUE(star) << c.name;
+            EXPECT_EQ(star->role(), QAccessible::CheckBox) << c.name;
+            EXPECT_EQ(star->text(QAccessible::Name), QStringLiteral("Favourite")) << c.name;
+            EXPECT_EQ(star->parent(), row) << c.name;
+            if (way == QStringLiteral("click")) {
+                c.target == Target::Star ? clickStar(c.row) : clickRow(c.row);
+            } else {
+                EXPECT_TRUE(AccessibleActions::perform(c.target == Target::Star ? star : row, way))
+                    << c.name << " " << way.toStdString();
+            }
+            QAccessibleInterface* starNow = AccessibleActions::child(screen->tableView(), c.row)->child(0);
+            outcomes.append({stored("favoriteLocationCountryIDsArray"),
+                             stored("favoriteLocationCityIDsArray"), starNow && starNow->state().checked,
+                             screen->selectFavouriteButton()->text(), phases.size(),
+                             stored("selected_country_id"), stored("selected_city_id")});
+        }
+        const Outcome& click = outcomes.value(0);
+        if (c.target == Target::Star) {
+            EXPECT_TRUE(click.starChecked) << c.name;
+            EXPECT_EQ(click.picks, 0) << c.name;
+        } else {
+            EXPECT_FALSE(click.starChecked) << c.name;
+            EXPECT_EQ(click.picks, 1) << c.name;
+        }
+        const auto describe = [](const Outcome& o) {
+            QString text;
+            QDebug(&text) << o.countryFavourites << o.cityFavourites << o.starChecked << o.favouriteCount
+                          << o.picks << o.pickedCountry << o.pickedCity;
+            return text.toStdString();
+        };
+        EXPECT_EQ(describe(outcomes.value(1)), describe(click)) << c.name << ": toggle";
+        EXPECT_EQ(describe(outcomes.value(2)), describe(click)) << c.name << ": press";
+    }
 }
 
 TEST(LocationScene, TheScreenContainerFindsTheLocationScene) {

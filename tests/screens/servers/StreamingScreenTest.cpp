@@ -1,5 +1,6 @@
 // The streaming screen over the catalogue fixture: tiles and their order, the request tile,
 // favourites and search on the grid, the channel and country picks, and the request tile's sheet.
+#include "AccessibleActions.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CountryTableView.h"
@@ -229,6 +230,64 @@ TEST_F(StreamingScreenTest, TilesReachAssistiveTechnology) {
         }
     }
     EXPECT_EQ(names, allTiles);
+}
+
+// A tile's star pressed over assistive technology does what a click on the star does (the
+// favourite key, the star's state, no pick); the tile's own actions pick the channel as a click
+// on the tile does.
+TEST_F(StreamingScreenTest, AccessibleActionsOfATileAndItsStarDoWhatAClickDoes) {
+    struct Case {
+        const char* name;
+        bool star;
+    };
+    const Case cases[] = {{"star", true}, {"tile", false}};
+    struct Outcome {
+        QVariant favourites;
+        bool starChecked;
+        QString favouriteCount;
+        qsizetype picks;
+        QVariant pickedChannel;
+    };
+    const int tile = 1; // saffron kids
+    const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
+    for (const Case& c : cases) {
+        QList<Outcome> outcomes;
+        for (const QString& way : ways) {
+            TearDown();
+            SetUp();
+            phases.clear();
+            signIn();
+            open();
+            QAccessibleInterface* item = AccessibleActions::child(screen->collectionView(), tile);
+            ASSERT_TRUE(item) << c.name;
+            QAccessibleInterface* star = item->child(0);
+            ASSERT_TRUE(star) << c.name;
+            if (way == QStringLiteral("click")) {
+                c.star ? clickTileStar(tile) : clickTile(tile);
+            } else {
+                EXPECT_TRUE(AccessibleActions::perform(c.star ? star : item, way))
+                    << c.name << " " << way.toStdString();
+            }
+            QAccessibleInterface* starNow =
+                AccessibleActions::child(screen->collectionView(), tile)->child(0);
+            outcomes.append({stored("favoriteStreamingChannelIDsArray"), starNow && starNow->state().checked,
+                             screen->selectFavouriteButton()->text(), phases.size(),
+                             stored("selected_channel_id")});
+        }
+        EXPECT_EQ(outcomes.value(0).starChecked, c.star) << c.name;
+        EXPECT_EQ(outcomes.value(0).picks, c.star ? 0 : 1) << c.name;
+        const auto describe = [](const Outcome& o) {
+            QString text;
+            QDebug(&text) << o.favourites << o.starChecked << o.favouriteCount << o.picks << o.pickedChannel;
+            return text.toStdString();
+        };
+        EXPECT_EQ(describe(outcomes.value(1)), describe(outcomes.value(0))) << c.name << ": toggle";
+        EXPECT_EQ(describe(outcomes.value(2)), describe(outcomes.value(0))) << c.name << ": press";
+    }
+    // The request tile has no star.
+    QAccessibleInterface* request = AccessibleActions::child(screen->collectionView(), 3);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->childCount(), 0);
 }
 
 } // namespace

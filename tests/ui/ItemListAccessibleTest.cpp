@@ -1,0 +1,86 @@
+// The rows of a list as assistive technology sees them: each row's interface describes the row at
+// its position even after the rows changed, a row's actions reach the view's chooser, and the
+// check box of a checkable row sets its check state.
+#include "AccessibleActions.h"
+#include "ui/RowChooser.h"
+#include "ui/UiAccessibility.h"
+
+#include <QListView>
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChoosingList : public QListView, public RowChooser {
+public:
+    void chooseRow(int row) override { chosen.append(row); }
+    QList<int> chosen;
+};
+
+class ItemListAccessibleTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UiAccessibility::install();
+        for (const char* name : {"Algeria", "Germany", "Greece"}) {
+            auto* item = new QStandardItem(QString::fromLatin1(name));
+            item->setCheckable(std::string_view(name) != "Greece");
+            model.appendRow(item);
+        }
+        list.setModel(&model);
+        list.resize(200, 200);
+        list.show();
+    }
+
+    QStringList names() {
+        QStringList seen;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+        for (int i = 0; i < accessible->childCount(); ++i) {
+            QAccessibleInterface* row = accessible->child(i);
+            EXPECT_EQ(accessible->indexOfChild(row), i);
+            seen.append(row->text(QAccessible::Name));
+        }
+        return seen;
+    }
+
+    QStandardItemModel model;
+    ChoosingList list;
+};
+
+TEST_F(ItemListAccessibleTest, RowsFollowTheModelAndTheirActionsReachTheChooser) {
+    EXPECT_EQ(names(), (QStringList{"Algeria", "Germany", "Greece"}));
+    // A row asked for before a change describes the row now at its place afterwards.
+    model.removeRow(0);
+    EXPECT_EQ(names(), (QStringList{"Germany", "Greece"}));
+    model.insertRow(0, new QStandardItem(QStringLiteral("Niger")));
+    EXPECT_EQ(names(), (QStringList{"Niger", "Germany", "Greece"}));
+
+    for (const QString& action : {AccessibleActions::press(), AccessibleActions::toggle()}) {
+        EXPECT_TRUE(AccessibleActions::perform(AccessibleActions::child(&list, 2), action));
+    }
+    EXPECT_EQ(list.chosen, (QList<int>{2, 2}));
+    EXPECT_TRUE(model.item(2)->checkState() == Qt::Unchecked) << "the row's actions leave its check alone";
+}
+
+TEST_F(ItemListAccessibleTest, OnlyACheckableRowHasACheckBoxAndItSetsTheCheckState) {
+    struct Case {
+        int row;
+        bool checkBox;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+        QAccessibleInterface* row = AccessibleActions::child(&list, c.row);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->childCount(), c.checkBox ? 1 : 0) << c.row;
+        EXPECT_EQ(row->state().checkable, c.checkBox) << c.row;
+    }
+    QAccessibleInterface* box = AccessibleActions::child(&list, 1)->child(0);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(AccessibleActions::perform(box, AccessibleActions::toggle()));
+    EXPECT_EQ(model.item(1)->checkState(), Qt::Checked);
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_TRUE(AccessibleActions::perform(box, AccessibleActions::press()));
+    EXPECT_EQ(model.item(1)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(list.chosen.isEmpty()) << "the check box picks nothing";
+}
+
+} // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+// An item view whose rows assistive technology operates through ItemListAccessible: the row's
+// press and toggle actions call chooseRow, which must take the path a pointer click on the row
+// takes (the same rules, the same handlers). A view implements it beside its QObject base.
+class RowChooser {
+public:
+    virtual ~RowChooser() = default;
+
+    // The user chose the row, as a click on it does.
+    virtual void chooseRow(int row) = 0;
+
+protected:
+    RowChooser() = default;
+    RowChooser(const RowChooser&) = default;
+    RowChooser& operator=(const RowChooser&) = default;
+};
