@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,7 +89,9 @@ TEST_F(MacToggleTest, AClickGivesOneAnimationAndOneReport) {
 // the one report at the end of the animation tells the last state. (The animation's time is set by
 // the test; nothing waits for it.)
 TEST_F(MacToggleTest, DuringTheAnimationOnlyTouchesAreIgnored) {
-    QPointingDevice* touchScreen = QTest::createTouchDevice();
+    // The test owns the device it makes.
+    const std::unique_ptr<QPointingDevice> touchScreenDevice(QTest::createTouchDevice());
+    QPointingDevice* touchScreen = touchScreenDevice.get();
     const auto click = [this] { QTest::mouseClick(&toggle, Qt::LeftButton, {}, QPoint(10, 11)); };
     const auto space = [this] { QTest::keyClick(&toggle, Qt::Key_Space); };
     const auto touch = [this, touchScreen] {

@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -357,7 +358,16 @@ struct Outcome {
     bool autostartEntry = false;
     QList<bool> loginItemCalls;
 
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const Outcome& other) const {
+        // Compared element by element: QList's own comparison hands memcmp a null pointer for two
+        // empty lists, which the undefined-behaviour sanitizer reports.
+        const auto same = [](const QList<bool>& a, const QList<bool>& b) {
+            return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin());
+        };
+        return defaults == other.defaults && same(checkMarks, other.checkMarks) && tab == other.tab &&
+               protocolListEnabled == other.protocolListEnabled && autostartEntry == other.autostartEntry &&
+               same(loginItemCalls, other.loginItemCalls);
+    }
 };
 
 void PrintTo(const Outcome& o, std::ostream* out) {
