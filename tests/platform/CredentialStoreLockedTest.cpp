@@ -14,19 +14,7 @@ namespace {
 
 using TestSupport::waitUntil;
 
-// The files under HOME whose bytes hold the text.
-QStringList filesHolding(const QString& text) {
-    QStringList found;
-    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) {
-            found.append(file.fileName());
-        }
-    }
-    return found;
-}
+using TestSupport::filesHolding;
 
 TEST(CredentialStoreLocked, APromptLeftOpenCostsTheSavingNotTheSession) {
     TestSupport::LockedKeyring keyring;

@@ -17,6 +17,9 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QStringList>
 #include <memory>
 
@@ -89,5 +92,20 @@ private:
     SilentPrompter m_prompter;
     std::unique_ptr<QDBusConnection> m_connection;
 };
+
+// The files under HOME whose bytes hold the text: a secret the keyring refused is kept in memory
+// only, never written.
+inline QStringList filesHolding(const QString& text) {
+    QStringList found;
+    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) {
+            found.append(file.fileName());
+        }
+    }
+    return found;
+}
 
 } // namespace TestSupport

@@ -36,19 +36,7 @@ public:
     std::vector<TunnelCredential> credentials;
 };
 
-// The files under HOME whose bytes hold the text.
-QStringList filesHolding(const QString& text) {
-    QStringList found;
-    QDirIterator files(QDir::homePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text.toUtf8())) {
-            found.append(file.fileName());
-        }
-    }
-    return found;
-}
+using TestSupport::filesHolding;
 
 TEST(LockedKeyringSignIn, ThePromptCostsTheSavingAndSmartConnectStillConnects) {
     TestSupport::LockedKeyring keyring;
