@@ -31,14 +31,6 @@ function(_tarvo_pch_carrier kind)
     add_library(tarvo_pch_${kind} OBJECT "${source}")
     target_precompile_headers(tarvo_pch_${kind} PRIVATE ${ARGN})
     tarvo_warnings(tarvo_pch_${kind})
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        # clang's set names the build folder; a checksum of its inputs stands for it in the cache.
-        set(launcher "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/pch-checksum.sh" "${CMAKE_SOURCE_DIR}")
-        if(CMAKE_CXX_COMPILER_LAUNCHER)
-            list(APPEND launcher ${CMAKE_CXX_COMPILER_LAUNCHER})
-        endif()
-        set_target_properties(tarvo_pch_${kind} PROPERTIES CXX_COMPILER_LAUNCHER "${launcher}")
-    endif()
 endfunction()
 
 if(TARVO_PRECOMPILED_HEADERS)
@@ -46,8 +38,8 @@ if(TARVO_PRECOMPILED_HEADERS)
     # every file is compiled with it to keep one precompiled set valid for all.
     add_compile_options(-pthread)
     if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        # Without a time stamp inside, a precompiled set made in one clone is the same file in
-        # another, and the compiler cache can serve the files that use it.
+        # Without the headers' time stamps inside, a precompiled set that the compiler cache serves
+        # from another clone is still accepted.
         add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
     endif()
     _tarvo_pch_carrier(core ${_tarvo_pch_core})

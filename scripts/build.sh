@@ -11,8 +11,8 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 # Precompiled headers: the cache cannot see macros or time stamps behind them (we use neither), and
 # the precompiled file is made moments before the files that include it.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-# clang's precompiled sets name the build folder; beside each, a checksum of what it was made from
-# (cmake/pch-checksum.sh) is what the cache keys on.
+# Beside each precompiled header set, a checksum of what it was made from (cmake/compile-launcher.sh)
+# is what the cache hashes in place of the set.
 export CCACHE_PCH_EXTSUM=1
 # Qt's test library gives every program that links it its source and build folders as definitions,
 # read only by QFINDTESTDATA, which no test uses; left in the key they would tie test objects to one
