@@ -41,7 +41,7 @@ public:
                                arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
-        if (!m_process.waitForStarted(5000)) {
+        if (!m_process.waitForStarted(TestSupport::patienceMilliseconds)) {
             return false;
         }
         static const QRegularExpression ready(QStringLiteral("listening primary=(\\d+) secondary=(\\d+)"));

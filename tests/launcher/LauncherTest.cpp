@@ -46,7 +46,7 @@ protected:
         daemon.setArguments(
             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         daemon.start();
-        ASSERT_TRUE(daemon.waitForStarted(5000));
+        ASSERT_TRUE(daemon.waitForStarted(TestSupport::patienceMilliseconds));
         QByteArray output;
         ASSERT_TRUE(waitUntil([&] {
             output += daemon.readAllStandardOutput();
@@ -90,7 +90,7 @@ protected:
         launcher.setProcessEnvironment(environment);
         launcher.setProgram(launcherPath);
         launcher.start();
-        ASSERT_TRUE(launcher.waitForStarted(5000));
+        ASSERT_TRUE(launcher.waitForStarted(TestSupport::patienceMilliseconds));
     }
     int starts() const {
         QFile file(marker);

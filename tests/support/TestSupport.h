@@ -5,13 +5,20 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace TestSupport {
 
-// Runs the event loop until the condition holds or the time is up; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
+// The least time any wait allows. A wait ends as soon as its condition holds, so its limit only
+// bounds a failure; a loaded machine (a sanitized build with a build beside it) can take seconds for
+// what takes milliseconds alone, such as starting devserver.
+inline constexpr int patienceMilliseconds = 60000;
+
+// Runs the event loop until the condition holds or the time is up (at least patienceMilliseconds);
+// true when it held.
+inline bool waitUntil(const std::function<bool()>& condition, int milliseconds = patienceMilliseconds) {
+    QDeadlineTimer deadline(std::max(milliseconds, patienceMilliseconds));
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;

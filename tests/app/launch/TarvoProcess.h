@@ -71,7 +71,7 @@ public:
                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1"),
                         QStringLiteral("--address=unix:path=") + m_dir.path() + QStringLiteral("/bus")});
-        if (!m_daemon.waitForStarted(5000)) {
+        if (!m_daemon.waitForStarted(TestSupport::patienceMilliseconds)) {
             return false;
         }
         TestSupport::waitUntil(
@@ -118,7 +118,7 @@ public:
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(bundle + QStringLiteral("/Contents/MacOS/Tarvo"), QStringList());
-        return m_process.waitForStarted(10000);
+        return m_process.waitForStarted(TestSupport::patienceMilliseconds);
     }
 
     // Everything the program wrote so far.
