@@ -8,22 +8,18 @@
 
 namespace {
 
-QString q(const QString& identifier) {
-    return SqliteDatabase::quoted(identifier);
-}
-
 QString indexName(const QString& table, const QString& column) {
-    return q(table + QLatin1Char('_') + column + QStringLiteral("_index"));
+    return SqliteDatabase::quoted(table + QLatin1Char('_') + column + QStringLiteral("_index"));
 }
 
 } // namespace
 
 EntityStatements::EntityStatements(const EntityDescription& entity) {
-    const QString table = q(entity.name());
+    const QString table = SqliteDatabase::quoted(entity.name());
     QString columns;
     QString placeholders = QStringLiteral("?");
     for (const QString& column : entity.columns()) {
-        columns += QStringLiteral(", ") + q(column);
+        columns += QStringLiteral(", ") + SqliteDatabase::quoted(column);
         placeholders += QStringLiteral(", ?");
     }
     select = QStringLiteral("SELECT Z_PK%1 FROM %2").arg(columns, table);
@@ -40,7 +36,7 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
     highestKey = QStringLiteral("SELECT coalesce(max(Z_PK), 0) FROM %1").arg(table);
     for (const RelationshipDescription& relationship : entity.relationships()) {
-        const QString link = q(entity.linkTable(relationship.index));
+        const QString link = SqliteDatabase::quoted(entity.linkTable(relationship.index));
         const bool toMany = relationship.toMany;
         auto when = [](bool condition, const QString& text) { return condition ? text : QString(); };
         selectMembers.push_back(
@@ -52,9 +48,8 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
             toMany,
             QStringLiteral("INSERT INTO %1 (owner, member) SELECT ?, value FROM json_each(?)").arg(link)));
         removeAsMember.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE member = ?").arg(link)));
-        clearReferences.push_back(
-            when(!toMany,
-                 QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?").arg(table, q(relationship.name))));
+        clearReferences.push_back(when(!toMany, QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
+                                                    .arg(table, SqliteDatabase::quoted(relationship.name))));
     }
     for (const QString& column : indexedColumns(entity)) {
         createIndexes.push_back(createIndex(entity.name(), column));
@@ -66,11 +61,11 @@ QString EntityStatements::updateSlots(const EntityDescription& entity, quint64 c
     QStringList assignments;
     for (int slot = 0; slot < int(entity.columns().size()); ++slot) {
         if (changed & changedSlotBit(slot)) {
-            assignments.append(q(entity.columns()[slot]) + QStringLiteral(" = ?"));
+            assignments.append(SqliteDatabase::quoted(entity.columns()[slot]) + QStringLiteral(" = ?"));
         }
     }
     return QStringLiteral("UPDATE %1 SET %2 WHERE Z_PK = ?")
-        .arg(q(entity.name()), assignments.join(QLatin1String(", ")));
+        .arg(SqliteDatabase::quoted(entity.name()), assignments.join(QLatin1String(", ")));
 }
 
 QStringList EntityStatements::indexedColumns(const EntityDescription& entity) {
@@ -90,7 +85,7 @@ QStringList EntityStatements::indexedColumns(const EntityDescription& entity) {
 
 QString EntityStatements::createIndex(const QString& table, const QString& column) {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(indexName(table, column), q(table), q(column));
+        .arg(indexName(table, column), SqliteDatabase::quoted(table), SqliteDatabase::quoted(column));
 }
 
 QString EntityStatements::dropIndex(const QString& table, const QString& column) {

@@ -15,10 +15,6 @@ namespace {
 
 const QString flushSavepoint = QStringLiteral("tarvo_flush");
 
-QString q(const QString& identifier) {
-    return SqliteDatabase::quoted(identifier);
-}
-
 QString savepointName(int savepoint) {
     return QStringLiteral("tarvo_savepoint_") + QString::number(savepoint);
 }
@@ -190,7 +186,7 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::execute(cons
     const EntityStatements& sql = m_sql[size_t(entity->modelIndex())];
     QString text = sql.select;
     if (request.predicate) {
-        const QString column = q(entity->attributes()[size_t(conditionAttribute)].name);
+        const QString column = SqliteDatabase::quoted(entity->attributes()[size_t(conditionAttribute)].name);
         text += request.predicate->kind() == Predicate::Kind::Equal
                     ? QStringLiteral(" WHERE %1 = ?").arg(column)
                     : QStringLiteral(" WHERE %1 IN (SELECT value FROM json_each(?))").arg(column);

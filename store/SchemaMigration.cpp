@@ -10,10 +10,6 @@ namespace {
 
 const QString rowKeyColumn = QStringLiteral("Z_PK");
 
-QString q(const QString& identifier) {
-    return SqliteDatabase::quoted(identifier);
-}
-
 } // namespace
 
 SchemaMigration::SchemaMigration(SqliteDatabase& database, const ObjectModel& model)
@@ -85,10 +81,11 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
     if (!m_tables.contains(table)) {
         QStringList columns{rowKeyColumn + QStringLiteral(" INTEGER PRIMARY KEY")};
         for (int slot = 0; slot < entity.slotCount(); ++slot) {
-            columns.append(q(entity.columns()[slot]) + QLatin1Char(' ') + columnDefinition(entity, slot));
+            columns.append(SqliteDatabase::quoted(entity.columns()[slot]) + QLatin1Char(' ') +
+                           columnDefinition(entity, slot));
         }
-        if (!execute(
-                QStringLiteral("CREATE TABLE %1 (%2)").arg(q(table), columns.join(QLatin1String(", "))))) {
+        if (!execute(QStringLiteral("CREATE TABLE %1 (%2)")
+                         .arg(SqliteDatabase::quoted(table), columns.join(QLatin1String(", "))))) {
             return false;
         }
     } else {
@@ -104,7 +101,8 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
             const QString& column = entity.columns()[slot];
             if (!existing.contains(column) &&
                 !execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                             .arg(q(table), q(column), columnDefinition(entity, slot)))) {
+                             .arg(SqliteDatabase::quoted(table), SqliteDatabase::quoted(column),
+                                  columnDefinition(entity, slot)))) {
                 return false;
             }
         }
@@ -120,7 +118,8 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
         }
         const QString link = entity.linkTable(relationship.index);
         if (!m_tables.contains(link)) {
-            if (!execute(QStringLiteral("CREATE TABLE %1 (owner INTEGER, member INTEGER)").arg(q(link)))) {
+            if (!execute(QStringLiteral("CREATE TABLE %1 (owner INTEGER, member INTEGER)")
+                             .arg(SqliteDatabase::quoted(link)))) {
                 return false;
             }
         } else {
@@ -130,7 +129,8 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
             }
             for (const QString& column : {QStringLiteral("owner"), QStringLiteral("member")}) {
                 if (!existing.contains(column) &&
-                    !execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(q(link), column))) {
+                    !execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER")
+                                 .arg(SqliteDatabase::quoted(link), column))) {
                     return false;
                 }
             }

@@ -22,8 +22,8 @@
 
 namespace {
 
-const QColor kFocusedBorder(39, 171, 247);
-const QColor kButtonColor(242, 118, 36);
+const QColor kResetFocusedBorder(39, 171, 247);
+const QColor kResetButtonColor(242, 118, 36);
 
 } // namespace
 
@@ -88,7 +88,7 @@ void ForgetPasswordViewController::viewDidLoad() {
     const int radius = qRound(0.15 * m_resetPasswordButton->minimumHeight());
     m_resetPasswordButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }")
-            .arg(kButtonColor.name())
+            .arg(kResetButtonColor.name())
             .arg(radius));
     m_versionLabel->setText(
         QStringLiteral("Version : ") +
@@ -100,10 +100,10 @@ void ForgetPasswordViewController::viewDidLoad() {
 void ForgetPasswordViewController::textFieldDidBecomeActive(TRTextField* field) {
     if (field && field == m_usernameTextField) {
         // Nothing resets the colour once the field had the focus.
-        m_usernameTxtFieldContainer->setProperty("borderColor", kFocusedBorder);
+        m_usernameTxtFieldContainer->setProperty("borderColor", kResetFocusedBorder);
         m_usernameTxtFieldContainer->setStyleSheet(
             QStringLiteral("QFrame#usernameTxtFieldContainer { border: 1px solid %1; border-radius: 4px; }")
-                .arg(kFocusedBorder.name()));
+                .arg(kResetFocusedBorder.name()));
     }
 }
 

@@ -43,9 +43,9 @@ const QString kInstallEventFiredKey = QStringLiteral("App_IsInstallEventFired");
 const QString kEyeMasked = QStringLiteral("passwordEye");
 const QString kEyeShown = QStringLiteral("passwordEyeShown");
 
-const QColor kFocusedBorder(39, 171, 247);
+const QColor kLoginFocusedBorder(39, 171, 247);
 const QColor kIdleBorder(132, 137, 141);
-const QColor kButtonColor(242, 118, 36);
+const QColor kLoginButtonColor(242, 118, 36);
 
 void setBorderColor(QFrame* container, const QColor& color) {
     if (!container) {
@@ -189,7 +189,7 @@ void LoginViewController::setUpView() {
     m_loginButton->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: white; border-radius: %2px; }"
                        "QPushButton:disabled { background-color: %1; color: rgba(255, 255, 255, 140); }")
-            .arg(kButtonColor.name())
+            .arg(kLoginButtonColor.name())
             .arg(radius));
     setBorderColor(m_usernameTxtFieldContainer, kIdleBorder);
     setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
@@ -209,13 +209,13 @@ void LoginViewController::textFieldDidBecomeActive(TRTextField* field) {
 }
 
 void LoginViewController::highlightUsernameContainer() {
-    setBorderColor(m_usernameTxtFieldContainer, kFocusedBorder);
+    setBorderColor(m_usernameTxtFieldContainer, kLoginFocusedBorder);
     setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
 }
 
 void LoginViewController::highlightPasswordContainer() {
     setBorderColor(m_usernameTxtFieldContainer, kIdleBorder);
-    setBorderColor(m_passwordTxtFieldContainer, kFocusedBorder);
+    setBorderColor(m_passwordTxtFieldContainer, kLoginFocusedBorder);
 }
 
 void LoginViewController::eyePasswordAction() {

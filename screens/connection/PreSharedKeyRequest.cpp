@@ -30,7 +30,7 @@ const QString kTimeoutMessage =
     QStringLiteral("The connection could not be prepared in time, please try again later.");
 const QString kLogoutNotification = QStringLiteral("Logout_View_Controller_Notification");
 
-std::optional<qint64> storedInteger(const QString& key) {
+std::optional<qint64> storedIdentifier(const QString& key) {
     const UserDefaults& defaults = UserDefaults::standard();
     return defaults.holdsNumber(key) ? std::optional<qint64>(defaults.integer(key)) : std::nullopt;
 }
@@ -98,12 +98,12 @@ GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
     input.clientId = DefaultsKeys::clientId.value();
     input.GUID = UserDefaults::standard().string(QStringLiteral("sGUID"));
     if (choice.selectedServerType == QStringLiteral("Channel")) {
-        input.channelId = storedInteger(QStringLiteral("selected_channel_id"));
+        input.channelId = storedIdentifier(QStringLiteral("selected_channel_id"));
     } else {
         if (choice.selectedCountry) {
             input.countryId = choice.selectedCountry->country_id();
         }
-        input.cityId = storedInteger(QStringLiteral("selected_city_id"));
+        input.cityId = storedIdentifier(QStringLiteral("selected_city_id"));
         if (choice.selectedCity) {
             input.cityId = choice.selectedCity->city_id();
             input.countryId = choice.selectedCity->country_id();

@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString kAutomatic = QStringLiteral("Automatic");
-const QString kGlobe = QStringLiteral("ic_globe");
+const QString kAutomaticTitle = QStringLiteral("Automatic");
+const QString kGlobeIcon = QStringLiteral("ic_globe");
 const QString kSmartConnect = QStringLiteral("Smart Connect");
 const QString kQuickConnect = QStringLiteral("Quick Connect");
 const QString kCountry = QStringLiteral("Country");
@@ -106,7 +106,7 @@ QWidget* QuickViewController::loadView() {
     m_actionButton = new TRButton(QString(), m_actionButtonContainer);
     m_actionButton->setObjectName(QStringLiteral("actionButton"));
     m_actionButton->setTextColor(QColor(10, 79, 112));
-    m_actionButton->setTitle(kAutomatic);
+    m_actionButton->setTitle(kAutomaticTitle);
     m_actionButton->setFlat(true);
     m_actionButton->setCursor(Qt::PointingHandCursor);
     m_actionButton->setToolTip(QStringLiteral("Choose a location"));
@@ -193,7 +193,7 @@ void QuickViewController::chooseAutomatic() {
     selectedServerType.set(kSmartConnect);
     m_cityObject.reset();
     m_countryObject.reset();
-    showLocation(kAutomatic, std::nullopt);
+    showLocation(kAutomaticTitle, std::nullopt);
     // The country slug and the city keys stay.
     for (const Key& key :
          std::initializer_list<Key>{selectedCountryId, selectedCountryName, selectedCountryFlag,
@@ -227,7 +227,7 @@ void QuickViewController::showStoredCountry() {
     appSelectedCity.remove();
     MixpanelManager::shared().trackCountrySelected();
 
-    showLocation(country->country_name().value_or(kAutomatic), country->country_iso_code());
+    showLocation(country->country_name().value_or(kAutomaticTitle), country->country_iso_code());
 }
 
 void QuickViewController::showStoredCity() {
@@ -257,7 +257,8 @@ void QuickViewController::showStoredCity() {
     storeText(appSelectedCity, city->city_name());
 
     const std::optional<QString> isoCode = country ? country->country_iso_code() : std::nullopt;
-    showLocation(city->city_name().value_or(kAutomatic) + QStringLiteral(" - ") + isoCode.value_or(QString()),
+    showLocation(city->city_name().value_or(kAutomaticTitle) + QStringLiteral(" - ") +
+                     isoCode.value_or(QString()),
                  isoCode);
 }
 
@@ -271,8 +272,8 @@ void QuickViewController::showLocation(const QString& title, const std::optional
     if (isoCode) {
         flag = ImageAsset::flagPixmap(isoCode->toLower(), kFlagSize, ratio);
     }
-    m_countryImageName = flag.isNull() ? kGlobe : isoCode->toLower();
-    m_countryImage->setPixmap(flag.isNull() ? ImageAsset::pixmap(kGlobe, kFlagSize, ratio) : flag);
+    m_countryImageName = flag.isNull() ? kGlobeIcon : isoCode->toLower();
+    m_countryImage->setPixmap(flag.isNull() ? ImageAsset::pixmap(kGlobeIcon, kFlagSize, ratio) : flag);
 }
 
 void QuickViewController::reloadLists() {
@@ -342,7 +343,7 @@ void QuickViewController::connectFromClick() {
             switchToConnecting();
         }
     }
-    if (m_actionButton->title() != kAutomatic) {
+    if (m_actionButton->title() != kAutomaticTitle) {
         selectedCountryAutomatic.set(false);
         manager.connectionAttempts = 1;
         return;

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kIconSize = 64;
-constexpr int kStarSize = 18;
+constexpr int kTileStarSize = 18;
 constexpr int kRadius = 10;
 const QColor kShadow = QColor(0, 0, 0, 28);
 
@@ -48,7 +48,7 @@ void CollectionViewItem::imgFunc() const {
 }
 
 QRect CollectionViewItem::starRect(const QRect& tileRect) {
-    return QRect(tileRect.right() - 8 - kStarSize + 1, tileRect.top() + 8, kStarSize, kStarSize);
+    return QRect(tileRect.right() - 8 - kTileStarSize + 1, tileRect.top() + 8, kTileStarSize, kTileStarSize);
 }
 
 void CollectionViewItem::paint(QPainter* painter, const QRect& rect, RemoteImageLoader* loader) const {

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kFlagWidth = 28;
 constexpr int kFlagHeight = 21;
-constexpr int kStarSize = 18;
+constexpr int kCountryStarSize = 18;
 constexpr int kTitleGap = 12;
 const QColor kDetailColour = QColor::fromRgbF(169.0 / 255, 169.0 / 255, 169.0 / 255, 1.0);
 const QColor kHintColour = QColor(8, 129, 227);
@@ -99,8 +99,8 @@ void CountryCellView::starAction() const {
 }
 
 QRect CountryCellView::starRect(const QRect& rowRect) {
-    return QRect(rowRect.right() - kMargin - kStarSize + 1, rowRect.center().y() - kStarSize / 2 + 1,
-                 kStarSize, kStarSize);
+    return QRect(rowRect.right() - kMargin - kCountryStarSize + 1,
+                 rowRect.center().y() - kCountryStarSize / 2 + 1, kCountryStarSize, kCountryStarSize);
 }
 
 void CountryCellView::paint(QPainter* painter, const QRect& rect, const QPalette& palette) const {
