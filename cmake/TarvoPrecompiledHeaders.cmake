@@ -30,6 +30,7 @@ function(_tarvo_pch_carrier kind)
     file(CONFIGURE OUTPUT "${source}" CONTENT "// Carries the precompiled ${kind} headers.\n")
     add_library(tarvo_pch_${kind} OBJECT "${source}")
     target_precompile_headers(tarvo_pch_${kind} PRIVATE ${ARGN})
+    set_target_properties(tarvo_pch_${kind} PROPERTIES AUTOMOC OFF)
     tarvo_warnings(tarvo_pch_${kind})
 endfunction()
 
