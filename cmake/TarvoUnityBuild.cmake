@@ -6,7 +6,7 @@
 #
 # Left out of batches, and compiled on their own: sources with options of their own (definitions,
 # options, include folders), which a batch would lose or spread to its neighbours, and sources that
-# declare Q_OBJECT classes themselves, which Qt's meta-object compiler must see as sources.
+# declare Qt classes themselves, which Qt's meta-object compiler must see as sources.
 #
 # Batches never span targets, and every target keeps its own include folders, so the layers' include
 # rules hold as before. TARVO_UNITY_BUILD=OFF compiles each file on its own (with
@@ -40,8 +40,8 @@ function(tarvo_unity_build)
                     set(alone TRUE)
                 endif()
             endforeach()
-            file(STRINGS "${path}" meta REGEX "Q_OBJECT|Q_GADGET|#include \".*\\.moc\"")
-            if(alone OR meta)
+            tarvo_declares_meta_objects("${path}" declares)
+            if(alone OR declares)
                 continue()
             endif()
             list(APPEND batched "${path}")
