@@ -1,7 +1,9 @@
 #include "OfflineHtmlView.h"
 
+#include "PlainToolTip.h"
 #include "UiLog.h"
 
+#include <QHelpEvent>
 #include <QImage>
 #include <QTextDocument>
 #include <QtMath>
@@ -32,4 +34,17 @@ QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {
     QImage nothing(1, 1, QImage::Format_ARGB32);
     nothing.fill(Qt::transparent);
     return nothing;
+}
+
+bool OfflineHtmlView::event(QEvent* event) {
+    // The text control would hand the tool tip (the "title" of the text under the pointer) to
+    // QToolTip, which lays it out as markup: its pictures would be read from local files. A tool-tip
+    // event on the viewport comes here too, as the viewport does not take it.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint inViewport = viewport()->mapFrom(this, help->pos());
+        PlainToolTip::show(help->globalPos(), cursorForPosition(inViewport).charFormat().toolTip(), this);
+        return true;
+    }
+    return QTextBrowser::event(event);
 }

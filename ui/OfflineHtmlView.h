@@ -5,7 +5,8 @@
 // Shows HTML that comes from the back end as a document only: no script runs (the rich-text engine
 // has none), nothing is loaded (no remote or local images, style sheets or frames) and links are
 // not followed: every resource the markup names is answered here with nothing, so the text
-// document never falls back to reading a local file. The height fits the text when asked.
+// document never falls back to reading a local file. The markup's "title" attributes become tool
+// tips shown as plain text, never as markup of their own. The height fits the text when asked.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -18,6 +19,9 @@ public:
     int documentHeight() const;
 
     QVariant loadResource(int type, const QUrl& name) override;
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     QList<QUrl> m_refusedLoads;

@@ -1,13 +1,21 @@
 // Text from outside (the back end, the catalogue, the SDK, the user) is shown, never obeyed: the
-// toolkit's labels and text fields show markup as written, and the HTML view loads nothing the
-// markup names. A named pipe stands for the local file: any reader that opens it is seen.
+// toolkit's labels, text fields and tool tips show markup as written, the HTML view loads nothing
+// the markup names, and a button shows an "&" instead of making it a shortcut. A named pipe stands
+// for the local file: any reader that opens it is seen.
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
+#include "ToolTipProbe.h"
+#include "ui/ButtonText.h"
 #include "ui/OfflineHtmlView.h"
+#include "ui/PlainToolTip.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextDocument>
 #include <functional>
 #include <gtest/gtest.h>
@@ -98,6 +106,76 @@ TEST(OutsideTextTest, ToolkitLabelsAndFieldsShowMarkupAsWritten) {
         EXPECT_EQ(c.show(host), markup) << c.name;
         EXPECT_EQ(pipe.readerOpens(), 0) << c.name;
     }
+}
+
+// The back end's HTML carries "title" attributes; the text control would show them as tool tips
+// laid out as markup, reading the pictures they name. The pointer rests on each titled text: the
+// tip shows the title's markup as written and nothing is opened.
+TEST(OutsideTextTest, TheHtmlViewShowsTitleToolTipsAsWritten) {
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\"><b>Details</b> & more";
+    const QString title = markup.toHtmlEscaped();
+    struct Case {
+        const char* name;
+        QString html;
+        std::optional<QString> tip; // what the tip shows over the word "Hover"
+    } cases[] = {
+        {"paragraph", "<p title=\"" + title + "\">Hover here</p>", markup},
+        {"link", "<p><a href=\"https://tarvo.example/\" title=\"" + title + "\">Hover here</a></p>", markup},
+        {"span in a list", "<ul><li><span title=\"" + title + "\">Hover</span> here</li></ul>", markup},
+        {"no title", "<p>Hover here</p>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        OfflineHtmlView view;
+        view.setHtml(c.html);
+        showAndPaint(view);
+        EXPECT_EQ(ToolTipProbe::restOn(view, QStringLiteral("Hover")), c.tip) << c.name;
+        EXPECT_EQ(pipe.readerOpens(), 0) << c.name;
+        QToolTip::hideText();
+    }
+}
+
+// A widget given outside text as its tool tip through the toolkit: the tip shows it as written,
+// and toolTip() (which assistive technology reads) keeps it unchanged.
+TEST(OutsideTextTest, APlainToolTipShowsMarkupAsWritten) {
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\">Details";
+    QWidget window;
+    auto* target = new TRButton(QStringLiteral("Target"), &window);
+    PlainToolTip::set(target, markup);
+    showAndPaint(window);
+    EXPECT_EQ(target->toolTip(), markup);
+    const QPoint at = target->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &rest);
+    QLabel* tip = ToolTipProbe::shownTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tip)->text(QAccessible::Name), markup);
+    EXPECT_EQ(pipe.readerOpens(), 0);
+    QToolTip::hideText();
+}
+
+// Outside text on a button: each "&" is shown, no letter is underlined and no Alt shortcut
+// presses the button.
+TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
+    QWidget window;
+    auto* button = new TRButton(QString(), &window);
+    button->setTitle(ButtonText::asWritten(QStringLiteral("Open&VPN & More&&")));
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    showAndPaint(window);
+    window.activateWindow();
+    EXPECT_TRUE(button->shortcut().isEmpty());
+    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    // What assistive technology reads is what the button shows.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+              QStringLiteral("Open&VPN & More&&"));
+    for (const Qt::Key key : {Qt::Key_V, Qt::Key_M}) {
+        QTest::keyClick(&window, key, Qt::AltModifier);
+    }
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(clicked.isEmpty());
 }
 
 // The hazard the toolkit guards against, so the probe is known to see it: a QLabel left to guess

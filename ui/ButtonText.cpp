@@ -1,0 +1,10 @@
+#include "ButtonText.h"
+
+namespace ButtonText {
+
+QString asWritten(const QString& outside) {
+    QString shown = outside;
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace ButtonText
