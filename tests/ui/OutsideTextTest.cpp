@@ -12,6 +12,7 @@
 #include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSignalSpy>
@@ -158,24 +159,30 @@ TEST(OutsideTextTest, APlainToolTipShowsMarkupAsWritten) {
 }
 
 // Outside text on a button: each "&" is shown, no letter is underlined and no Alt shortcut
-// presses the button.
+// presses the button. A button of the program's own with a mnemonic shows that Alt shortcuts work.
 TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
     QWidget window;
-    auto* button = new TRButton(QString(), &window);
-    button->setTitle(ButtonText::asWritten(QStringLiteral("Open&VPN & More&&")));
-    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    auto* row = new QHBoxLayout(&window);
+    auto* outside = new TRButton(QString(), &window);
+    outside->setTitle(ButtonText::asWritten(QStringLiteral("Open&VPN & More&&")));
+    auto* own = new TRButton(QStringLiteral("&Go"), &window);
+    row->addWidget(outside);
+    row->addWidget(own);
+    QSignalSpy outsideClicked(outside, &QAbstractButton::clicked);
+    QSignalSpy ownClicked(own, &QAbstractButton::clicked);
     showAndPaint(window);
     window.activateWindow();
-    EXPECT_TRUE(button->shortcut().isEmpty());
-    EXPECT_TRUE(QKeySequence::mnemonic(button->text()).isEmpty());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(outside->shortcut().isEmpty());
+    EXPECT_TRUE(QKeySequence::mnemonic(outside->text()).isEmpty());
     // What assistive technology reads is what the button shows.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(outside)->text(QAccessible::Name),
               QStringLiteral("Open&VPN & More&&"));
-    for (const Qt::Key key : {Qt::Key_V, Qt::Key_M}) {
+    for (const Qt::Key key : {Qt::Key_V, Qt::Key_M, Qt::Key_G}) {
         QTest::keyClick(&window, key, Qt::AltModifier);
     }
-    ASSERT_TRUE(TestSupport::processQueuedWork());
-    EXPECT_TRUE(clicked.isEmpty());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return ownClicked.size() == 1; }));
+    EXPECT_TRUE(outsideClicked.isEmpty());
 }
 
 // The hazard the toolkit guards against, so the probe is known to see it: a QLabel left to guess
