@@ -46,7 +46,6 @@ const QString kLoginNotification = QStringLiteral("Login_View_Controller_Notific
 const QString kLoginScene = QStringLiteral("LoginViewController");
 const QString kCheckCutOffNotification = QStringLiteral("CHECK_CUT_OFF");
 const QString kReferFriendsTitle = QStringLiteral("Refer Friends");
-const QString kDisconnectFirst = QStringLiteral("Please disconnect first");
 constexpr qreal kUnavailableAlpha = 0.3;
 // The platform's default duration of an animated layout change.
 constexpr int kMenuAnimationMs = 250;
@@ -378,7 +377,7 @@ MenuCell* ViewController::makeMenuCell(int row) {
                row == UserDefaults::standard().integer(connectedFromIndexKey)) {
         cell->setAlphaValue(1.0);
     } else {
-        cell->setToolTip(kDisconnectFirst);
+        cell->setToolTip(QStringLiteral("Please disconnect first"));
         cell->setAlphaValue(kUnavailableAlpha);
         cell->addTrackingArea();
     }

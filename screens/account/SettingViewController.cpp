@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
+#include "ui/ButtonText.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 
@@ -491,7 +492,7 @@ void SettingViewController::protocolSelected(int row) {
         const auto& protocol = m_protocols.at(row);
         const QString name = protocol->protocol_name().value_or(QString());
         if (m_protocolListButton) {
-            m_protocolListButton->setText(name);
+            m_protocolListButton->setText(ButtonText::asWritten(name));
         }
         storeProtocol(protocol, kSelectedFamily);
         UserDefaults::standard().set(kSelectedFamily, name);
@@ -511,7 +512,8 @@ void SettingViewController::hideLists() {
 
 void SettingViewController::showMoodType() {
     if (m_selectModeBtn && UserDefaults::standard().holdsString(kMoodKey)) {
-        m_selectModeBtn->setText(UserDefaults::standard().string(kMoodKey).value_or(QString()));
+        m_selectModeBtn->setText(
+            ButtonText::asWritten(UserDefaults::standard().string(kMoodKey).value_or(QString())));
     }
 }
 
@@ -704,7 +706,7 @@ void SettingViewController::showSelectedProtocol() {
         return;
     }
     if (m_protocolListButton) {
-        m_protocolListButton->setText(row->protocol_name().value_or(QString()));
+        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(QString())));
     }
     storeProtocol(row, kSelectedFamily);
     UserDefaults::standard().set(kSelectedFamily, row->protocol_description() == automaticDescription

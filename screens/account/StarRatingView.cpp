@@ -1,6 +1,7 @@
 #include "StarRatingView.h"
 
 #include "ui/ImageAsset.h"
+#include "ui/PlainToolTip.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ StarRatingView::StarRatingView(QWidget* parent)
         star->setIconSize(QSize(kStarSize, kStarSize));
         star->setAccessibleName(stars == 1 ? QStringLiteral("1 star")
                                            : QStringLiteral("%1 stars").arg(stars));
-        star->setToolTip(star->accessibleName());
+        PlainToolTip::set(star, star->accessibleName());
         star->setAttribute(Qt::WA_Hover);
         star->installEventFilter(this);
         connect(star, &QToolButton::clicked, this, [this, stars] { pick(stars); });

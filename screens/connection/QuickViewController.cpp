@@ -13,6 +13,7 @@
 #include "store/ImportCatalogue.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
+#include "ui/ButtonText.h"
 #include "ui/ImageAsset.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
@@ -266,7 +267,7 @@ void QuickViewController::showLocation(const QString& title, const std::optional
     if (!isViewLoaded()) {
         return;
     }
-    m_actionButton->setTitle(title);
+    m_actionButton->setTitle(ButtonText::asWritten(title));
     const qreal ratio = m_countryImage->devicePixelRatioF();
     QPixmap flag;
     if (isoCode) {

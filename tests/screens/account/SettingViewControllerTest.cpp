@@ -19,8 +19,10 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
@@ -270,6 +272,76 @@ TEST_F(SettingViewControllerTest, AProtocolChosenFromTheListIsStored) {
     EXPECT_EQ(file->object(QStringLiteral("selected_protocol")), QVariant(QStringLiteral("IKEv2")));
     EXPECT_EQ(file->object(QStringLiteral("selected_protocol_slug")), QVariant(QStringLiteral("ikev")));
     EXPECT_EQ(file->object(QStringLiteral("selected_protocol_id")), QVariant(qint64(2)));
+}
+
+// Text from outside with an "&" on the screen's buttons: a catalogue protocol name chosen from the
+// list (and restored by the next screen from the stored choice) and a purpose as the defaults file
+// holds it. Each button shows the "&" and takes no Alt shortcut from it; a shortcut of the test's
+// own shows that Alt shortcuts reach the window.
+TEST_F(SettingViewControllerTest, AnAmpersandInOutsideTextIsShownAndMakesNoShortcut) {
+    // A row of the suite's store, handed to this screen alone and deleted again at the end.
+    ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
+    const std::shared_ptr<Protocols> openVpn = context.insertNewObject<Protocols>();
+    const auto removal = qScopeGuard([&] { context.deleteObject(openVpn); });
+    openVpn->set_protocol_id(7);
+    openVpn->set_protocol_name(QStringLiteral("Open&VPN"));
+    openVpn->set_protocol_number(17);
+    openVpn->set_slug(QStringLiteral("openvpn"));
+    openVpn->set_protocol_description(QStringLiteral("A protocol of the catalogue."));
+    openVpn->set_is_default(0);
+    const SettingViewController::ProtocolSource source = [openVpn] {
+        return QList<std::shared_ptr<Protocols>>{openVpn};
+    };
+    UserDefaults::standard().set(QStringLiteral("selected_mood_type"), QStringLiteral("Fast&Safe"));
+    const auto showScreen = [&] {
+        screen = std::make_unique<SettingViewController>(source, clock);
+        screen->view()->resize(800, 600);
+        screen->view()->show();
+        appeared();
+    };
+    showScreen();
+    screen->automaticProtoButton()->click(); // off: the list can be opened
+    screen->protocolListButton()->click();
+    ASSERT_TRUE(screen->protocolTableView()->isVisible());
+    const QRect rect = screen->protocolTableView()->visualItemRect(screen->protocolTableView()->item(0, 0));
+    QTest::mouseClick(screen->protocolTableView()->viewport(), Qt::LeftButton, {}, rect.center());
+    EXPECT_EQ(reread()->object(QStringLiteral("selected_protocol")), QVariant(QStringLiteral("Open&VPN")));
+
+    for (const bool restored : {false, true}) {
+        SCOPED_TRACE(restored ? "restored by the next screen" : "chosen from the list");
+        if (restored) {
+            showScreen();
+        }
+        struct Button {
+            QPushButton* button;
+            QString shown;  // a doubled & is drawn as one
+            int segment;    // the tab it is on
+            Qt::Key letter; // the one after the &
+        } buttons[] = {{screen->protocolListButton(), "Open&&VPN", 1, Qt::Key_V},
+                       {screen->selectModeBtn(), "Fast&&Safe", 0, Qt::Key_S}};
+        QWidget* view = screen->view();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        for (const Button& b : buttons) {
+            EXPECT_EQ(b.button->text(), b.shown);
+            EXPECT_TRUE(b.button->shortcut().isEmpty());
+            EXPECT_TRUE(QKeySequence::mnemonic(b.button->text()).isEmpty());
+            screen->selectSettingTab(b.segment);
+            clock.advance(0);
+            ASSERT_TRUE(b.button->isVisible() && b.button->isEnabled()) << b.shown.toStdString();
+            // A button of the test's own: a mnemonic click is animated, so its click comes after
+            // the click an Alt key pressed before it would have given.
+            int sentinel = 0;
+            const auto own = std::make_unique<QPushButton>(QStringLiteral("&W"), view);
+            own->show();
+            QObject::connect(own.get(), &QPushButton::clicked, [&] { ++sentinel; });
+            QTest::keyClick(view, b.letter, Qt::AltModifier);
+            QTest::keyClick(view, Qt::Key_W, Qt::AltModifier);
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return sentinel == 1; }));
+            EXPECT_FALSE(screen->protocolTableView()->isVisible()) << b.shown.toStdString();
+            EXPECT_FALSE(screen->purposeTableView()->isVisible()) << b.shown.toStdString();
+        }
+    }
 }
 
 TEST_F(SettingViewControllerTest, ThePurposeRowListsTheMoodsInOrderAndStoresTheChoiceAtOnce) {
