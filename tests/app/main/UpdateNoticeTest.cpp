@@ -7,6 +7,7 @@
 #include "DevServerProcess.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
+#include "ToolTipProbe.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
 #include "api/Service.h"
@@ -266,6 +267,25 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(UpdateNoticeTest, ANoticesTitleToolTipShowsItsMarkupAsWrittenAndOpensNothing) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
+    ASSERT_TRUE(sheet);
+    // The paragraph's "title" names a local file (a named pipe that sees any reader) in markup.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\">Details";
+    window->showUpdateAlert(QStringLiteral("Update Available"),
+                            "<p title=\"" + markup.toHtmlEscaped() + "\">Rest here for details</p>",
+                            UpdateNotice::options(false), [](int) {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    sheet->grab();
+    EXPECT_EQ(ToolTipProbe::restOn(*sheet->webViewDescription, QStringLiteral("Rest")), markup);
+    EXPECT_EQ(pipe.readerOpens(), 0);
+    QToolTip::hideText();
+    sheet->btnNoThanks->click();
 }
 
 TEST_F(UpdateNoticeTest, EveryStartPageButtonSavesTheFlagsAndEndsWithMinus1000) {

@@ -4,6 +4,7 @@
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "NamedPipeProbe.h"
+#include "ToolTipProbe.h"
 #include "api/services/Help.h"
 #include "app/Storyboard.h"
 #include "platform/NotificationCenter.h"
@@ -197,6 +198,25 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     for (FormViewController* item : help->helpItems()) {
         EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
     }
+}
+
+TEST_F(HelpScreenTest, AnAnswersTitleToolTipShowsItsMarkupAsWrittenAndOpensNothing) {
+    // The answer's "title" names a local file (a named pipe that sees any reader) in markup.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    const QString markup = "<img src=\"" + pipe.path() + "\">Details";
+    DataBaseManagar::shared().saveHelpContents(
+        {article(10, 1, "Where is my location?",
+                 "<!DOCTYPE html><html><body><p title=\"" + markup.toHtmlEscaped() +
+                     "\">Rest here</p></body></html>")});
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return help->helpItems().size() == 1 && help->helpItems()[0]->isLoaded(); }));
+    FormViewController* item = help->helpItems()[0];
+    headerOf(item)->showHideButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !item->isAnimating(); }));
+    EXPECT_EQ(ToolTipProbe::restOn(*item->webview(), "Rest"), markup);
+    EXPECT_EQ(pipe.readerOpens(), 0);
+    QToolTip::hideText();
 }
 
 TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilItIsOpenedAgain) {
