@@ -81,7 +81,7 @@ ConnectedViewController::ConnectedViewController(Clock& clock, const DataBaseFet
     , m_clock(clock)
     , m_catalogue(catalogue)
     , m_sdk(&TunnelManager::sharedInstance)
-    , m_imageLoader(new RemoteImageLoader(RemoteImageLoader::defaultCacheFolder(), this)) {
+    , m_imageLoader(new RemoteImageLoader(kIconSize, RemoteImageLoader::defaultCacheFolder(), this)) {
     setTitle(QStringLiteral("Connected"));
     connect(m_imageLoader, &RemoteImageLoader::imageLoaded, this, [this](const QUrl& address) {
         if (m_pendingChannelIcon == address && m_countryIcon) {

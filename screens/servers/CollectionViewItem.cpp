@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kIconSize = 64;
 constexpr int kTileStarSize = 18;
 constexpr int kRadius = 10;
 const QColor kShadow = QColor(0, 0, 0, 28);
@@ -62,7 +61,7 @@ void CollectionViewItem::paint(QPainter* painter, const QRect& rect, RemoteImage
     painter->setBrush(Qt::white);
     painter->drawRoundedRect(card, kRadius, kRadius);
 
-    const QRect icon(rect.center().x() - kIconSize / 2, rect.top() + 24, kIconSize, kIconSize);
+    const QRect icon(QPoint(rect.center().x() - iconSize.width() / 2, rect.top() + 24), iconSize);
     QPixmap image;
     if (m_iconAddress && loader) {
         image = loader->image(*m_iconAddress);

@@ -24,6 +24,8 @@ public:
     static const QString& identifier();
     static constexpr QSize tileSize{120, 150};
     static constexpr QSize placeholderSize{247, 42};
+    // The channel's round icon.
+    static constexpr QSize iconSize{64, 64};
 
     // A channel at a position; the flag chooses the star image and leaves isFavorite as it is.
     void configure(const Proxy_Channel& channel, int index, bool favourite);

@@ -1,13 +1,18 @@
 #include "RemoteImageLoader.h"
 
+#include "BoundedDiskCache.h"
 #include "ServersLog.h"
 #include "platform/Paths.h"
 #include "platform/WebAddress.h"
 
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
-#include <QNetworkDiskCache>
+#include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
+#include <QtMath>
 #include <memory>
 
 namespace {
@@ -17,12 +22,21 @@ const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
 
 } // namespace
 
-RemoteImageLoader::RemoteImageLoader(const std::optional<QString>& cacheFolder, QObject* parent)
-    : QObject(parent) {
+RemoteImageLoader::RemoteImageLoader(const QSize& drawnSize, const std::optional<QString>& cacheFolder,
+                                     QObject* parent)
+    : QObject(parent)
+    , m_drawnSize(drawnSize) {
     if (cacheFolder) {
-        auto* cache = new QNetworkDiskCache(&m_network);
-        cache->setCacheDirectory(*cacheFolder);
-        m_network.setCache(cache);
+        m_cache = new BoundedDiskCache(m_sizeCap, &m_network);
+        m_cache->setCacheDirectory(*cacheFolder);
+        m_network.setCache(m_cache);
+    }
+}
+
+void RemoteImageLoader::setSizeCap(qint64 bytes) {
+    m_sizeCap = bytes;
+    if (m_cache) {
+        m_cache->setBodyLimit(bytes);
     }
 }
 
@@ -73,6 +87,12 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(m_transferTimeoutMs);
     QNetworkReply* reply = m_network.get(request);
+    // The time-out above ends a pause; a body that trickles in never pauses that long.
+    QTimer::singleShot(m_downloadDeadlineMs, reply, [this, reply, address, deadline = m_downloadDeadlineMs] {
+        if (!reply->isFinished()) {
+            abandon(reply, address, QStringLiteral("not over after %1 ms").arg(deadline));
+        }
+    });
     // The body is taken as it arrives; the reply itself holds at most the cap before it stops
     // reading from the network. The announced length, then the bytes taken, past the cap end the
     // download.
@@ -108,27 +128,63 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
             fail(address, QStringLiteral("the body is larger than %1 bytes").arg(m_sizeCap));
             return;
         }
-        QImage decoded;
-        if (!decoded.loadFromData(*body)) {
-            fail(address, QStringLiteral("the reply is not an image"));
+        QString why;
+        const QPixmap picture = keptPicture(*body, why);
+        if (picture.isNull()) {
+            fail(address, why);
             return;
         }
-        m_images.insert(address, QPixmap::fromImage(decoded));
+        m_images.insert(address, picture);
         emit imageLoaded(address);
     });
     return kept;
 }
 
 QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
-    QAbstractNetworkCache* cache = m_network.cache();
-    const std::unique_ptr<QIODevice> stored(cache ? cache->data(address) : nullptr);
-    QImage decoded;
-    if (!stored || !decoded.loadFromData(stored->readAll())) {
+    // The cache reads no copy larger than the cap.
+    const std::unique_ptr<QIODevice> stored(m_cache ? m_cache->data(address) : nullptr);
+    if (!stored) {
         return QPixmap();
     }
-    const QPixmap copy = QPixmap::fromImage(decoded);
+    QString why;
+    const QPixmap copy = keptPicture(stored->readAll(), why);
+    if (copy.isNull()) {
+        qCDebug(lcServers).noquote() << "Cached copy of" << address.toDisplayString() << "not shown -" << why;
+        return QPixmap();
+    }
     m_images.insert(address, copy);
     return copy;
+}
+
+QPixmap RemoteImageLoader::keptPicture(const QByteArray& bytes, QString& why) const {
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        why = QStringLiteral("the reply is not an image of a known size");
+        return QPixmap();
+    }
+    if (size.width() > kPixelLimit || size.height() > kPixelLimit) {
+        why = QStringLiteral("the picture of %1x%2 pixels is larger than %3x%3")
+                  .arg(size.width())
+                  .arg(size.height())
+                  .arg(kPixelLimit);
+        return QPixmap();
+    }
+    // The pixels the screen draws, on the sharpest screen there is.
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize kept(qCeil(m_drawnSize.width() * ratio), qCeil(m_drawnSize.height() * ratio));
+    if (size.width() > kept.width() || size.height() > kept.height()) {
+        reader.setScaledSize(size.scaled(kept, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    const QImage decoded = reader.read();
+    if (decoded.isNull()) {
+        why = QStringLiteral("the reply is not an image (%1)").arg(reader.errorString());
+        return QPixmap();
+    }
+    return QPixmap::fromImage(decoded);
 }
 
 QString RemoteImageLoader::tooLarge(qint64 bytes) const {

@@ -1,5 +1,6 @@
 #include "ServersScenes.h"
 
+#include "CollectionViewItem.h"
 #include "LocationViewContoller.h"
 #include "RemoteImageLoader.h"
 #include "StreamingViewController.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The channel icons of the program, kept until it ends.
 RemoteImageLoader& channelImages() {
-    static auto* loader = new RemoteImageLoader();
+    static auto* loader = new RemoteImageLoader(CollectionViewItem::iconSize);
     return *loader;
 }
 

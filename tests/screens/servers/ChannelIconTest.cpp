@@ -1,29 +1,40 @@
 // The channel icon: the address made from catalogue text, and the fetch through the image loader
-// against a loopback peer (an image, a 404, a reply that is not an image, a refused address), and
-// the refresh that shows the kept copy while a fresh one crosses the socket.
+// against a loopback peer (an image, a 404, a reply that is not an image, a refused address), the
+// refresh that shows the kept copy while a fresh one crosses the socket, the pixel limit and the
+// kept size, and a disk-cache copy larger than the size cap.
 #include "RawHttpServer.h"
 #include "TestSupport.h"
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QNetworkDiskCache>
+#include <QNetworkRequest>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-QByteArray pngBytes(const QColor& colour = Qt::red) {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
+QByteArray pngOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QByteArray pngBytes(const QColor& colour = Qt::red) {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    return pngOf(image);
 }
 
 QByteArray reply(int status, const QByteArray& type, const QByteArray& body) {
@@ -70,7 +81,7 @@ TEST(ChannelIcon, FetchesImagesOnceAndRemembersFailures) {
         }
         return RawHttpServer::Answer{reply(404, "text/plain", "missing"), true};
     });
-    RemoteImageLoader loader(std::nullopt);
+    RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
     QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
     QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
 
@@ -126,7 +137,7 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
         {"on disk only, a fresh copy replaces it", false, true, Qt::blue, Qt::green},
         {"on disk only, a failed refresh keeps it", false, false, Qt::green, Qt::green},
     };
-    auto first = std::make_unique<RemoteImageLoader>(cacheFolder.path());
+    auto first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, cacheFolder.path());
     QSignalSpy loaded(first.get(), &RemoteImageLoader::imageLoaded);
     EXPECT_TRUE(first->image(icon).isNull());
     ASSERT_TRUE(loaded.wait());
@@ -134,7 +145,7 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.sameLoader) {
-            first = std::make_unique<RemoteImageLoader>(cacheFolder.path());
+            first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, cacheFolder.path());
         }
         RemoteImageLoader& loader = *first;
         QSignalSpy arrived(&loader, &RemoteImageLoader::imageLoaded);
@@ -149,6 +160,114 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
         EXPECT_EQ(colourOf(loader.image(icon)), c.shownAfter);
         EXPECT_EQ(server.requests().size(), 1) << "the kept copy answers without a fetch";
         next = Qt::green;
+    }
+}
+
+// A picture is decoded only within the pixel limit, read from its header first (a small file can
+// hold a picture of hundreds of megabytes), and is kept at the size the tile draws it, times the
+// device pixel ratio, whatever size it came in.
+TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused) {
+    const qreal ratio = qApp->devicePixelRatio();
+    const QSize drawn(qCeil(CollectionViewItem::iconSize.width() * ratio),
+                      qCeil(CollectionViewItem::iconSize.height() * ratio));
+    struct Case {
+        const char* path;
+        QSize pixels;
+        std::optional<QSize> kept; // none: refused, the placeholder shows
+    } cases[] = {
+        {"/small.png", {8, 8}, QSize(8, 8)},
+        {"/at-the-limit.png", {1024, 512}, QSize(drawn.width(), drawn.height() / 2)},
+        {"/huge.png", {4000, 4000}, std::nullopt},
+        {"/one-too-high.png", {16, 1025}, std::nullopt},
+    };
+    QHash<QByteArray, QByteArray> bodies;
+    for (const Case& c : cases) {
+        QImage picture(c.pixels, QImage::Format_Grayscale8);
+        picture.fill(0x80);
+        bodies.insert(c.path, pngOf(picture));
+    }
+    ASSERT_LT(bodies.value("/huge.png").size(), RemoteImageLoader::kDefaultSizeCap / 4) << "a small file";
+    RawHttpServer server;
+    server.setResponder([&](const RawRequest& request) {
+        return RawHttpServer::Answer{reply(200, "image/png", bodies.value(request.target())), true};
+    });
+    RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
+    QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
+    QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
+    for (const Case& c : cases) {
+        const QUrl address(server.origin() + QString::fromLatin1(c.path));
+        EXPECT_TRUE(loader.image(address).isNull()) << c.path;
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return loader.state(address) != RemoteImageLoader::State::Loading; }));
+        const QPixmap kept = loader.image(address);
+        if (c.kept) {
+            EXPECT_EQ(loader.state(address), RemoteImageLoader::State::Loaded) << c.path;
+            EXPECT_EQ(kept.size(), *c.kept) << c.path;
+        } else {
+            EXPECT_EQ(loader.state(address), RemoteImageLoader::State::Failed) << c.path;
+            EXPECT_TRUE(kept.isNull()) << c.path << ": the placeholder shows";
+        }
+    }
+    EXPECT_EQ(loaded.size() + failed.size(), 4);
+}
+
+// A copy in the disk cache larger than the size cap (left by an earlier version, say) is never
+// read: it is neither shown while a refresh runs nor the answer of an ordinary fetch. The network
+// answers instead.
+TEST(ChannelIcon, ADiskCopyLargerThanTheCapIsNeverRead) {
+    RawHttpServer server;
+    server.setResponder([&](const RawRequest&) {
+        return RawHttpServer::Answer{reply(200, "image/png", pngBytes(Qt::red)), true};
+    });
+    QTemporaryDir cacheFolder;
+    ASSERT_TRUE(cacheFolder.isValid());
+    const QUrl icon = *RemoteImageLoader::iconAddress(server.origin() + "/channel.png");
+    // A picture within the pixel limit whose file is past the size cap: noise does not compress.
+    QImage noise(700, 700, QImage::Format_ARGB32);
+    QRandomGenerator random(45);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            line[x] = random.generate();
+        }
+    }
+    const QByteArray large = pngOf(noise);
+    ASSERT_GT(large.size(), RemoteImageLoader::kDefaultSizeCap + 128 * 1024);
+    // Stored as the network stack stores a reply, fresh for a day.
+    const auto storeLargeCopy = [&] {
+        QNetworkDiskCache cache;
+        cache.setCacheDirectory(cacheFolder.path());
+        QNetworkCacheMetaData entry;
+        entry.setUrl(icon);
+        entry.setSaveToDisk(true);
+        entry.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
+        entry.setRawHeaders({{"Content-Type", "image/png"}});
+        entry.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
+                             {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+        QIODevice* body = cache.prepare(entry);
+        if (!body) {
+            return false;
+        }
+        body->write(large);
+        cache.insert(body);
+        return cache.metaData(icon).isValid();
+    };
+    const std::pair<const char*, RemoteImageLoader::CachePolicy> cases[] = {
+        {"a refresh", RemoteImageLoader::CachePolicy::RefreshCached},
+        {"an ordinary fetch", RemoteImageLoader::CachePolicy::PreferCache},
+    };
+    for (const auto& [what, policy] : cases) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(storeLargeCopy());
+        server.clear();
+        RemoteImageLoader loader(CollectionViewItem::iconSize, cacheFolder.path());
+        QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
+        QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
+        EXPECT_TRUE(loader.image(icon, policy).isNull()) << "the placeholder shows meanwhile";
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded.size() + failed.size() == 1; }));
+        EXPECT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loader.image(icon).toImage().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(server.requests().size(), 1);
     }
 }
 

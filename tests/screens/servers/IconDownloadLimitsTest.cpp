@@ -1,21 +1,26 @@
 // The channel icon's download is bounded: a body past the size cap (announced or not, or without
-// end) and a stalled transfer end the request and leave the placeholder. The peer is a loopback
-// server that streams as much as it is let and sees when the client lets go.
+// end), a stalled transfer and one that trickles past the deadline end the request and leave the
+// placeholder. The peer is a loopback server that streams as much as it is let and sees when the
+// client lets go.
 #include "TestSupport.h"
+#include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 // Answers every request by its path:
 //   /endless        chunked body that never ends
-//   /large-announced  a Content-Length of twice the cap, then the body
-//   /large-unannounced  no length, twice the cap, closed at the end
+//   /large-announced  a Content-Length of the body size, then the body
+//   /announced-then-stalled  a Content-Length of the body size, a few bytes, then nothing
+//   /large-unannounced  no length, the body size, closed at the end
 //   /stalled        headers and a few bytes, then nothing
+//   /drip           no length, then one byte every 20 ms for ever
 class StreamingPeer : public QObject {
 public:
     explicit StreamingPeer(qint64 bodySize)
@@ -52,14 +57,23 @@ private:
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
         if (path == "/endless") {
             head += "Transfer-Encoding: chunked\r\n";
-        } else if (path == "/large-announced") {
+        } else if (path == "/large-announced" || path == "/announced-then-stalled") {
             head += "Content-Length: " + QByteArray::number(m_bodySize) + "\r\n";
-        } else if (path == "/large-unannounced") {
+        } else if (path == "/large-unannounced" || path == "/drip") {
             head += "Connection: close\r\n";
         }
         socket->write(head + "\r\n");
-        if (path == "/stalled") {
+        if (path == "/stalled" || path == "/announced-then-stalled") {
             socket->write(QByteArray(10, 'x'));
+            return;
+        }
+        if (path == "/drip") {
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [this, socket] {
+                socket->write("x");
+                ++m_sent;
+            });
+            drip->start(20);
             return;
         }
         feed(socket);
@@ -68,7 +82,8 @@ private:
     // Keeps the socket's buffer topped up while the client reads.
     void feed(QTcpSocket* socket) {
         const QByteArray path = m_path.value(socket);
-        if (path == "/stalled" || path.isEmpty() || socket->bytesToWrite() > 64 * 1024) {
+        if (path == "/stalled" || path == "/announced-then-stalled" || path == "/drip" || path.isEmpty() ||
+            socket->bytesToWrite() > 64 * 1024) {
             return;
         }
         const QByteArray chunk(16 * 1024, 'x');
@@ -100,22 +115,32 @@ private:
     qint64 m_sent = 0;
 };
 
-TEST(IconDownloadLimits, ALargeEndlessOrStalledBodyEndsTheRequestWithThePlaceholder) {
+TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithThePlaceholder) {
     const qint64 cap = RemoteImageLoader::kDefaultSizeCap;
+    const int timeout = RemoteImageLoader::kDefaultTransferTimeoutMs;
+    const int deadline = RemoteImageLoader::kDefaultDownloadDeadlineMs;
+    // Longer than any wait of the test: a limit that must not be what ends the case.
+    const int never = 10 * 60 * 1000;
     struct Case {
         const char* path;
         int timeoutMs;
+        int deadlineMs;
     } cases[] = {
-        {"/endless", RemoteImageLoader::kDefaultTransferTimeoutMs},
-        {"/large-announced", RemoteImageLoader::kDefaultTransferTimeoutMs},
-        {"/large-unannounced", RemoteImageLoader::kDefaultTransferTimeoutMs},
+        {"/endless", timeout, deadline},
+        {"/large-announced", timeout, deadline},
+        // Only the announced length can end this one: no more bytes come, and nothing times out.
+        {"/announced-then-stalled", never, never},
+        {"/large-unannounced", timeout, deadline},
         // The time-out injected short, so that the stall is seen at once.
-        {"/stalled", 100},
+        {"/stalled", 100, never},
+        // Each byte comes well within the time-out; the deadline, injected short, ends it.
+        {"/drip", timeout, 300},
     };
     for (const Case& c : cases) {
         StreamingPeer peer(64 * cap);
-        RemoteImageLoader loader(std::nullopt);
+        RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
         loader.setTransferTimeout(c.timeoutMs);
+        loader.setDownloadDeadline(c.deadlineMs);
         QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
         QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
         const QUrl address(peer.url(QString::fromLatin1(c.path)));

@@ -3,6 +3,7 @@
 #include "AccessibleActions.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/ChannelGridView.h"
+#include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/CountryTableView.h"
 #include "screens/servers/RemoteImageLoader.h"
 #include "screens/servers/SheetWindowViewController.h"
@@ -76,7 +77,7 @@ protected:
                           CollectionViewItem::starRect(tileRect(position)).center());
     }
 
-    RemoteImageLoader images{std::nullopt};
+    RemoteImageLoader images{CollectionViewItem::iconSize, std::nullopt};
     std::unique_ptr<StreamingViewController> screen;
     bool reachable = true;
     int noInternetAlerts = 0;
