@@ -16,6 +16,7 @@ namespace {
 const QString kCatalogueOption = QStringLiteral("catalogue");
 const QString kDataOption = QStringLiteral("catalogue-data");
 const QString kSnapshotOption = QStringLiteral("catalogue-snapshot");
+const QString kHelpOption = QStringLiteral("help-content");
 const QString kControlMember = QStringLiteral("catalogue");
 const QString kSnapshotPath = QStringLiteral("/apps-tarvo/premium/mac/6.3.0/data.json");
 
@@ -51,18 +52,17 @@ QJsonObject smartConnectBody() {
                                                      server(4, "dev-smart-wireguard.vpn.tarvo.example")}}};
 }
 
-QJsonObject helpBody() {
-    return {{QStringLiteral("helpContent"),
-             QJsonArray{
-                 article(3, 3, "Can I use Tarvo on several devices?",
-                         "<p>Yes. Sign in with the same account on each of your devices.</p>"),
-                 article(1, 1, "How do I change my location?",
-                         "<p>Pick a country or a city in <b>Locations</b>, or let Smart Connect choose "
-                         "a fast server near you.</p>"),
-                 article(2, 2, "What does Premium add?",
-                         "<p>Premium opens every location and streaming channel.</p>"
-                         "<ul><li>All countries and cities</li><li>Streaming channels</li></ul>"),
-             }}};
+QJsonArray sampleArticles() {
+    return QJsonArray{
+        article(3, 3, "Can I use Tarvo on several devices?",
+                "<p>Yes. Sign in with the same account on each of your devices.</p>"),
+        article(1, 1, "How do I change my location?",
+                "<p>Pick a country or a city in <b>Locations</b>, or let Smart Connect choose "
+                "a fast server near you.</p>"),
+        article(2, 2, "What does Premium add?",
+                "<p>Premium opens every location and streaming channel.</p>"
+                "<ul><li>All countries and cities</li><li>Streaming channels</li></ul>"),
+    };
 }
 
 struct CatalogueBackEnd {
@@ -130,6 +130,8 @@ QList<QCommandLineOption> catalogueRouteOptions() {
          QStringLiteral("variant"), QStringLiteral("full")},
         {kSnapshotOption, QStringLiteral("What the catalogue snapshot answers: full, empty or missing."),
          QStringLiteral("variant"), QStringLiteral("full")},
+        {kHelpOption, QStringLiteral("Serve these help articles (a JSON array) instead of the samples."),
+         QStringLiteral("file")},
     };
 }
 
@@ -159,8 +161,20 @@ bool registerCatalogueRoutes(ApiRoutes& routes, DevServer& server, const QComman
                [backEnd](const ApiRequest&) { return backEnd->answerData(); });
     routes.add(QStringLiteral("GET"), QStringLiteral("applications/smart-connect-dns"),
                [](const ApiRequest&) { return ApiReply::envelope(smartConnectBody()); });
+    QJsonArray articles = sampleArticles();
+    if (const QString helpPath = parser.value(kHelpOption); !helpPath.isEmpty()) {
+        QFile help(helpPath);
+        const QJsonDocument read =
+            help.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(help.readAll()) : QJsonDocument();
+        if (!read.isArray()) {
+            return fail(QStringLiteral("the help articles %1 are not a JSON array").arg(helpPath));
+        }
+        articles = read.array();
+    }
     routes.add(QStringLiteral("GET"), QStringLiteral("applications/help-content/list"),
-               [](const ApiRequest&) { return ApiReply::envelope(helpBody()); });
+               [articles](const ApiRequest&) {
+                   return ApiReply::envelope(QJsonObject{{QStringLiteral("helpContent"), articles}});
+               });
     // With --static-root the snapshot is whatever file the folder holds (a test lays out its own).
     if (parser.value(QStringLiteral("static-root")).isEmpty()) {
         server.addPage(kSnapshotPath, [backEnd] { return backEnd->answerSnapshot(); });

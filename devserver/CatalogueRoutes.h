@@ -20,7 +20,7 @@ class QCommandLineParser;
 //                                     "smart_connect": a few smart-connect servers
 //   GET applications/help-content/list
 //                                     "helpContent": a few help articles, each answer a whole
-//                                     HTML document
+//                                     HTML document (--help-content: the articles of that file)
 //
 // Options:
 //   --catalogue <file>                the catalogue served (a JSON object with a "body" object)
@@ -29,6 +29,9 @@ class QCommandLineParser;
 //   --catalogue-snapshot full|empty|missing
 //                                     what the snapshot answers: the catalogue; an empty body; or
 //                                     status 404
+//   --help-content <file>             the help articles served: the JSON array of that file, each
+//                                     article as the back end sends it ("id", "title",
+//                                     "description", "sort_order", "is_updated", "is_deleted")
 //
 // Control: POST /__control {"catalogue": {"data": "empty", "snapshot": "missing"}}; members left
 // out keep their values.

@@ -9,6 +9,8 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/HelpContent.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ImportTestSupport;
@@ -134,6 +136,23 @@ TEST_F(HelpContentFetchTest, TheArticlesOfTheReplyAreStoredAndKeptWhenAReplyHold
                                      {"secondary", QJsonObject{{"down", true}}}}));
     EXPECT_EQ(fetch(), false);
     EXPECT_EQ(articlesInFile(), fetched);
+}
+
+// devserver told to serve the articles of a file (as the whole program is driven with answers of
+// one's own) answers with them.
+TEST_F(HelpContentFetchTest, DevserverServesTheArticlesOfAFileWhenToldTo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("help.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"id": 7, "title": "From the file", "description": "<p>Answer</p>", "sort_order": 1,
+                   "is_updated": 0, "is_deleted": 0}])");
+    file.close();
+    DevServerProcess own;
+    ASSERT_TRUE(own.start({"--help-content", file.fileName()}));
+    ServiceWireSupport::useDevServer(own);
+    EXPECT_EQ(fetch(), true);
+    EXPECT_EQ(articles(), QStringList{"7:From the file"});
 }
 
 } // namespace
