@@ -313,6 +313,23 @@ TEST(ConnectionScenesTest, TheTabContainerFindsTheConnectionScreensByName) {
     }
 }
 
+// A catalogue country name with an "&" on the location button: the "&" is shown and makes no
+// shortcut; assistive technology reads the name as the catalogue has it.
+TEST_F(QuickScreenTest, ACountryNameWithAnAmpersandIsShownAndMakesNoShortcut) {
+    const std::shared_ptr<Countries> country = m_catalogue.countriesWithIds({5}).value(0);
+    ASSERT_TRUE(country);
+    country->set_country_name(QStringLiteral("Bosnia&Herzegovina"));
+    store({{"selected_server_type", "Country"}, {"selected_country_id", 5}});
+    makeScreen();
+    appear();
+    TRButton* button = screen->actionButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Bosnia&&Herzegovina")) << "a doubled & is drawn as one";
+    EXPECT_TRUE(button->shortcut().isEmpty());
+    QAccessibleInterface* location = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->text(QAccessible::Name), QStringLiteral("Bosnia&Herzegovina"));
+}
+
 TEST_F(QuickScreenTest, ConnectButtonIsReachableByAssistiveTechnology) {
     makeScreen();
     appear();
