@@ -20,6 +20,10 @@ namespace {
 // Characters that a URL query keeps as they are, besides letters and digits.
 const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
 
+// Formats that hold nothing but pixels. A vector picture (SVG) names other pictures, which its
+// decoder reads from local files.
+const QList<QByteArray> kPixelFormats{"png", "jpeg", "gif", "bmp", "ico", "webp"};
+
 } // namespace
 
 RemoteImageLoader::RemoteImageLoader(const QSize& drawnSize, const std::optional<QString>& cacheFolder,
@@ -161,6 +165,11 @@ QPixmap RemoteImageLoader::keptPicture(const QByteArray& bytes, QString& why) co
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device);
+    if (!kPixelFormats.contains(reader.format())) {
+        why = QStringLiteral("the reply is not a picture of pixels (format \"%1\")")
+                  .arg(QString::fromLatin1(reader.format()));
+        return QPixmap();
+    }
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty()) {
         why = QStringLiteral("the reply is not an image of a known size");

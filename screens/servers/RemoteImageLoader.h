@@ -21,7 +21,8 @@ class BoundedDiskCache;
 // placeholder: a body larger than the size cap is abandoned as soon as its announced length or its
 // progress passes the cap (a disk-cache copy larger than the cap is never read); a transfer that
 // stalls longer than the time-out, or that is not over by the deadline however it trickles, ends;
-// a picture whose size, read from its header, passes the pixel limit is not decoded. What is kept
+// a picture that is not made of pixels (a vector picture names other files), or whose size, read
+// from its header, passes the pixel limit, is not decoded. What is kept
 // is scaled down to the size the screen draws it at, times the largest device pixel ratio of the
 // screens. Main thread only.
 class RemoteImageLoader : public QObject {
@@ -77,7 +78,8 @@ signals:
 private:
     void fail(const QUrl& address, const QString& why);
     // The picture in the bytes, scaled down to the kept size; a null pixmap (and why) when they
-    // hold no picture of a known size within the pixel limit. The size is read before decoding.
+    // hold no picture of pixels of a known size within the pixel limit. The format and the size are
+    // read before decoding.
     QPixmap keptPicture(const QByteArray& bytes, QString& why) const;
     // Ends a download that cannot give an image (a body too large, an error reply); the reply's
     // finished signal is not waited for.

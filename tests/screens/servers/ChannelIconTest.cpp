@@ -2,6 +2,7 @@
 // against a loopback peer (an image, a 404, a reply that is not an image, a refused address), the
 // refresh that shows the kept copy while a fresh one crosses the socket, the pixel limit and the
 // kept size, and a disk-cache copy larger than the size cap.
+#include "NamedPipeProbe.h"
 #include "RawHttpServer.h"
 #include "TestSupport.h"
 #include "screens/servers/CollectionViewItem.h"
@@ -163,9 +164,9 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
     }
 }
 
-// A picture is decoded only within the pixel limit, read from its header first (a small file can
-// hold a picture of hundreds of megabytes), and is kept at the size the tile draws it, times the
-// device pixel ratio, whatever size it came in.
+// A picture is decoded only when it is made of pixels and within the pixel limit, read from its
+// header first (a small file can hold a picture of hundreds of megabytes), and is kept at the size
+// the tile draws it, times the device pixel ratio, whatever size it came in.
 TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused) {
     const qreal ratio = qApp->devicePixelRatio();
     const QSize drawn(qCeil(CollectionViewItem::iconSize.width() * ratio),
@@ -179,6 +180,7 @@ TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused
         {"/at-the-limit.png", {1024, 512}, QSize(drawn.width(), drawn.height() / 2)},
         {"/huge.png", {4000, 4000}, std::nullopt},
         {"/one-too-high.png", {16, 1025}, std::nullopt},
+        {"/vector.svg", {64, 64}, std::nullopt}, // its body below
     };
     QHash<QByteArray, QByteArray> bodies;
     for (const Case& c : cases) {
@@ -187,6 +189,14 @@ TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused
         bodies.insert(c.path, pngOf(picture));
     }
     ASSERT_LT(bodies.value("/huge.png").size(), RemoteImageLoader::kDefaultSizeCap / 4) << "a small file";
+    // A vector picture of icon size names a local file (a named pipe that sees any reader), which
+    // its decoder would read: only pictures of pixels are decoded.
+    NamedPipeProbe pipe;
+    ASSERT_TRUE(pipe.isMade());
+    bodies.insert("/vector.svg",
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                  "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"" +
+                      pipe.path().toUtf8() + "\"/></svg>");
     RawHttpServer server;
     server.setResponder([&](const RawRequest& request) {
         return RawHttpServer::Answer{reply(200, "image/png", bodies.value(request.target())), true};
@@ -208,7 +218,8 @@ TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused
             EXPECT_TRUE(kept.isNull()) << c.path << ": the placeholder shows";
         }
     }
-    EXPECT_EQ(loaded.size() + failed.size(), 4);
+    EXPECT_EQ(loaded.size() + failed.size(), 5);
+    EXPECT_EQ(pipe.readerOpens(), 0);
 }
 
 // A copy in the disk cache larger than the size cap (left by an earlier version, say) is never
