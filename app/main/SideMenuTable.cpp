@@ -1,15 +1,13 @@
 #include "SideMenuTable.h"
 
 #include "MenuCell.h"
-#include "ui/UiAccessibility.h"
 
 #include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 SideMenuTable::SideMenuTable(QWidget* parent)
-    : QTableWidget(parent) {
-    UiAccessibility::install();
+    : ChoosingItemView<QTableWidget>(parent) {
     setObjectName(QStringLiteral("sideMenu"));
     setAccessibleName(QStringLiteral("Side menu"));
     setColumnCount(1);
@@ -48,6 +46,7 @@ void SideMenuTable::reloadData(int rowCount, const std::function<MenuCell*(int r
         item->setData(Qt::AccessibleDescriptionRole, cell ? cell->toolTip() : QString());
         if (cell) {
             setCellWidget(row, 0, cell);
+            cell->setKeyboardFocus(hasFocus() && currentIndex().row() == row);
         } else {
             removeCellWidget(row, 0);
         }
@@ -77,7 +76,7 @@ QItemSelectionModel::SelectionFlags SideMenuTable::selectionCommand(const QModel
     if (event && index.isValid() && !userMaySelect(index.row())) {
         return QItemSelectionModel::NoUpdate;
     }
-    return QTableWidget::selectionCommand(index, event);
+    return ChoosingItemView<QTableWidget>::selectionCommand(index, event);
 }
 
 void SideMenuTable::mousePressEvent(QMouseEvent* event) {
@@ -106,6 +105,26 @@ void SideMenuTable::currentChanged(const QModelIndex& current, const QModelIndex
     reportRow(this, QAccessible::Focus, current);
     // Past QTableView's own, which reports the cell by its number among headers and cells.
     QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+    showKeyboardRow();
+}
+
+void SideMenuTable::focusInEvent(QFocusEvent* event) {
+    ChoosingItemView<QTableWidget>::focusInEvent(event);
+    showKeyboardRow();
+}
+
+void SideMenuTable::focusOutEvent(QFocusEvent* event) {
+    ChoosingItemView<QTableWidget>::focusOutEvent(event);
+    showKeyboardRow();
+}
+
+void SideMenuTable::showKeyboardRow() {
+    const int current = hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (MenuCell* cell = cellAt(row)) {
+            cell->setKeyboardFocus(row == current);
+        }
+    }
 }
 
 void SideMenuTable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
