@@ -474,8 +474,8 @@ TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen)
     EXPECT_EQ(simulator->dials.size(), 2u);
 }
 
-// The connection manager wired to the screen's SDK and clock, with the main window's switch that
-// shows the screen again for the connecting phase.
+// The connection manager wired to the screen's SDK and clock, with the main window's switch: the
+// connecting phase shows the screen unless it is shown already, the idle phase takes it away.
 class ReconnectTest : public ConnectingScreenTest {
 protected:
     void SetUp() override {
@@ -487,8 +487,9 @@ protected:
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
             phases.push_back(phase);
             if (phase == ConnectionPhase::Connecting) {
-                host.hide();
                 host.show();
+            } else {
+                host.hide();
             }
         });
     }
@@ -559,14 +560,16 @@ TEST_F(ReconnectTest, AChoiceMadeWhileAReconnectWaitsIsTheOnlyDial) {
     clock.advance(2000);
     ASSERT_TRUE(TestSupport::processQueuedWork());
 
-    // The key arrives: the choice dials.
+    // The key arrives: the choice dials. Sentinels: that dial reached the SDK, the SDK reported it,
+    // and every queued report has run.
     waiting->connectWithPSK(QStringLiteral("psk-late"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return simulator->dials.size() >= 2; }));
-    // Sentinels: the SDK reported that dial, and every queued report has run.
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !simulator->dials.empty() &&
+               simulator->dials.back().properties.preSharedKey == QStringLiteral("psk-late");
+    }));
     ASSERT_TRUE(TestSupport::waitUntil([&] { return cutOff.count >= 2; }));
     ASSERT_TRUE(TestSupport::processQueuedWork());
-    ASSERT_EQ(simulator->dials.size(), 2u) << "one dial for the choice, none for the reconnect";
-    EXPECT_EQ(simulator->dials.back().properties.preSharedKey, QStringLiteral("psk-late"));
+    EXPECT_EQ(simulator->dials.size(), 2u) << "one dial for the choice, none for the reconnect";
     EXPECT_EQ(keyRequests, 1);
     EXPECT_EQ(cutOff.count, 2);
     EXPECT_EQ(phases.back(), ConnectionPhase::Connecting);
