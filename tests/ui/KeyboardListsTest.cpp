@@ -209,10 +209,21 @@ TEST_F(KeyboardListsTest, ADropDownListTakesTheKeyboardAndGivesItBack) {
     EXPECT_EQ(QApplication::focusWidget(), list);
     EXPECT_EQ(list->currentIndex().row(), 0);
 
-    // Another window coming to the front leaves it open; Escape closes it, back to its button.
-    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-    QApplication::sendEvent(list, &away);
+    // Another window coming to the front leaves it open, and the keyboard finds it again when the
+    // window comes back.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_TRUE(list->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    other.hide();
+
+    // Escape closes it, back to its button.
     press(Qt::Key_Down);
     press(Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
