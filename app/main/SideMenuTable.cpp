@@ -39,6 +39,8 @@ void SideMenuTable::reloadData(int rowCount, const std::function<MenuCell*(int r
         QTableWidgetItem* item = this->item(row, 0);
         if (!item) {
             item = new QTableWidgetItem();
+            // A menu row is chosen, not checked (a table's items are checkable by default).
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             setItem(row, 0, item);
         }
         // Screen readers name the row by its title.

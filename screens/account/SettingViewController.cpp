@@ -418,6 +418,7 @@ void SettingViewController::reloadPurposeList() {
     m_purposeTableView->setRowCount(int(m_purposesTitles.size()));
     for (int row = 0; row < m_purposesTitles.size(); ++row) {
         auto* item = new QTableWidgetItem(m_purposesTitles.at(row));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("purposeCell"));
         m_purposeTableView->setItem(row, 0, item);
     }
@@ -432,6 +433,7 @@ void SettingViewController::reloadProtocolList() {
         const auto& protocol = m_protocols.at(row);
         auto* item =
             new QTableWidgetItem(protocol ? protocol->protocol_name().value_or(QString()) : QString());
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("protocolCell"));
         m_protocolTableView->setItem(row, 0, item);
     }

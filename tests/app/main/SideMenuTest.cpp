@@ -471,6 +471,8 @@ TEST_F(SideMenuTest, AssistiveTechnologySeesTheRowsAndNothingElse) {
         EXPECT_EQ(menu->indexOfChild(item), row) << row;
         EXPECT_EQ(item->parent(), menu) << row;
         EXPECT_EQ(item->state().selected, row == table->selectedRow()) << row;
+        EXPECT_EQ(item->childCount(), 0) << row << ": a menu row has no check box";
+        EXPECT_FALSE(item->state().checkable) << row;
     }
     // The row under a point is the row there.
     const QPoint middleOfRow2 =

@@ -422,6 +422,16 @@ TEST_F(SettingViewControllerTest, EachListChoosesARowByItsAccessibleActionAndByD
         // A row's accessible action: that row is stored and the list closes.
         QTableWidget* list = openList(c);
         EXPECT_EQ(QApplication::focusWidget(), list) << "the open list has the keyboard";
+        // Its rows as assistive technology reads them: named by their text, chosen, not checked.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+        ASSERT_EQ(accessible->childCount(), c.values.size());
+        for (int row = 0; row < c.values.size(); ++row) {
+            QAccessibleInterface* item = accessible->child(row);
+            EXPECT_EQ(item->role(), QAccessible::ListItem);
+            EXPECT_EQ(item->text(QAccessible::Name), c.values.at(row));
+            EXPECT_EQ(item->childCount(), 0) << row;
+            EXPECT_FALSE(item->state().checkable) << row;
+        }
         EXPECT_TRUE(
             AccessibleActions::perform(AccessibleActions::child(list, 2), AccessibleActions::press()));
         EXPECT_FALSE(list->isVisible());
