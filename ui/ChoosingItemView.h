@@ -5,11 +5,14 @@
 #include "UiAccessibility.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QModelIndex>
 #include <QString>
+#include <QTableView>
+#include <type_traits>
 
 // The keyboard of an item view whose rows are chosen (RowChooser), the same in every such list:
 // - the list is one stop of the focus chain: Tab and Shift+Tab (also with Ctrl) leave it for the
@@ -18,7 +21,7 @@
 //   one the keyboard stands on, without choosing it (Home and End to the first and last row);
 // - Return, Enter and Space choose the current row as a click on it does (chooseRow).
 // A pointer click and a row's accessible action choose as before. View is the Qt item view the list
-// is made of.
+// is made of; its rows are the children its accessible interface has (ItemListAccessible).
 template <class View> class ChoosingItemView : public View, public RowChooser {
 public:
     explicit ChoosingItemView(QWidget* parent = nullptr)
@@ -74,6 +77,28 @@ protected:
         View::keyPressEvent(event);
     }
 
+    // A table's own reports to assistive technology number the cells as if its hidden headers were
+    // rows and columns; the list's interface has the rows only, so a table reports row numbers.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if constexpr (std::is_base_of_v<QTableView, View>) {
+            reportRow(QAccessible::Focus, current);
+            this->QAbstractItemView::currentChanged(current,
+                                                    previous); // NOLINT(bugprone-parent-virtual-call)
+        } else {
+            View::currentChanged(current, previous);
+        }
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        if constexpr (std::is_base_of_v<QTableView, View>) {
+            reportRow(QAccessible::SelectionAdd, selected.indexes().value(0));
+            reportRow(QAccessible::SelectionRemove, deselected.indexes().value(0));
+            this->QAbstractItemView::selectionChanged(selected,
+                                                      deselected); // NOLINT(bugprone-parent-virtual-call)
+        } else {
+            View::selectionChanged(selected, deselected);
+        }
+    }
+
     void keyboardSearch(const QString& search) override {
         m_movingByKeys = true;
         View::keyboardSearch(search);
@@ -81,5 +106,13 @@ protected:
     }
 
 private:
+    void reportRow(QAccessible::Event event, const QModelIndex& index) {
+        if (QAccessible::isActive() && index.isValid()) {
+            QAccessibleEvent report(this, event);
+            report.setChild(index.row());
+            QAccessible::updateAccessibility(&report);
+        }
+    }
+
     bool m_movingByKeys = false;
 };

@@ -2,7 +2,6 @@
 
 #include "MenuCell.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -91,22 +90,8 @@ void SideMenuTable::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-namespace {
-
-void reportRow(QWidget* table, QAccessible::Event event, const QModelIndex& index) {
-    if (QAccessible::isActive() && index.isValid()) {
-        QAccessibleEvent report(table, event);
-        report.setChild(index.row());
-        QAccessible::updateAccessibility(&report);
-    }
-}
-
-} // namespace
-
 void SideMenuTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    reportRow(this, QAccessible::Focus, current);
-    // Past QTableView's own, which reports the cell by its number among headers and cells.
-    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+    ChoosingItemView<QTableWidget>::currentChanged(current, previous);
     showKeyboardRow();
 }
 
@@ -127,12 +112,6 @@ void SideMenuTable::showKeyboardRow() {
             cell->setKeyboardFocus(row == current);
         }
     }
-}
-
-void SideMenuTable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    reportRow(this, QAccessible::SelectionAdd, selected.indexes().value(0));
-    reportRow(this, QAccessible::SelectionRemove, deselected.indexes().value(0));
-    QAbstractItemView::selectionChanged(selected, deselected); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void SideMenuTable::chooseRow(int row) {

@@ -40,12 +40,9 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The table's own reports to assistive technology number the cells as if the hidden headers
-    // were rows and columns; the menu's interface has the rows only, so it reports row numbers.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     bool userMaySelect(int row) const { return !m_shouldSelectRow || m_shouldSelectRow(row); }
