@@ -82,8 +82,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         if constexpr (std::is_base_of_v<QTableView, View>) {
             reportRow(QAccessible::Focus, current);
-            this->QAbstractItemView::currentChanged(current,
-                                                    previous); // NOLINT(bugprone-parent-virtual-call)
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QTableView's own report
+            this->QAbstractItemView::currentChanged(current, previous);
         } else {
             View::currentChanged(current, previous);
         }
@@ -92,8 +92,8 @@ protected:
         if constexpr (std::is_base_of_v<QTableView, View>) {
             reportRow(QAccessible::SelectionAdd, selected.indexes().value(0));
             reportRow(QAccessible::SelectionRemove, deselected.indexes().value(0));
-            this->QAbstractItemView::selectionChanged(selected,
-                                                      deselected); // NOLINT(bugprone-parent-virtual-call)
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QTableView's own report
+            this->QAbstractItemView::selectionChanged(selected, deselected);
         } else {
             View::selectionChanged(selected, deselected);
         }
