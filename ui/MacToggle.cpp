@@ -1,5 +1,6 @@
 #include "MacToggle.h"
 
+#include "KeyboardActivation.h"
 #include "ToggleActionDelegate.h"
 #include "UiAccessibility.h"
 
@@ -213,7 +214,7 @@ void MacToggle::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MacToggle::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+    if (KeyboardActivation::activates(event) && !event->isAutoRepeat()) {
         toggle();
         return;
     }

@@ -18,6 +18,12 @@ void TRButton::setBgColor(const std::optional<QColor>& color) {
 
 void TRButton::setCornerRadius(qreal radius) {
     m_cornerRadius = radius;
+    m_halfHeightCorners = false;
+    update();
+}
+
+void TRButton::setCornerRadiusToHalfHeight() {
+    m_halfHeightCorners = true;
     update();
 }
 
@@ -68,7 +74,7 @@ void TRButton::paintEvent(QPaintEvent*) {
         // The line lies inside the bounds: its middle is half its width in from the edge.
         const qreal inset = m_borderWidth / 2;
         const QRectF outline = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-        const qreal radius = qMax<qreal>(0, m_cornerRadius - inset);
+        const qreal radius = qMax<qreal>(0, cornerRadius() - inset);
         painter.setPen(m_borderWidth > 0 ? QPen(m_borderColor, m_borderWidth) : QPen(Qt::NoPen));
         painter.setBrush(m_bgColor ? QBrush(*m_bgColor) : QBrush(Qt::NoBrush));
         painter.drawRoundedRect(outline, radius, radius);

@@ -19,9 +19,12 @@ public:
     void setBgColor(const std::optional<QColor>& color);
     const std::optional<QColor>& textColor() const { return m_textColor; }
     void setTextColor(const std::optional<QColor>& color) { m_textColor = color; }
-    // Radius of the rounded fill drawn with bgColor and of the border (the connecting screen rounds
-    // its cancel button to half its height).
+    // Radius of the rounded fill drawn with bgColor and of the border.
     void setCornerRadius(qreal radius);
+    // Rounds the corners to half the button's height, whatever height the layout gives it (a pill).
+    void setCornerRadiusToHalfHeight();
+    // The radius the fill and the border are drawn with now.
+    qreal cornerRadius() const { return m_halfHeightCorners ? height() / 2.0 : m_cornerRadius; }
     // A line of that width and colour around the button, in place of the style's frame; a width of
     // 0 removes it.
     void setBorder(qreal width, const QColor& color);
@@ -51,6 +54,7 @@ private:
     std::optional<QColor> m_titleColor;
     std::optional<QFont> m_titleFont;
     qreal m_cornerRadius = 0;
+    bool m_halfHeightCorners = false;
     qreal m_borderWidth = 0;
     QColor m_borderColor;
 };

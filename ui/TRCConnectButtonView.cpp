@@ -1,5 +1,6 @@
 #include "TRCConnectButtonView.h"
 
+#include "KeyboardActivation.h"
 #include "UiAccessibility.h"
 
 #include <QKeyEvent>
@@ -83,7 +84,7 @@ void TRCConnectButtonView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TRCConnectButtonView::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && !event->isAutoRepeat()) {
+    if (KeyboardActivation::activates(event) && !event->isAutoRepeat()) {
         emit clicked();
         return;
     }

@@ -3,6 +3,7 @@
 #include "BRCountDownView.h"
 #include "ButtonAccessible.h"
 #include "ItemListAccessible.h"
+#include "KeyboardActivation.h"
 #include "MacToggle.h"
 #include "RowChooser.h"
 #include "TRCConnectButtonView.h"
@@ -127,6 +128,7 @@ void install() {
         return true;
     }();
     Q_UNUSED(installed);
+    KeyboardActivation::install();
 }
 
 } // namespace UiAccessibility

@@ -116,15 +116,24 @@ public:
     static QList<std::shared_ptr<Failovers>> failovers(const ConnectionClass& choice);
     // The reconnect sheet after a loss of internet; its reconnect answer restarts the connection.
     void showReconnectAlert();
-    // Disconnects a connected tunnel and reconnects it 2.0 s later; nothing unless connected.
+    // Disconnects a connected tunnel and reconnects it 2.0 s later; nothing unless connected. When
+    // the user starts a dial in between, that dial is the only one.
     void restartConnection();
     // Reconnects the SDK's last connection and asks for the connecting phase. The SDK dials by
     // itself then, so the connecting screen that appears for it must not dial as well.
     void vpnReconnectConnection();
-    // True once after a reconnect handed the dial to the SDK: the connecting screen's appearance
-    // then shows that dial instead of starting one of its own. The mark goes when it is taken or
-    // when the SDK reports the end of a dial, so it never holds back a later dial of the user's.
-    bool takeReconnectDial() { return std::exchange(m_reconnectDialPending, false); }
+    // Asked by each appearance of the connecting screen. True once after a reconnect handed the
+    // dial to the SDK: the appearance then shows that dial instead of starting one of its own. The
+    // mark goes when it is taken or when the SDK reports the end of a dial, so it never holds back a
+    // later dial of the user's. False: the appearance dials by itself, and a reconnect still waiting
+    // for its delay gives way to that dial.
+    bool takeReconnectDial() {
+        if (std::exchange(m_reconnectDialPending, false)) {
+            return true;
+        }
+        ++m_screenDials;
+        return false;
+    }
 
     // Connection report, prompts and notifications (AppManagerReport.cpp).
     //
@@ -213,6 +222,8 @@ private:
     TunnelManager* m_sdk = nullptr;
     // A reconnect's dial runs in the SDK and no connecting screen has taken it yet.
     bool m_reconnectDialPending = false;
+    // Appearances of the connecting screen that dialled by themselves.
+    quint64 m_screenDials = 0;
 
     // The failover hosts of the current attempt and the index of the one dialled last; none until
     // the first failed dial of the attempt.

@@ -127,7 +127,18 @@ void AppManager::restartConnection() {
         return;
     }
     sdk->disconnectVPN();
-    m_clock->after(kReconnectDelayMs, nullptr, [] { AppManager::shared().vpnReconnectConnection(); });
+    // A dial the connecting screen starts by itself meanwhile (the user chose where to connect while
+    // the tunnel was down) is the one dial: the reconnect gives way to it, even when that dial reaches
+    // the SDK only later (after a key request or a keyring prompt).
+    const quint64 screenDialsBefore = m_screenDials;
+    m_clock->after(kReconnectDelayMs, nullptr, [screenDialsBefore] {
+        AppManager& manager = AppManager::shared();
+        if (manager.m_screenDials != screenDialsBefore) {
+            qCDebug(lcVpn) << "reconnect dropped: a dial of the user's started since the disconnect";
+            return;
+        }
+        manager.vpnReconnectConnection();
+    });
 }
 
 void AppManager::vpnReconnectConnection() {

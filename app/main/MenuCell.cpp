@@ -146,9 +146,21 @@ void MenuCell::setBackgroundColor(const QColor& color) {
     update();
 }
 
+void MenuCell::setKeyboardFocus(bool focused) {
+    if (focused != m_keyboardFocus) {
+        m_keyboardFocus = focused;
+        update();
+    }
+}
+
 void MenuCell::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), m_background.alpha() == 0 ? QColor(Qt::white) : m_background);
+    if (m_keyboardFocus) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(33, 167, 244), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    }
 }
 
 void MenuCell::resizeEvent(QResizeEvent* event) {

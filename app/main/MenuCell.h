@@ -58,6 +58,9 @@ public:
     // The layer background set by the hover (clear when none).
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor& color);
+    // The row the keyboard stands on while the menu has the focus: a ring inside the row.
+    void setKeyboardFocus(bool focused);
+    bool hasKeyboardFocus() const { return m_keyboardFocus; }
 
     QLabel* imageView() const { return m_image; }
     QLabel* titleField() const { return m_title; }
@@ -78,6 +81,7 @@ private:
     QColor m_barColor;
     QColor m_background = Qt::transparent;
     qreal m_alpha = 1.0;
+    bool m_keyboardFocus = false;
     // The bar covers the whole row (it follows the row's width).
     bool m_barCoversRow = false;
 };

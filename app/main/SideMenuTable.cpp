@@ -1,15 +1,12 @@
 #include "SideMenuTable.h"
 
 #include "MenuCell.h"
-#include "ui/UiAccessibility.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 SideMenuTable::SideMenuTable(QWidget* parent)
-    : QTableWidget(parent) {
-    UiAccessibility::install();
+    : ChoosingItemView<QTableWidget>(parent) {
     setObjectName(QStringLiteral("sideMenu"));
     setAccessibleName(QStringLiteral("Side menu"));
     setColumnCount(1);
@@ -41,6 +38,8 @@ void SideMenuTable::reloadData(int rowCount, const std::function<MenuCell*(int r
         QTableWidgetItem* item = this->item(row, 0);
         if (!item) {
             item = new QTableWidgetItem();
+            // A menu row is chosen, not checked (a table's items are checkable by default).
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
             setItem(row, 0, item);
         }
         // Screen readers name the row by its title.
@@ -48,6 +47,7 @@ void SideMenuTable::reloadData(int rowCount, const std::function<MenuCell*(int r
         item->setData(Qt::AccessibleDescriptionRole, cell ? cell->toolTip() : QString());
         if (cell) {
             setCellWidget(row, 0, cell);
+            cell->setKeyboardFocus(hasFocus() && currentIndex().row() == row);
         } else {
             removeCellWidget(row, 0);
         }
@@ -77,7 +77,7 @@ QItemSelectionModel::SelectionFlags SideMenuTable::selectionCommand(const QModel
     if (event && index.isValid() && !userMaySelect(index.row())) {
         return QItemSelectionModel::NoUpdate;
     }
-    return QTableWidget::selectionCommand(index, event);
+    return ChoosingItemView<QTableWidget>::selectionCommand(index, event);
 }
 
 void SideMenuTable::mousePressEvent(QMouseEvent* event) {
@@ -90,28 +90,28 @@ void SideMenuTable::mousePressEvent(QMouseEvent* event) {
     }
 }
 
-namespace {
-
-void reportRow(QWidget* table, QAccessible::Event event, const QModelIndex& index) {
-    if (QAccessible::isActive() && index.isValid()) {
-        QAccessibleEvent report(table, event);
-        report.setChild(index.row());
-        QAccessible::updateAccessibility(&report);
-    }
-}
-
-} // namespace
-
 void SideMenuTable::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
-    reportRow(this, QAccessible::Focus, current);
-    // Past QTableView's own, which reports the cell by its number among headers and cells.
-    QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+    ChoosingItemView<QTableWidget>::currentChanged(current, previous);
+    showKeyboardRow();
 }
 
-void SideMenuTable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    reportRow(this, QAccessible::SelectionAdd, selected.indexes().value(0));
-    reportRow(this, QAccessible::SelectionRemove, deselected.indexes().value(0));
-    QAbstractItemView::selectionChanged(selected, deselected); // NOLINT(bugprone-parent-virtual-call)
+void SideMenuTable::focusInEvent(QFocusEvent* event) {
+    ChoosingItemView<QTableWidget>::focusInEvent(event);
+    showKeyboardRow();
+}
+
+void SideMenuTable::focusOutEvent(QFocusEvent* event) {
+    ChoosingItemView<QTableWidget>::focusOutEvent(event);
+    showKeyboardRow();
+}
+
+void SideMenuTable::showKeyboardRow() {
+    const int current = hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (MenuCell* cell = cellAt(row)) {
+            cell->setKeyboardFocus(row == current);
+        }
+    }
 }
 
 void SideMenuTable::chooseRow(int row) {

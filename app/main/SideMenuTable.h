@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ui/RowChooser.h"
+#include "ui/ChoosingItemView.h"
 
 #include <QTableWidget>
 #include <functional>
 
 class MenuCell;
 
-// The side menu's table: one column of MenuCell rows, single selection. The user's clicks and
-// keys select a row only when the gate allows it; selecting from code always works. A click on
-// the row that is already selected reports that row again, so that its handling runs anew. A row's
-// accessible actions choose it by the same rules (chooseRow).
-class SideMenuTable : public QTableWidget, public RowChooser {
+// The side menu's table: one column of MenuCell rows, single selection. The user's clicks select a
+// row only when the gate allows it; selecting from code always works. A click on the row that is
+// already selected reports that row again, so that its handling runs anew. Return or Space on the
+// row the keyboard stands on and a row's accessible actions choose it by the same rules (chooseRow);
+// Tab leaves the menu for the screen's controls (ChoosingItemView).
+class SideMenuTable : public ChoosingItemView<QTableWidget> {
     Q_OBJECT
 public:
     explicit SideMenuTable(QWidget* parent = nullptr);
@@ -39,13 +40,14 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
-    // The table's own reports to assistive technology number the cells as if the hidden headers
-    // were rows and columns; the menu's interface has the rows only, so it reports row numbers.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool userMaySelect(int row) const { return !m_shouldSelectRow || m_shouldSelectRow(row); }
+    // Rings the row the keyboard stands on while the menu has the focus, and no other.
+    void showKeyboardRow();
 
     std::function<bool(int)> m_shouldSelectRow;
 };

@@ -12,6 +12,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
 #include "ui/ButtonText.h"
+#include "ui/PopUpList.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 
@@ -109,11 +110,12 @@ QWidget* SettingViewController::loadView() {
     m_settingTabControl->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 6px 18px; border: 1px solid rgb(35,147,226); color: rgb(35,147,226); }"
         "QTabBar::tab:selected { background: rgb(35,147,226); color: white; }"));
-    connect(m_settingTabControl, &QTabBar::tabBarClicked, this, [this](int index) {
+    // The selected segment decides, whatever selected it: a click, the arrow keys or an accessible
+    // press.
+    connect(m_settingTabControl, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0) {
-            m_settingTabControl->setCurrentIndex(index);
+            selectSettingTab(index);
         }
-        selectSettingTab(m_settingTabControl->currentIndex());
     });
     layout->addWidget(m_settingTabControl, 0, Qt::AlignLeft);
 
@@ -146,10 +148,9 @@ QWidget* SettingViewController::loadView() {
     // The drop-down lists lie over the tabs.
     m_purposeTableView = makeList(view, QStringLiteral("purposeTableView"));
     m_protocolTableView = makeList(view, QStringLiteral("protocolTableView"));
-    connect(m_purposeTableView, &QTableWidget::cellClicked, this,
-            [this](int row, int) { purposeSelected(row); });
-    connect(m_protocolTableView, &QTableWidget::cellClicked, this,
-            [this](int row, int) { protocolSelected(row); });
+    // A list chooses from its selection: a click, the keyboard or a row's accessible action.
+    connect(m_purposeTableView, &PopUpList::rowSelected, this, &SettingViewController::purposeSelected);
+    connect(m_protocolTableView, &PopUpList::rowSelected, this, &SettingViewController::protocolSelected);
     return view;
 }
 
@@ -257,24 +258,17 @@ QWidget* SettingViewController::makeVersionTab() {
     return page;
 }
 
-QTableWidget* SettingViewController::makeList(QWidget* parent, const QString& name) {
-    auto* list = new QTableWidget(parent);
+PopUpList* SettingViewController::makeList(QWidget* parent, const QString& name) {
+    auto* list = new PopUpList(parent);
     list->setObjectName(name);
     list->setAccessibleName(name == QStringLiteral("purposeTableView") ? QStringLiteral("Purposes")
                                                                        : QStringLiteral("Protocols"));
-    list->setColumnCount(1);
-    list->horizontalHeader()->hide();
-    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(listRowHeight);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setShowGrid(false);
-    // No selection highlight; rounded corners.
+    // No selection highlight; rounded corners. The row the keyboard stands on is tinted.
     list->setStyleSheet(
-        QStringLiteral("QTableWidget { border: 0; border-radius: 15px; background: white; }"
-                       "QTableWidget::item:selected { background: transparent; color: black; }"));
-    list->hide();
+        QStringLiteral("QTableWidget { border: 0; border-radius: 15px; background: white; outline: 0; }"
+                       "QTableWidget::item:selected { background: transparent; color: black; }"
+                       "QTableWidget::item:focus { background: rgb(220,236,250); color: black; }"));
     return list;
 }
 
@@ -425,6 +419,7 @@ void SettingViewController::reloadPurposeList() {
     m_purposeTableView->setRowCount(int(m_purposesTitles.size()));
     for (int row = 0; row < m_purposesTitles.size(); ++row) {
         auto* item = new QTableWidgetItem(m_purposesTitles.at(row));
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("purposeCell"));
         m_purposeTableView->setItem(row, 0, item);
     }
@@ -439,27 +434,25 @@ void SettingViewController::reloadProtocolList() {
         const auto& protocol = m_protocols.at(row);
         auto* item =
             new QTableWidgetItem(protocol ? protocol->protocol_name().value_or(QString()) : QString());
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("protocolCell"));
         m_protocolTableView->setItem(row, 0, item);
     }
 }
 
-void SettingViewController::openList(QTableWidget* list, int rows) {
+void SettingViewController::openList(PopUpList* list, int rows) {
     if (!list) {
         return;
     }
     QWidget* anchor = list == m_purposeTableView ? static_cast<QWidget*>(m_selectModeBtn)
                                                  : static_cast<QWidget*>(m_protocolListButton);
     const int height = rows * 32;
+    QRect frame(list->pos(), QSize(list->width(), height));
     if (anchor) {
         const QPoint origin = anchor->mapTo(view(), QPoint(0, anchor->height()));
-        list->setGeometry(origin.x(), origin.y() + 2, qMax(anchor->width(), 200), height);
-    } else {
-        list->resize(list->width(), height);
+        frame = QRect(origin.x(), origin.y() + 2, qMax(anchor->width(), 200), height);
     }
-    list->clearSelection();
-    list->show();
-    list->raise();
+    list->popUp(anchor, frame);
 }
 
 void SettingViewController::showPopupAction(QPushButton* sender) {
@@ -502,10 +495,9 @@ void SettingViewController::protocolSelected(int row) {
 }
 
 void SettingViewController::hideLists() {
-    for (QTableWidget* list : {m_purposeTableView.data(), m_protocolTableView.data()}) {
+    for (PopUpList* list : {m_purposeTableView.data(), m_protocolTableView.data()}) {
         if (list) {
-            list->hide();
-            list->clearSelection();
+            list->dismiss();
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/PopUpList.h"
 #include "ui/TRButton.h"
 #include "ui/TRCheckBoxButton.h"
 
@@ -56,7 +57,7 @@ public:
     TRCheckBoxButton* autoConnect() const { return m_autoConnect; }
     TRCheckBoxButton* disconnectVPN() const { return m_disconnectVPN; }
     TRButton* selectModeBtn() const { return m_selectModeBtn; }
-    QTableWidget* purposeTableView() const { return m_purposeTableView; }
+    PopUpList* purposeTableView() const { return m_purposeTableView; }
     TRButton* automaticBtn() const { return m_automaticBtn; }
     TRButton* ipsecBtn() const { return m_ipsecBtn; }
     TRButton* ikevBtn() const { return m_ikevBtn; }
@@ -64,7 +65,7 @@ public:
     QFrame* protocolListBox() const { return m_protocolListBox; }
     QLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
     TRButton* protocolListButton() const { return m_protocolListButton; }
-    QTableWidget* protocolTableView() const { return m_protocolTableView; }
+    PopUpList* protocolTableView() const { return m_protocolTableView; }
     QLabel* descriptionLabel() const { return m_descriptionLabel; }
     QLabel* versionLabel() const { return m_versionLabel; }
     QPushButton* clearPreferencesButton() const { return m_clearPreferencesButton; }
@@ -121,11 +122,11 @@ private:
     QWidget* makeGeneralTab();
     QWidget* makeConnectionTab();
     QWidget* makeVersionTab();
-    QTableWidget* makeList(QWidget* parent, const QString& name);
+    PopUpList* makeList(QWidget* parent, const QString& name);
     void setUpLists();
     void reloadPurposeList();
     void reloadProtocolList();
-    void openList(QTableWidget* list, int rows);
+    void openList(PopUpList* list, int rows);
     void applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
                        const QList<TRButton*>& otherButtons, const QString& description);
     void chooseProtocolButton(const QString& slug, TRButton* button, const QList<TRButton*>& others);
@@ -147,7 +148,7 @@ private:
     QPointer<TRCheckBoxButton> m_autoConnect;
     QPointer<TRCheckBoxButton> m_disconnectVPN;
     QPointer<TRButton> m_selectModeBtn;
-    QPointer<QTableWidget> m_purposeTableView;
+    QPointer<PopUpList> m_purposeTableView;
     QPointer<TRButton> m_automaticBtn;
     QPointer<TRButton> m_ipsecBtn;
     QPointer<TRButton> m_ikevBtn;
@@ -155,7 +156,7 @@ private:
     QPointer<QFrame> m_protocolListBox;
     QPointer<QLabel> m_selectProtocolLabel;
     QPointer<TRButton> m_protocolListButton;
-    QPointer<QTableWidget> m_protocolTableView;
+    QPointer<PopUpList> m_protocolTableView;
     QPointer<QLabel> m_descriptionLabel;
     QPointer<QLabel> m_versionLabel;
     QPointer<QPushButton> m_clearPreferencesButton;

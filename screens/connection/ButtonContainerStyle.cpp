@@ -60,8 +60,9 @@ void styleButtonContainer(QWidget* container, const QColor& background, bool rai
     }
     if (raised) {
         auto* shadow = new QGraphicsDropShadowEffect(container);
-        shadow->setOffset(-1, -1);
-        shadow->setColor(QColor(192, 192, 192, 128));
+        // One point left and one point down (y grows downwards here).
+        shadow->setOffset(-1, 1);
+        shadow->setColor(QColor(170, 170, 170, 128)); // light grey (white 2/3) at alpha 0.5
         shadow->setBlurRadius(2);
         container->setGraphicsEffect(shadow);
     }

@@ -310,7 +310,7 @@ void ConnectedViewController::viewDidAppear() {
     m_timerViewBox->hide();
     m_buttonConnectedView->playConnectedAnimation(QStringLiteral("connected_inn"));
     for (TRButton* answer : {m_didItWorkYesBtn.data(), m_didItWorkNoBtn.data()}) {
-        answer->setCornerRadius(answer->minimumHeight() / 2.0);
+        answer->setCornerRadiusToHalfHeight();
     }
     m_didItWorkNoBtn->setBorder(1, kNoButtonBorder);
     if (!m_didWorkView->graphicsEffect()) {

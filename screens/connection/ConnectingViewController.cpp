@@ -147,7 +147,7 @@ void ConnectingViewController::viewDidLoad() {
         this, kFailoverNotification,
         [this](const Notification& notification) { connectToFailover(notification.userInfo); });
 
-    m_buttonCancel->setCornerRadius(m_buttonCancel->minimumHeight() / 2.0);
+    m_buttonCancel->setCornerRadiusToHalfHeight();
     styleButtonContainer(m_actionButtonContainer, Qt::white, true, true);
     styleButtonContainer(m_cancelButtonContainer, Qt::white, false, true);
 

@@ -87,9 +87,18 @@ void ChannelTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->setPen(QColor(111, 118, 124));
         painter->drawText(option.rect, Qt::AlignCenter, index.data(Qt::DisplayRole).toString());
         painter->restore();
-        return;
+    } else {
+        m_item.paint(painter, option.rect, m_loader);
     }
-    m_item.paint(painter, option.rect, m_loader);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        // The tile the keyboard stands on: a blue ring around it.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(33, 167, 244), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 10, 10);
+        painter->restore();
+    }
 }
 
 QSize ChannelTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -41,6 +41,7 @@ QWidget* CountryCityViewPopupController::loadView() {
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setShowGrid(false);
+    m_table->setTabKeyNavigation(false); // Tab leaves the list
     layout->addWidget(m_table);
     reloadData();
     return root;

@@ -19,7 +19,9 @@ void CountryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->restore();
         return;
     }
-    m_cell.setHovered(option.state.testFlag(QStyle::State_MouseOver));
+    // The row the keyboard stands on looks as the row under the pointer.
+    m_cell.setHovered(option.state.testFlag(QStyle::State_MouseOver) ||
+                      option.state.testFlag(QStyle::State_HasFocus));
     m_cell.paint(painter, option.rect, option.palette);
 }
 

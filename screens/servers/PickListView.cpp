@@ -1,14 +1,10 @@
 #include "PickListView.h"
 
-#include "ui/UiAccessibility.h"
-
 #include <QItemSelectionModel>
 
 PickListView::PickListView(AfterPick afterPick, QWidget* parent)
-    : QListView(parent)
-    , m_afterPick(afterPick) {
-    UiAccessibility::install();
-}
+    : ChoosingItemView<QListView>(parent)
+    , m_afterPick(afterPick) {}
 
 void PickListView::watchSelection() {
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &PickListView::pickSelectedRow);

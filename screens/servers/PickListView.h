@@ -1,15 +1,17 @@
 #pragma once
 
-#include "ui/RowChooser.h"
+#include "ui/ChoosingItemView.h"
 
 #include <QListView>
 
 // A list view whose selection is a pick: a change of the selection to a row reports picked(row).
 // A table keeps its selection after a pick, so choosing the row that is already selected starts
 // nothing (a reload of its rows lets the selection go, as a new list has none). A grid of tiles
-// lets go of a selected item at once instead, so the same tile can be chosen again. A row's
-// accessible actions choose it as a click does (chooseRow); a star drawn in a row has its own.
-class PickListView : public QListView, public RowChooser {
+// lets go of a selected item at once instead, so the same tile can be chosen again. Return or Space
+// on the row the keyboard stands on and a row's accessible actions choose it as a click does
+// (chooseRow); the arrows only move the keyboard (ChoosingItemView). A star drawn in a row has its
+// own action.
+class PickListView : public ChoosingItemView<QListView> {
     Q_OBJECT
 public:
     enum class AfterPick { KeepSelection, ClearSelection };

@@ -11,9 +11,11 @@
 #include "platform/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 
 using namespace MainContentTestSupport;
@@ -373,6 +375,88 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
     }
 }
 
+// The menu from the keyboard: one stop of the focus chain, left by Tab for the chosen screen's
+// controls; the arrows move within it and Return or Space choose the row they moved to, as a click.
+TEST_F(SideMenuTest, TabLeavesTheMenuAndTheArrowsMoveWithinItUntilReturnOrSpaceChooses) {
+    SideMenuTable* table = content->tableView();
+    QWidget* window = table->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // The screens of this program are empty scenes: the first one gets a control of its own.
+    auto* control =
+        new QPushButton(QStringLiteral("A control of the screen"), content->tabController()->tab(0)->view());
+    control->show();
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+
+    struct Leave {
+        const char* what;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Leave& leave :
+         {Leave{"Tab", Qt::Key_Tab, Qt::NoModifier}, Leave{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+          Leave{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier}}) {
+        SCOPED_TRACE(leave.what);
+        table->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), table);
+        press(leave.key, leave.modifiers);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_NE(focused, table) << "the keyboard stayed in the menu";
+        EXPECT_EQ(tab(), 0) << "leaving the menu switches no screen";
+        EXPECT_EQ(table->selectedRow(), 0);
+        if (leave.key == Qt::Key_Tab && leave.modifiers == Qt::NoModifier) {
+            EXPECT_EQ(focused, control) << "Tab goes on to the chosen screen's controls";
+        }
+    }
+
+    // Down twice and Up: the keyboard stands on row 1, and no screen has changed.
+    table->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(tab(), 0);
+    EXPECT_EQ(table->selectedRow(), 0);
+    EXPECT_EQ(table->currentIndex().row(), 1);
+    // The row the keyboard stands on is ringed, and only while the menu has the keyboard.
+    const auto ringed = [this, table] {
+        QList<int> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (cell(row)->hasKeyboardFocus()) {
+                rows.append(row);
+            }
+        }
+        return rows;
+    };
+    EXPECT_EQ(ringed(), QList<int>{1});
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringed().isEmpty());
+    table->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ringed(), QList<int>{1});
+    // Return chooses it: its screen, remembered as a click remembers it.
+    press(Qt::Key_Return);
+    EXPECT_EQ(tab(), 1);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 1);
+    EXPECT_EQ(table->selectedRow(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    // Space as Return.
+    press(Qt::Key_Down);
+    press(Qt::Key_Space);
+    EXPECT_EQ(tab(), 2);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
+
+    // Locked while connecting: Return chooses nothing.
+    switchMainScreen(ConnectionPhase::Connecting);
+    table->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
+    switchMainScreen(ConnectionPhase::Idle);
+}
+
 TEST_F(SideMenuTest, AssistiveTechnologySeesTheRowsAndNothingElse) {
     SideMenuTable* table = content->tableView();
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(table);
@@ -387,6 +471,8 @@ TEST_F(SideMenuTest, AssistiveTechnologySeesTheRowsAndNothingElse) {
         EXPECT_EQ(menu->indexOfChild(item), row) << row;
         EXPECT_EQ(item->parent(), menu) << row;
         EXPECT_EQ(item->state().selected, row == table->selectedRow()) << row;
+        EXPECT_EQ(item->childCount(), 0) << row << ": a menu row has no check box";
+        EXPECT_FALSE(item->state().checkable) << row;
     }
     // The row under a point is the row there.
     const QPoint middleOfRow2 =

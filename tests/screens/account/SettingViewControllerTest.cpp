@@ -17,6 +17,8 @@
 #include "store/ObjectContext.h"
 #include "store/entities/Protocols.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -101,6 +103,62 @@ protected:
         EXPECT_TRUE(UserDefaults::standard().synchronize());
         return std::make_unique<UserDefaults>(UserDefaults::standard().filePath());
     }
+
+    // The screen as a keyboard user and assistive technology reach it: its window active, so that the
+    // keyboard focus and the key events go where they go on a desktop.
+    void showActive() {
+        show();
+        screen->view()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    }
+    // A key pressed and released on whatever has the keyboard focus.
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused) << "nothing has the keyboard focus";
+        QTest::keyClick(focused, Qt::Key(key), modifiers);
+    }
+
+    // One of the two drop-down lists: how it is opened and what a choice stores.
+    struct ListCase {
+        const char* name;
+        std::function<QPushButton*()> opener;
+        std::function<QTableWidget*()> list;
+        const char* key;
+        QStringList values; // what each row stores under the key
+    };
+    QList<ListCase> listCases() {
+        return {
+            {"purposes", [this] { return screen->selectModeBtn(); },
+             [this] { return screen->purposeTableView(); }, "selected_mood_type",
+             QStringList{"Smart Connect", "Secure Download", "Streaming", "Unblocking"}},
+            {"protocols", [this] { return screen->protocolListButton(); },
+             [this] { return screen->protocolTableView(); }, "selected_protocol",
+             QStringList{"IPSec", "IKEv2", "Automatic"}},
+        };
+    }
+    // The screen shown afresh on the page of the list, with the list's button enabled.
+    void freshScreen(const ListCase& c) {
+        screen.reset();
+        UserDefaults::standard().removePersistentDomain();
+        showActive();
+        if (QString::fromLatin1(c.name) == QStringLiteral("protocols")) {
+            screen->settingTabControl()->setCurrentIndex(1);
+            screen->connectionBtn()->click();
+            screen->automaticProtoButton()->click(); // off: the list can be opened
+        }
+        clock.advance(0);
+        ASSERT_TRUE(c.opener()->isVisible() && c.opener()->isEnabled());
+        ASSERT_EQ(c.list()->rowCount(), c.values.size());
+    }
+    // The list opened from the keyboard: its button focused and Space pressed.
+    QTableWidget* openList(const ListCase& c) {
+        c.opener()->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QTableWidget* list = c.list();
+        EXPECT_TRUE(list->isVisible());
+        return list;
+    }
+    static QVariant stored(const ListCase& c) { return reread()->object(QString::fromLatin1(c.key)); }
 
     ManualClock clock;
     RecordingWindowController* window = nullptr;
@@ -373,6 +431,147 @@ TEST_F(SettingViewControllerTest, TheVersionSegmentShowsTheShortVersion) {
     screen->selectSettingTab(1);
     clock.advance(0);
     EXPECT_EQ(screen->tabView()->currentIndex(), 1);
+}
+
+// The page follows the selected segment, whatever selected it.
+TEST_F(SettingViewControllerTest, TheSegmentsSwitchThePageByAccessiblePressAndByArrowKeys) {
+    showActive();
+    QTabBar* segments = screen->settingTabControl();
+    ASSERT_EQ(segments->currentIndex(), 0);
+    // Each segment as assistive technology finds it: a page tab named by its text.
+    const auto segment = [segments](const QString& name) -> QAccessibleInterface* {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(segments);
+        for (int i = 0; control && i < control->childCount(); ++i) {
+            QAccessibleInterface* child = control->child(i);
+            if (child && child->role() == QAccessible::PageTab && child->text(QAccessible::Name) == name) {
+                return child;
+            }
+        }
+        ADD_FAILURE() << "no segment " << name.toStdString();
+        return nullptr;
+    };
+    const auto pressSegment = [&segment](const char* name) {
+        EXPECT_TRUE(
+            AccessibleActions::perform(segment(QString::fromLatin1(name)), AccessibleActions::press()));
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int page; // the tab view's page afterwards
+    };
+    const Step steps[] = {
+        {"press Connection", [&] { pressSegment("Connection"); }, 1},
+        {"press About", [&] { pressSegment("About"); }, 3},
+        {"press General", [&] { pressSegment("General"); }, 0},
+        {"Right",
+         [&] {
+             segments->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Right);
+         },
+         1},
+        {"Right again", [] { press(Qt::Key_Right); }, 3},
+        {"Left", [] { press(Qt::Key_Left); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        clock.advance(0); // the switch runs after the current event
+        EXPECT_EQ(screen->tabView()->currentIndex(), step.page);
+    }
+    // The About page shows the version that its segment's switch fills in.
+    press(Qt::Key_Right);
+    clock.advance(0);
+    EXPECT_EQ(screen->tabView()->currentIndex(), 3);
+    EXPECT_EQ(screen->versionLabel()->text(),
+              Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
+}
+
+TEST_F(SettingViewControllerTest, EachListChoosesARowByItsAccessibleActionAndByDownAndReturn) {
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        freshScreen(c);
+        // A row's accessible action: that row is stored and the list closes.
+        QTableWidget* list = openList(c);
+        EXPECT_EQ(QApplication::focusWidget(), list) << "the open list has the keyboard";
+        // Its rows as assistive technology reads them: named by their text, chosen, not checked.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+        ASSERT_EQ(accessible->childCount(), c.values.size());
+        for (int row = 0; row < c.values.size(); ++row) {
+            QAccessibleInterface* item = accessible->child(row);
+            EXPECT_EQ(item->role(), QAccessible::ListItem);
+            EXPECT_EQ(item->text(QAccessible::Name), c.values.at(row));
+            EXPECT_EQ(item->childCount(), 0) << row;
+            EXPECT_FALSE(item->state().checkable) << row;
+        }
+        EXPECT_TRUE(
+            AccessibleActions::perform(AccessibleActions::child(list, 2), AccessibleActions::press()));
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(stored(c), QVariant(c.values.at(2)));
+        EXPECT_EQ(c.opener()->text(), c.values.at(2));
+
+        // Down and Return from the first row: the second row is stored, and the keyboard goes back to
+        // the list's button.
+        list = openList(c);
+        press(Qt::Key_Down);
+        EXPECT_TRUE(list->isVisible()) << "an arrow only moves within the list";
+        EXPECT_EQ(stored(c), QVariant(c.values.at(2)));
+        press(Qt::Key_Return);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(stored(c), QVariant(c.values.at(1)));
+        EXPECT_EQ(QApplication::focusWidget(), c.opener());
+
+        // Space chooses as Return does; Up moves back.
+        list = openList(c);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        press(Qt::Key_Up);
+        press(Qt::Key_Space);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(stored(c), QVariant(c.values.at(1)));
+    }
+}
+
+TEST_F(SettingViewControllerTest, EachListClosesOnEscapeAndWhenTheFocusLeavesStoringNothing) {
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        freshScreen(c);
+        const QVariant before = stored(c);
+        // Escape after moving: closed, nothing stored, the keyboard back on the list's button.
+        QTableWidget* list = openList(c);
+        press(Qt::Key_Down);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), c.opener());
+        EXPECT_EQ(stored(c), before);
+        // Where Tab leads from the list's button while no list is open.
+        press(Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, c.opener());
+
+        struct Leave {
+            const char* what;
+            std::function<void()> act;
+            std::function<QWidget*()> focus; // where the keyboard is afterwards
+        };
+        const Leave leaves[] = {
+            {"Tab", [] { press(Qt::Key_Tab); }, [next] { return next; }},
+            {"Shift+Tab", [] { press(Qt::Key_Backtab, Qt::ShiftModifier); }, c.opener},
+            {"Ctrl+Tab", [] { press(Qt::Key_Tab, Qt::ControlModifier); }, [next] { return next; }},
+            {"another control takes the focus", [next] { next->setFocus(Qt::MouseFocusReason); },
+             [next] { return next; }},
+        };
+        for (const Leave& leave : leaves) {
+            SCOPED_TRACE(leave.what);
+            list = openList(c);
+            press(Qt::Key_Down);
+            leave.act();
+            EXPECT_FALSE(list->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), leave.focus());
+            EXPECT_EQ(stored(c), before) << "nothing chosen";
+            EXPECT_TRUE(list->selectedItems().isEmpty());
+        }
+    }
 }
 
 TEST_F(SettingViewControllerTest, ClearPreferencesClearsOnlyAfterTheSecondSheetAndRemovesTheLoginItem) {

@@ -412,6 +412,9 @@ TEST_F(ConnectedScreenTest, ContainersAnswerButtonsAndPanelHaveTheirLooks) {
         screen->view()->findChild<QWidget*>(QStringLiteral("actionButtonContainer")),
         QColor::fromRgbF(0.137f, 0.576f, 0.886f));
 
+    ContainerLooks::expectLightGreyShadowLeftAndDown(
+        screen->view()->findChild<QWidget*>(QStringLiteral("actionButtonContainer")));
+
     // "No": a 1-pixel light grey line around a button rounded to half its height.
     TRButton* no = screen->didItWorkNoBtn();
     const QImage drawn = ContainerLooks::drawnOverMagenta(no);
@@ -433,6 +436,24 @@ TEST_F(ConnectedScreenTest, ContainersAnswerButtonsAndPanelHaveTheirLooks) {
     host.hide();
     appear();
     EXPECT_EQ(screen->didWorkView()->graphicsEffect(), shadow) << "kept across appearances";
+}
+
+// "Yes" and "No" are rounded to half the height they have, whatever height that is.
+TEST_F(ConnectedScreenTest, TheAnswersAreRoundedToHalfTheirHeightAlsoAfterAResize) {
+    connectSdk(clock.now());
+    appear();
+    for (TRButton* answer : {screen->didItWorkYesBtn(), screen->didItWorkNoBtn()}) {
+        SCOPED_TRACE(answer->text().toStdString());
+        {
+            SCOPED_TRACE("as laid out");
+            ContainerLooks::expectRoundedToHalfItsHeight(answer);
+        }
+        for (const QSize& size : {QSize(96, 48), QSize(80, 36), QSize(120, 60)}) {
+            SCOPED_TRACE(size.height());
+            answer->resize(size);
+            ContainerLooks::expectRoundedToHalfItsHeight(answer);
+        }
+    }
 }
 
 TEST_F(ConnectedScreenTest, ALocationReportedBeforeTheAppearanceIsShown) {

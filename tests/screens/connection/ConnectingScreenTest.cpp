@@ -28,7 +28,6 @@
 
 #include <QAccessible>
 #include <QMainWindow>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -440,6 +439,13 @@ TEST_F(ConnectingScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) 
         ContainerLooks::expectRoundedToAFifthOfItsHeight(
             screen->view()->findChild<QWidget*>(QString::fromLatin1(name)), Qt::white);
     }
+    // The raised one casts the shadow.
+    ContainerLooks::expectLightGreyShadowLeftAndDown(
+        screen->view()->findChild<QWidget*>(QStringLiteral("actionButtonContainer")));
+    // The cancel button is rounded to half the height it has.
+    ContainerLooks::expectRoundedToHalfItsHeight(screen->buttonCancel());
+    screen->buttonCancel()->resize(180, 48);
+    ContainerLooks::expectRoundedToHalfItsHeight(screen->buttonCancel());
 }
 
 TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen) {
@@ -468,39 +474,54 @@ TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen)
     EXPECT_EQ(simulator->dials.size(), 2u);
 }
 
-TEST_F(ConnectingScreenTest, AReconnectAfterALossOfInternetIsOneDialWithOneConnectingReport) {
-    AppManager& manager = AppManager::shared();
-    CountingCutOff cutOff;
-    manager.setCutOff(&cutOff);
-    manager.setTunnelManager(sdk.get());
-    manager.setClock(clock);
-    // The main window: the connecting phase shows the screen again.
-    MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
-        phases.push_back(phase);
-        if (phase == ConnectionPhase::Connecting) {
-            host.hide();
-            host.show();
-        }
-    });
-    const auto restore = qScopeGuard([&manager] {
+// The connection manager wired to the screen's SDK and clock, with the main window's switch: the
+// connecting phase shows the screen unless it is shown already, the idle phase takes it away.
+class ReconnectTest : public ConnectingScreenTest {
+protected:
+    void SetUp() override {
+        ConnectingScreenTest::SetUp();
+        AppManager& manager = AppManager::shared();
+        manager.setCutOff(&cutOff);
+        manager.setTunnelManager(sdk.get());
+        manager.setClock(clock);
+        MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
+            phases.push_back(phase);
+            if (phase == ConnectionPhase::Connecting) {
+                host.show();
+            } else {
+                host.hide();
+            }
+        });
+    }
+    void TearDown() override {
+        AppManager& manager = AppManager::shared();
         manager.setCutOff(nullptr);
         manager.setTunnelManager(nullptr);
         manager.setClock(Clock::system());
-    });
+        ConnectingScreenTest::TearDown();
+    }
 
-    // Connected through the screen's dial.
-    manager.connectionObject.selectedServerType = QStringLiteral("Manual Connect");
-    manager.connectionObject.serverAddress = QStringLiteral("vpn.example.net");
-    simulator->holdDials(false);
-    appear();
-    ASSERT_TRUE(
-        TestSupport::waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connected; }));
-    ASSERT_EQ(cutOff.count, 1);
+    // Connected through the screen's dial, then the reconnect sheet's answer: the tunnel goes down at
+    // once and the reconnect is 2.0 s away (dials held from then on).
+    void connectThenRestart() {
+        AppManager& manager = AppManager::shared();
+        manager.connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+        manager.connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+        simulator->holdDials(false);
+        appear();
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return sdk->getCurrentVPNStatus() == TunnelStatus::Connected; }));
+        ASSERT_EQ(cutOff.count, 1);
+        simulator->holdDials(true);
+        manager.restartConnection();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return phases.back() == ConnectionPhase::Idle; }));
+    }
 
-    // The reconnect sheet's answer: down at once, and the reconnect 2.0 s later (its dial held).
-    simulator->holdDials(true);
-    manager.restartConnection();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return phases.back() == ConnectionPhase::Idle; }));
+    CountingCutOff cutOff;
+};
+
+TEST_F(ReconnectTest, AReconnectAfterALossOfInternetIsOneDialWithOneConnectingReport) {
+    ASSERT_NO_FATAL_FAILURE(connectThenRestart());
     const QString sessionBefore = MixpanelManager::shared().sessionID;
     clock.advance(2000);
 
@@ -518,6 +539,41 @@ TEST_F(ConnectingScreenTest, AReconnectAfterALossOfInternetIsOneDialWithOneConne
     // The mark was taken: the next appearance (a choice of the user's) dials again.
     appear(3);
     EXPECT_EQ(cutOff.count, 3);
+}
+
+// The user chooses where to connect while the reconnect waits for its delay, and that choice's
+// dial reaches the SDK only after the delay (its key reply, or the keyring, answers late): that dial
+// is the only one, and the reconnect gives way to it.
+TEST_F(ReconnectTest, AChoiceMadeWhileAReconnectWaitsIsTheOnlyDial) {
+    ASSERT_NO_FATAL_FAILURE(connectThenRestart());
+
+    // Meanwhile the user picks a purpose: its key request is on its way when the delay is over.
+    ConnectingViewController* waiting = nullptr;
+    screen->setKeyRoute([&](ConnectingViewController& s) {
+        ++keyRequests;
+        waiting = &s;
+    });
+    AppManager::shared().connectionObject = ConnectionClass{};
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Purpose");
+    switchMainScreen(ConnectionPhase::Connecting);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return waiting != nullptr; }));
+    clock.advance(2000);
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+
+    // The key arrives: the choice dials. Sentinels: that dial reached the SDK, the SDK reported it,
+    // and every queued report has run.
+    waiting->connectWithPSK(QStringLiteral("psk-late"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return !simulator->dials.empty() &&
+               simulator->dials.back().properties.preSharedKey == QStringLiteral("psk-late");
+    }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cutOff.count >= 2; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(simulator->dials.size(), 2u) << "one dial for the choice, none for the reconnect";
+    EXPECT_EQ(keyRequests, 1);
+    EXPECT_EQ(cutOff.count, 2);
+    EXPECT_EQ(phases.back(), ConnectionPhase::Connecting);
+    EXPECT_EQ(sdk->getCurrentVPNStatus(), TunnelStatus::Connecting);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // The connection screens' decorated containers as they are drawn.
 #include <QColor>
+#include <QGraphicsDropShadowEffect>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -40,6 +41,32 @@ inline void expectRoundedToAFifthOfItsHeight(QWidget* container, const QColor& f
     EXPECT_NE(drawn.pixelColor(1, 1), background) << "a square corner";
     EXPECT_EQ(drawn.pixelColor(1, height / 2), background);
     EXPECT_EQ(drawn.pixelColor(radius + 1, 1), background) << "rounded by more than a fifth of the height";
+}
+
+// The raised container's shadow: light grey (white 2/3) at half opacity and blur radius 2, one
+// point to the left and one point down (y grows downwards).
+inline void expectLightGreyShadowLeftAndDown(QWidget* container) {
+    ASSERT_TRUE(container);
+    SCOPED_TRACE(container->objectName().toStdString());
+    auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(container->graphicsEffect());
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->offset(), QPointF(-1, 1));
+    EXPECT_EQ(shadow->color(), QColor(170, 170, 170, 128));
+    EXPECT_EQ(shadow->blurRadius(), 2);
+}
+
+// The widget is a pill: its ends are half circles of half its height. Along the top edge nothing is
+// drawn a quarter of the height in from the left (a smaller rounding draws there), and the straight
+// part begins just past half the height.
+inline void expectRoundedToHalfItsHeight(QWidget* widget) {
+    ASSERT_TRUE(widget);
+    const QImage drawn = drawnOverMagenta(widget);
+    const int radius = widget->height() / 2;
+    ASSERT_GE(radius, 8) << "too low a widget to tell";
+    const QColor nothing = QColor(Qt::magenta);
+    EXPECT_EQ(drawn.pixelColor(radius / 2, 0), nothing) << "rounded by less than half the height";
+    EXPECT_NE(drawn.pixelColor(radius + 2, 0), nothing) << "rounded by more than half the height";
+    EXPECT_NE(drawn.pixelColor(0, widget->height() / 2), nothing);
 }
 
 } // namespace ContainerLooks

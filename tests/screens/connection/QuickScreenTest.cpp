@@ -297,6 +297,8 @@ TEST_F(QuickScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) {
         ContainerLooks::expectRoundedToAFifthOfItsHeight(
             screen->view()->findChild<QWidget*>(QString::fromLatin1(name)), Qt::white);
     }
+    ContainerLooks::expectLightGreyShadowLeftAndDown(
+        screen->view()->findChild<QWidget*>(QStringLiteral("actionButtonContainer")));
 }
 
 TEST(ConnectionScenesTest, TheTabContainerFindsTheConnectionScreensByName) {

@@ -12,6 +12,7 @@
 #include "vpn/AppManager.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -334,6 +335,50 @@ TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
 // A row's star pressed over assistive technology (the star's toggle or press action) does what a
 // click on the star does: the favourite key, the star's state and the count, and no pick. The
 // row's own actions pick the row, as a click on it does.
+// The list from the keyboard: the arrows and typing a name move within it and pick nothing, Return
+// or Space pick the row they moved to as a click does, and Tab leaves the list.
+TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndLeavesWithTab) {
+    signIn();
+    screen->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    CountryTableView* list = screen->tableView();
+    list->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 0) << "the keyboard comes in on the first row";
+
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().row(), 3);
+    EXPECT_TRUE(phases.isEmpty()) << "moving picks nothing";
+    press(Qt::Key_Return);
+    ASSERT_EQ(phases.size(), 1);
+    EXPECT_EQ(stored("selected_country_name").toString(), "Germany");
+
+    // Typing the start of a name moves there; Space picks it.
+    QTest::keyClicks(list, QStringLiteral("Ni"));
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Niger"));
+    EXPECT_EQ(phases.size(), 1);
+    press(Qt::Key_Space);
+    EXPECT_EQ(phases.size(), 2);
+    EXPECT_EQ(stored("selected_country_name").toString(), "Niger");
+
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::NoModifier)},
+          std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+          std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        list->setFocus(Qt::TabFocusReason);
+        press(key, modifiers);
+        EXPECT_NE(QApplication::focusWidget(), list) << "the keyboard stayed in the list";
+        EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Niger"));
+    }
+    EXPECT_EQ(phases.size(), 2);
+}
+
 TEST_F(LocationListTest, AccessibleActionsOfARowAndItsStarDoWhatAClickDoes) {
     enum class Target { Star, Row };
     struct Case {

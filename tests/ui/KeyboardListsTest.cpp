@@ -1,0 +1,307 @@
+// The toolkit's keyboard, as a keyboard user meets it in an active window: a list whose rows are
+// chosen is one stop of the focus chain, its arrows and typed names only move, and Return, Enter
+// or Space choose the row moved to; the drop-down list takes the keyboard when it opens and gives it
+// back when it closes; Return clicks the focused button outside dialogs.
+#include "AccessibleActions.h"
+#include "ui/ChoosingItemView.h"
+#include "ui/MacToggle.h"
+#include "ui/PopUpList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QStringList kNames{"Algeria", "Australia", "Germany", "Greece", "Niger", "Norway"};
+
+// The two item views the program's lists are made of, choosing as the program's do: by selecting.
+class ChoosingListView : public ChoosingItemView<QListView> {
+public:
+    void chooseRow(int row) override {
+        selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+    }
+};
+class ChoosingTable : public ChoosingItemView<QTableWidget> {
+public:
+    void chooseRow(int row) override {
+        selectionModel()->setCurrentIndex(model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+};
+
+// Presses a key on whatever has the keyboard focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused) << "nothing has the keyboard focus";
+    QTest::keyClick(focused, Qt::Key(key), modifiers);
+}
+
+// A window of a button, the list and another button, active.
+class KeyboardListsTest : public testing::Test {
+protected:
+    // The view between the buttons; a view laid over the window (a drop-down list) is placed by
+    // its owner, not by the layout.
+    void showWindow(QAbstractItemView* view, bool laidOver = false) {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        before = new QPushButton(QStringLiteral("Before"), window.get());
+        layout->addWidget(before);
+        view->setParent(window.get());
+        if (!laidOver) {
+            layout->addWidget(view);
+        }
+        after = new QPushButton(QStringLiteral("After"), window.get());
+        layout->addWidget(after);
+        window->resize(300, 400);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPushButton* before = nullptr;
+    QPushButton* after = nullptr;
+};
+
+struct ViewKind {
+    const char* name;
+    std::function<QAbstractItemView*()> make;
+};
+
+QList<ViewKind> viewKinds() {
+    return {
+        {"list view",
+         [] {
+             auto* view = new ChoosingListView();
+             view->setModel(new QStringListModel(kNames, view));
+             return static_cast<QAbstractItemView*>(view);
+         }},
+        {"table",
+         [] {
+             auto* table = new ChoosingTable();
+             table->setColumnCount(1);
+             table->setRowCount(int(kNames.size()));
+             for (int row = 0; row < kNames.size(); ++row) {
+                 table->setItem(row, 0, new QTableWidgetItem(kNames.at(row)));
+             }
+             table->setSelectionBehavior(QAbstractItemView::SelectRows);
+             table->setSelectionMode(QAbstractItemView::SingleSelection);
+             table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+             return static_cast<QAbstractItemView*>(table);
+         }},
+    };
+}
+
+int selectedRow(const QAbstractItemView* view) {
+    const QModelIndexList rows = view->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+TEST_F(KeyboardListsTest, TabAndShiftTabLeaveEveryKindOfList) {
+    for (const ViewKind& kind : viewKinds()) {
+        SCOPED_TRACE(kind.name);
+        QAbstractItemView* view = kind.make();
+        showWindow(view);
+        struct Leave {
+            const char* what;
+            int key;
+            Qt::KeyboardModifiers modifiers;
+            QWidget* to;
+        };
+        for (const Leave& leave :
+             {Leave{"Tab", Qt::Key_Tab, Qt::NoModifier, after},
+              Leave{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, before},
+              Leave{"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, after},
+              Leave{"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before}}) {
+            SCOPED_TRACE(leave.what);
+            view->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Down);
+            press(leave.key, leave.modifiers);
+            EXPECT_EQ(QApplication::focusWidget(), leave.to);
+        }
+        // And Tab comes back into it from the button before.
+        before->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), view);
+        EXPECT_EQ(selectedRow(view), -1) << "nothing chosen on the way";
+    }
+}
+
+TEST_F(KeyboardListsTest, KeysMoveWithinAListAndReturnEnterOrSpaceChooseTheRowMovedTo) {
+    struct Move {
+        const char* what;
+        std::function<void(QAbstractItemView*)> keys;
+        int current;
+    };
+    const Move moves[] = {
+        {"Down twice",
+         [](QAbstractItemView*) {
+             press(Qt::Key_Down);
+             press(Qt::Key_Down);
+         },
+         2},
+        {"End", [](QAbstractItemView*) { press(Qt::Key_End); }, 5},
+        {"End then Up",
+         [](QAbstractItemView*) {
+             press(Qt::Key_End);
+             press(Qt::Key_Up);
+         },
+         4},
+        {"typing a name", [](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("Gr")); }, 3},
+    };
+    const int chooseKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+    for (const ViewKind& kind : viewKinds()) {
+        for (const Move& move : moves) {
+            for (int chooseKey : chooseKeys) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + move.what + ", key " +
+                             std::to_string(chooseKey));
+                QAbstractItemView* view = kind.make();
+                showWindow(view);
+                view->setFocus(Qt::TabFocusReason);
+                EXPECT_EQ(view->currentIndex().row(), 0) << "the keyboard comes in on the first row";
+                move.keys(view);
+                EXPECT_EQ(view->currentIndex().row(), move.current);
+                EXPECT_EQ(selectedRow(view), -1) << "moving chooses nothing";
+                press(chooseKey, chooseKey == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+                EXPECT_EQ(selectedRow(view), move.current);
+                EXPECT_EQ(QApplication::focusWidget(), view);
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardListsTest, APointerClickStillChoosesTheRowUnderIt) {
+    for (const ViewKind& kind : viewKinds()) {
+        SCOPED_TRACE(kind.name);
+        QAbstractItemView* view = kind.make();
+        showWindow(view);
+        const QRect row = view->visualRect(view->model()->index(4, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_EQ(selectedRow(view), 4);
+    }
+}
+
+TEST_F(KeyboardListsTest, ADropDownListTakesTheKeyboardAndGivesItBack) {
+    auto* list = new PopUpList();
+    showWindow(list, true);
+    list->setRowCount(3);
+    for (int row = 0; row < 3; ++row) {
+        list->setItem(row, 0, new QTableWidgetItem(kNames.at(row)));
+    }
+    QSignalSpy selected(list, &PopUpList::rowSelected);
+    const QRect frame(10, 10, 200, 90);
+
+    // Opened from the first button: the keyboard on its first row.
+    list->popUp(before, frame);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->geometry(), frame);
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->currentIndex().row(), 0);
+
+    // Another window coming to the front leaves it open, and the keyboard finds it again when the
+    // window comes back.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_TRUE(list->isVisible());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    other.hide();
+
+    // Escape closes it, back to its button.
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(selected.count(), 0);
+
+    // Return chooses; the owner closes the list, and the keyboard is back on the button.
+    QObject::connect(list, &PopUpList::rowSelected, list, [list] { list->dismiss(); });
+    list->popUp(before, frame);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 1);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+
+    // A row's accessible action chooses it too.
+    list->popUp(before, frame);
+    EXPECT_TRUE(AccessibleActions::perform(AccessibleActions::child(list, 2), AccessibleActions::press()));
+    ASSERT_EQ(selected.count(), 2);
+    EXPECT_EQ(selected.at(1).at(0).toInt(), 2);
+
+    // Closed while something else has the keyboard: the keyboard stays there.
+    list->popUp(before, frame);
+    list->setFocus(Qt::OtherFocusReason);
+    after->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(list->isVisible()) << "the keyboard left it";
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(selected.count(), 2);
+}
+
+TEST_F(KeyboardListsTest, ReturnClicksTheFocusedButtonOutsideDialogsAsSpaceDoes) {
+    auto* list = new ChoosingListView();
+    showWindow(list);
+    auto* box = new QCheckBox(QStringLiteral("Redial"), window.get());
+    auto* toggle = new MacToggle(window.get());
+    window->layout()->addWidget(box);
+    window->layout()->addWidget(toggle);
+    box->show();
+    toggle->show();
+    QSignalSpy clicked(after, &QPushButton::clicked);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(key);
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        const int clicksBefore = int(clicked.count());
+        after->setFocus(Qt::TabFocusReason);
+        press(key, modifiers);
+        EXPECT_EQ(clicked.count(), clicksBefore + 1);
+        const bool checked = box->isChecked();
+        box->setFocus(Qt::TabFocusReason);
+        press(key, modifiers);
+        EXPECT_NE(box->isChecked(), checked);
+        const bool on = toggle->isOn();
+        toggle->setFocus(Qt::TabFocusReason);
+        press(key, modifiers);
+        EXPECT_NE(toggle->isOn(), on);
+    }
+
+    // In a dialog Return keeps its meaning there: its default button, not the focused check box.
+    window->hide();
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* dialogBox = new QCheckBox(QStringLiteral("Do not show again"), &dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    layout->addWidget(dialogBox);
+    layout->addWidget(ok);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialogBox->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), dialogBox);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(dialogBox->isChecked());
+    EXPECT_EQ(accepted.count(), 1);
+}
+
+} // namespace

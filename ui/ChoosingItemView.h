@@ -1,0 +1,118 @@
+#pragma once
+
+#include "KeyboardActivation.h"
+#include "RowChooser.h"
+#include "UiAccessibility.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QModelIndex>
+#include <QString>
+#include <QTableView>
+#include <type_traits>
+
+// The keyboard of an item view whose rows are chosen (RowChooser), the same in every such list:
+// - the list is one stop of the focus chain: Tab and Shift+Tab (also with Ctrl) leave it for the
+//   next or previous control, as from any other control;
+// - the arrow, page, Home and End keys and typing the start of a name move the current row, the
+//   one the keyboard stands on, without choosing it (Home and End to the first and last row);
+// - Return, Enter and Space choose the current row as a click on it does (chooseRow).
+// A pointer click and a row's accessible action choose as before. View is the Qt item view the list
+// is made of; its rows are the children its accessible interface has (ItemListAccessible).
+template <class View> class ChoosingItemView : public View, public RowChooser {
+public:
+    explicit ChoosingItemView(QWidget* parent = nullptr)
+        : View(parent) {
+        UiAccessibility::install();
+        // Tables move from cell to cell on Tab by default, which keeps the keyboard inside them.
+        this->setTabKeyNavigation(false);
+    }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        // The keys and the search by name only move the current row; Return and Space choose it.
+        if (m_movingByKeys || (event && event->type() == QEvent::KeyPress)) {
+            return QItemSelectionModel::NoUpdate;
+        }
+        return View::selectionCommand(index, event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (KeyboardActivation::activates(event)) {
+            if (event->isAutoRepeat()) {
+                event->accept();
+                return;
+            }
+            // The row the keyboard stands on.
+            const QModelIndex current = this->currentIndex();
+            event->accept();
+            if (current.isValid()) {
+                chooseRow(current.row());
+            }
+            return;
+        }
+        if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+            event->modifiers().testFlag(Qt::ControlModifier)) {
+            // Ctrl+Tab leaves the list too, as it leaves a control that takes Tab for itself.
+            const bool forward =
+                event->key() == Qt::Key_Tab && !event->modifiers().testFlag(Qt::ShiftModifier);
+            this->focusNextPrevChild(forward);
+            event->accept();
+            return;
+        }
+        if ((event->key() == Qt::Key_Home || event->key() == Qt::Key_End) &&
+            event->modifiers() == Qt::NoModifier) {
+            // A list of rows: Home and End go to its first and last row (a table's own go along the
+            // row, which in a list of one column stays where it is).
+            QKeyEvent toRow(event->type(), event->key(), Qt::ControlModifier, event->text(),
+                            event->isAutoRepeat());
+            View::keyPressEvent(&toRow);
+            event->setAccepted(toRow.isAccepted());
+            return;
+        }
+        View::keyPressEvent(event);
+    }
+
+    // A table's own reports to assistive technology number the cells as if its hidden headers were
+    // rows and columns; the list's interface has the rows only, so a table reports row numbers.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        if constexpr (std::is_base_of_v<QTableView, View>) {
+            reportRow(QAccessible::Focus, current);
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QTableView's own report
+            this->QAbstractItemView::currentChanged(current, previous);
+        } else {
+            View::currentChanged(current, previous);
+        }
+    }
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+        if constexpr (std::is_base_of_v<QTableView, View>) {
+            reportRow(QAccessible::SelectionAdd, selected.indexes().value(0));
+            reportRow(QAccessible::SelectionRemove, deselected.indexes().value(0));
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QTableView's own report
+            this->QAbstractItemView::selectionChanged(selected, deselected);
+        } else {
+            View::selectionChanged(selected, deselected);
+        }
+    }
+
+    void keyboardSearch(const QString& search) override {
+        m_movingByKeys = true;
+        View::keyboardSearch(search);
+        m_movingByKeys = false;
+    }
+
+private:
+    void reportRow(QAccessible::Event event, const QModelIndex& index) {
+        if (QAccessible::isActive() && index.isValid()) {
+            QAccessibleEvent report(this, event);
+            report.setChild(index.row());
+            QAccessible::updateAccessibility(&report);
+        }
+    }
+
+    bool m_movingByKeys = false;
+};
