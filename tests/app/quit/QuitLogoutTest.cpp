@@ -408,12 +408,6 @@ protected:
         }
         return found;
     }
-    // A request of the test's own that devserver logs after anything the program sent before it.
-    void sentinel() {
-        const int before = static_cast<int>(devserver.log().size());
-        DevServerProcess::post(devserver.origin() + QStringLiteral("/api/sentinel"), "{}");
-        ASSERT_TRUE(waitUntil([&] { return devserver.log().size() > before; }));
-    }
 
     QTemporaryDir dir;
     DevServerProcess devserver;
@@ -455,7 +449,7 @@ TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
     // A second logout finds no client id: nothing happens, nothing is sent.
     delegate().logoutUserFromApplication();
     EXPECT_EQ(logoutPosts, 1);
-    sentinel();
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_EQ(unregisterRequests().size(), 1);
 }
 
@@ -467,7 +461,7 @@ TEST_F(LogoutTest, ATextTypedClientIdLogsOutLocallyOnly) {
     EXPECT_EQ(UserDefaults::standard().object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
     EXPECT_FALSE(TestSupport::readSecret("App_Psk").has_value());
     EXPECT_EQ(logoutPosts, 1);
-    sentinel();
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(unregisterRequests().isEmpty());
 }
 
