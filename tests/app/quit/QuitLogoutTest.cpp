@@ -579,7 +579,10 @@ std::optional<QString> execProgram(const QString& entry) {
 }
 
 TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
+    // Every entry is read back by the desktop's own validator, which the install script installs.
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty())
+        << "desktop-file-validate is missing: scripts/install-deps.sh installs it (desktop-file-utils)";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const struct {
@@ -610,9 +613,6 @@ TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
             continue;
         }
         EXPECT_EQ(execProgram(*entry), c.path) << c.what << "\n" << entry->toStdString();
-        if (validator.isEmpty()) {
-            continue; // desktop-file-utils not installed
-        }
         const QString file = folder.filePath(QStringLiteral("entry%1.desktop").arg(n++));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
