@@ -8,8 +8,9 @@
 # Usage: on-private-bus.sh <program> [args...]
 set -eu
 if [ -n "${TARVO_PRIVATE_BUS_DAEMON:-}" ]; then
-    # Started by dbus-run-session as the bus daemon. Run as root, the daemon says on every start
-    # that it may not raise its file limit; that line is noise in the test's output.
+    # Started by dbus-run-session as the bus daemon of a headless session (of this kind or with a
+    # keyring). Run as root, the daemon says on every start that it may not raise its file limit;
+    # that line is noise in the test's output.
     exec dbus-daemon "$@" 2>/dev/null
 fi
 here=$(cd "$(dirname "$0")" && pwd)
