@@ -27,7 +27,7 @@ fi
 "$root/scripts/build.sh" "${configure[@]}"
 build="${TARVO_BUILD_DIR:-$root/build}"
 cd "$build"
-"$root/scripts/headless-session.sh" ctest --output-on-failure --parallel "$jobs" "$@"
+"$root/scripts/headless-session.sh" ctest --no-tests=error --output-on-failure --parallel "$jobs" "$@"
 
 if [ "${TARVO_SANITIZE:-0}" = 1 ]; then
     "$root/scripts/fuzz.sh" "$build" "${TARVO_FUZZ_SECONDS:-30}"

@@ -46,12 +46,23 @@ export TARVO_BUILD_DIR=$build_dir TARVO_SOURCE_DIR=$source_dir
 placeholders() {
     perl -pe 's/\Q$ENV{TARVO_BUILD_DIR}\E/\@BUILD\@/g; s/\Q$ENV{TARVO_SOURCE_DIR}\E/\@SOURCE\@/g'
 }
+# The files a dependency file names, one a line. It is in make's syntax, "<output>: <file> <file>
+# \<newline> <file> ...", where a blank inside a name is written "\ " (a checkout or build folder
+# whose path has a space), "#" is "\#" and "$" is "$$".
+dependencies() {
+    perl -0777 -ne '
+        s/\\\n/ /g;
+        s/^(?:\\.|[^:\\])*:(?=\s)//;
+        for (/(?:\\.|\S)+/g) {
+            s/\$\$/\$/g;
+            s/\\([ \t#])/$1/g;
+            print "$_\n";
+        }' "$1"
+}
 compiler=$2
 {
     "$compiler" --version
     printf '%s\n' "${arguments[@]:2}" | placeholders
-    # The dependency file: "<output>: <header> <header> \<newline> <header> ...".
-    sed -e 's/\\$//' "$depfile" | tr -s ' \t' '\n\n' | sed -e '1d' -e '/^$/d' | sort -u |
-        xargs -r -d '\n' sha256sum -- | placeholders
+    dependencies "$depfile" | sort -u | xargs -r -d '\n' sha256sum -- | placeholders
 } | sha256sum | cut -d' ' -f1 > "$output.sum.tmp"
 mv "$output.sum.tmp" "$output.sum"

@@ -9,17 +9,33 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
+#include <limits>
 
 const QString Launcher::mainBundleIdentifier = QStringLiteral("com.tarvo.mac");
 const QString Launcher::ownBundleIdentifier = QStringLiteral("com.tarvo.tarvoLauncher");
 
 Launcher::Launcher(const QDBusConnection& bus, QString bundlePath, std::function<void()> terminate,
-                   QObject* parent)
+                   int waitMs, QObject* parent)
     : QObject(parent)
     , m_bus(bus)
     , m_bundlePath(std::move(bundlePath))
     , m_terminate(std::move(terminate))
+    , m_mainProgramWaitMs(waitMs)
     , m_notifications(bus) {}
+
+int Launcher::mainProgramWaitMs(const QByteArray& setting) {
+    if (setting.isEmpty()) {
+        return defaultMainProgramWaitMs;
+    }
+    bool ok = false;
+    const qlonglong milliseconds = setting.trimmed().toLongLong(&ok);
+    if (!ok || milliseconds <= 0 || milliseconds > std::numeric_limits<int>::max()) {
+        qCDebug(lcPlatform) << kWaitEnvironmentVariable << "is no usable wait; the launcher waits"
+                            << defaultMainProgramWaitMs << "ms";
+        return defaultMainProgramWaitMs;
+    }
+    return static_cast<int>(milliseconds);
+}
 
 std::optional<QString> Launcher::mainExecutable(const QString& bundlePath) {
     if (bundlePath.isEmpty()) {
@@ -37,23 +53,27 @@ std::optional<QString> Launcher::mainExecutable(const QString& bundlePath) {
 
 void Launcher::applicationDidFinishLaunching() {
     if (RunningApplications::count(mainBundleIdentifier, m_bus) > 0) {
-        qCDebug(lcPlatform) << "Tarvo already runs; nothing to start";
-        terminate();
+        terminate(QStringLiteral("Tarvo already runs"));
         return;
     }
-    // The launcher's own name tells Tarvo that a launcher runs (it then sends "killLauncher").
+    m_notifications.addObserver(QStringLiteral("killLauncher"), [this](const QString& object) {
+        // Each notification is named with its object, so that a log shows which one ended the
+        // launcher.
+        if (object == mainBundleIdentifier) {
+            terminate(QStringLiteral("killLauncher with the object ") + object);
+        } else {
+            qCDebug(lcPlatform).noquote() << "killLauncher with the object" << object << "ignored";
+        }
+    });
+    // The launcher's own name tells Tarvo that a launcher runs (it then sends "killLauncher"), so it
+    // is taken only after the observer: the bus handles the connection's requests in order, and the
+    // observer's match is in place before anyone sees the name.
     if (m_bus.isConnected()) {
         m_bus.interface()->registerService(ownBundleIdentifier, QDBusConnectionInterface::DontQueueService);
     }
-    m_notifications.addObserver(QStringLiteral("killLauncher"), [this](const QString& object) {
-        if (object == mainBundleIdentifier) {
-            terminate();
-        }
-    });
     const std::optional<QString> executable = mainExecutable(m_bundlePath);
     if (!executable) {
-        qCDebug(lcPlatform) << "the launcher's bundle path leads to no program";
-        terminate();
+        terminate(QStringLiteral("the launcher's bundle path leads to no program"));
         return;
     }
     // Watch for Tarvo's name before starting it, then ask once (a synchronous call, answered only
@@ -61,24 +81,31 @@ void Launcher::applicationDidFinishLaunching() {
     if (m_bus.isConnected()) {
         m_mainProgramWatcher = new QDBusServiceWatcher(mainBundleIdentifier, m_bus,
                                                        QDBusServiceWatcher::WatchForRegistration, this);
-        connect(m_mainProgramWatcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { terminate(); });
+        connect(m_mainProgramWatcher, &QDBusServiceWatcher::serviceRegistered, this,
+                [this] { terminate(QStringLiteral("Tarvo is up")); });
     }
     if (!QProcess::startDetached(*executable, {})) {
-        qCDebug(lcPlatform) << "Tarvo could not be started:" << *executable;
-        terminate();
+        terminate(QStringLiteral("Tarvo could not be started: ") + *executable);
         return;
     }
-    if (!m_bus.isConnected() || m_bus.interface()->isServiceRegistered(mainBundleIdentifier).value()) {
-        terminate();
+    if (!m_bus.isConnected()) {
+        terminate(QStringLiteral("Tarvo started; without a bus there is nothing to wait for"));
         return;
     }
-    QTimer::singleShot(mainProgramWaitMs, this, [this] { terminate(); });
+    if (m_bus.interface()->isServiceRegistered(mainBundleIdentifier).value()) {
+        terminate(QStringLiteral("Tarvo is up"));
+        return;
+    }
+    QTimer::singleShot(m_mainProgramWaitMs, this, [this] {
+        terminate(QStringLiteral("Tarvo did not come up within %1 ms").arg(m_mainProgramWaitMs));
+    });
 }
 
-void Launcher::terminate() {
+void Launcher::terminate(const QString& reason) {
     if (m_terminated) {
         return;
     }
     m_terminated = true;
+    qCDebug(lcPlatform).noquote() << "quitting:" << reason;
     m_terminate();
 }

@@ -9,7 +9,9 @@
 int main(int argc, char** argv) {
     Logging::installMessageHandler();
     QCoreApplication application(argc, argv);
-    Launcher launcher(QDBusConnection::sessionBus(), Bundle::main().path(), [] { QCoreApplication::quit(); });
+    Launcher launcher(
+        QDBusConnection::sessionBus(), Bundle::main().path(), [] { QCoreApplication::quit(); },
+        Launcher::mainProgramWaitMs(qgetenv(Launcher::kWaitEnvironmentVariable)));
     QTimer::singleShot(0, &launcher, [&launcher] { launcher.applicationDidFinishLaunching(); });
     application.exec();
     return 0;

@@ -1,30 +1,56 @@
 #!/usr/bin/env bash
-# Runs a command in a throwaway desktop session: a temporary HOME, a private D-Bus session bus with
-# gnome-keyring's Secret Service unlocked by a throwaway password, and Qt's offscreen platform.
-# Usage: headless-session.sh <command> [args...]
+# Runs a command in a throwaway desktop session of its own: a temporary HOME, a new private D-Bus
+# session bus with gnome-keyring's Secret Service unlocked by a throwaway password, and Qt's offscreen
+# platform. Every call makes a new session, also when called inside another one. The command can tell
+# that its bus is such a session's: TARVO_TEST_SESSION_BUS holds the bus's address (test programs
+# refuse to run on any other bus).
+# Usage: headless-session.sh [--private-bus] <command> [args...]
+#   --private-bus: the bus of tests/support/private-bus.conf (anyone may own any name, no service is
+#   started on demand) and no keyring.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ -z "${TARVO_HEADLESS_INNER:-}" ]; then
-    home=$(mktemp -d /tmp/tarvo-home.XXXXXX)
-    trap 'rm -rf "$home"' EXIT
-    export HOME="$home"
-    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
-    mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
-    chmod 700 "$home/run"
-    export XDG_RUNTIME_DIR="$home/run"
-    export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-    export QTWEBENGINE_DISABLE_SANDBOX=1
-    export TARVO_HEADLESS_INNER=1
-    # dbus-run-session ends the bus, and the keyring daemon with it, when the command exits.
-    set +e
-    dbus-run-session -- "$0" "$@"
-    status=$?
-    set -e
-    exit $status
+if [ "${1:-}" = --inside-new-session ]; then
+    # Run by dbus-run-session below, on the new bus.
+    keyring=$2
+    shift 2
+    unset TARVO_PRIVATE_BUS_DAEMON
+    export TARVO_TEST_SESSION_BUS="$DBUS_SESSION_BUS_ADDRESS"
+    if [ "$keyring" = keyring ]; then
+        # A new login keyring, unlocked, in the session's own runtime folder.
+        eval "$(printf 'throwaway-test-password' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+        eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
+        export GNOME_KEYRING_CONTROL
+    fi
+    exec "$@"
 fi
 
-# Inside the private bus: start gnome-keyring with a new login keyring, unlocked.
-eval "$(printf 'throwaway-test-password' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
-eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
-export GNOME_KEYRING_CONTROL
-exec "$@"
+# tests/support/on-private-bus.sh runs the bus daemon with its noise left out.
+bus=(--dbus-daemon="$root/tests/support/on-private-bus.sh")
+keyring=keyring
+if [ "${1:-}" = --private-bus ]; then
+    shift
+    bus+=(--config-file="$root/tests/support/private-bus.conf")
+    keyring=none
+fi
+[ $# -gt 0 ] || {
+    echo "usage: headless-session.sh [--private-bus] <command> [args...]" >&2
+    exit 2
+}
+
+home=$(mktemp -d /tmp/tarvo-home.XXXXXX)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR DBUS_SESSION_BUS_ADDRESS
+unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK TARVO_TEST_SESSION_BUS
+mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
+chmod 700 "$home/run"
+export XDG_RUNTIME_DIR="$home/run"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+# dbus-run-session ends the bus, and the keyring daemon with it, when the command exits.
+set +e
+TARVO_PRIVATE_BUS_DAEMON=1 dbus-run-session "${bus[@]}" -- "$0" --inside-new-session "$keyring" "$@"
+status=$?
+set -e
+exit $status

@@ -55,10 +55,6 @@ protected:
         ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(devserver.baseURL(true)));
     }
     QList<QJsonObject> tokenRequests() const { return ConfigTestSupport::requestsTo(devserver, kTokenPath); }
-    // Waits until the log holds this many token requests.
-    bool waitForTokenRequests(qsizetype count, int milliseconds = 10000) {
-        return TestSupport::waitUntil([&] { return tokenRequests().size() >= count; }, milliseconds);
-    }
 
     DevServerProcess devserver;
     Service service;
@@ -313,12 +309,15 @@ TEST_F(AccessTokenGateTest, FailedRequestsRunNothingAndTheNextCallAsksAgain) {
     ASSERT_TRUE(refused.error.has_value());
     EXPECT_EQ(refused.error->code(), 401);
 
-    // The token service answers with an error status: the continuation never runs.
+    // The token service answers with an error status: the continuation never runs. Once no call of
+    // any transport is in flight, the gate's failure callback has run and returned.
     ASSERT_TRUE(devserver.control(
         {{"primary", QJsonObject{{"status", 503}}}, {"secondary", QJsonObject{{"status", 503}}}}));
     int runs = 0;
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(waitForTokenRequests(2));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(tokenRequests().size(), 2);
     EXPECT_EQ(runs, 0);
     EXPECT_TRUE(AccessTokenState::shared().qrt_accessToken.isEmpty());
 
@@ -332,10 +331,13 @@ TEST_F(AccessTokenGateTest, FailedRequestsRunNothingAndTheNextCallAsksAgain) {
     Service empty;
     AccessTokenGate without(empty);
     without.createAccessToken([&] { ++runs; });
-    // A later token request of the working gate is the next one logged.
+    // A later token request of the working gate is the next one logged, and its continuation the
+    // only one that runs.
     clearToken();
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 2; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(runs, 2);
     EXPECT_EQ(tokenRequests().size(), 4);
 }
 

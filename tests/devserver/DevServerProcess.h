@@ -100,6 +100,14 @@ public:
 
     const QString& logPath() const { return m_logPath; }
 
+    // Sends a request of the test's own and waits until the log holds it: a request that the
+    // program sent before it is logged by then, so "nothing was sent" can be read from the log.
+    bool logSentinel() {
+        const qsizetype before = log().size();
+        post(origin() + QStringLiteral("/api/sentinel"), "{}");
+        return TestSupport::waitUntil([&] { return log().size() > before; });
+    }
+
     // The status of a POST to the URL; 0 when the server could not be reached.
     static int post(const QString& url, const QByteArray& body) {
         QNetworkAccessManager manager;

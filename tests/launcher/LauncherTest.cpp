@@ -1,17 +1,19 @@
 // tarvoLauncher as a real process: it starts Tarvo from the bundle that encloses it (wherever that
 // bundle was moved), once, and quits when Tarvo is up; it starts nothing when Tarvo already runs;
-// and it quits on "killLauncher" with Tarvo's identifier, not with another one. Each test has a
-// private session bus of its own.
+// it quits on "killLauncher" with Tarvo's identifier, not with another one; and it gives up waiting
+// for Tarvo after its wait. Each test has a private session bus of its own. The launcher's wait is
+// set far beyond the tests' patience, so that only the behaviour under test can make it quit in
+// time, and each quit is told apart by the reason the launcher gives for it.
 #include "launcher/Launcher.h"
 
 #include "TestSupport.h"
 #include "platform/DistributedNotificationCenter.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,8 +40,28 @@ TEST(LauncherPathTest, TarvoIsFoundFromTheLaunchersOwnBundle) {
     }
 }
 
+TEST(LauncherWaitTest, TheSettingGivesTheWaitOrTheDefault) {
+    const std::pair<const char*, int> cases[] = {
+        {"", Launcher::defaultMainProgramWaitMs},
+        {"250", 250},
+        {" 1 ", 1},
+        {"2147483647", 2147483647},
+        {"2147483648", Launcher::defaultMainProgramWaitMs},
+        {"0", Launcher::defaultMainProgramWaitMs},
+        {"-5", Launcher::defaultMainProgramWaitMs},
+        {"1.5", Launcher::defaultMainProgramWaitMs},
+        {"soon", Launcher::defaultMainProgramWaitMs},
+    };
+    for (const auto& [setting, expected] : cases) {
+        EXPECT_EQ(Launcher::mainProgramWaitMs(QByteArray(setting)), expected) << setting;
+    }
+}
+
 class LauncherTest : public testing::Test {
 protected:
+    // Far beyond any wait of the tests: a launcher that quits within a test's patience was made to.
+    static constexpr int kBeyondPatienceMs = 10 * TestSupport::patienceMilliseconds;
+
     void SetUp() override {
         // A private bus.
         daemon.setProgram(QStringLiteral("dbus-daemon"));
@@ -83,12 +105,15 @@ protected:
         daemon.waitForFinished(5000);
     }
 
-    void startLauncher() {
+    void startLauncher(int waitMs = kBeyondPatienceMs) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         environment.insert(QStringLiteral("TARVO_TEST_MARKER"), marker);
+        environment.insert(QString::fromLatin1(Launcher::kWaitEnvironmentVariable), QString::number(waitMs));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tarvo.platform.debug=true"));
         launcher.setProcessEnvironment(environment);
         launcher.setProgram(launcherPath);
+        errorOutput.clear();
         launcher.start();
         ASSERT_TRUE(launcher.waitForStarted(TestSupport::patienceMilliseconds));
     }
@@ -96,9 +121,26 @@ protected:
         QFile file(marker);
         return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
     }
-    bool launcherQuit(int milliseconds = 5000) {
-        return waitUntil([&] { return launcher.state() == QProcess::NotRunning; }, milliseconds) &&
-               launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0;
+    // Whether the launcher ended by itself, normally, within the test's patience.
+    bool launcherQuit() {
+        const bool ended = waitUntil([&] { return launcher.state() == QProcess::NotRunning; });
+        errorOutput += launcher.readAllStandardError();
+        return ended && launcher.exitStatus() == QProcess::NormalExit && launcher.exitCode() == 0;
+    }
+    // The launcher's debug lines so far, without their category.
+    QStringList lines() const {
+        QStringList found;
+        for (const QByteArray& line : errorOutput.split('\n')) {
+            if (line.startsWith("tarvo.platform: ")) {
+                found << QString::fromUtf8(line.mid(int(qstrlen("tarvo.platform: "))));
+            }
+        }
+        return found;
+    }
+    // Why the launcher said it quit; empty when it did not say.
+    std::string quitReason() const {
+        const QStringList said = lines().filter(QRegularExpression(QStringLiteral("^quitting: ")));
+        return said.size() == 1 ? said.first().mid(int(qstrlen("quitting: "))).toStdString() : std::string();
     }
     bool owned(const QString& name) const { return bus->interface()->isServiceRegistered(name).value(); }
 
@@ -109,39 +151,49 @@ protected:
     QString marker;
     QString launcherPath;
     QProcess launcher;
+    QByteArray errorOutput; // the launcher's standard error
 };
 
 TEST_F(LauncherTest, StartsTarvoOnceAndQuitsWhenItIsUp) {
     startLauncher();
-    ASSERT_TRUE(waitUntil([&] { return starts() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return starts() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return owned(QStringLiteral("com.tarvo.tarvoLauncher")); }));
     // Tarvo comes up (owns its name): the launcher's work is done.
     ASSERT_TRUE(bus->interface()->registerService(QStringLiteral("com.tarvo.mac")).isValid());
     EXPECT_TRUE(launcherQuit());
+    EXPECT_EQ(quitReason(), "Tarvo is up");
     EXPECT_EQ(starts(), 1);
 
     // At the next log-in Tarvo already runs: nothing is started.
     startLauncher();
     EXPECT_TRUE(launcherQuit());
+    EXPECT_EQ(quitReason(), "Tarvo already runs");
     EXPECT_EQ(starts(), 1);
 }
 
 TEST_F(LauncherTest, QuitsOnKillLauncherWithTarvosIdentifierOnly) {
     startLauncher();
-    ASSERT_TRUE(waitUntil([&] { return starts() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return starts() == 1; }));
+    // The launcher takes its name once it listens for "killLauncher".
     ASSERT_TRUE(waitUntil([&] { return owned(QStringLiteral("com.tarvo.tarvoLauncher")); }));
     DistributedNotificationCenter center(*bus);
     ASSERT_TRUE(center.post(QStringLiteral("killLauncher"), QStringLiteral("com.example.other")));
-    // A round trip to the launcher after the notification: it still answers.
-    const QDBusMessage ping =
-        QDBusMessage::createMethodCall(QStringLiteral("com.tarvo.tarvoLauncher"), QStringLiteral("/"),
-                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
-    EXPECT_EQ(bus->call(ping, QDBus::Block, 5000).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(launcher.state(), QProcess::Running);
-
+    // The second notification arrives after the first, on the launcher's own event loop: that it
+    // is the one the launcher quits on shows that the first one left it running.
     ASSERT_TRUE(center.post(QStringLiteral("killLauncher"), QStringLiteral("com.tarvo.mac")));
-    EXPECT_TRUE(launcherQuit(Launcher::mainProgramWaitMs / 2));
+    EXPECT_TRUE(launcherQuit());
+    EXPECT_EQ(lines().filter(QStringLiteral("killLauncher")).join(QLatin1Char('\n')).toStdString(),
+              "killLauncher with the object com.example.other ignored\n"
+              "quitting: killLauncher with the object com.tarvo.mac");
     EXPECT_EQ(starts(), 1);
+}
+
+TEST_F(LauncherTest, GivesUpWaitingForTarvoAfterItsWait) {
+    // The stand-in Tarvo never comes up.
+    startLauncher(200);
+    EXPECT_TRUE(launcherQuit());
+    EXPECT_EQ(quitReason(), "Tarvo did not come up within 200 ms");
+    EXPECT_TRUE(waitUntil([&] { return starts() == 1; }));
 }
 
 } // namespace

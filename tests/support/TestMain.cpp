@@ -1,12 +1,17 @@
-// Entry point of every test program: the build folder as working folder, an application object
-// (widget tests get a QApplication), the main bundle pointed at the program's test bundle, then
-// GoogleTest.
+// Entry point of every test program: the build folder as working folder, a test session of its own
+// (started here when the program was not started in one), an application object (widget tests get a
+// QApplication), the main bundle pointed at the program's test bundle, then GoogleTest.
 #include "platform/Bundle.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
 
 #ifdef TARVO_TEST_WIDGETS
 #include <QApplication>
@@ -35,11 +40,47 @@ bool enterBuildFolder() {
     return false;
 }
 
+// Tests post session-wide signals, own bus names and write and delete the credential store's items,
+// so they never run on a bus that a test session did not make for them: not the user's, whose
+// keyring holds their real items. The session scripts name the bus they made.
+bool inTestSession() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* testBus = std::getenv("TARVO_TEST_SESSION_BUS");
+    return bus && testBus && *testBus && std::strcmp(bus, testBus) == 0;
+}
+
+// Runs this program again, with the same arguments, inside a headless session of its own; returns
+// only when that cannot be done.
+void restartInTestSession(int argc, char** argv) {
+    const QByteArray program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().toLocal8Bit();
+    const QByteArray script = QByteArrayLiteral(TARVO_TEST_SESSION_SCRIPT);
+    std::vector<char*> arguments{const_cast<char*>(script.constData()),
+                                 const_cast<char*>(program.constData())};
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(argv[i]);
+    }
+    arguments.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv(script.constData(), arguments.data());
+    std::fprintf(stderr, "test program: cannot start %s: %s\n", script.constData(), std::strerror(errno));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!enterBuildFolder()) {
         std::fprintf(stderr, "test program: no build folder above the program\n");
+        return 2;
+    }
+    if (!inTestSession()) {
+        // A program that a test session started but that finds another bus than the session's is
+        // not started again: that would only happen once more.
+        if (!std::getenv("TARVO_TEST_SESSION_BUS")) {
+            restartInTestSession(argc, argv);
+        }
+        std::fprintf(stderr, "test program: refusing to run on this D-Bus session: it is not a test session "
+                             "of its own (scripts/headless-session.sh), and tests would post signals and "
+                             "change credential-store items there\n");
         return 2;
     }
     testing::InitGoogleTest(&argc, argv);

@@ -1,11 +1,13 @@
 // The running-time view: what it shows, when its labels slide, its timer operations on a manual
 // clock, and how assistive technology reads it.
+#include "TestSupport.h"
 #include "platform/Clock.h"
 #include "ui/BRCountDownView.h"
 #include "ui/PushTransitionEffect.h"
 #include "ui/SlideIn.h"
 
 #include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QVariantAnimation>
@@ -205,8 +207,28 @@ TEST(SlideInTest, ATransitionUnderTheSameKeyReplacesTheRunningOne) {
     EXPECT_EQ(ends, (QList<bool>{false, true}));
     EXPECT_FALSE(effect->isRunning());
     EXPECT_EQ(picture(window), still06) << "afterwards the label draws its digits where a plain one does";
+}
 
-    SlideIn::slideInFromBottom(nullptr, 1.0); // nothing to slide: nothing happens
+TEST(SlideInTest, NothingSlidesWithoutAWidgetOrOnOneWithAnotherEffect) {
+    QList<bool> ends;
+    const auto slideBothWays = [&ends](QWidget* widget) {
+        SlideIn::slideInFromBottom(widget, 1.0, [&ends](bool finished) { ends << finished; });
+        SlideIn::slideInFromLeft(widget, 1.0, [&ends](bool finished) { ends << finished; });
+    };
+    slideBothWays(nullptr);
+    EXPECT_EQ(SlideIn::transitionOf(nullptr), nullptr);
+
+    // A widget that carries another effect keeps it.
+    QLabel label(QStringLiteral("05"));
+    auto* other = new QGraphicsOpacityEffect(&label);
+    label.setGraphicsEffect(other);
+    slideBothWays(&label);
+    EXPECT_EQ(label.graphicsEffect(), other);
+    EXPECT_EQ(SlideIn::transitionOf(&label), nullptr);
+
+    // With no transition started (above), no completion comes: none was queued either.
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(ends.isEmpty());
 }
 
 } // namespace

@@ -450,19 +450,20 @@ TEST_F(AppManagerTunnelTest, ARestoredChoiceConnectsAndEndsInTheIdlePhase) {
     EXPECT_FALSE(UserDefaults::standard().boolValue(QStringLiteral("isTimerRunning")));
 }
 
-TEST_F(AppManagerTunnelTest, DialErrorsEndTheChoiceOnlyWhenOneIsStored) {
+TEST_F(AppManagerTunnelTest, DialErrorsEndTheAttemptWithOrWithoutAStoredChoice) {
     struct Case {
         const char* what;
         int code;
         std::optional<QString> storedType;
-        bool endsInIdle;
+        int attemptsAfter;
     };
     const Case cases[] = {
-        {"5041 ends at once", 5041, std::nullopt, true},
-        {"another code with a stored choice", 5001, QStringLiteral("Country"), true},
+        {"5041 ends at once", 5041, std::nullopt, 3},
+        // A stored country choice counts its attempts from one again.
+        {"another code with a stored choice", 5001, QStringLiteral("Country"), 1},
         // With no stored choice there is nothing to fail over with: the attempt ends too, instead
         // of leaving the connecting screen up.
-        {"another code without a stored choice", 5001, std::nullopt, true},
+        {"another code without a stored choice", 5001, std::nullopt, 3},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -482,15 +483,9 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheChoiceOnlyWhenOneIsStored) {
         ASSERT_TRUE(waitUntil([&] {
             return !statuses.empty() && statuses.back() == TunnelStatus::Disconnected;
         })) << c.what;
-
-        if (c.endsInIdle) {
-            EXPECT_EQ(phases,
-                      (std::vector<ConnectionPhase>{ConnectionPhase::Connecting, ConnectionPhase::Idle}))
-                << c.what;
-        } else {
-            EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Connecting}) << c.what;
-        }
-        EXPECT_EQ(manager.connectionAttempts, c.code == 5001 && c.storedType ? 1 : 3) << c.what;
+        EXPECT_EQ(phases, (std::vector<ConnectionPhase>{ConnectionPhase::Connecting, ConnectionPhase::Idle}))
+            << c.what;
+        EXPECT_EQ(manager.connectionAttempts, c.attemptsAfter) << c.what;
     }
 }
 

@@ -408,12 +408,6 @@ protected:
         }
         return found;
     }
-    // A request of the test's own that devserver logs after anything the program sent before it.
-    void sentinel() {
-        const int before = static_cast<int>(devserver.log().size());
-        DevServerProcess::post(devserver.origin() + QStringLiteral("/api/sentinel"), "{}");
-        ASSERT_TRUE(waitUntil([&] { return devserver.log().size() > before; }));
-    }
 
     QTemporaryDir dir;
     DevServerProcess devserver;
@@ -455,7 +449,7 @@ TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
     // A second logout finds no client id: nothing happens, nothing is sent.
     delegate().logoutUserFromApplication();
     EXPECT_EQ(logoutPosts, 1);
-    sentinel();
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_EQ(unregisterRequests().size(), 1);
 }
 
@@ -467,7 +461,7 @@ TEST_F(LogoutTest, ATextTypedClientIdLogsOutLocallyOnly) {
     EXPECT_EQ(UserDefaults::standard().object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
     EXPECT_FALSE(TestSupport::readSecret("App_Psk").has_value());
     EXPECT_EQ(logoutPosts, 1);
-    sentinel();
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(unregisterRequests().isEmpty());
 }
 
@@ -585,7 +579,10 @@ std::optional<QString> execProgram(const QString& entry) {
 }
 
 TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
+    // Every entry is read back by the desktop's own validator, which the install script installs.
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    ASSERT_FALSE(validator.isEmpty())
+        << "desktop-file-validate is missing: scripts/install-deps.sh installs it (desktop-file-utils)";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const struct {
@@ -616,9 +613,6 @@ TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
             continue;
         }
         EXPECT_EQ(execProgram(*entry), c.path) << c.what << "\n" << entry->toStdString();
-        if (validator.isEmpty()) {
-            continue; // desktop-file-utils not installed
-        }
         const QString file = folder.filePath(QStringLiteral("entry%1.desktop").arg(n++));
         QFile out(file);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));

@@ -155,6 +155,7 @@ TEST_F(AccountScreenTest, SignedOutShowsFourEmptyRowsAndTheLoginButton) {
         EXPECT_FALSE(account->btnLogout()->isVisible()) << c.name;
         EXPECT_TRUE(overlayIsDown(account)) << c.name;
     }
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, QStringLiteral("/api/users/4242/profile")).isEmpty());
 
     int posted = 0;

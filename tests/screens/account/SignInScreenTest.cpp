@@ -96,6 +96,7 @@ TEST_F(SignInScreenTest, EmptyFieldsShowTheirTextAndSendNothing) {
         answerAlert(true);
     }
     // The alerts are synchronous; nothing was handed to the gate.
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
 }
@@ -233,6 +234,7 @@ TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
         EXPECT_FALSE(it.value().toString().contains("not-the-password")) << it.key().toStdString();
     }
     EXPECT_FALSE(log.text().contains("not-the-password"));
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kRegisterPath).isEmpty());
 }
 
@@ -312,8 +314,8 @@ TEST_F(SignInScreenTest, ATransportFailureShowsItsDescription) {
 }
 
 TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
-    ASSERT_TRUE(takeDevServerDown(devserver));
-    // The gate keeps the continuation, as one whose token request failed never runs it.
+    // The gate keeps the continuation, as one whose token request failed never runs it. devserver
+    // stays up, so that its log would show a sign-in sent after all.
     std::function<void()> heldContinuation;
     login->setAccessTokenGate(
         [&](std::function<void()> continuation) { heldContinuation = std::move(continuation); });
@@ -336,6 +338,7 @@ TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
     heldContinuation();
     EXPECT_FALSE(alertIsUp());
     EXPECT_TRUE(login->loginButton()->isEnabled());
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
 }
 
@@ -470,6 +473,7 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
         answerAlert(true);
     }
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
 }
 

@@ -1,14 +1,15 @@
 // The web page screens: their addresses, the overlay over each load with its 60 s time-out (on a
-// test clock), the navigation rule, and the web engine, which starts only when a page is first
-// shown and then shows devserver's page.
+// test clock), and the navigation rule, down to a page in the real web engine that tries to leave
+// for a refused address. That the engine starts only with the first page shown is a program of its
+// own (WebEngineStartTest.cpp): it needs a process in which no engine has started yet.
 #include "AccountTestSupport.h"
 #include "RawHttpServer.h"
+#include "WebEngineTestSupport.h"
 #include "platform/Bundle.h"
 #include "screens/account/HelpScenes.h"
 #include "screens/account/WebPageView.h"
 #include "screens/account/WebPageViewController.h"
 
-#include <QFile>
 #include <QWidget>
 
 using namespace AccountTestSupport;
@@ -16,13 +17,6 @@ using namespace AccountTestSupport;
 namespace {
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
-
-// As in the program: the web engine shares the application's graphics contexts, which must be
-// said before the application object is made.
-const bool sharedContexts = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
 
 // A web view that records its loads and ends them when the test says.
 class FakeWebPageView : public WebPageView {
@@ -32,22 +26,23 @@ public:
     QWidget* widget() override { return m_widget; }
     void load(const QUrl& address) override { loads.append(address); }
     void stop() override { ++stops; }
-    void setLoadFinished(std::function<void(bool)> finished) override { m_finished = std::move(finished); }
+    // Each load's callback is kept, so that a load can also answer late, after the next has begun.
+    void setLoadFinished(std::function<void(bool)> finished) override {
+        m_finished.append(std::move(finished));
+    }
     QString pageTitle() const override { return QString(); }
-    void finish(bool ok) { m_finished(ok); }
+    // The latest load ends.
+    void finish(bool ok) { m_finished.last()(ok); }
+    // The load of that index (0 for the first) ends.
+    void finishLoad(qsizetype load, bool ok) { m_finished.at(load)(ok); }
 
     QList<QUrl> loads;
     int stops = 0;
 
 private:
     QWidget* m_widget;
-    std::function<void(bool)> m_finished;
+    QList<std::function<void(bool)>> m_finished;
 };
-
-bool webEngineIsLoaded() {
-    QFile maps("/proc/self/maps");
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
-}
 
 QString webBase() {
     return Bundle::main().infoString("TarvoWebBaseURL").value_or(QString());
@@ -114,15 +109,22 @@ TEST_F(WebPageScreenTest, ALoadWithoutAnAnswerIsStoppedAfterSixtySeconds) {
     EXPECT_EQ(view->stops, 1);
     EXPECT_FALSE(screen->isLoading());
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
-    // A late answer of the stopped load changes nothing.
-    view->finish(true);
-    EXPECT_FALSE(screen->isLoading());
 
-    // A load that ended in time is not stopped when its time-out comes.
+    // Shown again: a new load under a new overlay, which a late answer of the stopped load leaves
+    // as it is.
     screen->view()->hide();
     screen->view()->show();
     ASSERT_TRUE(waitUntil([&] { return view->loads.size() == 2; }));
+    ASSERT_TRUE(screen->isLoading());
+    view->finishLoad(0, true);
+    EXPECT_TRUE(screen->isLoading());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_FALSE(overlayIsDown(screen));
+
+    // A load that ended in time is not stopped when its time-out comes.
     view->finish(true);
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
     clock.advance(WebPageViewController::loadTimeoutMs);
     EXPECT_EQ(view->stops, 1);
 }
@@ -166,32 +168,14 @@ TEST_F(WebPageScreenTest, PageAddressesAreWebAddressesOfTheService) {
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
 }
 
-TEST_F(WebPageScreenTest, TheWebEngineStartsWithTheFirstPageAndShowsDevserversPage) {
-    DevServerProcess devserver;
-    ASSERT_TRUE(devserver.start());
-    auto* screen = new SecurityViewController(clock);
-    screen->setWebBaseURL(devserver.origin() + "/web");
-    screen->view();
-    EXPECT_FALSE(webEngineIsLoaded()); // nothing of the engine at start
-    showInMainWindow(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
-        << "the web engine plugin could not be loaded";
-    EXPECT_TRUE(webEngineIsLoaded());
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }, 60000));
-    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
-    EXPECT_EQ(screen->webView()->pageTitle(), "Security tools");
-    EXPECT_FALSE(requestsTo(devserver, "/web/security_tools_app/").isEmpty());
-}
-
 TEST_F(WebPageScreenTest, APageThatLeadsToARefusedAddressStaysWhereItWas) {
-    // The page makes an address of its own that is no web address (a blob of its origin, which the
-    // engine itself would open) and goes there; half a second later, still there, it says so in its
-    // title. Had the view followed, the page and its timer would be gone.
+    // While it loads, the page makes an address of its own that is no web address (a blob of its
+    // origin, which the engine itself would open) and goes there. The engine asks the view before
+    // it goes anywhere, and the page's load ends only after that: with the page still there when
+    // the view refused, on the blob's page ("Left") had it followed.
     const QByteArray page =
         "<html><head><title>Start</title></head><body><script>"
-        "const away = URL.createObjectURL(new Blob(['<title>Left</title>'], {type: 'text/html'}));"
-        "location.href = away;"
-        "setTimeout(() => { document.title = 'Stayed'; }, 500);"
+        "location.href = URL.createObjectURL(new Blob(['<title>Left</title>'], {type: 'text/html'}));"
         "</script></body></html>";
     RawHttpServer site;
     site.setResponder([&page](const RawRequest& request) {
@@ -207,12 +191,11 @@ TEST_F(WebPageScreenTest, APageThatLeadsToARefusedAddressStaysWhereItWas) {
     showInMainWindow(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
         << "the web engine plugin could not be loaded";
-    const auto title = [&] { return screen->webView()->pageTitle(); };
-    ASSERT_TRUE(waitUntil([&] { return title() == "Stayed" || title() == "Left"; }, 60000))
-        << title().toStdString();
-    EXPECT_EQ(title(), "Stayed");
-    EXPECT_EQ(screen->webView()->widget()->property("url").toUrl().toString(),
-              site.origin() + "/web/security_tools_app/");
+    // The end of the page's load, as the engine told the screen.
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
+    EXPECT_EQ(screen->webView()->pageTitle().toStdString(), "Start");
+    EXPECT_EQ(screen->webView()->widget()->property("url").toUrl().toString().toStdString(),
+              (site.origin() + "/web/security_tools_app/").toStdString());
     qsizetype pageLoads = 0;
     for (const RawRequest& request : site.requests()) {
         pageLoads += request.target() == "/web/security_tools_app/" ? 1 : 0;

@@ -23,6 +23,7 @@
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelSimulator.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMainWindow>
@@ -158,6 +159,7 @@ protected:
 };
 
 TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
+    LogCapture log;
     host.show();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return !simulator->dials.empty(); }));
     const auto& [properties, credential] = simulator->dials.front();
@@ -183,9 +185,15 @@ TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
         authorized |= header.toArray().at(0).toString().compare("Authorization", Qt::CaseInsensitive) == 0;
     }
     EXPECT_TRUE(authorized);
-    // The key never reaches devserver's log.
-    for (const QJsonObject& entry : devserver.log()) {
-        EXPECT_FALSE(QJsonDocument(entry).toJson().contains(properties.preSharedKey.toUtf8()));
+    // The key and the password travel in the reply and stay in the credential store: no debug line
+    // of the whole route holds them, nor the defaults file.
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    QFile defaultsFile(UserDefaults::standardFilePath());
+    ASSERT_TRUE(defaultsFile.open(QIODevice::ReadOnly));
+    const QByteArray defaults = defaultsFile.readAll();
+    for (const QString& secret : {properties.preSharedKey, credential.password}) {
+        EXPECT_FALSE(log.text().contains(secret));
+        EXPECT_FALSE(defaults.contains(secret.toUtf8()));
     }
 }
 
@@ -223,6 +231,7 @@ TEST_F(KeyRouteWireTest, AGateThatNeverOpensTimesOutAfterThirtySeconds) {
     EXPECT_EQ(window.messages.front(), ConnectingViewController::kTryAgainMessage);
     clock.advance(0);
     EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(keyRequests().isEmpty());
 }
 
@@ -273,6 +282,7 @@ TEST_F(KeyRouteWireTest, AGateThatOpensAfterTheScreenIsGoneSendsNothing) {
     held();
     EXPECT_EQ(log.messages(QStringLiteral("the pre-shared-key request is gone")).size(), 1);
     ASSERT_TRUE(TestSupport::processQueuedWork());
+    ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(keyRequests().isEmpty());
     EXPECT_TRUE(simulator->dials.empty());
 }
