@@ -42,17 +42,19 @@ trap 'exit 143' TERM
 
 # In a session started here: the Secret Service of the user's own keyring (in the real HOME). Its
 # password is asked for on a terminal; without one, or with an empty answer, the keyring stays
-# locked: saving the VPN password then brings up the keyring's unlock prompt, and when that is
-# cancelled (or cannot be shown) Tarvo keeps the password in memory for that run only.
+# locked. Tarvo holds the VPN password in memory for the run either way and never waits for the
+# keyring; a locked keyring shows its unlock prompt to keep the password, and unless that is
+# answered (cancelled, left open, or impossible to show) the password lasts only for that run.
 if [ -n "${TARVO_RUN_OWN_SESSION:-}" ]; then
     password=""
     if [ -t 0 ]; then
         echo "run.sh: Tarvo keeps your VPN password in your login keyring (the Secret Service). Type the"
         echo "        keyring's password to unlock it, or press Enter to leave it locked. Locked, the keyring"
-        echo "        asks to be unlocked when Tarvo saves the password at sign-in (the window stays usable;"
-        echo "        the sign-in finishes when you answer). Cancel it and Tarvo keeps the password in memory"
-        echo "        for this run only: you can connect until Tarvo ends, and sign in again after a restart."
-        echo "        Nothing secret is written to disk."
+        echo "        asks to be unlocked when Tarvo saves the password at sign-in. Tarvo does not wait for"
+        echo "        it: you are signed in and can connect while the prompt is open. Unlock it and the"
+        echo "        password is kept for later runs; cancel it (or leave it open) and Tarvo keeps it in"
+        echo "        memory for this run only: sign in again after a restart. Nothing secret is written to"
+        echo "        disk."
         # The prompt goes to standard output: standard error passes a line filter, which would hold
         # back a prompt that ends without a line break.
         printf 'run.sh: login keyring password: '

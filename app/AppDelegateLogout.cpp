@@ -5,6 +5,7 @@
 #include "api/Misc.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthService.h"
+#include "platform/AccountSession.h"
 #include "platform/CredentialStore.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -60,8 +61,8 @@ void AppDelegate::clearUserKeysOnLogout() {
     for (const QString& key : logoutKeys()) {
         if (kCredentialItems.contains(key)) {
             // The secret leaves the credential store; the next account must not find it. The store
-            // answers in call order, so every later read already misses it while the deletion is
-            // still on its way to the Secret Service; logout need not wait for it.
+            // forgets it at once, so every later read misses it while the deletion is still on its
+            // way to the Secret Service (which may wait on its unlock prompt); nobody waits for it.
             CredentialStore::remove(key, [key](bool removed) {
                 if (!removed) {
                     qCDebug(lcApp) << "the credential store item" << key << "could not be removed";
@@ -97,6 +98,9 @@ void AppDelegate::logoutUserFromApplication() {
     }
     const QVariant deviceToken = defaults.object(QStringLiteral("sDeviceToken"));
 
+    // Whatever the signed-out session still waits for (a credential store's answer held by its
+    // unlock prompt, a profile reply) does nothing when it comes.
+    AccountSession::end();
     clearUserKeysOnLogout();
     DefaultsKeys::isUserLoggedIn.set(false);
     if (m_tarvoMainViewController) {

@@ -1,5 +1,7 @@
 #include "CredentialStore.h"
 
+#include "platform/AccountSession.h"
+#include "platform/CredentialStoreSchema.h"
 #include "platform/Logging.h"
 
 #include <QAbstractEventDispatcher>
@@ -7,33 +9,13 @@
 #include <QHash>
 #include <QTimer>
 #include <deque>
-
-// libsecret's headers use "signals" as an identifier, which Qt defines as a macro.
-#undef signals
-#include <libsecret/secret.h>
+#include <memory>
+#include <optional>
 
 namespace {
 
-const char* const kService = "com.tarvo.mac";
-
-const SecretSchema* schema() {
-    static const SecretSchema kSchema = {"com.tarvo.mac.Credential",
-                                         SECRET_SCHEMA_NONE,
-                                         {
-                                             {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         },
-                                         0,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr,
-                                         nullptr};
-    return &kSchema;
-}
+using CredentialStoreSchema::kService;
+using CredentialStoreSchema::schema;
 
 // Reports a failure without the secret or the item's contents, and frees the error.
 void reportError(const char* operation, const QString& account, GError* error) {
@@ -45,51 +27,70 @@ void reportError(const char* operation, const QString& account, GError* error) {
 }
 
 // libsecret answers its asynchronous calls through the GLib main context of the thread that made
-// them. Qt's event loop on Linux runs on GLib's main context (its GLib event dispatcher), so the
-// answers arrive on the main thread from the event loop and no second thread is needed. A build
-// or run without that dispatcher (QT_NO_GLIB) would never see an answer: say so once.
-void checkEventDispatcher() {
-    static bool checked = false;
-    if (checked) {
-        return;
+// them. Qt's event loop on Linux runs that context when it uses its GLib event dispatcher, so the
+// answers arrive on the main thread from the event loop. Without that dispatcher (QT_NO_GLIB, a Qt
+// built without GLib) no answer would ever arrive: the service is then never asked.
+bool serviceCanAnswer() {
+    static std::optional<bool> canAnswer;
+    if (!canAnswer) {
+        const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        if (!dispatcher) {
+            return false; // no event loop yet, so no answer could arrive either
+        }
+        canAnswer = dispatcher->inherits("QEventDispatcherGlib");
+        if (!*canAnswer) {
+            qCWarning(lcPlatform) << "CredentialStore: the event loop does not run GLib's main context, so"
+                                  << "the Secret Service cannot answer; secrets are kept in memory for"
+                                  << "this session only";
+        }
     }
-    checked = true;
-    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!dispatcher || !dispatcher->inherits("QEventDispatcherGlib")) {
-        qCWarning(lcPlatform) << "CredentialStore: the event loop does not run GLib's main context;"
-                              << "the Secret Service's answers will not arrive";
-    }
+    return *canAnswer;
 }
 
-// The calls in order, one at a time, and the secrets of this run that the service did not take.
-class CallQueue {
+const char* const kNoService = "the Secret Service cannot answer without GLib's event loop";
+
+// This run's secrets by item: the secret, or none for an item the run removed. An item that is not
+// here is unknown to the run, and only the service can tell.
+QHash<QString, std::optional<QString>>& memory() {
+    static QHash<QString, std::optional<QString>> secrets;
+    return secrets;
+}
+
+// Runs a caller's continuation on a later turn of the event loop (never inside the call that asked,
+// nor inside GLib's callback), unless a sign-out ended the session the call was made in.
+void answerLater(AccountSession::Id session, std::function<void()> continuation) {
+    QTimer::singleShot(0, QCoreApplication::instance(), [session, continuation = std::move(continuation)] {
+        if (AccountSession::isCurrent(session)) {
+            continuation();
+        }
+    });
+}
+
+// The calls to the Secret Service, one at a time in the order they were made.
+class ServiceQueue {
 public:
     using Call = std::function<void()>;
 
-    static CallQueue& instance() {
-        static CallQueue queue;
+    static ServiceQueue& instance() {
+        static ServiceQueue queue;
         return queue;
     }
 
     void enqueue(Call call) {
-        checkEventDispatcher();
         m_calls.push_back(std::move(call));
         if (!m_busy) {
             startNext();
         }
     }
 
-    // The running call has its answer: on a later turn of the event loop (never inside the call
-    // that asked, nor inside GLib's callback) its continuation runs, then the next call starts.
-    template <class Continuation> void finish(Continuation continuation) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [this, continuation = std::move(continuation)] {
-            continuation();
+    // The running call has its answer: the next call starts on a later turn of the event loop, after
+    // the continuation the answer scheduled.
+    void finished() {
+        QTimer::singleShot(0, QCoreApplication::instance(), [this] {
             m_busy = false;
             startNext();
         });
     }
-
-    QHash<QString, QString>& sessionSecrets() { return m_sessionSecrets; }
 
 private:
     void startNext() {
@@ -104,47 +105,47 @@ private:
 
     std::deque<Call> m_calls;
     bool m_busy = false;
-    QHash<QString, QString> m_sessionSecrets;
 };
 
 struct WriteCall {
     QString account;
     QString secret;
+    AccountSession::Id session;
     CredentialStore::WriteDone done;
 };
 
 struct ReadCall {
     QString account;
+    AccountSession::Id session;
     CredentialStore::ReadDone done;
 };
 
 struct RemoveCall {
     QString account;
+    AccountSession::Id session;
     CredentialStore::RemoveDone done;
 };
 
 void onStored(GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<WriteCall> call(static_cast<WriteCall*>(data));
+    const std::unique_ptr<WriteCall> call(static_cast<WriteCall*>(data));
     GError* error = nullptr;
-    const bool saved = secret_password_store_finish(result, &error) && !error;
-    CallQueue& queue = CallQueue::instance();
-    if (saved) {
-        queue.sessionSecrets().remove(call->account);
+    const bool kept = secret_password_store_finish(result, &error) && !error;
+    if (kept) {
+        qCDebug(lcPlatform, "CredentialStore: %s is kept by the Secret Service across runs",
+                qPrintable(call->account));
     } else {
         reportError("write", call->account, error);
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only",
                 qPrintable(call->account));
-        queue.sessionSecrets().insert(call->account, call->secret);
     }
-    queue.finish([done = std::move(call->done), saved] {
-        if (done) {
-            done(saved);
-        }
-    });
+    if (call->done) {
+        answerLater(call->session, [done = std::move(call->done), kept] { done(kept); });
+    }
+    ServiceQueue::instance().finished();
 }
 
 void onLookedUp(GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<ReadCall> call(static_cast<ReadCall*>(data));
+    const std::unique_ptr<ReadCall> call(static_cast<ReadCall*>(data));
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_finish(result, &error);
     if (error) {
@@ -155,22 +156,29 @@ void onLookedUp(GObject*, GAsyncResult* result, gpointer data) {
         value = QString::fromUtf8(secret);
         secret_password_free(secret);
     }
-    CallQueue::instance().finish([done = std::move(call->done), value] { done(value); });
+    // What this run wrote or removed while the service looked is newer than what it found.
+    auto& known = memory();
+    if (const auto kept = known.constFind(call->account); kept != known.constEnd()) {
+        value = *kept;
+    } else if (value) {
+        known.insert(call->account, value);
+    }
+    answerLater(call->session, [done = std::move(call->done), value] { done(value); });
+    ServiceQueue::instance().finished();
 }
 
 void onCleared(GObject*, GAsyncResult* result, gpointer data) {
-    std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
+    const std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
     GError* error = nullptr;
     secret_password_clear_finish(result, &error);
     const bool removed = !error;
     if (error) {
         reportError("delete", call->account, error);
     }
-    CallQueue::instance().finish([done = std::move(call->done), removed] {
-        if (done) {
-            done(removed);
-        }
-    });
+    if (call->done) {
+        answerLater(call->session, [done = std::move(call->done), removed] { done(removed); });
+    }
+    ServiceQueue::instance().finished();
 }
 
 } // namespace
@@ -178,8 +186,18 @@ void onCleared(GObject*, GAsyncResult* result, gpointer data) {
 namespace CredentialStore {
 
 void write(const QString& account, const QString& secret, WriteDone done) {
-    auto* call = new WriteCall{account, secret, std::move(done)};
-    CallQueue::instance().enqueue([call] {
+    memory().insert(account, secret);
+    const AccountSession::Id session = AccountSession::current();
+    if (!serviceCanAnswer()) {
+        qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only: %s",
+                qPrintable(account), kNoService);
+        if (done) {
+            answerLater(session, [done = std::move(done)] { done(false); });
+        }
+        return;
+    }
+    auto* call = new WriteCall{account, secret, session, std::move(done)};
+    ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->account.toUtf8();
         const QByteArray secretUtf8 = call->secret.toUtf8();
         const QByteArray label = QByteArrayLiteral("Tarvo ") + accountUtf8;
@@ -190,16 +208,19 @@ void write(const QString& account, const QString& secret, WriteDone done) {
 }
 
 void read(const QString& account, ReadDone done) {
-    auto* call = new ReadCall{account, std::move(done)};
-    CallQueue::instance().enqueue([call] {
-        CallQueue& queue = CallQueue::instance();
-        // A secret of this run that the service did not take is newer than anything it holds.
-        if (const auto kept = queue.sessionSecrets().constFind(call->account);
-            kept != queue.sessionSecrets().constEnd()) {
-            const std::unique_ptr<ReadCall> owned(call);
-            queue.finish([done = std::move(owned->done), secret = *kept] { done(secret); });
-            return;
-        }
+    const AccountSession::Id session = AccountSession::current();
+    if (const auto known = memory().constFind(account); known != memory().constEnd()) {
+        answerLater(session, [done = std::move(done), secret = *known] { done(secret); });
+        return;
+    }
+    if (!serviceCanAnswer()) {
+        qCDebug(lcPlatform, "CredentialStore: %s is not known in this session and %s", qPrintable(account),
+                kNoService);
+        answerLater(session, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    auto* call = new ReadCall{account, session, std::move(done)};
+    ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->account.toUtf8();
         secret_password_lookup(schema(), nullptr, onLookedUp, call, "service", kService, "account",
                                accountUtf8.constData(), nullptr);
@@ -207,9 +228,19 @@ void read(const QString& account, ReadDone done) {
 }
 
 void remove(const QString& account, RemoveDone done) {
-    auto* call = new RemoveCall{account, std::move(done)};
-    CallQueue::instance().enqueue([call] {
-        CallQueue::instance().sessionSecrets().remove(call->account);
+    memory().insert(account, std::nullopt);
+    const AccountSession::Id session = AccountSession::current();
+    if (!serviceCanAnswer()) {
+        qCDebug(lcPlatform,
+                "CredentialStore: %s is forgotten for this session, but its item is left as it is: %s",
+                qPrintable(account), kNoService);
+        if (done) {
+            answerLater(session, [done = std::move(done)] { done(false); });
+        }
+        return;
+    }
+    auto* call = new RemoveCall{account, session, std::move(done)};
+    ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->account.toUtf8();
         secret_password_clear(schema(), nullptr, onCleared, call, "service", kService, "account",
                               accountUtf8.constData(), nullptr);

@@ -4,29 +4,34 @@
 #include <functional>
 #include <optional>
 
-// Secrets of the signed-in user ("sVPNPassword", "App_Psk") in the desktop's Secret Service.
+// Secrets of the signed-in user ("sVPNPassword", "App_Psk"): this run's memory first, the desktop's
+// Secret Service for keeping them across runs.
 //
-// The Secret Service may hold a call for as long as its unlock prompt stays open, so no call waits:
-// each returns at once and its continuation runs later on the main thread, from the event loop.
-// Calls are answered one at a time in the order they were made, so a read made after a write sees
-// that write, and a caller that needs a secret simply continues in the continuation.
+// A write sets this run's copy at once and then asks the service to keep the secret; a read answers
+// from this run's copy when the run knows the secret (wrote, read or removed it) and asks the service
+// only otherwise; a removal forgets the copy at once and asks the service to delete its item. The
+// service may hold a call for as long as its unlock prompt stays open, so nothing the run already
+// knows waits on it: only a read of a secret this run has not seen waits for the service's answer.
+// What the service answers to a write decides only whether the secret outlives the run.
 //
-// A locked, refused or missing Secret Service costs the saving, not the session: a secret the
-// service does not take is kept in this process's memory until the program ends and is served to
-// later reads of this run. It is never written anywhere else. Debug lines name the item and the
-// refusal, never the secret. Main thread only.
+// Calls return at once; their continuations run later on the main thread, from the event loop,
+// never inside the call. Calls to the service are made one at a time, in call order. A continuation
+// of a call made before a sign-out (AccountSession::end) does not run.
+//
+// Secrets are never written anywhere but the service. Debug lines name the item and what happened
+// to it, never the secret. Without GLib's event dispatcher the service's answers could never
+// arrive: the store then answers from memory, or refuses, at once. Main thread only.
 namespace CredentialStore {
 
-// savedInService: the service took the secret (false: kept in memory for this run only).
-using WriteDone = std::function<void(bool savedInService)>;
-// The secret, none when neither the service nor this run's memory has it.
+// keptAcrossRuns: the service took the secret (false: this run's memory keeps it until the run ends).
+using WriteDone = std::function<void(bool keptAcrossRuns)>;
+// The secret, none when neither this run nor the service has it.
 using ReadDone = std::function<void(const std::optional<QString>& secret)>;
 // removedFromService: the service has no such item afterwards (also when there was none).
 using RemoveDone = std::function<void(bool removedFromService)>;
 
 void write(const QString& account, const QString& secret, WriteDone done = {});
 void read(const QString& account, ReadDone done);
-// Forgets the run's copy at once (in call order) and deletes the service's item.
 void remove(const QString& account, RemoveDone done = {});
 
 } // namespace CredentialStore

@@ -17,35 +17,39 @@ bool passwordIsEnciphered() {
 } // namespace
 
 void VpnCredentials::stored(PairDone done) {
+    read([done = std::move(done)](const Read& found) {
+        done(found.outcome == Outcome::Ready ? std::optional<Pair>(found.pair) : std::nullopt);
+    });
+}
+
+void VpnCredentials::read(ReadDone done) {
     CredentialStore::read(kPasswordItem, [done = std::move(done)](const std::optional<QString>& password) {
         // The user name is read with the answer, so both describe the same moment.
         const UserDefaults& defaults = UserDefaults::standard();
-        if (!password || !defaults.holdsString(kUserName)) {
-            done(std::nullopt);
-            return;
-        }
-        done(Pair{defaults.string(kUserName).value_or(QString()), *password});
-    });
-}
-
-void VpnCredentials::store(const QString& username, const QString& password, StoreDone done) {
-    CredentialStore::write(kPasswordItem, password, [username, done = std::move(done)](bool savedInService) {
-        UserDefaults::standard().set(kUserName, username);
-        if (done) {
-            done(savedInService);
+        if (!password) {
+            done({Outcome::NoPassword, {}});
+        } else if (!defaults.holdsString(kUserName)) {
+            done({Outcome::NoUserName, {}});
+        } else {
+            done({Outcome::Ready, Pair{defaults.string(kUserName).value_or(QString()), *password}});
         }
     });
 }
 
-void VpnCredentials::forSmartOrManualDial(PairDone done) {
-    stored([done = std::move(done)](std::optional<Pair> pair) {
-        if (pair && passwordIsEnciphered()) {
-            if (const auto deciphered = PasswordCipher::decrypt(pair->password);
+void VpnCredentials::store(const QString& username, const QString& password) {
+    CredentialStore::write(kPasswordItem, password);
+    UserDefaults::standard().set(kUserName, username);
+}
+
+void VpnCredentials::forSmartOrManualDial(ReadDone done) {
+    read([done = std::move(done)](Read found) {
+        if (found.outcome == Outcome::Ready && passwordIsEnciphered()) {
+            if (const auto deciphered = PasswordCipher::decrypt(found.pair.password);
                 deciphered.outcome != PasswordCipher::Deciphered::Outcome::Failed) {
-                pair->password = deciphered.password;
+                found.pair.password = deciphered.password;
             }
         }
-        done(pair);
+        done(found);
     });
 }
 
@@ -66,19 +70,15 @@ void VpnCredentials::forParameterDial(PairDone done) {
 }
 
 void VpnCredentials::forKeyDial(ReadDone done) {
-    stored([done = std::move(done)](std::optional<Pair> pair) {
-        if (!pair) {
-            done({Outcome::Missing, {}});
-            return;
-        }
-        if (passwordIsEnciphered()) {
-            const auto deciphered = PasswordCipher::decrypt(pair->password);
+    read([done = std::move(done)](Read found) {
+        if (found.outcome == Outcome::Ready && passwordIsEnciphered()) {
+            const auto deciphered = PasswordCipher::decrypt(found.pair.password);
             if (deciphered.outcome == PasswordCipher::Deciphered::Outcome::Failed) {
                 done({Outcome::Unreadable, {}});
                 return;
             }
-            pair->password = deciphered.password;
+            found.pair.password = deciphered.password;
         }
-        done({Outcome::Ready, *pair});
+        done(found);
     });
 }

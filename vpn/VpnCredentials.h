@@ -8,8 +8,9 @@
 // defaults store and the password as the credential-store item "sVPNPassword", enciphered when
 // "isSavedPwdEnc" is true (PasswordCipher; a stored text that is not Base64 is the password as it
 // is). Neither value is ever written to a debug line. The password comes from the credential
-// store, which may wait on an unlock prompt: every read answers through its continuation, later,
-// on the main thread. Main thread only.
+// store, which answers from this run's memory when it can and otherwise waits for its service (an
+// unlock prompt may be open): every read answers through its continuation, later, on the main
+// thread. Main thread only.
 class VpnCredentials {
 public:
     struct Pair {
@@ -20,32 +21,34 @@ public:
     // How a dial that needs the clear password finds the credentials.
     enum class Outcome {
         Ready,      // the pair is usable
-        Missing,    // the user name or the password is not stored
+        NoPassword, // the password is not stored (whatever the user name)
+        NoUserName, // the password is, the user name is not
         Unreadable, // the stored password does not decipher
     };
     struct Read {
-        Outcome outcome = Outcome::Missing;
+        Outcome outcome = Outcome::NoPassword;
         Pair pair; // empty unless Ready
     };
 
     using PairDone = std::function<void(const std::optional<Pair>& pair)>;
     using ReadDone = std::function<void(const Read& read)>;
-    using StoreDone = std::function<void(bool savedInService)>;
 
     VpnCredentials() = delete;
 
     // Both stored as text, as they are.
     static void stored(PairDone done);
-    // Keeps a new pair as received (the password as the back end enciphered it): the password
-    // first, then the user name once the credential store has answered. A password the store's
-    // service refused is still kept for this run (savedInService false).
-    static void store(const QString& username, const QString& password, StoreDone done = {});
+    // The same, or which part is missing.
+    static void read(ReadDone done);
+    // Keeps a new pair as received (the password as the back end enciphered it), both at once: the
+    // password in the credential store (for this run at once, across runs once its service took
+    // it), the user name in the defaults store.
+    static void store(const QString& username, const QString& password);
 
     // The smart-connect and manual dials: the stored pair with the password deciphered when it is
-    // stored enciphered (a password that does not decipher is kept as stored). Without stored
-    // credentials: none, and the dial goes on with an empty user name and password (never those
-    // of an earlier dial).
-    static void forSmartOrManualDial(PairDone done);
+    // stored enciphered (a password that does not decipher is kept as stored), or which part is
+    // missing; the dial then goes on with an empty user name and password (never those of an
+    // earlier dial).
+    static void forSmartOrManualDial(ReadDone done);
 
     // The dial by country, city or channel: only with an enciphered password that deciphers (or
     // is not Base64); none otherwise, and no dial follows.

@@ -1,6 +1,5 @@
 #include "User.h"
 
-#include "api/ApiLog.h"
 #include "api/ReplyValue.h"
 #include "platform/CredentialStore.h"
 #include "platform/UserDefaults.h"
@@ -40,7 +39,7 @@ void User::parse(const QVariantMap& body) {
     store(UserDefaults::standard(), QStringLiteral("sUuid"), uuid);
 }
 
-void User::save(std::function<void()> saved) const {
+void User::save() const {
     auto& defaults = UserDefaults::standard();
     store(defaults, QStringLiteral("sEmail"), email);
     store(defaults, QStringLiteral("sUserName"), username);
@@ -51,40 +50,17 @@ void User::save(std::function<void()> saved) const {
     store(defaults, QStringLiteral("iIsPremium"), isPremium);
     store(defaults, QStringLiteral("sExpiry"), expiry);
     store(defaults, QStringLiteral("sPlan"), plan);
-    // The fields after the password are written once the credential store has answered, which
-    // may take as long as its unlock prompt stays open; the caller's next steps follow them.
-    auto rest = [record = *this, saved = std::move(saved)] {
-        auto& later = UserDefaults::standard();
-        later.set(QStringLiteral("isSavedPwdEnc"), true);
-        store(later, QStringLiteral("sVPNUserName"), record.sVPNUserName);
-        store(later, QStringLiteral("sSKU"), record.sSKU);
-        store(later, QStringLiteral("sGUID"), record.GUID);
-        store(later, QStringLiteral("iIsNewlyCreated"), record.isNewlyCreated);
-        store(later, QStringLiteral("iIsLifetimeUser"), record.iIsLifetimeUser);
-        if (saved) {
-            saved();
-        }
-    };
-    // The password goes to the credential store only; when its service refuses it, the store keeps
-    // it for this run and the dials of this run still find it. The debug lines never name the
-    // secret, only what happened to it.
+    // The password goes to the credential store only, which holds it for this run at once; nothing
+    // here waits for its service, so no later answer can write a key of this account.
     if (sVPNPassword) {
-        CredentialStore::write(
-            kVPNPasswordItem, *sVPNPassword, [rest = std::move(rest)](bool savedInService) {
-                if (!savedInService) {
-                    qCDebug(lcApi).noquote() << "User:"
-                                             << "the VPN password is kept for this session only";
-                }
-                rest();
-            });
+        CredentialStore::write(kVPNPasswordItem, *sVPNPassword);
     } else {
-        CredentialStore::remove(kVPNPasswordItem, [rest = std::move(rest)](bool removed) {
-            if (!removed) {
-                qCDebug(lcApi).noquote()
-                    << "User:"
-                    << "the stored VPN password could not be removed from the credential store";
-            }
-            rest();
-        });
+        CredentialStore::remove(kVPNPasswordItem);
     }
+    defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+    store(defaults, QStringLiteral("sVPNUserName"), sVPNUserName);
+    store(defaults, QStringLiteral("sSKU"), sSKU);
+    store(defaults, QStringLiteral("sGUID"), GUID);
+    store(defaults, QStringLiteral("iIsNewlyCreated"), isNewlyCreated);
+    store(defaults, QStringLiteral("iIsLifetimeUser"), iIsLifetimeUser);
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <optional>
 
 // The signed-in account record, filled from the body of an account reply and saved field by
@@ -40,8 +39,9 @@ public:
 
     // Writes each present field under its key and removes the key of each absent one (the
     // credential-store item for the VPN password), and sets "isSavedPwdEnc" true: the stored
-    // password is in its enciphered form. The fields after the password are written when the
-    // credential store has answered, which may be long after the call (an unlock prompt left
-    // open); `saved` runs after them, on the main thread.
-    void save(std::function<void()> saved = {}) const;
+    // password is in its enciphered form. Every key is written before the call returns, so the
+    // account in the defaults store is whole at any moment; the credential store keeps the password
+    // for this run at once and its service's answer, which may come long after (an unlock prompt
+    // left open), decides only whether the password outlives the run.
+    void save() const;
 };

@@ -10,6 +10,7 @@
 #include "app/cutoff/CutOffManager.h"
 #include "app/sync/HelpContentFetch.h"
 #include "app/sync/SyncLog.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -253,9 +254,15 @@ void StartupSync::getProfile() {
     input.signature = Misc::requestSignature(*input.dateTime);
     input.sPE = Misc::peSignature(*input.dateTime);
     input.locale = QStringLiteral("en");
+    const AccountSession::Id session = AccountSession::current();
     service->getProfile(
         input, *clientId,
-        [](const std::shared_ptr<AuthResponse>& reply) {
+        [session](const std::shared_ptr<AuthResponse>& reply) {
+            if (!AccountSession::isCurrent(session)) {
+                qCDebug(lcSync).noquote()
+                    << "StartupSync:" << QStringLiteral("signed out before the profile came; not saved");
+                return;
+            }
             // Saving writes every field and removes the absent ones: a refusal or a reply without
             // the account would delete the stored account and VPN password of a signed-in user.
             const bool accepted = ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0;

@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/cutoff/CutOffManager.h"
+#include "platform/AccountSession.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
@@ -214,8 +215,9 @@ void AccountViewController::refreshProfile() {
         showFailedProfile();
     });
     const qint64 clientId = m_clientId;
+    const AccountSession::Id session = AccountSession::current();
     const QPointer<AccountViewController> self(this);
-    m_accessTokenGate([self, ticket, input, clientId] {
+    m_accessTokenGate([self, ticket, input, clientId, session] {
         if (!self || !self->m_attempt.isCurrent(ticket)) {
             return;
         }
@@ -227,10 +229,16 @@ void AccountViewController::refreshProfile() {
         }
         service->getProfile(
             *input, clientId,
-            [self, ticket](const std::shared_ptr<AuthResponse>& reply) {
-                if (self && self->m_attempt.end(ticket)) {
-                    self->handleProfileReply(reply);
+            [self, ticket, session](const std::shared_ptr<AuthResponse>& reply) {
+                if (!self || !self->m_attempt.end(ticket)) {
+                    return;
                 }
+                if (!AccountSession::isCurrent(session)) {
+                    // Signed out while the profile was on its way: saving it would sign it back in.
+                    self->hideHUD();
+                    return;
+                }
+                self->handleProfileReply(reply);
             },
             [self, ticket](const ApiError&) {
                 if (self && self->m_attempt.end(ticket)) {

@@ -333,16 +333,9 @@ void LoginViewController::handleLoginReply(const std::shared_ptr<AuthResponse>& 
 
 void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& input) {
     const User& user = reply.user;
-    // The sign-in goes on once the account is saved; the credential store may first wait on its
-    // unlock prompt, and the window stays usable meanwhile.
-    user.save([self = QPointer<LoginViewController>(this), user, input] {
-        if (self) {
-            self->accountSaved(user, input);
-        }
-    });
-}
-
-void LoginViewController::accountSaved(const User& user, const AuthInput& input) {
+    // The account is whole in the defaults store once this returns; the credential store holds the
+    // VPN password for this run and never makes the sign-in wait on its unlock prompt.
+    user.save();
     UserDefaults& defaults = UserDefaults::standard();
     if (!defaults.holdsBool(kInstallEventSentKey)) {
         MixpanelManager::shared().trackInstall();

@@ -24,7 +24,6 @@
 class ApiError;
 class AuthInput;
 class AuthResponse;
-class User;
 
 // The sign-in screen: e-mail address or user name and password of a service account. A sign-in
 // passes the access-token gate, then the account service's login; on success the account is saved,
@@ -101,9 +100,8 @@ protected:
 private:
     void setUpView();
     void handleFailure(const ApiError& error);
+    // Saves the account, then the steps of a sign-in that follow it.
     void signedIn(const AuthResponse& reply, const AuthInput& input);
-    // The steps of a sign-in that follow the saved account.
-    void accountSaved(const User& user, const AuthInput& input);
 
     Service m_service;
     AccessTokenGate m_accessTokenGate;

@@ -123,22 +123,11 @@ void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& 
     UserDefaults::standard().set(kServerAddress, QString());
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithPreSharedKey(key);
-    // The dial follows the key's saving; a refused saving still keeps the key for this run.
-    const quint64 generation = m_generation;
-    CredentialStore::write(kPreSharedKeyItem, key,
-                           [this, alive = std::weak_ptr<int>(m_alive), generation, properties,
-                            onFailure = std::move(onFailure)](bool savedInService) mutable {
-                               if (!savedInService) {
-                                   qCDebug(lcConnectionScreens)
-                                       << "the pre-shared key is kept for this session only";
-                               }
-                               if (alive.expired() || generation != m_generation) {
-                                   return; // cancelled while the key was being saved
-                               }
-                               m_manager.isConnectedWithFailover = false;
-                               UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
-                               dialWithEvents(properties, std::move(onFailure));
-                           });
+    // The key is kept in the credential store only; the dial needs no answer of its service.
+    CredentialStore::write(kPreSharedKeyItem, key);
+    m_manager.isConnectedWithFailover = false;
+    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
+    dialWithEvents(properties, std::move(onFailure));
 }
 
 void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair& credentials,

@@ -37,8 +37,7 @@ public:
     // credentials that decipher (read first, answered later), else nothing is dialled.
     void dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
                           std::optional<int> channelId, bool useOptimization, FailureHandler onFailure);
-    // With the pre-shared key of the back end, kept only in the credential store ("App_Psk"); the
-    // dial follows once the store has taken the key.
+    // With the pre-shared key of the back end, kept only in the credential store ("App_Psk").
     void dialWithKey(const QString& key, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
     // The failover host the connection manager picked.
     void dialFailover(const QString& host, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
@@ -60,8 +59,8 @@ private:
     AppManager& m_manager;
     MixpanelManager& m_analytics;
     SdkProvider m_sdk;
-    // Counts the cancels: a continuation from the credential store dials only when no cancel came
-    // since its dial began.
+    // Counts the cancels: a dial waiting on the credential store's answer goes on only when no
+    // cancel came since it began.
     quint64 m_generation = 0;
     // Expires with the dialer, for the continuations that outlive it.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

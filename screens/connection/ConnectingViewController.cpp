@@ -53,9 +53,11 @@ bool isParameterChoice(const std::optional<QString>& type) {
 
 const QString ConnectingViewController::kContactSupportMessage =
     QStringLiteral("There’s a problem with the connection, Please contact support center.");
-const QString ConnectingViewController::kNoCredentialsMessage =
-    QStringLiteral("Tarvo has no VPN password for this account: the keyring may be locked or "
-                   "unavailable. Please sign in again, then connect.");
+const QString ConnectingViewController::kNoPasswordMessage =
+    QStringLiteral("Tarvo has no VPN password for this account: the keyring may be locked, or it did "
+                   "not keep the password. Please sign in again, then connect.");
+const QString ConnectingViewController::kNoUserNameMessage =
+    QStringLiteral("Tarvo has no VPN user name for this account. Please sign in again, then connect.");
 const QString ConnectingViewController::kTryAgainMessage =
     QStringLiteral("There’s a problem with the connection, please try again later.");
 
@@ -226,15 +228,12 @@ void ConnectingViewController::showSelectionName() {
 }
 
 void ConnectingViewController::connectSmart() {
-    whenCurrent(VpnCredentials::forSmartOrManualDial,
-                [this](const std::optional<VpnCredentials::Pair>& credentials) {
-                    if (!credentials) {
-                        // The dial goes on with empty credentials and the attempt ends a little later.
-                        giveUpWithoutCredentialsLater();
-                    }
-                    m_dialer->dialSmart(AppManager::shared().connectionObject.smartConnect,
-                                        credentials.value_or(VpnCredentials::Pair{}), failureHandler());
-                });
+    whenCurrent(VpnCredentials::forSmartOrManualDial, [this](const VpnCredentials::Read& credentials) {
+        // Without credentials the dial goes on with empty ones and the attempt ends a little later.
+        giveUpWithoutCredentialsLater(credentials.outcome);
+        m_dialer->dialSmart(AppManager::shared().connectionObject.smartConnect, credentials.pair,
+                            failureHandler());
+    });
 }
 
 void ConnectingViewController::connectManual() {
@@ -244,24 +243,26 @@ void ConnectingViewController::connectManual() {
     }
     m_lblCountryName->setText(*host);
     whenCurrent(VpnCredentials::forSmartOrManualDial,
-                [this, host = *host](const std::optional<VpnCredentials::Pair>& credentials) {
-                    if (!credentials) {
-                        giveUpWithoutCredentialsLater();
-                    }
-                    m_dialer->dialManual(host, credentials.value_or(VpnCredentials::Pair{}),
-                                         failureHandler());
+                [this, host = *host](const VpnCredentials::Read& credentials) {
+                    giveUpWithoutCredentialsLater(credentials.outcome);
+                    m_dialer->dialManual(host, credentials.pair, failureHandler());
                 });
 }
 
-void ConnectingViewController::giveUpWithoutCredentialsLater() {
+void ConnectingViewController::giveUpWithoutCredentialsLater(VpnCredentials::Outcome outcome) {
+    if (outcome == VpnCredentials::Outcome::Ready) {
+        return;
+    }
+    const QString message =
+        outcome == VpnCredentials::Outcome::NoUserName ? kNoUserNameMessage : kNoPasswordMessage;
     const quint64 attempt = m_attempt;
-    m_clock.after(kMissingCredentialsCancelMs, this, [this, attempt] {
+    m_clock.after(kMissingCredentialsCancelMs, this, [this, attempt, message] {
         if (attempt != m_attempt) {
             return;
         }
         // Said on screen, unless the attempt already ended (its own sheet, or the user's cancel).
         if (!m_alreadyCanceled && isViewLoaded() && view()->isVisible()) {
-            showErrorSheet(L(kNoCredentialsMessage));
+            showErrorSheet(L(message));
         }
         cancelConnecting();
     });
@@ -339,22 +340,17 @@ void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
             return;
         }
     }
-    // Stored as received: the password as the back end enciphered it. The dial follows the
-    // saving; a cancel meanwhile still leaves the credentials stored.
-    const quint64 attempt = m_attempt;
-    VpnCredentials::store(
-        username.toString(), password.toString(),
-        [self = QPointer<ConnectingViewController>(this), attempt, key = key.toString()](bool) {
-            if (!self || attempt != self->m_attempt || self->m_alreadyCanceled) {
-                return;
-            }
-            if (!GlobalConfig::bUsePskMechanism() &&
-                isParameterChoice(DefaultsKeys::selectedServerType.value())) {
-                self->connectByParameters();
-                return;
-            }
-            self->connectWithPSK(key);
-        });
+    // Stored as received (the password as the back end enciphered it), also after a cancel; the
+    // dial needs only this run's copy, never the keyring's answer.
+    VpnCredentials::store(username.toString(), password.toString());
+    if (m_alreadyCanceled) {
+        return;
+    }
+    if (!GlobalConfig::bUsePskMechanism() && isParameterChoice(DefaultsKeys::selectedServerType.value())) {
+        connectByParameters();
+        return;
+    }
+    connectWithPSK(key.toString());
 }
 
 void ConnectingViewController::pskFailed() {
@@ -399,7 +395,8 @@ void ConnectingViewController::withKeyDialCredentials(std::function<void(const V
         case VpnCredentials::Outcome::Ready:
             dial(read.pair);
             return;
-        case VpnCredentials::Outcome::Missing:
+        case VpnCredentials::Outcome::NoPassword:
+        case VpnCredentials::Outcome::NoUserName:
             qCDebug(lcConnectionScreens) << "no stored VPN credentials: dial abandoned";
             return;
         case VpnCredentials::Outcome::Unreadable:

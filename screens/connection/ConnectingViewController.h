@@ -33,8 +33,10 @@ public:
 
     static const QString kContactSupportMessage;
     static const QString kTryAgainMessage;
-    // A smart-connect or manual dial that found no VPN password, neither stored nor this session's.
-    static const QString kNoCredentialsMessage;
+    // A smart-connect or manual dial that found no VPN password (neither this run's nor the
+    // keyring's), or a password but no VPN user name.
+    static const QString kNoPasswordMessage;
+    static const QString kNoUserNameMessage;
 
     explicit ConnectingViewController(Clock& clock, QObject* parent = nullptr);
     explicit ConnectingViewController(QObject* parent = nullptr);
@@ -95,9 +97,9 @@ private:
     void connectSmart();
     void connectManual();
     void connectViaPSK();
-    // A smart-connect or manual dial without credentials: the "Error" sheet says why and the
-    // attempt is cancelled a little later.
-    void giveUpWithoutCredentialsLater();
+    // A smart-connect or manual dial without credentials: the "Error" sheet says which part is
+    // missing and the attempt is cancelled a little later. Nothing when the credentials are Ready.
+    void giveUpWithoutCredentialsLater(VpnCredentials::Outcome outcome);
     // Reads with `read` and runs `step` with the answer, if the attempt that asked still runs then.
     template <class Answer>
     void whenCurrent(void (*read)(std::function<void(const Answer&)>),

@@ -1,6 +1,7 @@
 // Sign-in with devserver's demo account and the account record's save into the real defaults
 // file and the real credential store (the Secret Service of the test session).
 #include "CredentialStoreWaits.h"
+#include "KeyringItems.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
 #include "api/services/AuthService.h"
@@ -22,11 +23,16 @@ const QStringList kSavedKeys{"sEmail",    "sUserName",  "sFirstName",      "sLas
                              "iClientId", "iIsPremium", "sExpiry",         "sPlan",          "sVPNUserName",
                              "sSKU",      "sGUID",      "iIsNewlyCreated", "iIsLifetimeUser"};
 
-// Saves the record and runs the event loop until the saving has finished.
-void saveAndWait(const User& user) {
-    bool saved = false;
-    user.save([&saved] { saved = true; });
-    ASSERT_TRUE(TestSupport::waitUntil([&saved] { return saved; }));
+// Saves the record: every defaults key is written before the call returns. Then runs the event loop
+// until the keyring has answered, so that it holds what the next run would find.
+void saveAndWaitForTheKeyring(const User& user) {
+    user.save();
+    EXPECT_EQ(UserDefaults::standard().object("sVPNUserName"),
+              user.sVPNUserName ? QVariant(*user.sVPNUserName) : QVariant());
+    EXPECT_EQ(UserDefaults::standard().object("iIsNewlyCreated"),
+              user.isNewlyCreated ? QVariant(*user.isNewlyCreated) : QVariant());
+    EXPECT_EQ(UserDefaults::standard().object("isSavedPwdEnc"), QVariant(true));
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
 }
 
 class AccountServicesTest : public testing::Test {
@@ -100,7 +106,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->value("body").toObject().value("sPassword"), "<redacted>");
 
-    saveAndWait(user);
+    saveAndWaitForTheKeyring(user);
     const QVariantMap stored = defaultsFile();
     EXPECT_EQ(stored.value("sEmail"), QVariant(*user.email));
     EXPECT_EQ(stored.value("iClientId").typeId(), QMetaType::LongLong);
@@ -116,6 +122,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     // The password lives in the credential store only, as received (enciphered).
     EXPECT_FALSE(stored.contains(kPasswordItem));
     EXPECT_EQ(TestSupport::readSecret(kPasswordItem), user.sVPNPassword);
+    EXPECT_EQ(TestSupport::keyringItem(kPasswordItem), user.sVPNPassword); // kept for the next run
     const auto password = PasswordCipher::decrypt(*user.sVPNPassword);
     ASSERT_EQ(password.outcome, PasswordCipher::Deciphered::Outcome::Deciphered);
     QFile file(UserDefaults::standardFilePath());
@@ -153,7 +160,7 @@ TEST_F(AccountServicesTest, WrongCredentialsAreARefusalWithAMessage) {
 TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongTypedMembers) {
     const auto first = login(loginInput(demo.value("password").toString()));
     ASSERT_TRUE(first && first->user.clientId);
-    saveAndWait(first->user);
+    saveAndWaitForTheKeyring(first->user);
     ASSERT_TRUE(TestSupport::readSecret(kPasswordItem));
 
     // A profile whose client id is text and which lacks most members.
@@ -167,7 +174,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     service.getProfile(GetProfileInput(), 4242, profile.success(), profile.failure());
     ASSERT_TRUE(profile.wait());
     ASSERT_EQ(profile.successes, 1);
-    saveAndWait(profile.model->user);
+    saveAndWaitForTheKeyring(profile.model->user);
     QVariantMap stored = defaultsFile();
     EXPECT_EQ(stored.value("sEmail"), QVariant("new@example.com"));
     EXPECT_FALSE(stored.contains("iClientId")); // wrong type: removed
@@ -176,10 +183,11 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     EXPECT_EQ(stored.value("iIsNewlyCreated"), QVariant(false));
     EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
     EXPECT_EQ(TestSupport::readSecret(kPasswordItem), std::nullopt);
+    EXPECT_EQ(TestSupport::keyringItem(kPasswordItem), std::nullopt);
 
     // A reply without a body: the record is empty, saving it clears every key and the item, and
     // "sUuid" stays as it was.
-    saveAndWait(first->user);
+    saveAndWaitForTheKeyring(first->user);
     ASSERT_TRUE(
         devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
                                                    {"body", R"({"header":{"code":0,"message":""}})"}}}}));
@@ -187,7 +195,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     service.getProfile(GetProfileInput(), 4242, bare.success(), bare.failure());
     ASSERT_TRUE(bare.wait());
     ASSERT_EQ(bare.successes, 1);
-    saveAndWait(bare.model->user);
+    saveAndWaitForTheKeyring(bare.model->user);
     stored = defaultsFile();
     for (const QString& key : kSavedKeys) {
         EXPECT_FALSE(stored.contains(key)) << key.toStdString();
@@ -195,6 +203,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
     EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
     EXPECT_EQ(TestSupport::readSecret(kPasswordItem), std::nullopt);
+    EXPECT_EQ(TestSupport::keyringItem(kPasswordItem), std::nullopt);
 }
 
 TEST_F(AccountServicesTest, UnreadableAccountRepliesReachTheFailureCallback) {

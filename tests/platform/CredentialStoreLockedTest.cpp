@@ -1,22 +1,24 @@
 // The credential store against a real gnome-keyring whose login collection is locked and whose
-// unlock prompt nobody answers: the calls return to the event loop at once, their continuations run
-// in call order when the prompt ends, and the refused secret serves this session from memory only.
+// unlock prompt nobody answers: what this run wrote or removed is answered from memory at once,
+// while the keyring's calls wait on the prompt in call order; a secret this run has not seen waits
+// for the keyring; the prompt's end decides only that the written secret is not kept across runs.
 // Runs in a session of its own, so the locked keyring troubles no other test.
 #include "CredentialStoreWaits.h"
+#include "KeyringItems.h"
 #include "LockedKeyring.h"
 #include "LogCapture.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
 
+using TestSupport::filesHolding;
 using TestSupport::waitUntil;
 
-using TestSupport::filesHolding;
-
-TEST(CredentialStoreLocked, APromptLeftOpenCostsTheSavingNotTheSession) {
+TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
+    // Left by an earlier run, before the keyring is locked.
+    const QString earlierItem = QStringLiteral("App_Psk");
+    ASSERT_TRUE(TestSupport::putKeyringItem(earlierItem, QStringLiteral("earlier-run-key")));
     TestSupport::LockedKeyring keyring;
     ASSERT_TRUE(keyring.lock());
     const QString account = QStringLiteral("sVPNPassword");
@@ -24,10 +26,9 @@ TEST(CredentialStoreLocked, APromptLeftOpenCostsTheSavingNotTheSession) {
     const LogCapture log;
 
     QStringList order;
-    QTimer::singleShot(0, QCoreApplication::instance(), [&order] { order.append(QStringLiteral("timer")); });
-    std::optional<bool> saved;
-    CredentialStore::write(account, secret, [&](bool savedInService) {
-        saved = savedInService;
+    std::optional<bool> kept;
+    CredentialStore::write(account, secret, [&](bool keptAcrossRuns) {
+        kept = keptAcrossRuns;
         order.append(QStringLiteral("write"));
     });
     std::optional<std::optional<QString>> readBack;
@@ -35,19 +36,36 @@ TEST(CredentialStoreLocked, APromptLeftOpenCostsTheSavingNotTheSession) {
         readBack = value;
         order.append(QStringLiteral("read"));
     });
-    EXPECT_TRUE(order.isEmpty()); // both returned before any answer
+    std::optional<std::optional<QString>> earlier;
+    CredentialStore::read(earlierItem, [&](const std::optional<QString>& value) {
+        earlier = value;
+        order.append(QStringLiteral("earlier item"));
+    });
+    EXPECT_TRUE(order.isEmpty()); // every call returned before its answer
 
-    // The keyring asks for its password and nobody answers: the event loop keeps running.
+    // The keyring asks for its password and nobody answers: the run's own secret is answered
+    // meanwhile, the earlier run's item waits for the keyring.
     ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
     ASSERT_TRUE(TestSupport::processQueuedWork());
-    EXPECT_EQ(order, QStringList{QStringLiteral("timer")});
-
-    // The prompt ends unanswered: the write is refused, the read after it gets the secret anyway.
-    keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return readBack.has_value(); }, 20000));
-    EXPECT_EQ(order, (QStringList{QStringLiteral("timer"), QStringLiteral("write"), QStringLiteral("read")}));
-    EXPECT_EQ(saved, false);
+    EXPECT_EQ(order, QStringList{QStringLiteral("read")});
+    ASSERT_TRUE(readBack.has_value());
     EXPECT_EQ(*readBack, secret);
+    EXPECT_EQ(TestSupport::readSecret(account), secret);
+
+    // A removal is answered from memory at once too, while the keyring still waits.
+    const QString removedItem = QStringLiteral("tarvo-removed-item");
+    CredentialStore::write(removedItem, QStringLiteral("short-lived"));
+    CredentialStore::remove(removedItem);
+    EXPECT_EQ(TestSupport::readSecret(removedItem), std::nullopt);
+    EXPECT_FALSE(kept.has_value());
+    EXPECT_FALSE(earlier.has_value());
+
+    // The prompt ends unanswered: the keyring kept nothing, the run keeps its secret.
+    keyring.endPrompts();
+    ASSERT_TRUE(waitUntil([&] { return earlier.has_value(); }, 20000));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("earlier item")}));
+    EXPECT_EQ(kept, false);
     EXPECT_EQ(TestSupport::readSecret(account), secret); // for the rest of the session
 
     const QString report = log.lines().join(QLatin1Char('\n'));

@@ -1,36 +1,46 @@
 #include "CredentialStoreWaits.h"
+#include "KeyringItems.h"
+#include "platform/AccountSession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs against the real Secret Service of the test session (gnome-keyring).
+using TestSupport::keyringItem;
+
+// Runs against the real Secret Service of the test session (gnome-keyring): what the store answers
+// this run, and what the keyring keeps for the next one.
 TEST(CredentialStore, WriteReadReplaceAndDelete) {
     const QString account = QStringLiteral("tarvo-test-item");
     ASSERT_TRUE(TestSupport::removeSecret(account));
     EXPECT_EQ(TestSupport::readSecret(account), std::nullopt);
+    EXPECT_EQ(keyringItem(account), std::nullopt);
 
     ASSERT_TRUE(TestSupport::writeSecret(account, QStringLiteral("first ✓")));
     EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("first ✓"));
+    EXPECT_EQ(keyringItem(account), QStringLiteral("first ✓"));
 
     ASSERT_TRUE(TestSupport::writeSecret(account, QStringLiteral("second")));
     EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("second"));
+    EXPECT_EQ(keyringItem(account), QStringLiteral("second"));
 
     EXPECT_EQ(TestSupport::readSecret(QStringLiteral("tarvo-other-item")), std::nullopt);
 
     ASSERT_TRUE(TestSupport::removeSecret(account));
     EXPECT_EQ(TestSupport::readSecret(account), std::nullopt);
+    EXPECT_EQ(keyringItem(account), std::nullopt);
     EXPECT_TRUE(TestSupport::removeSecret(account)); // deleting nothing is fine
 }
 
-// Every call returns before its answer, and the answers come in call order, so a read made right
-// after a write (without waiting) sees it.
-TEST(CredentialStore, CallsAnswerLaterInTheOrderTheyWereMade) {
+// Every call returns before its answer. What this run wrote or removed is answered from memory on
+// the next turn of the event loop, ahead of the keyring; the keyring's own answers come in call
+// order, so it ends up holding the last write.
+TEST(CredentialStore, MemoryAnswersFirstAndTheKeyringKeepsTheCallOrder) {
     const QString account = QStringLiteral("tarvo-order-item");
     QStringList order;
     QTimer::singleShot(0, QCoreApplication::instance(), [&order] { order.append(QStringLiteral("timer")); });
-    CredentialStore::write(account, QStringLiteral("one"), [&order](bool saved) {
-        order.append(saved ? QStringLiteral("write") : QStringLiteral("write refused"));
+    CredentialStore::write(account, QStringLiteral("one"), [&order](bool kept) {
+        order.append(kept ? QStringLiteral("write one") : QStringLiteral("write one refused"));
     });
     std::optional<QString> seen;
     CredentialStore::read(account, [&](const std::optional<QString>& value) {
@@ -38,13 +48,56 @@ TEST(CredentialStore, CallsAnswerLaterInTheOrderTheyWereMade) {
         order.append(QStringLiteral("read"));
     });
     CredentialStore::remove(account, [&order](bool) { order.append(QStringLiteral("remove")); });
+    std::optional<QString> afterRemoval = QStringLiteral("<no answer>");
+    CredentialStore::read(account, [&](const std::optional<QString>& value) {
+        afterRemoval = value;
+        order.append(QStringLiteral("read after the removal"));
+    });
+    CredentialStore::write(account, QStringLiteral("two"), [&order](bool kept) {
+        order.append(kept ? QStringLiteral("write two") : QStringLiteral("write two refused"));
+    });
     EXPECT_TRUE(order.isEmpty());
 
-    ASSERT_TRUE(TestSupport::waitUntil([&order] { return order.size() == 4; }));
-    EXPECT_EQ(order, (QStringList{QStringLiteral("timer"), QStringLiteral("write"), QStringLiteral("read"),
-                                  QStringLiteral("remove")}));
+    ASSERT_TRUE(TestSupport::waitUntil([&order] { return order.size() == 6; }));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("timer"), QStringLiteral("read"),
+                                  QStringLiteral("read after the removal"), QStringLiteral("write one"),
+                                  QStringLiteral("remove"), QStringLiteral("write two")}));
     EXPECT_EQ(seen, QStringLiteral("one"));
-    EXPECT_EQ(TestSupport::readSecret(account), std::nullopt);
+    EXPECT_EQ(afterRemoval, std::nullopt);
+    EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("two"));
+    EXPECT_EQ(keyringItem(account), QStringLiteral("two"));
+    ASSERT_TRUE(TestSupport::removeSecret(account));
+}
+
+// An item an earlier run left is not known to this run: the read asks the keyring, and later reads
+// find it in memory.
+TEST(CredentialStore, AnItemOfAnEarlierRunIsReadFromTheKeyring) {
+    const QString account = QStringLiteral("tarvo-earlier-item");
+    ASSERT_TRUE(TestSupport::putKeyringItem(account, QStringLiteral("from an earlier run")));
+    EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("from an earlier run"));
+    EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("from an earlier run"));
+    ASSERT_TRUE(TestSupport::removeSecret(account));
+    EXPECT_EQ(keyringItem(account), std::nullopt);
+}
+
+// A sign-out voids what the signed-out session still waits for: continuations of calls made before
+// it do not run, while the calls themselves still take effect.
+TEST(CredentialStore, ContinuationsOfASignedOutSessionDoNotRun) {
+    const QString account = QStringLiteral("tarvo-session-item");
+    QStringList ran;
+    CredentialStore::write(account, QStringLiteral("before the sign-out"),
+                           [&ran](bool) { ran.append(QStringLiteral("write")); });
+    CredentialStore::read(account,
+                          [&ran](const std::optional<QString>&) { ran.append(QStringLiteral("read")); });
+    CredentialStore::read(QStringLiteral("tarvo-unknown-item"), [&ran](const std::optional<QString>&) {
+        ran.append(QStringLiteral("keyring read"));
+    });
+    AccountSession::end();
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(ran, QStringList());
+    EXPECT_EQ(keyringItem(account), QStringLiteral("before the sign-out"));
+    ASSERT_TRUE(TestSupport::removeSecret(account));
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "TestSupport.h"
 #include "platform/CredentialStore.h"
 
+#include <memory>
 #include <optional>
 
 namespace TestSupport {
 
-// True when the Secret Service took the secret (false: kept for this run only, or no answer).
+// True when the Secret Service took the secret (false: kept for this run only, or no answer). Reads
+// find it at once either way; this waits for the service's answer.
 inline bool writeSecret(const QString& account, const QString& secret) {
     std::optional<bool> saved;
     CredentialStore::write(account, secret, [&saved](bool savedInService) { saved = savedInService; });
@@ -33,6 +35,16 @@ inline bool removeSecret(const QString& account) {
     CredentialStore::remove(account, [&removed](bool gone) { removed = gone; });
     waitUntil([&removed] { return removed.has_value(); }, 30000);
     return removed.value_or(false);
+}
+
+// Runs the event loop until the Secret Service has answered every call made before: a read of an
+// item nobody writes is unknown to the run, so it goes to the service, after those calls.
+inline bool waitForKeyringAnswers() {
+    static int sentinels = 0;
+    const auto answered = std::make_shared<bool>(false);
+    CredentialStore::read(QStringLiteral("tarvo-test-sentinel-%1").arg(++sentinels),
+                          [answered](const std::optional<QString>&) { *answered = true; });
+    return waitUntil([answered] { return *answered; }, 30000);
 }
 
 } // namespace TestSupport

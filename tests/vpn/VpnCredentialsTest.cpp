@@ -4,6 +4,7 @@
 #include "vpn/VpnCredentials.h"
 
 #include "CredentialStoreWaits.h"
+#include "KeyringItems.h"
 #include "api/PasswordCipher.h"
 #include "platform/UserDefaults.h"
 
@@ -59,40 +60,68 @@ TEST_F(VpnCredentialsTest, EachDialReadsTheStoredCredentialsItsOwnWay) {
         std::optional<QString> username;
         std::optional<QString> password;
         std::optional<bool> isEnciphered;
-        std::optional<QString> smartOrManual; // the password read, none: no credentials
+        Outcome smartOrManual;
+        QString smartOrManualPassword;
         std::optional<QString> parameters;
         Outcome key;
         QString keyPassword;
     };
     const Case cases[] = {
-        {"enciphered", "vpn-user", enciphered, true, "Vpn-Pass 1", "Vpn-Pass 1", Outcome::Ready,
-         "Vpn-Pass 1"},
+        {"enciphered", "vpn-user", enciphered, true, Outcome::Ready, "Vpn-Pass 1", "Vpn-Pass 1",
+         Outcome::Ready, "Vpn-Pass 1"},
         // Stored in the clear although marked enciphered: used as it is, everywhere.
-        {"not Base64", "vpn-user", "plain pass!", true, "plain pass!", "plain pass!", Outcome::Ready,
-         "plain pass!"},
+        {"not Base64", "vpn-user", "plain pass!", true, Outcome::Ready, "plain pass!", "plain pass!",
+         Outcome::Ready, "plain pass!"},
         // Not marked enciphered: the parameter dial refuses, the others use it as stored.
-        {"not marked", "vpn-user", enciphered, false, enciphered, std::nullopt, Outcome::Ready, enciphered},
+        {"not marked", "vpn-user", enciphered, false, Outcome::Ready, enciphered, std::nullopt,
+         Outcome::Ready, enciphered},
         // Base64 that is no cipher text: kept by the smart and manual dials, refused by the others.
         {"does not decipher",
          "vpn-user",
          "c2VjcmV0",
          true,
+         Outcome::Ready,
          "c2VjcmV0",
          std::nullopt,
          Outcome::Unreadable,
          {}},
-        {"no password", "vpn-user", std::nullopt, true, std::nullopt, std::nullopt, Outcome::Missing, {}},
-        {"no user name", std::nullopt, enciphered, true, std::nullopt, std::nullopt, Outcome::Missing, {}},
+        {"no password",
+         "vpn-user",
+         std::nullopt,
+         true,
+         Outcome::NoPassword,
+         {},
+         std::nullopt,
+         Outcome::NoPassword,
+         {}},
+        {"no user name",
+         std::nullopt,
+         enciphered,
+         true,
+         Outcome::NoUserName,
+         {},
+         std::nullopt,
+         Outcome::NoUserName,
+         {}},
+        {"neither",
+         std::nullopt,
+         std::nullopt,
+         true,
+         Outcome::NoPassword,
+         {},
+         std::nullopt,
+         Outcome::NoPassword,
+         {}},
     };
     for (const Case& c : cases) {
         store(c.username, c.password, c.isEnciphered);
 
-        const Pair smart = answerOf(VpnCredentials::forSmartOrManualDial);
-        ASSERT_EQ(smart.has_value(), c.smartOrManual.has_value()) << c.what;
-        if (smart) {
-            EXPECT_EQ(smart->username, QStringLiteral("vpn-user")) << c.what;
-            EXPECT_EQ(smart->password, *c.smartOrManual) << c.what;
-        }
+        const VpnCredentials::Read smart = answerOf(VpnCredentials::forSmartOrManualDial);
+        EXPECT_EQ(smart.outcome, c.smartOrManual) << c.what;
+        EXPECT_EQ(smart.pair.password, c.smartOrManualPassword) << c.what;
+        EXPECT_EQ(smart.pair.username,
+                  c.smartOrManual == Outcome::Ready ? QStringLiteral("vpn-user") : QString())
+            << c.what;
 
         const Pair parameters = answerOf(VpnCredentials::forParameterDial);
         ASSERT_EQ(parameters.has_value(), c.parameters.has_value()) << c.what;
@@ -107,6 +136,20 @@ TEST_F(VpnCredentialsTest, EachDialReadsTheStoredCredentialsItsOwnWay) {
             EXPECT_TRUE(key.pair.username.isEmpty()) << c.what;
         }
     }
+}
+
+// A pair from a key reply is whole before the call returns: the user name in the defaults store and
+// the password for this run; the keyring then keeps the password for the next one.
+TEST_F(VpnCredentialsTest, AStoredPairIsWholeAtOnce) {
+    store(QStringLiteral("old-user"), QStringLiteral("old-password"), true);
+    VpnCredentials::store(QStringLiteral("new-user"), QStringLiteral("new-password"));
+    EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("sVPNUserName")), QStringLiteral("new-user"));
+    const Pair pair = answerOf(VpnCredentials::stored);
+    ASSERT_TRUE(pair.has_value());
+    EXPECT_EQ(pair->username, QStringLiteral("new-user"));
+    EXPECT_EQ(pair->password, QStringLiteral("new-password"));
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    EXPECT_EQ(TestSupport::keyringItem(QStringLiteral("sVPNPassword")), QStringLiteral("new-password"));
 }
 
 } // namespace

@@ -332,6 +332,31 @@ TEST_F(StartupSyncTest, AProfileReplyWithoutTheAccountKeepsTheStoredOne) {
     }
 }
 
+// The user logs out while the launch's profile is on its way: saving it when it comes would sign
+// the account back in, so it is dropped.
+TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
+    start();
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set("isUserLoggedIn", true);
+    defaults.set("iClientId", qint64(4242)); // devserver's demo client: a whole account
+    LogCapture log;
+    sync->getProfile();
+    delegate->logoutUserFromApplication();
+    ASSERT_FALSE(defaults.contains("iClientId"));
+    // The reply has been handled once it is saved (its e-mail address is back) or dropped (its line).
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            return defaults.contains("sEmail") ||
+                   !log.messages("StartupSync: signed out before the profile came").isEmpty();
+        },
+        10000));
+    EXPECT_EQ(requestsTo("/api/users/4242/profile").size(), 1);
+    for (const char* key : {"iClientId", "sEmail", "sVPNUserName", "sGUID", "isSavedPwdEnc"}) {
+        EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(false));
+}
+
 TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {
     enum class BackEnd { Catalogue, EmptyBody, Down };
     const struct {

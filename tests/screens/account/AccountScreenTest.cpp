@@ -339,6 +339,31 @@ TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
     EXPECT_EQ(account->tableView()->item(6, 0)->text(), QStringLiteral("Exprires On"));
 }
 
+// The profile is on its way when the user logs out: saving it when it comes would sign the account
+// back in, so it is dropped.
+TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
+    const qint64 clientId = demo.value("clientId").toInteger();
+    const QString profilePath = QStringLiteral("/api/users/%1/profile").arg(clientId);
+    signIn(clientId);
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 2000}}}}));
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, profilePath).isEmpty(); }));
+
+    account->btnLogout()->setFocus();
+    QTest::keyClick(account->btnLogout(), Qt::Key_Space);
+    ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
+    answerAlert(true);
+    ASSERT_FALSE(UserDefaults::standard().contains("iClientId"));
+
+    // The reply has come once the screen's progress overlay is down.
+    ASSERT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
+    for (const char* key : {"iClientId", "sEmail", "sVPNUserName", "sGUID", "isSavedPwdEnc"}) {
+        EXPECT_FALSE(UserDefaults::standard().contains(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(false));
+    EXPECT_TRUE(account->btnLogin()->isVisible());
+}
+
 TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {
     using Link = AccountViewController::Link;
     // No outside links stored: the buttons do nothing.

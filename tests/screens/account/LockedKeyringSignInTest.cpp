@@ -1,14 +1,20 @@
-// Signing in and connecting while the desktop's keyring is locked and its unlock prompt is left
-// open: the window keeps answering while the prompt is up, the sign-in finishes once the prompt is
-// dismissed, and Smart Connect then dials with the VPN password the sign-in received, which this
-// session kept in memory only. Runs in a session of its own (the keyring stays locked).
+// The account while the desktop's keyring is locked and its unlock prompt is left open: the sign-in
+// finishes and Smart Connect connects with the VPN password this run holds, without waiting for the
+// prompt; a logout while a saving waits on the prompt stays a logout when the prompt ends; a quit
+// while it waits leaves a whole account in the defaults file. Whatever the prompt's end brings, the
+// defaults hold what the last user action left. Runs in a session of its own (the keyring stays
+// locked).
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "LockedKeyring.h"
+#include "LogCapture.h"
 #include "api/PasswordCipher.h"
+#include "app/ApplicationTermination.h"
 #include "app/main/ViewController.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/PropertyList.h"
+#include "screens/account/AccountViewController.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/connection/ConnectingViewController.h"
 #include "vpn/MainScreenSwitch.h"
@@ -16,7 +22,6 @@
 #include "vpn/tunnelsdk/TunnelSimulator.h"
 
 #include <QAccessible>
-#include <QDirIterator>
 #include <QMainWindow>
 
 using namespace AccountTestSupport;
@@ -38,44 +43,79 @@ public:
 
 using TestSupport::filesHolding;
 
-TEST(LockedKeyringSignIn, ThePromptCostsTheSavingAndSmartConnectStillConnects) {
-    TestSupport::LockedKeyring keyring;
-    ASSERT_TRUE(keyring.lock());
+// The keys of a signed-in account in the defaults store: those a saved account record writes, and
+// the sign-in's own.
+const QStringList kAccountKeys{"sEmail",    "sUserName",       "sFirstName",     "sLastName",
+                               "sDeviceId", "iClientId",       "iIsPremium",     "sExpiry",
+                               "sPlan",     "isSavedPwdEnc",   "sVPNUserName",   "sSKU",
+                               "sGUID",     "iIsNewlyCreated", "iIsLifetimeUser"};
+
+// The defaults file as the next start of the program reads it.
+QVariantMap defaultsFile() {
+    return PropertyList::fromFile(UserDefaults::standardFilePath()).value_or(QVariant()).toMap();
+}
+
+QString keptInMemoryLine() {
+    return QStringLiteral("CredentialStore: sVPNPassword is kept in memory for this session only");
+}
+
+class LockedKeyringTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(startDevServer(devserver, dir, demo));
+        clearToken();
+        UserDefaults::standard().removePersistentDomain();
+    }
+    void TearDown() override {
+        closeAlerts();
+        EndpointRegistry::resetToDefaults();
+    }
+
+    // Signs in with the demo account on the sign-in screen of the main window.
+    TarvoWindowController* signIn() {
+        login = new LoginViewController(clock);
+        TarvoWindowController* window = showInMainWindow(login);
+        login->usernameTextField()->setStringValue(demo.value("email").toString());
+        login->passwordTextField()->setText(demo.value("password").toString());
+        login->loginButton()->click();
+        return window;
+    }
+
+    static bool showsMainContent(TarvoWindowController* window) {
+        return qobject_cast<ViewController*>(window->contentViewController()) != nullptr;
+    }
+
+    static int keptInMemoryLines(const LogCapture& log) {
+        return static_cast<int>(log.lines().filter(keptInMemoryLine()).size());
+    }
+
     QTemporaryDir dir;
     DevServerProcess devserver;
     QJsonObject demo;
-    ASSERT_TRUE(startDevServer(devserver, dir, demo));
-    clearToken();
-    UserDefaults::standard().removePersistentDomain();
     ManualClock clock;
-    QPointer<LoginViewController> login = new LoginViewController(clock);
-    TarvoWindowController* window = showInMainWindow(login);
+    QPointer<LoginViewController> login;
+};
 
-    login->usernameTextField()->setStringValue(demo.value("email").toString());
-    login->passwordTextField()->setText(demo.value("password").toString());
-    login->loginButton()->click();
+TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
+    TestSupport::LockedKeyring keyring;
+    ASSERT_TRUE(keyring.lock());
+    const LogCapture log;
+    TarvoWindowController* window = signIn();
 
-    // The account's saving waits on the unlock prompt; the window keeps answering meanwhile.
+    // The keyring asks to be unlocked to keep the password; the sign-in has already finished.
     ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
     ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(showsMainContent(window)) << "the sign-in waits on the prompt";
+    EXPECT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
     QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window->window());
     ASSERT_NE(accessibleWindow, nullptr);
     EXPECT_GT(accessibleWindow->childCount(), 0);
-    EXPECT_FALSE(qobject_cast<ViewController*>(window->contentViewController()))
-        << "signed in before the save";
-    EXPECT_FALSE(DefaultsKeys::isUserLoggedIn.isTrue());
-
-    // The prompt is dismissed: the sign-in goes on to the main content.
-    keyring.endPrompts();
-    ASSERT_TRUE(
-        waitUntil([&] { return qobject_cast<ViewController*>(window->contentViewController()); }, 20000));
-    EXPECT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
     const std::optional<QString> received = TestSupport::readSecret(QStringLiteral("sVPNPassword"));
-    ASSERT_TRUE(received.has_value()) << "the session lost the VPN password";
+    ASSERT_TRUE(received.has_value()) << "the run lost the VPN password";
     const auto deciphered = PasswordCipher::decrypt(*received);
     ASSERT_EQ(deciphered.outcome, PasswordCipher::Deciphered::Outcome::Deciphered);
 
-    // Smart Connect dials with that password and reaches the connected phase.
+    // Smart Connect dials with that password and reaches the connected phase, the prompt still open.
     auto engine = std::make_unique<RecordingSimulator>();
     RecordingSimulator* simulator = engine.get();
     TunnelScript script;
@@ -101,6 +141,15 @@ TEST(LockedKeyringSignIn, ThePromptCostsTheSavingAndSmartConnectStillConnects) {
     EXPECT_EQ(simulator->credentials.front().username, QStringLiteral("tarvo-demo"));
     EXPECT_EQ(simulator->credentials.front().password, deciphered.password);
     EXPECT_EQ(std::count(phases.begin(), phases.end(), ConnectionPhase::Idle), 0);
+    EXPECT_EQ(keptInMemoryLines(log), 0) << "the keyring answered: the prompt was not open throughout";
+
+    // The prompt ends unanswered: the password is not kept across runs, and nothing else changes.
+    const QVariantMap before = UserDefaults::standard().dictionaryRepresentation();
+    keyring.endPrompts();
+    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }, 20000));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation(), before);
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), received);
 
     // Nothing secret reached a file.
     EXPECT_EQ(filesHolding(*received), QStringList());
@@ -110,7 +159,80 @@ TEST(LockedKeyringSignIn, ThePromptCostsTheSavingAndSmartConnectStillConnects) {
     MainScreenSwitch::setHandler({});
     sdk.setDelegate(nullptr);
     delete screen;
-    closeAlerts();
+}
+
+// The account screen saves the profile it fetched; the keyring asks again and the user leaves the
+// prompt open, logs out, and then the prompt ends.
+TEST_F(LockedKeyringTest, ALogoutWhileTheSavingWaitsOnThePromptStaysALogout) {
+    {
+        // Signed in earlier: that prompt was dismissed, the password is this run's only.
+        TestSupport::LockedKeyring keyring;
+        ASSERT_TRUE(keyring.lock());
+        TarvoWindowController* window = signIn();
+        ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+        keyring.endPrompts();
+        ASSERT_TRUE(waitUntil([&] { return showsMainContent(window); }, 20000));
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    }
+    ASSERT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
+
+    TestSupport::LockedKeyring keyring;
+    ASSERT_TRUE(keyring.lock());
+    const LogCapture log;
+    QPointer<AccountViewController> account = new AccountViewController(clock);
+    showInMainWindow(account);
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000))
+        << "the profile's saving did not ask the keyring";
+
+    // Log Out, confirmed, while the keyring's prompt is open.
+    account->btnLogout()->setFocus();
+    QTest::keyClick(account->btnLogout(), Qt::Key_Space);
+    ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
+    answerAlert(true);
+    ASSERT_FALSE(DefaultsKeys::isUserLoggedIn.isTrue());
+
+    // The prompt ends; its answers come, and leave the account signed out.
+    keyring.endPrompts();
+    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }, 20000));
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    const QVariantMap file = defaultsFile();
+    for (const QString& key : AppDelegate::logoutKeys()) {
+        EXPECT_FALSE(UserDefaults::standard().contains(key)) << key.toStdString();
+        EXPECT_FALSE(file.contains(key)) << key.toStdString() << " in the file";
+    }
+    EXPECT_EQ(file.value(QStringLiteral("isUserLoggedIn")), QVariant(false));
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), std::nullopt);
+}
+
+// Last in this program: the delegate's will-terminate steps run once per process.
+TEST_F(LockedKeyringTest, AQuitWhileTheSavingWaitsOnThePromptLeavesAWholeAccount) {
+    TestSupport::LockedKeyring keyring;
+    ASSERT_TRUE(keyring.lock());
+    signIn();
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+
+    // The system ends the program (SIGTERM): the will-terminate steps, then the event loop's end, at
+    // which the defaults store writes what it holds.
+    bool quit = false;
+    ApplicationTermination termination(*program().delegate, [&quit] {
+        UserDefaults::standard().synchronize();
+        quit = true;
+    });
+    termination.terminateWithoutAsking();
+    ASSERT_TRUE(quit);
+
+    // The next start finds the whole account, signed in; only the VPN password is gone with the run.
+    const QVariantMap file = defaultsFile();
+    for (const QString& key : kAccountKeys) {
+        EXPECT_TRUE(file.contains(key)) << key.toStdString();
+    }
+    EXPECT_EQ(file.value(QStringLiteral("isUserLoggedIn")), QVariant(true));
+    EXPECT_EQ(file.value(QStringLiteral("iClientId")), QVariant(demo.value("clientId").toInteger()));
+    EXPECT_EQ(file.value(QStringLiteral("sVPNUserName")), QVariant(QStringLiteral("tarvo-demo")));
+    EXPECT_EQ(file.value(QStringLiteral("isSavedPwdEnc")), QVariant(true));
 }
 
 } // namespace

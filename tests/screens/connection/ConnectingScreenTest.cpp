@@ -28,6 +28,8 @@
 
 #include <QAccessible>
 #include <QMainWindow>
+#include <QScopeGuard>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -346,34 +348,64 @@ TEST_F(ConnectingScreenTest, TheChoicesNameIsShownAsWrittenAndOpensNothing) {
     }
 }
 
-// Without credentials the user is told why: the smart-connect dial ends in the sheet after its
-// 3.0 s, the key route at once.
+// Without credentials the user is told which part is missing: the smart-connect dial ends in the
+// sheet after its 3.0 s, the key route at once.
 TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheSheet) {
+    struct Case {
+        const char* what;
+        bool password;
+        bool username;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no password", false, true, ConnectingViewController::kNoPasswordMessage},
+        {"no user name", true, false, ConnectingViewController::kNoUserNameMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.password) {
+            ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
+                                                 *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))));
+        } else {
+            TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        }
+        if (c.username) {
+            UserDefaults::standard().set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
+        } else {
+            UserDefaults::standard().remove(QStringLiteral("sVPNUserName"));
+        }
+        window.alerts.clear();
+        phases.clear();
+        const int cancelledBefore = analytics.cancelled;
+        // A smart-connect dial goes on with empty credentials, never an earlier dial's.
+        sdk->setTunnelCredential(
+            TunnelCredential::initWithUsername(QStringLiteral("old"), QStringLiteral("old-pw")));
+        AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Smart Connect");
+        appear();
+        EXPECT_EQ(simulator->dials.back().credential.username, QString());
+        EXPECT_EQ(simulator->dials.back().credential.password, QString());
+        clock.advance(2999);
+        EXPECT_TRUE(phases.empty());
+        EXPECT_TRUE(window.alerts.empty());
+        clock.advance(1);
+        EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+        ASSERT_EQ(window.alerts.size(), 1u);
+        EXPECT_EQ(window.alerts.back().title, QStringLiteral("Error"));
+        EXPECT_EQ(window.alerts.back().message, c.message);
+        EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == cancelledBefore + 1; }));
+        simulator->dials.clear();
+    }
     TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
-    // A smart-connect dial goes on with empty credentials, never an earlier dial's.
-    sdk->setTunnelCredential(
-        TunnelCredential::initWithUsername(QStringLiteral("old"), QStringLiteral("old-pw")));
-    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Smart Connect");
-    appear();
-    EXPECT_EQ(simulator->dials.back().credential.username, QString());
-    EXPECT_EQ(simulator->dials.back().credential.password, QString());
-    clock.advance(2999);
-    EXPECT_TRUE(phases.empty());
-    EXPECT_TRUE(window.alerts.empty());
-    clock.advance(1);
-    EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
-    ASSERT_EQ(window.alerts.size(), 1u);
-    EXPECT_EQ(window.alerts.back().title, QStringLiteral("Error"));
-    EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kNoCredentialsMessage);
-    EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == 1; }));
+    UserDefaults::standard().set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
+    window.alerts.clear();
 
     // The key route shows its sheet and cancels on the next turn, without a request.
     phases.clear();
     AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Purpose");
     host.hide();
     host.show();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return window.alerts.size() == 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return window.alerts.size() == 1; }));
     EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kContactSupportMessage);
     EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
     EXPECT_EQ(keyRequests, 0);
@@ -429,6 +461,64 @@ TEST_F(ConnectingScreenTest, ASecondCancelOfTheSameAttemptSendsNoSecondEvent) {
     EXPECT_EQ(simulator->cancels, 1);
     EXPECT_EQ(analytics.cancelled, 1);
     EXPECT_EQ(phases, (std::vector<ConnectionPhase>{ConnectionPhase::Idle, ConnectionPhase::Idle}));
+}
+
+// The user cancels while the attempt's credential read is still unanswered (answered on a later
+// turn, from this run's memory, or later still when the keyring must answer): the late answer
+// belongs to a cancelled attempt and starts nothing, whichever read the route made (the screen's
+// own, or the dialer's for the dial by parameters).
+TEST_F(ConnectingScreenTest, ACancelBeforeTheCredentialsAreReadDropsTheirLateAnswer) {
+    struct Case {
+        const char* what;
+        const char* type;
+        bool usePsk;
+    };
+    const Case cases[] = {
+        {"smart connect", "Smart Connect", true},
+        {"manual", "Manual Connect", true},
+        {"through the key", "Purpose", true},
+        {"by parameters", "Country", false},
+    };
+    UserDefaults::standard().set(QStringLiteral("selected_country_slug"), QStringLiteral("de"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), c.usePsk}});
+        AppManager::shared().connectionObject = ConnectionClass{};
+        AppManager::shared().connectionObject.selectedServerType = QString::fromLatin1(c.type);
+        AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+        phases.clear();
+        simulator->dials.clear();
+        keyRequests = 0;
+        const QString sessionBefore = MixpanelManager::shared().sessionID;
+        host.hide();
+        host.show();
+        // The screen starts its attempt on the next turn; the Cancel key comes on the turn after,
+        // before the credential store's answer.
+        bool cancelled = false;
+        QTimer::singleShot(0, screen, [&] {
+            ASSERT_NE(MixpanelManager::shared().sessionID, sessionBefore) << "the attempt has not begun";
+            EXPECT_TRUE(simulator->dials.empty());
+            screen->buttonCancel()->setFocus();
+            QTest::keyClick(screen->buttonCancel(), Qt::Key_Space);
+            cancelled = true;
+        });
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return cancelled; }));
+        EXPECT_TRUE(screen->alreadyCanceled());
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.front(), ConnectionPhase::Idle);
+        // Sentinels: a read made now is answered after the attempt's, then whatever that answer
+        // started has had its turns.
+        ASSERT_TRUE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
+        for (int turn = 0; turn < 3; ++turn) {
+            ASSERT_TRUE(TestSupport::processQueuedWork());
+        }
+        EXPECT_TRUE(simulator->dials.empty());
+        EXPECT_EQ(keyRequests, 0);
+        EXPECT_TRUE(window.alerts.empty());
+        EXPECT_EQ(std::count(phases.begin(), phases.end(), ConnectionPhase::Idle),
+                  static_cast<std::ptrdiff_t>(phases.size()))
+            << "only the cancel's idle phase";
+    }
 }
 
 TEST_F(ConnectingScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) {
