@@ -12,6 +12,7 @@
 #include "vpn/AppManager.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +64,14 @@ protected:
             names.append(model->index(r, 0).data().toString());
         }
         return names;
+    }
+    // The screen made afresh for a signed-in user, with no phase asked for yet.
+    void reopenSignedIn() {
+        TearDown();
+        SetUp();
+        phases.clear();
+        signIn();
+        open();
     }
     QRect tileRect(int position) const {
         auto* grid = screen->collectionView();
@@ -233,6 +242,53 @@ TEST_F(StreamingScreenTest, TilesReachAssistiveTechnology) {
     EXPECT_EQ(names, allTiles);
 }
 
+// Ctrl+D on the tile the keyboard stands on presses its star as a click on the star does (the
+// favourite key, the star, the count, no pick), and a second time gives them back; the keyboard stays
+// on the tile.
+TEST_F(StreamingScreenTest, CtrlDOnTheKeyboardTilePressesItsStarAsAClickDoesAndTwiceGivesItBack) {
+    const int tile = 1; // saffron kids
+    const auto outcome = [this] {
+        QString text;
+        QDebug(&text) << stored("favoriteStreamingChannelIDsArray")
+                      << screen->collectionView()->model()->index(tile, 0).data(Qt::CheckStateRole)
+                      << screen->selectFavouriteButton()->text() << phases.size()
+                      << stored("selected_channel_id");
+        return text.toStdString();
+    };
+    std::vector<std::string> byClick;
+    std::vector<std::string> byKey;
+    for (const bool keyboard : {false, true}) {
+        reopenSignedIn();
+        ChannelGridView* grid = screen->collectionView();
+        std::vector<std::string>& seen = keyboard ? byKey : byClick;
+        seen.push_back(outcome());
+        if (keyboard) {
+            screen->view()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+            grid->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Right);
+            ASSERT_EQ(grid->currentIndex().row(), tile);
+        }
+        for (int time = 0; time < 2; ++time) {
+            if (keyboard) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+                EXPECT_EQ(grid->currentIndex().row(), tile) << "the keyboard stays on the tile";
+            } else {
+                clickTileStar(tile);
+            }
+            seen.push_back(outcome());
+        }
+    }
+    ASSERT_EQ(byClick.size(), 3u);
+    EXPECT_NE(byClick[1], byClick[0]) << "the click starred nothing";
+    EXPECT_EQ(byKey, byClick);
+    EXPECT_EQ(screen->collectionView()->model()->index(tile, 0).data(Qt::CheckStateRole),
+              QVariant(Qt::Unchecked));
+    EXPECT_TRUE(stored("favoriteStreamingChannelIDsArray").toList().isEmpty());
+    EXPECT_TRUE(phases.isEmpty()) << "a star picks nothing";
+}
+
 // A tile's star pressed over assistive technology does what a click on the star does (the
 // favourite key, the star's state, no pick); the tile's own actions pick the channel as a click
 // on the tile does.
@@ -254,11 +310,7 @@ TEST_F(StreamingScreenTest, AccessibleActionsOfATileAndItsStarDoWhatAClickDoes) 
     for (const Case& c : cases) {
         QList<Outcome> outcomes;
         for (const QString& way : ways) {
-            TearDown();
-            SetUp();
-            phases.clear();
-            signIn();
-            open();
+            reopenSignedIn();
             QAccessibleInterface* item = AccessibleActions::child(screen->collectionView(), tile);
             ASSERT_TRUE(item) << c.name;
             QAccessibleInterface* star = item->child(0);
