@@ -6,6 +6,7 @@
 
 #include "AccessibleActions.h"
 #include "DelegateTestSupport.h"
+#include "FocusMarks.h"
 #include "TestSupport.h"
 #include "api/Config.h"
 #include "app/AppDelegate.h"
@@ -21,7 +22,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -488,63 +488,25 @@ TEST_F(SettingViewControllerTest, TheSegmentsSwitchThePageByAccessiblePressAndBy
               Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
 }
 
-// The pixels of two pictures of a control whose colours differ clearly: by 150 of the 765 steps of
-// red, green and blue together (a faint outline in a shade of the colour around it does not count).
-int clearlyChangedPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) {
-        return a.width() * a.height();
-    }
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
-                    std::abs(p.blue() - q.blue()) >=
-                150) {
-                ++count;
-            }
-        }
-    }
-    return count;
-}
-
 // Tab through the screen: every control the keyboard stops at, the segments first, is drawn
 // differently while it has the keyboard's focus; a click that gives a button the focus draws it as
 // without.
 TEST_F(SettingViewControllerTest, EveryStopOfTheKeyboardShowsWhereItIsAndAClickShowsNothing) {
     showActive();
-    struct Stop {
-        QWidget* control;
-        QImage focused;
-    };
-    QList<Stop> stops;
     // The window's first control has the focus since the window came up; the keyboard brings it back.
     screen->settingTabControl()->setFocus(Qt::OtherFocusReason);
     press(Qt::Key_Backtab);
     press(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), screen->settingTabControl());
-    while (QWidget* focused = QApplication::focusWidget()) {
-        if (std::any_of(stops.cbegin(), stops.cend(),
-                        [focused](const Stop& s) { return s.control == focused; })) {
-            break; // round the chain once
-        }
-        stops.append({focused, focused->grab().toImage()});
-        press(Qt::Key_Tab);
-    }
-    QStringList names;
-    for (const Stop& stop : stops) {
-        names.append(stop.control->accessibleName());
-    }
-    EXPECT_EQ(names, (QStringList{"Settings sections", "General", "Protocol", "Security",
-                                  "Redial when the VPN disconnects unexpectedly", "Launch Tarvo at login",
-                                  "Connect when Tarvo starts", "Disconnect the VPN when Tarvo quits",
-                                  "Default purpose", "Clear Preferences"}));
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops),
+              (QStringList{"Settings sections", "General", "Protocol", "Security",
+                           "Redial when the VPN disconnects unexpectedly", "Launch Tarvo at login",
+                           "Connect when Tarvo starts", "Disconnect the VPN when Tarvo quits",
+                           "Default purpose", "Clear Preferences"}));
     QApplication::focusWidget()->clearFocus();
-    for (const Stop& stop : stops) {
-        // A mark one sees: a line twice as long as the control's smaller side, in a clearly other colour.
-        EXPECT_GE(clearlyChangedPixels(stop.control->grab().toImage(), stop.focused),
-                  2 * std::min(stop.control->width(), stop.control->height()))
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 

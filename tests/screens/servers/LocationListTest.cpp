@@ -1,6 +1,7 @@
 // The location screen over the small catalogue fixture: its rows and their order, the keys of each
 // kind of pick, favourites, search, the signed-out pick, and how it reaches assistive technology.
 #include "AccessibleActions.h"
+#include "FocusMarks.h"
 #include "ServersTestSupport.h"
 #include "app/Storyboard.h"
 #include "screens/servers/CountryTableModel.h"
@@ -528,6 +529,26 @@ TEST_F(LocationListTest, CtrlDOnTheKeyboardRowPressesItsStarAsAClickDoesAndTwice
             << c.name;
         EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite") << c.name;
         EXPECT_TRUE(phases.isEmpty()) << c.name << ": a star picks nothing";
+    }
+}
+
+// Tab round the screen: every control the keyboard stops at, the text buttons of the tabs and of
+// the lists included, is drawn clearly otherwise while it has the focus.
+TEST_F(LocationListTest, EveryStopOfTheKeyboardShowsWhereItIs) {
+    screen->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    // The window's first control has the focus since the window came up; the keyboard brings it back.
+    screen->countriesButton()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen->countriesButton(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->countriesButton());
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops),
+              (QStringList{"Countries", "Cities", "All", "Favourite", "Search Countries", "Locations"}));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+            << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 }
 

@@ -1,6 +1,7 @@
 // The streaming screen over the catalogue fixture: tiles and their order, the request tile,
 // favourites and search on the grid, the channel and country picks, and the request tile's sheet.
 #include "AccessibleActions.h"
+#include "FocusMarks.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CollectionViewItem.h"
@@ -287,6 +288,40 @@ TEST_F(StreamingScreenTest, CtrlDOnTheKeyboardTilePressesItsStarAsAClickDoesAndT
               QVariant(Qt::Unchecked));
     EXPECT_TRUE(stored("favoriteStreamingChannelIDsArray").toList().isEmpty());
     EXPECT_TRUE(phases.isEmpty()) << "a star picks nothing";
+}
+
+// Tab round the screen: every control the keyboard stops at, the grid's keyboard tile included, is
+// drawn clearly otherwise while it has the focus; a click on a tile shows no ring.
+TEST_F(StreamingScreenTest, EveryStopOfTheKeyboardShowsWhereItIs) {
+    signIn();
+    open();
+    screen->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    // The window's first control has the focus since the window came up; the keyboard brings it back.
+    QPushButton* first = screen->channelButton();
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops).size(), 6) << FocusMarks::names(stops).join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(stops.cbegin(), stops.cend(), [this](const FocusMarks::Stop& stop) {
+        return stop.control == screen->collectionView();
+    }));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+            << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
+    }
+
+    // A click on a tile gives the grid the focus, and no ring.
+    phases.clear();
+    ChannelGridView* grid = screen->collectionView();
+    const QImage unfocused = grid->grab().toImage();
+    clickTile(1);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_LT(FocusMarks::clearlyChangedPixels(grid->grab().toImage(), unfocused),
+              2 * CollectionViewItem::tileSize.width());
 }
 
 // A tile's star pressed over assistive technology does what a click on the star does (the
