@@ -2,6 +2,7 @@
 
 #include "KeyboardActivation.h"
 #include "RowChooser.h"
+#include "RowStar.h"
 #include "UiAccessibility.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,9 @@
 //   next or previous control, as from any other control;
 // - the arrow, page, Home and End keys and typing the start of a name move the current row, the
 //   one the keyboard stands on, without choosing it (Home and End to the first and last row);
-// - Return, Enter and Space choose the current row as a click on it does (chooseRow).
+// - Return, Enter and Space choose the current row as a click on it does (chooseRow);
+// - Ctrl+D presses the star of the current row, when it has one, as a click on the star does
+//   (RowStar); the keyboard stays on the row, also when the list is drawn anew.
 // A pointer click and a row's accessible action choose as before. View is the Qt item view the list
 // is made of; its rows are the children its accessible interface has (ItemListAccessible).
 template <class View> class ChoosingItemView : public View, public RowChooser {
@@ -52,6 +55,13 @@ protected:
             event->accept();
             if (current.isValid()) {
                 chooseRow(current.row());
+            }
+            return;
+        }
+        if (RowStar::isShortcut(event) && RowStar::has(this->currentIndex())) {
+            event->accept();
+            if (!event->isAutoRepeat()) {
+                pressStar(this->currentIndex());
             }
             return;
         }
@@ -106,6 +116,19 @@ protected:
     }
 
 private:
+    void pressStar(const QModelIndex& current) {
+        const int row = current.row();
+        RowStar::press(current);
+        // A list that draws itself anew after a star forgets the row the keyboard stood on: the
+        // keyboard stays at that place (the last row when the list became shorter).
+        const int rows = this->model() ? this->model()->rowCount(this->rootIndex()) : 0;
+        const int keep = qMin(row, rows - 1);
+        if (keep >= 0 && this->currentIndex().row() != keep && this->selectionModel()) {
+            this->selectionModel()->setCurrentIndex(this->model()->index(keep, 0, this->rootIndex()),
+                                                    QItemSelectionModel::NoUpdate);
+        }
+    }
+
     void reportRow(QAccessible::Event event, const QModelIndex& index) {
         if (QAccessible::isActive() && index.isValid()) {
             QAccessibleEvent report(this, event);

@@ -2,6 +2,7 @@
 
 #include "RowCheckAccessible.h"
 #include "RowChooser.h"
+#include "RowStar.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -66,8 +67,11 @@ QString ItemRowAccessible::text(QAccessible::Text t) const {
         const QString accessible = m_index.data(Qt::AccessibleTextRole).toString();
         return accessible.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : accessible;
     }
-    case QAccessible::Description:
-        return m_index.data(Qt::AccessibleDescriptionRole).toString();
+    case QAccessible::Description: {
+        const QString described = m_index.data(Qt::AccessibleDescriptionRole).toString();
+        // A row with a star tells the key that presses it.
+        return described.isEmpty() && isCheckable() ? RowStar::description() : described;
+    }
     default:
         return {};
     }

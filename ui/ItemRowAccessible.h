@@ -11,7 +11,8 @@ class RowChooser;
 // One row of an ItemListAccessible: a list item named by its text, with the row's state
 // (selected, focused, checkable and checked), whose press and toggle actions choose the row
 // through the view (RowChooser), as a click does. A checkable row (a star drawn in it) has one
-// child, the check box of that star (RowCheckAccessible).
+// child, the check box of that star (RowCheckAccessible), and its description names the key that
+// presses the star (RowStar).
 class ItemRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     ItemRowAccessible(QAbstractItemView* view, RowChooser* chooser, const QModelIndex& index);

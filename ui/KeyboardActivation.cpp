@@ -1,10 +1,10 @@
 #include "KeyboardActivation.h"
 
+#include "ApplicationEventFilter.h"
+
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -45,12 +45,7 @@ public:
 namespace KeyboardActivation {
 
 void install() {
-    static QPointer<QObject> filter;
-    if (filter || !QCoreApplication::instance()) {
-        return;
-    }
-    filter = new ReturnClicksButtons(QCoreApplication::instance());
-    QCoreApplication::instance()->installEventFilter(filter);
+    installApplicationEventFilterOnce<ReturnClicksButtons>();
 }
 
 bool activates(const QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #include "MacToggle.h"
 
+#include "FocusRing.h"
 #include "KeyboardActivation.h"
 #include "ToggleActionDelegate.h"
 #include "UiAccessibility.h"
@@ -253,9 +254,8 @@ void MacToggle::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(knob.adjusted(half, half, -half, -half),
                                 std::max<qreal>(0, knobRadius - half), std::max<qreal>(0, knobRadius - half));
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), trackRadius, trackRadius);
+    if (FocusRing::isShown(this)) {
+        // Along the track's edge, outside the knob (which keeps outlineWidth from it).
+        FocusRing::paint(painter, track, trackRadius);
     }
 }

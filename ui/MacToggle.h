@@ -14,7 +14,8 @@
 // callback, then to the delegate. One change gives one animation and one report; a report whose
 // receiver sets the same state again does not start another round. While the switch animates only
 // touches are ignored: a click or the space key flips it again, and the report at the end tells
-// the last state. 35 x 22 with the defaults.
+// the last state. The keyboard's focus shows as the toolkit's ring (FocusRing) along the track.
+// 35 x 22 with the defaults.
 class MacToggle : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "RowCheckAccessible.h"
 
 #include "ItemRowAccessible.h"
+#include "RowStar.h"
 
 #include <QAbstractItemView>
 
@@ -8,7 +9,7 @@ RowCheckAccessible::RowCheckAccessible(ItemRowAccessible* row)
     : m_row(row) {}
 
 bool RowCheckAccessible::isValid() const {
-    return m_row->isValid() && m_row->index().flags().testFlag(Qt::ItemIsUserCheckable);
+    return m_row->isValid() && RowStar::has(m_row->index());
 }
 
 QWindow* RowCheckAccessible::window() const {
@@ -20,7 +21,14 @@ QAccessibleInterface* RowCheckAccessible::parent() const {
 }
 
 QString RowCheckAccessible::text(QAccessible::Text t) const {
-    return t == QAccessible::Name ? QStringLiteral("Favourite") : QString();
+    switch (t) {
+    case QAccessible::Name:
+        return QStringLiteral("Favourite");
+    case QAccessible::Description:
+        return RowStar::description();
+    default:
+        return {};
+    }
 }
 
 QRect RowCheckAccessible::rect() const {
@@ -29,7 +37,7 @@ QRect RowCheckAccessible::rect() const {
 }
 
 bool RowCheckAccessible::isChecked() const {
-    return isValid() && m_row->index().data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return isValid() && RowStar::isOn(m_row->index());
 }
 
 QAccessible::State RowCheckAccessible::state() const {
@@ -61,7 +69,13 @@ void RowCheckAccessible::doAction(const QString& actionName) {
         !actionNames().contains(actionName)) {
         return;
     }
-    const QModelIndex index = m_row->index();
-    auto* model = const_cast<QAbstractItemModel*>(index.model());
-    model->setData(index, isChecked() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    RowStar::press(m_row->index());
+}
+
+QStringList RowCheckAccessible::keyBindingsForAction(const QString& actionName) const {
+    if (!actionNames().contains(actionName)) {
+        return {};
+    }
+    // The key that presses the star of the row the keyboard stands on.
+    return {RowStar::shortcut().toString(QKeySequence::NativeText)};
 }

@@ -8,7 +8,8 @@ class ItemRowAccessible;
 // The star of a list row as assistive technology sees it: a check box named "Favourite", checked
 // while the row is a favourite, whose toggle and press actions press the star. They set the row's
 // check state in the model, which the lists' models answer by pressing the star: the handler a
-// click on the star reaches. The row's own actions still choose the row.
+// click on the star reaches (RowStar), as Ctrl+D on the row does. The row's own actions still choose
+// the row.
 class RowCheckAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit RowCheckAccessible(ItemRowAccessible* row);
@@ -30,7 +31,8 @@ public:
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // Ctrl+D, on the row the keyboard stands on.
+    QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
     bool isChecked() const;

@@ -1,10 +1,30 @@
 #include "TRButton.h"
 
+#include "FocusRing.h"
 #include "UiAccessibility.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+namespace {
+
+// The rounding of a button drawn by the style without a sheet (a bezel with slightly rounded
+// corners).
+constexpr qreal kStyleCornerRadius = 3;
+
+// The corner radius that a style sheet gives the button's box, or none.
+std::optional<qreal> styleSheetRadius(const QString& sheet) {
+    static const QRegularExpression radius(QStringLiteral("border-radius\\s*:\\s*([0-9]*\\.?[0-9]+)px"));
+    const QRegularExpressionMatch match = radius.match(sheet);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    return match.captured(1).toDouble();
+}
+
+} // namespace
 
 TRButton::TRButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent) {
@@ -33,6 +53,17 @@ void TRButton::setBorder(qreal width, const QColor& color) {
     update();
 }
 
+qreal TRButton::focusRingRadius() const {
+    qreal radius = kStyleCornerRadius;
+    if (m_halfHeightCorners || m_cornerRadius > 0) {
+        radius = cornerRadius();
+    } else if (const auto sheet = styleSheetRadius(styleSheet())) {
+        radius = *sheet;
+    }
+    // As a style sheet's box, never rounder than half its smaller side.
+    return qMin(radius, qMin(width(), height()) / 2.0);
+}
+
 void TRButton::setTitle(const QString& title) {
     setText(title);
     updateAttributedTitle();
@@ -59,7 +90,7 @@ void TRButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.state &= ~QStyle::State_HasFocus; // no focus ring
+    option.state &= ~QStyle::State_HasFocus; // the toolkit's ring instead of the style's mark
     if (m_titleColor) {
         for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             option.palette.setColor(group, QPalette::ButtonText, *m_titleColor);
@@ -81,5 +112,8 @@ void TRButton::paintEvent(QPaintEvent*) {
         painter.drawControl(QStyle::CE_PushButtonLabel, option);
     } else {
         painter.drawControl(QStyle::CE_PushButton, option);
+    }
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, QRectF(rect()), focusRingRadius());
     }
 }

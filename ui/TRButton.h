@@ -6,8 +6,9 @@
 #include <optional>
 
 // The push button of nearly every screen: its title in a chosen text colour, an optional pointer
-// shape over it (QWidget::setCursor), no focus ring, optionally a rounded fill and a border of its
-// own instead of the style's frame. Setting bgColor or textColor only stores the
+// shape over it (QWidget::setCursor), optionally a rounded fill and a border of its own instead of
+// the style's frame. The style's focus mark is not drawn; the keyboard's focus shows as the
+// toolkit's ring (FocusRing) along the button's rounded edge. Setting bgColor or textColor only stores the
 // value; the title is restyled by setTitle() and the two updateAttributedTitle() calls, so the
 // construction code of a screen sets the colours first and then the title (or restyles).
 class TRButton : public QPushButton {
@@ -25,6 +26,9 @@ public:
     void setCornerRadiusToHalfHeight();
     // The radius the fill and the border are drawn with now.
     qreal cornerRadius() const { return m_halfHeightCorners ? height() / 2.0 : m_cornerRadius; }
+    // The radius of the edge the focus ring follows: the corner radius when one is set, else that
+    // of a style sheet of the button's own ("border-radius: 15px"), else the style's small rounding.
+    qreal focusRingRadius() const;
     // A line of that width and colour around the button, in place of the style's frame; a width of
     // 0 removes it.
     void setBorder(qreal width, const QColor& color);

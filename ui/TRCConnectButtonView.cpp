@@ -1,10 +1,12 @@
 #include "TRCConnectButtonView.h"
 
+#include "FocusRing.h"
 #include "KeyboardActivation.h"
 #include "UiAccessibility.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -89,4 +91,16 @@ void TRCConnectButtonView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TRCConnectButtonView::paintEvent(QPaintEvent*) {
+    if (!FocusRing::isShown(this)) {
+        return;
+    }
+    // The largest circle the area holds; the animation, drawn over it, leaves its edge free.
+    const qreal side = qMin(width(), height());
+    QRectF circle(0, 0, side, side);
+    circle.moveCenter(QRectF(rect()).center());
+    QPainter painter(this);
+    FocusRing::paint(painter, circle, side / 2);
 }

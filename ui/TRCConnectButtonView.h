@@ -10,7 +10,8 @@
 // connected screens. It shows one looping animation, chosen by name; a new play replaces the old one
 // at once and starts from its beginning. It follows the host's width, not its height. The screens
 // take its clicks (clicked(), one per click) and give it an accessible name ("Connect", ...); an
-// assistive technology's press action clicks it too.
+// assistive technology's press action clicks it too. The keyboard's focus shows as the toolkit's
+// ring (FocusRing), a circle around the button's area, under the animation.
 class TRCConnectButtonView : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "TRCheckBoxButton.h"
 
+#include "FocusRing.h"
 #include "UiAccessibility.h"
 
 #include <QPainter>
@@ -9,6 +10,9 @@
 #include <cmath>
 
 namespace {
+
+// The style's box is square with slightly rounded corners; the ring follows them.
+constexpr qreal kBoxCornerRadius = 2;
 
 QFont systemFontOfSize(int pointSize) {
     QFont font;
@@ -114,9 +118,12 @@ void TRCheckBoxButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.state &= ~QStyle::State_HasFocus; // no focus ring
+    option.state &= ~QStyle::State_HasFocus; // the toolkit's ring instead of the style's mark
     option.rect = indicatorRect().toAlignedRect();
     style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, QRectF(option.rect), kBoxCornerRadius);
+    }
 
     QTextLayout layout(text(), font());
     const qreal left = titleLeft();

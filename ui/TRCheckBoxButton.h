@@ -7,8 +7,9 @@
 #include <QRectF>
 
 // The check box of the settings screen and of the connected screen's feature list: a grey title
-// that wraps onto further lines, its first line indented 5 points, no focus ring. The whole button
-// (box and title) takes the click.
+// that wraps onto further lines, its first line indented 5 points. The keyboard's focus shows as the
+// toolkit's ring (FocusRing) on the box, not as the style's mark. The whole button (box and title)
+// takes the click.
 class TRCheckBoxButton : public QCheckBox {
     Q_OBJECT
 public:

@@ -1,9 +1,13 @@
 #include "TRProtocolButton.h"
 
+#include "FocusRing.h"
+#include "UiAccessibility.h"
+
 #include <QPainter>
 
 TRProtocolButton::TRProtocolButton(const QString& title, QWidget* parent)
     : QPushButton(title, parent) {
+    UiAccessibility::install();
     applyStyle();
 }
 
@@ -48,4 +52,7 @@ void TRProtocolButton::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.drawText(QRectF(rect()).adjusted(kTitleIndent, 0, 0, 0), Qt::AlignCenter | Qt::TextSingleLine,
                      text());
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, QRectF(rect()), m_cornerRadius);
+    }
 }

@@ -5,7 +5,8 @@
 
 // A push button drawn as a rounded, bordered box with its title centred and indented 10 points.
 // Every setter applies its value at once; every draw applies the style again, so a title changed in
-// code shows with the style on the next draw.
+// code shows with the style on the next draw. The keyboard's focus shows as the toolkit's ring
+// (FocusRing) along the rounded box.
 class TRProtocolButton : public QPushButton {
     Q_OBJECT
 public:

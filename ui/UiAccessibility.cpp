@@ -2,6 +2,7 @@
 
 #include "BRCountDownView.h"
 #include "ButtonAccessible.h"
+#include "FocusRing.h"
 #include "ItemListAccessible.h"
 #include "KeyboardActivation.h"
 #include "MacToggle.h"
@@ -129,6 +130,7 @@ void install() {
     }();
     Q_UNUSED(installed);
     KeyboardActivation::install();
+    FocusRing::install();
 }
 
 } // namespace UiAccessibility

@@ -13,6 +13,7 @@
 #include "store/entities/Protocols.h"
 #include "ui/ButtonText.h"
 #include "ui/PopUpList.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -98,18 +98,13 @@ QWidget* SettingViewController::loadView() {
     title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
     layout->addWidget(title);
 
-    m_settingTabControl = new QTabBar(view);
+    // The chosen segment's bezel in rgb(35,147,226).
+    m_settingTabControl = new SegmentedControl(QColor(35, 147, 226), view);
     m_settingTabControl->setObjectName(QStringLiteral("settingTabControl"));
     m_settingTabControl->setAccessibleName(QStringLiteral("Settings sections"));
     m_settingTabControl->addTab(QStringLiteral("General"));
     m_settingTabControl->addTab(QStringLiteral("Connection"));
     m_settingTabControl->addTab(QStringLiteral("About"));
-    m_settingTabControl->setDrawBase(false);
-    m_settingTabControl->setExpanding(false);
-    // The chosen segment's bezel in rgb(35,147,226).
-    m_settingTabControl->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { padding: 6px 18px; border: 1px solid rgb(35,147,226); color: rgb(35,147,226); }"
-        "QTabBar::tab:selected { background: rgb(35,147,226); color: white; }"));
     // The selected segment decides, whatever selected it: a click, the arrow keys or an accessible
     // press.
     connect(m_settingTabControl, &QTabBar::currentChanged, this, [this](int index) {

@@ -2,6 +2,7 @@
 
 #include "RemoteImageLoader.h"
 #include "StarClick.h"
+#include "ui/FocusRing.h"
 
 #include <QPainter>
 
@@ -90,14 +91,10 @@ void ChannelTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     } else {
         m_item.paint(painter, option.rect, m_loader);
     }
-    if (option.state.testFlag(QStyle::State_HasFocus)) {
-        // The tile the keyboard stands on: a blue ring around it.
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(33, 167, 244), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 10, 10);
-        painter->restore();
+    if (option.state.testFlag(QStyle::State_HasFocus) && option.widget && FocusRing::isShown(option.widget)) {
+        // The tile the keyboard stands on, while the keyboard brought the grid its focus: the
+        // keyboard's ring round the tile's rounded card, which lies 2 points inside the tile.
+        FocusRing::paint(*painter, QRectF(option.rect), CollectionViewItem::cornerRadius + 2);
     }
 }
 

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kTileStarSize = 18;
-constexpr int kRadius = 10;
 const QColor kShadow = QColor(0, 0, 0, 28);
 
 } // namespace
@@ -57,9 +56,9 @@ void CollectionViewItem::paint(QPainter* painter, const QRect& rect, RemoteImage
     const QRectF card = QRectF(rect).adjusted(2, 2, -2, -2);
     painter->setPen(Qt::NoPen);
     painter->setBrush(kShadow);
-    painter->drawRoundedRect(card.translated(1, 2), kRadius, kRadius);
+    painter->drawRoundedRect(card.translated(1, 2), cornerRadius, cornerRadius);
     painter->setBrush(Qt::white);
-    painter->drawRoundedRect(card, kRadius, kRadius);
+    painter->drawRoundedRect(card, cornerRadius, cornerRadius);
 
     const QRect icon(QPoint(rect.center().x() - iconSize.width() / 2, rect.top() + 24), iconSize);
     QPixmap image;

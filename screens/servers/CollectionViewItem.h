@@ -24,6 +24,8 @@ public:
     static const QString& identifier();
     static constexpr QSize tileSize{120, 150};
     static constexpr QSize placeholderSize{247, 42};
+    // The rounding of the tile's white card.
+    static constexpr int cornerRadius = 10;
     // The channel's round icon.
     static constexpr QSize iconSize{64, 64};
 

@@ -2,8 +2,15 @@
 
 #include "CountryTableModel.h"
 #include "StarClick.h"
+#include "ui/FocusRing.h"
 
 #include <QPainter>
+
+namespace {
+
+constexpr qreal kKeyboardRowRadius = 6;
+
+} // namespace
 
 CountryRowDelegate::CountryRowDelegate(CountryTableModel* model, QObject* parent)
     : QStyledItemDelegate(parent)
@@ -19,10 +26,14 @@ void CountryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->restore();
         return;
     }
-    // The row the keyboard stands on looks as the row under the pointer.
-    m_cell.setHovered(option.state.testFlag(QStyle::State_MouseOver) ||
-                      option.state.testFlag(QStyle::State_HasFocus));
+    // The row the keyboard stands on looks as the row under the pointer, and has the keyboard's ring
+    // while the keyboard brought the list its focus.
+    const bool keyboardRow = option.state.testFlag(QStyle::State_HasFocus);
+    m_cell.setHovered(option.state.testFlag(QStyle::State_MouseOver) || keyboardRow);
     m_cell.paint(painter, option.rect, option.palette);
+    if (keyboardRow && option.widget && FocusRing::isShown(option.widget)) {
+        FocusRing::paint(*painter, QRectF(option.rect), kKeyboardRowRadius);
+    }
 }
 
 QSize CountryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -1,5 +1,6 @@
 #include "ServerScreenStyle.h"
 
+#include "ui/TRButton.h"
 #include "vpn/AppManager.h"
 
 #include <QPushButton>
@@ -19,7 +20,8 @@ void tint(QPushButton* button, const QColor& colour) {
 } // namespace
 
 QPushButton* makeTextButton(const QString& title, QWidget* parent) {
-    auto* button = new QPushButton(title, parent);
+    // The toolkit's button: a flat stock button shows no mark of the keyboard's focus.
+    auto* button = new TRButton(title, parent);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(title);

@@ -6,8 +6,8 @@ class QPushButton;
 class QWidget;
 
 // The look shared by the server screens' buttons: the tab pair (orange and grey), the All/Favourite
-// pair (blue and slate), and the favourites title. The buttons are plain push buttons until the
-// toolkit's button takes their place; only this file knows how they are tinted.
+// pair (blue and slate), and the favourites title. The buttons are the toolkit's flat buttons
+// (TRButton, which shows the keyboard's focus); only this file knows how they are tinted.
 namespace ServerScreenStyle {
 
 // The tag of an All button.

@@ -1,19 +1,28 @@
 // The toolkit's keyboard, as a keyboard user meets it in an active window: a list whose rows are
 // chosen is one stop of the focus chain, its arrows and typed names only move, and Return, Enter
 // or Space choose the row moved to; the drop-down list takes the keyboard when it opens and gives it
-// back when it closes; Return clicks the focused button outside dialogs.
+// back when it closes; Return clicks the focused button outside dialogs; the controls the toolkit
+// draws itself show a ring where the keyboard brought the focus, and none where a click did.
 #include "AccessibleActions.h"
 #include "ui/ChoosingItemView.h"
+#include "ui/FocusRing.h"
 #include "ui/MacToggle.h"
 #include "ui/PopUpList.h"
+#include "ui/SegmentedControl.h"
+#include "ui/TRButton.h"
+#include "ui/TRCConnectButtonView.h"
+#include "ui/TRCheckBoxButton.h"
+#include "ui/TRProtocolButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QImage>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringListModel>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -52,7 +61,7 @@ class KeyboardListsTest : public testing::Test {
 protected:
     // The view between the buttons; a view laid over the window (a drop-down list) is placed by
     // its owner, not by the layout.
-    void showWindow(QAbstractItemView* view, bool laidOver = false) {
+    void showWindow(QWidget* view, bool laidOver = false) {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         before = new QPushButton(QStringLiteral("Before"), window.get());
@@ -302,6 +311,150 @@ TEST_F(KeyboardListsTest, ReturnClicksTheFocusedButtonOutsideDialogsAsSpaceDoes)
     press(Qt::Key_Return);
     EXPECT_FALSE(dialogBox->isChecked());
     EXPECT_EQ(accepted.count(), 1);
+}
+
+// Whether a pixel has the ring's colour.
+bool isRingColour(const QColor& pixel) {
+    const QColor ring = FocusRing::color();
+    return std::abs(pixel.red() - ring.red()) <= 8 && std::abs(pixel.green() - ring.green()) <= 8 &&
+           std::abs(pixel.blue() - ring.blue()) <= 8;
+}
+
+// The pixels of the widget drawn in the ring's colour.
+int ringPixels(QWidget* widget) {
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += isRingColour(image.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool isRingColoured(QWidget* widget, QPoint at) {
+    return isRingColour(widget->grab().toImage().pixelColor(at));
+}
+
+// Whether the window's controls draw their focus as the keyboard's (stock controls read it so).
+bool windowShowsKeyboardFocus(QWidget* widget) {
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    return option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
+TEST_F(KeyboardListsTest, TheToolkitsControlsShowARingWhereTheKeyboardBroughtTheFocusAndNoneAfterAClick) {
+    struct Control {
+        const char* name;
+        std::function<QWidget*()> make;
+        // Points of the ring and points outside its rounded corners (widget coordinates).
+        std::function<QList<QPoint>(QWidget*)> onRing;
+        std::function<QList<QPoint>(QWidget*)> offRing;
+    };
+    const auto topMiddle = [](QWidget* w) { return QList<QPoint>{QPoint(w->width() / 2, 1)}; };
+    const auto none = [](QWidget*) { return QList<QPoint>{}; };
+    const Control controls[] = {
+        {"button", [] { return new TRButton(QStringLiteral("Connect")); }, topMiddle, none},
+        {"button rounded by its style sheet",
+         [] {
+             auto* button = new TRButton(QStringLiteral("Upgrade"));
+             button->setStyleSheet(QStringLiteral("QPushButton { background: rgb(241,117,37); color: white;"
+                                                  " border: 0; border-radius: 15px; min-height: 30px;"
+                                                  " max-height: 30px; padding: 0 18px; }"));
+             return button;
+         },
+         topMiddle, [](QWidget*) { return QList<QPoint>{QPoint(1, 1)}; }},
+        {"button rounded to half its height",
+         [] {
+             auto* button = new TRButton(QStringLiteral("Cancel"));
+             button->setBgColor(QColor(230, 230, 230));
+             button->setCornerRadiusToHalfHeight();
+             button->setFixedHeight(30);
+             return button;
+         },
+         topMiddle, [](QWidget*) { return QList<QPoint>{QPoint(1, 1)}; }},
+        {"protocol button",
+         [] {
+             auto* button = new TRProtocolButton(QStringLiteral("IPSec"));
+             button->setButtonCornerRadius(12);
+             button->setButtonBorderWidth(1);
+             button->setFixedHeight(30);
+             return button;
+         },
+         topMiddle, [](QWidget*) { return QList<QPoint>{QPoint(1, 1)}; }},
+        {"check box", [] { return new TRCheckBoxButton(QStringLiteral("Redial")); }, none, none},
+        {"switch", [] { return new MacToggle(); },
+         [](QWidget* w) {
+             auto* toggle = static_cast<MacToggle*>(w);
+             return QList<QPoint>{
+                 QPoint(int(toggle->trackRect().center().x()), int(toggle->trackRect().top()) + 1)};
+         },
+         [](QWidget* w) {
+             return QList<QPoint>{static_cast<MacToggle*>(w)->trackRect().topLeft().toPoint()};
+         }},
+        {"connect button",
+         [] {
+             auto* host = new TRCConnectButtonView();
+             host->setFixedSize(120, 120);
+             return host;
+         },
+         [](QWidget* w) {
+             return QList<QPoint>{QPoint(w->width() / 2, 1), QPoint(1, w->height() / 2)};
+         },
+         [](QWidget*) { return QList<QPoint>{QPoint(4, 4)}; }},
+        {"segmented control",
+         [] {
+             auto* bar = new SegmentedControl(QColor(35, 147, 226));
+             bar->addTab(QStringLiteral("General"));
+             bar->addTab(QStringLiteral("Connection"));
+             return bar;
+         },
+         [](QWidget* w) {
+             const QRect segments = static_cast<SegmentedControl*>(w)->segmentsRect();
+             return QList<QPoint>{QPoint(segments.center().x(), segments.top() - 2),
+                                  QPoint(segments.center().x(), segments.bottom() + 2)};
+         },
+         none},
+    };
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.name);
+        QWidget* control = c.make();
+        showWindow(control);
+        for (const char* way : {"Tab", "an arrow key"}) {
+            SCOPED_TRACE(way);
+            QTest::mouseClick(before, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), before);
+            EXPECT_FALSE(windowShowsKeyboardFocus(before)) << "the click brought the focus";
+            press(way == std::string("Tab") ? Qt::Key_Tab : Qt::Key_Down);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            EXPECT_TRUE(windowShowsKeyboardFocus(control));
+            EXPECT_GT(ringPixels(control), 2 * std::min(control->width(), control->height()));
+            for (const QPoint& at : c.onRing(control)) {
+                EXPECT_TRUE(isRingColoured(control, at)) << "on the ring at " << at.x() << "," << at.y();
+            }
+            for (const QPoint& at : c.offRing(control)) {
+                EXPECT_FALSE(isRingColoured(control, at))
+                    << "outside the ring at " << at.x() << "," << at.y();
+            }
+        }
+        // A click elsewhere takes the focus and the ring with it; a click on the control shows none,
+        // whether it takes the focus (buttons, check boxes) or not (the switch, the connect button,
+        // the segments).
+        QTest::mouseClick(after, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        EXPECT_EQ(ringPixels(control), 0);
+        QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(control->width() / 2, control->height() / 2));
+        EXPECT_EQ(ringPixels(control), 0);
+        EXPECT_FALSE(windowShowsKeyboardFocus(control));
+        // The window coming back keeps the focus as the click left it.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        EXPECT_EQ(ringPixels(control), 0);
+    }
 }
 
 } // namespace

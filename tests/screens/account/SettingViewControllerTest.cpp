@@ -6,6 +6,7 @@
 
 #include "AccessibleActions.h"
 #include "DelegateTestSupport.h"
+#include "FocusMarks.h"
 #include "TestSupport.h"
 #include "api/Config.h"
 #include "app/AppDelegate.h"
@@ -485,6 +486,35 @@ TEST_F(SettingViewControllerTest, TheSegmentsSwitchThePageByAccessiblePressAndBy
     EXPECT_EQ(screen->tabView()->currentIndex(), 3);
     EXPECT_EQ(screen->versionLabel()->text(),
               Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
+}
+
+// Tab through the screen: every control the keyboard stops at, the segments first, is drawn
+// differently while it has the keyboard's focus; a click that gives a button the focus draws it as
+// without.
+TEST_F(SettingViewControllerTest, EveryStopOfTheKeyboardShowsWhereItIsAndAClickShowsNothing) {
+    showActive();
+    // The window's first control has the focus since the window came up; the keyboard brings it back.
+    screen->settingTabControl()->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->settingTabControl());
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops),
+              (QStringList{"Settings sections", "General", "Protocol", "Security",
+                           "Redial when the VPN disconnects unexpectedly", "Launch Tarvo at login",
+                           "Connect when Tarvo starts", "Disconnect the VPN when Tarvo quits",
+                           "Default purpose", "Clear Preferences"}));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+            << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
+    }
+
+    TRButton* general = screen->generalBtn();
+    const QImage unfocused = general->grab().toImage();
+    QTest::mouseClick(general, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), general);
+    EXPECT_EQ(general->grab().toImage(), unfocused);
 }
 
 TEST_F(SettingViewControllerTest, EachListChoosesARowByItsAccessibleActionAndByDownAndReturn) {

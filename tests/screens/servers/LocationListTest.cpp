@@ -1,6 +1,7 @@
 // The location screen over the small catalogue fixture: its rows and their order, the keys of each
 // kind of pick, favourites, search, the signed-out pick, and how it reaches assistive technology.
 #include "AccessibleActions.h"
+#include "FocusMarks.h"
 #include "ServersTestSupport.h"
 #include "app/Storyboard.h"
 #include "screens/servers/CountryTableModel.h"
@@ -59,6 +60,17 @@ protected:
                           CountryCellView::starRect(rowRect(row)).center());
     }
     void type(const QString& text) { screen->searchField()->setText(text); }
+    // The screen made afresh for a signed-in user, on the cities or the countries tab, with no phase
+    // asked for yet.
+    void reopenSignedIn(bool cities) {
+        TearDown();
+        SetUp();
+        phases.clear();
+        signIn();
+        if (cities) {
+            screen->citiesButton()->click();
+        }
+    }
     // Appearance again, as when the user comes back to the screen.
     void reappear() {
         screen->view()->hide();
@@ -406,13 +418,7 @@ TEST_F(LocationListTest, AccessibleActionsOfARowAndItsStarDoWhatAClickDoes) {
     for (const Case& c : cases) {
         QList<Outcome> outcomes;
         for (const QString& way : ways) {
-            TearDown();
-            SetUp();
-            phases.clear();
-            signIn();
-            if (c.cities) {
-                screen->citiesButton()->click();
-            }
+            reopenSignedIn(c.cities);
             QAccessibleInterface* row = AccessibleActions::child(screen->tableView(), c.row);
             ASSERT_TRUE(row) << c.name;
             ASSERT_EQ(row->childCount(), 1) << c.name;
@@ -449,6 +455,100 @@ TEST_F(LocationListTest, AccessibleActionsOfARowAndItsStarDoWhatAClickDoes) {
         };
         EXPECT_EQ(describe(outcomes.value(1)), describe(click)) << c.name << ": toggle";
         EXPECT_EQ(describe(outcomes.value(2)), describe(click)) << c.name << ": press";
+    }
+}
+
+// Ctrl+D on the row the keyboard stands on presses that row's star as a click on the star does: the
+// favourite keys, the star, the count and no pick, and a second time gives them back. The keyboard
+// stays on the row, although the country list is drawn anew after a star. A row without a star
+// ("Automatic") takes no Ctrl+D, and assistive technology is told of the key.
+TEST_F(LocationListTest, CtrlDOnTheKeyboardRowPressesItsStarAsAClickDoesAndTwiceGivesItBack) {
+    struct Case {
+        const char* name;
+        bool cities;
+        int row;
+    };
+    const Case cases[] = {
+        {"country row", false, 3}, // Germany
+        {"city row", true, 1},     // Berlin - Germany
+    };
+    const auto outcome = [this](int row) {
+        QString text;
+        QDebug(&text) << stored("favoriteLocationCountryIDsArray") << stored("favoriteLocationCityIDsArray")
+                      << screen->tableView()->model()->index(row, 0).data(Qt::CheckStateRole)
+                      << screen->selectFavouriteButton()->text() << phases.size();
+        return text.toStdString();
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> byClick;
+        std::vector<std::string> byKey;
+        for (const bool keyboard : {false, true}) {
+            reopenSignedIn(c.cities);
+            CountryTableView* list = screen->tableView();
+            std::vector<std::string>& seen = keyboard ? byKey : byClick;
+            seen.push_back(outcome(c.row));
+            if (keyboard) {
+                screen->view()->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+                list->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), list);
+                if (!c.cities) {
+                    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier); // on "Automatic"
+                    EXPECT_EQ(outcome(c.row), seen.front()) << c.name << ": a row without a star";
+                }
+                for (int r = 0; r < c.row; ++r) {
+                    QTest::keyClick(list, Qt::Key_Down);
+                }
+                QAccessibleInterface* row = AccessibleActions::child(list, c.row);
+                ASSERT_TRUE(row && row->child(0)) << c.name;
+                EXPECT_TRUE(row->text(QAccessible::Description).contains(QStringLiteral("Ctrl+D"))) << c.name;
+                EXPECT_EQ(row->child(0)->actionInterface()->keyBindingsForAction(AccessibleActions::toggle()),
+                          QStringList{QStringLiteral("Ctrl+D")})
+                    << c.name;
+            }
+            for (int time = 0; time < 2; ++time) {
+                if (keyboard) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+                    EXPECT_EQ(list->currentIndex().row(), c.row)
+                        << c.name << ": the keyboard stays on the row";
+                } else {
+                    clickStar(c.row);
+                }
+                seen.push_back(outcome(c.row));
+            }
+        }
+        ASSERT_EQ(byClick.size(), 3u);
+        EXPECT_NE(byClick[1], byClick[0]) << c.name << ": the click starred nothing";
+        EXPECT_EQ(byKey, byClick) << c.name;
+        EXPECT_EQ(screen->tableView()->model()->index(c.row, 0).data(Qt::CheckStateRole),
+                  QVariant(Qt::Unchecked))
+            << c.name;
+        EXPECT_TRUE(stored(c.cities ? "favoriteLocationCityIDsArray" : "favoriteLocationCountryIDsArray")
+                        .toList()
+                        .isEmpty())
+            << c.name;
+        EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite") << c.name;
+        EXPECT_TRUE(phases.isEmpty()) << c.name << ": a star picks nothing";
+    }
+}
+
+// Tab round the screen: every control the keyboard stops at, the text buttons of the tabs and of
+// the lists included, is drawn clearly otherwise while it has the focus.
+TEST_F(LocationListTest, EveryStopOfTheKeyboardShowsWhereItIs) {
+    screen->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    // The window's first control has the focus since the window came up; the keyboard brings it back.
+    screen->countriesButton()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(screen->countriesButton(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->countriesButton());
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops),
+              (QStringList{"Countries", "Cities", "All", "Favourite", "Search Countries", "Locations"}));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+            << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 }
 

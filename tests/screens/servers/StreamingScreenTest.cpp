@@ -1,6 +1,7 @@
 // The streaming screen over the catalogue fixture: tiles and their order, the request tile,
 // favourites and search on the grid, the channel and country picks, and the request tile's sheet.
 #include "AccessibleActions.h"
+#include "FocusMarks.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CollectionViewItem.h"
@@ -12,6 +13,7 @@
 #include "vpn/AppManager.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +65,14 @@ protected:
             names.append(model->index(r, 0).data().toString());
         }
         return names;
+    }
+    // The screen made afresh for a signed-in user, with no phase asked for yet.
+    void reopenSignedIn() {
+        TearDown();
+        SetUp();
+        phases.clear();
+        signIn();
+        open();
     }
     QRect tileRect(int position) const {
         auto* grid = screen->collectionView();
@@ -233,6 +243,87 @@ TEST_F(StreamingScreenTest, TilesReachAssistiveTechnology) {
     EXPECT_EQ(names, allTiles);
 }
 
+// Ctrl+D on the tile the keyboard stands on presses its star as a click on the star does (the
+// favourite key, the star, the count, no pick), and a second time gives them back; the keyboard stays
+// on the tile.
+TEST_F(StreamingScreenTest, CtrlDOnTheKeyboardTilePressesItsStarAsAClickDoesAndTwiceGivesItBack) {
+    const int tile = 1; // saffron kids
+    const auto outcome = [this] {
+        QString text;
+        QDebug(&text) << stored("favoriteStreamingChannelIDsArray")
+                      << screen->collectionView()->model()->index(tile, 0).data(Qt::CheckStateRole)
+                      << screen->selectFavouriteButton()->text() << phases.size()
+                      << stored("selected_channel_id");
+        return text.toStdString();
+    };
+    std::vector<std::string> byClick;
+    std::vector<std::string> byKey;
+    for (const bool keyboard : {false, true}) {
+        reopenSignedIn();
+        ChannelGridView* grid = screen->collectionView();
+        std::vector<std::string>& seen = keyboard ? byKey : byClick;
+        seen.push_back(outcome());
+        if (keyboard) {
+            screen->view()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+            grid->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), grid);
+            QTest::keyClick(grid, Qt::Key_Right);
+            ASSERT_EQ(grid->currentIndex().row(), tile);
+        }
+        for (int time = 0; time < 2; ++time) {
+            if (keyboard) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+                EXPECT_EQ(grid->currentIndex().row(), tile) << "the keyboard stays on the tile";
+            } else {
+                clickTileStar(tile);
+            }
+            seen.push_back(outcome());
+        }
+    }
+    ASSERT_EQ(byClick.size(), 3u);
+    EXPECT_NE(byClick[1], byClick[0]) << "the click starred nothing";
+    EXPECT_EQ(byKey, byClick);
+    EXPECT_EQ(screen->collectionView()->model()->index(tile, 0).data(Qt::CheckStateRole),
+              QVariant(Qt::Unchecked));
+    EXPECT_TRUE(stored("favoriteStreamingChannelIDsArray").toList().isEmpty());
+    EXPECT_TRUE(phases.isEmpty()) << "a star picks nothing";
+}
+
+// Tab round the screen: every control the keyboard stops at, the grid's keyboard tile included, is
+// drawn clearly otherwise while it has the focus; a click on a tile shows no ring.
+TEST_F(StreamingScreenTest, EveryStopOfTheKeyboardShowsWhereItIs) {
+    signIn();
+    open();
+    screen->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    // The window's first control has the focus since the window came up; the keyboard brings it back.
+    QPushButton* first = screen->channelButton();
+    first->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(first, Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops).size(), 6) << FocusMarks::names(stops).join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(stops.cbegin(), stops.cend(), [this](const FocusMarks::Stop& stop) {
+        return stop.control == screen->collectionView();
+    }));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+            << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
+    }
+
+    // A click on a tile gives the grid the focus, and no ring.
+    phases.clear();
+    ChannelGridView* grid = screen->collectionView();
+    const QImage unfocused = grid->grab().toImage();
+    clickTile(1);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_LT(FocusMarks::clearlyChangedPixels(grid->grab().toImage(), unfocused),
+              2 * CollectionViewItem::tileSize.width());
+}
+
 // A tile's star pressed over assistive technology does what a click on the star does (the
 // favourite key, the star's state, no pick); the tile's own actions pick the channel as a click
 // on the tile does.
@@ -254,11 +345,7 @@ TEST_F(StreamingScreenTest, AccessibleActionsOfATileAndItsStarDoWhatAClickDoes) 
     for (const Case& c : cases) {
         QList<Outcome> outcomes;
         for (const QString& way : ways) {
-            TearDown();
-            SetUp();
-            phases.clear();
-            signIn();
-            open();
+            reopenSignedIn();
             QAccessibleInterface* item = AccessibleActions::child(screen->collectionView(), tile);
             ASSERT_TRUE(item) << c.name;
             QAccessibleInterface* star = item->child(0);
