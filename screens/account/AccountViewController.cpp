@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/External_Links.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
@@ -139,7 +140,7 @@ QWidget* AccountViewController::loadView() {
     layout->addLayout(linkRow);
     layout->addStretch(1);
 
-    m_btnPrivacy = new QPushButton(view);
+    m_btnPrivacy = new TRButton(QString(), view);
     m_btnPrivacy->setFlat(true);
     m_btnPrivacy->setAutoDefault(false);
     layout->addWidget(m_btnPrivacy, 0, Qt::AlignLeft);

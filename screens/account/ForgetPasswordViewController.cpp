@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "platform/Bundle.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
 #include <QEvent>
@@ -46,7 +47,7 @@ QWidget* ForgetPasswordViewController::loadView() {
     layout->setContentsMargins(48, 24, 48, 24);
     layout->setSpacing(14);
 
-    m_backButton = new QPushButton(QStringLiteral("Back"), view);
+    m_backButton = new TRButton(QStringLiteral("Back"), view);
     m_backButton->setFlat(true);
     m_backButton->setAutoDefault(false);
     layout->addWidget(m_backButton, 0, Qt::AlignLeft);

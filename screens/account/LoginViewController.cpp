@@ -18,6 +18,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/CommonMethod.h"
@@ -151,7 +152,7 @@ QWidget* LoginViewController::loadView() {
     passwordLayout->addWidget(m_passwordEyeButton);
     layout->addWidget(m_passwordTxtFieldContainer);
 
-    m_forgetPassButton = new QPushButton(QStringLiteral("Forgot password?"), view);
+    m_forgetPassButton = new TRButton(QStringLiteral("Forgot password?"), view);
     m_forgetPassButton->setFlat(true);
     m_forgetPassButton->setAutoDefault(false);
     layout->addWidget(m_forgetPassButton, 0, Qt::AlignRight);
@@ -161,7 +162,7 @@ QWidget* LoginViewController::loadView() {
     m_loginButton->setMinimumHeight(40);
     layout->addWidget(m_loginButton);
 
-    m_closeButton = new QPushButton(QStringLiteral("Close"), view);
+    m_closeButton = new TRButton(QStringLiteral("Close"), view);
     m_closeButton->setFlat(true);
     m_closeButton->setAutoDefault(false);
     layout->addWidget(m_closeButton, 0, Qt::AlignHCenter);

@@ -7,6 +7,7 @@
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
+#include "FocusMarks.h"
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
 #include "api/services/AuthInput.h"
@@ -17,6 +18,7 @@
 #include "screens/account/LoginViewController.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace AccountTestSupport;
@@ -425,6 +427,35 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
     auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
     forget->backButton()->click();
     EXPECT_TRUE(waitUntil([&] { return login->presentedViewControllers().isEmpty(); }));
+}
+
+// The text buttons of the sign-in and forgotten-password screens show where the keyboard is, as the
+// toolkit's other buttons do: a flat stock button draws no mark of the focus at all.
+TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
+    ASSERT_TRUE(forget);
+    const auto button = [](QWidget* view, const char* title) {
+        const QList<QPushButton*> buttons = view->findChildren<QPushButton*>();
+        const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QPushButton* b) {
+            return b->text() == QLatin1String(title);
+        });
+        return found == buttons.cend() ? nullptr : *found;
+    };
+    const std::pair<QWidget*, const char*> cases[] = {
+        {login->view(), "Forgot password?"}, {login->view(), "Close"}, {forget->view(), "Back"}};
+    for (const auto& [view, title] : cases) {
+        QPushButton* control = button(view, title);
+        ASSERT_TRUE(control) << title;
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, 5000)) << title;
+        const FocusMarks::Stop stop{control, control->grab().toImage()};
+        control->clearFocus();
+        EXPECT_TRUE(FocusMarks::showedAMark(stop)) << title << " shows no clear mark of the focus";
+    }
 }
 
 class ForgetPasswordScreenTest : public SignInScreenTest {
