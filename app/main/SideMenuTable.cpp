@@ -1,6 +1,7 @@
 #include "SideMenuTable.h"
 
 #include "MenuCell.h"
+#include "ui/FocusRing.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -47,7 +48,7 @@ void SideMenuTable::reloadData(int rowCount, const std::function<MenuCell*(int r
         item->setData(Qt::AccessibleDescriptionRole, cell ? cell->toolTip() : QString());
         if (cell) {
             setCellWidget(row, 0, cell);
-            cell->setKeyboardFocus(hasFocus() && currentIndex().row() == row);
+            cell->setKeyboardFocus(FocusRing::isShown(this) && currentIndex().row() == row);
         } else {
             removeCellWidget(row, 0);
         }
@@ -106,7 +107,7 @@ void SideMenuTable::focusOutEvent(QFocusEvent* event) {
 }
 
 void SideMenuTable::showKeyboardRow() {
-    const int current = hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+    const int current = FocusRing::isShown(this) && currentIndex().isValid() ? currentIndex().row() : -1;
     for (int row = 0; row < rowCount(); ++row) {
         if (MenuCell* cell = cellAt(row)) {
             cell->setKeyboardFocus(row == current);

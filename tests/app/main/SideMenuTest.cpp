@@ -435,6 +435,13 @@ TEST_F(SideMenuTest, TabLeavesTheMenuAndTheArrowsMoveWithinItUntilReturnOrSpaceC
     EXPECT_TRUE(ringed().isEmpty());
     table->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(ringed(), QList<int>{1});
+    // A click that gives the menu the focus shows no ring, as on every other control.
+    control->setFocus(Qt::TabFocusReason);
+    table->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(ringed().isEmpty()) << "a click rings the keyboard's row";
+    control->setFocus(Qt::TabFocusReason);
+    table->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ringed(), QList<int>{1});
     // Return chooses it: its screen, remembered as a click remembers it.
     press(Qt::Key_Return);
     EXPECT_EQ(tab(), 1);
