@@ -8,6 +8,7 @@
 #include "CredentialStoreWaits.h"
 #include "LockedKeyring.h"
 #include "LogCapture.h"
+#include "api/HttpRequestManager.h"
 #include "api/PasswordCipher.h"
 #include "app/ApplicationTermination.h"
 #include "app/main/ViewController.h"
@@ -53,6 +54,21 @@ const QStringList kAccountKeys{"sEmail",    "sUserName",       "sFirstName",    
 // The defaults file as the next start of the program reads it.
 QVariantMap defaultsFile() {
     return PropertyList::fromFile(UserDefaults::standardFilePath()).value_or(QVariant()).toMap();
+}
+
+// The keys whose values differ between two pictures of the defaults store, added and removed ones
+// included.
+QStringList changedKeys(const QVariantMap& before, const QVariantMap& after) {
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    QStringList changed;
+    for (const QString& key : keys) {
+        if (before.value(key) != after.value(key) || before.contains(key) != after.contains(key)) {
+            changed.append(key);
+        }
+    }
+    return changed;
 }
 
 QString keptInMemoryLine() {
@@ -144,11 +160,14 @@ TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
     EXPECT_EQ(keptInMemoryLines(log), 0) << "the keyring answered: the prompt was not open throughout";
 
     // The prompt ends unanswered: the password is not kept across runs, and nothing else changes.
+    // The sign-in's last replies (which write the account's keys) are in first.
+    ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
     const QVariantMap before = UserDefaults::standard().dictionaryRepresentation();
     keyring.endPrompts();
     ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }, 20000));
     ASSERT_TRUE(TestSupport::processQueuedWork());
-    EXPECT_EQ(UserDefaults::standard().dictionaryRepresentation(), before);
+    EXPECT_EQ(changedKeys(before, UserDefaults::standard().dictionaryRepresentation()), QStringList());
     EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), received);
 
     // Nothing secret reached a file.
