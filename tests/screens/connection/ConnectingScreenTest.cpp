@@ -628,6 +628,9 @@ TEST_F(ReconnectTest, AReconnectAfterALossOfInternetIsOneDialWithOneConnectingRe
 
     // The mark was taken: the next appearance (a choice of the user's) dials again.
     appear(3);
+    // The SDK's connecting report follows its dial on a later turn of the event loop.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return cutOff.count >= 3; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(cutOff.count, 3);
 }
 
