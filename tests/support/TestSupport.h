@@ -5,6 +5,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
+#ifdef TARVO_TEST_WIDGETS
+#include <QWidget>
+#endif
 #include <algorithm>
 #include <functional>
 
@@ -35,6 +38,14 @@ inline bool processQueuedWork() {
     QTimer::singleShot(0, QCoreApplication::instance(), [&reached] { reached = true; });
     return waitUntil([&reached] { return reached; });
 }
+
+#ifdef TARVO_TEST_WIDGETS
+// Runs the event loop until the widget's window is the active one, with the patience of every wait
+// (QTest's own wait for this gives up after five seconds, too soon for a loaded machine).
+inline bool waitForActiveWindow(const QWidget* widget) {
+    return waitUntil([widget] { return widget->isActiveWindow(); });
+}
+#endif
 
 // Folder of the test's fixtures in the source tree.
 inline QString fixturePath(const QString& relative) {

@@ -4,6 +4,7 @@
 // back when it closes; Return clicks the focused button outside dialogs; the controls the toolkit
 // draws itself show a ring where the keyboard brought the focus, and none where a click did.
 #include "AccessibleActions.h"
+#include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/FocusRing.h"
 #include "ui/MacToggle.h"
@@ -75,7 +76,7 @@ protected:
         window->resize(300, 400);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
     }
 
     std::unique_ptr<QWidget> window;
@@ -224,10 +225,10 @@ TEST_F(KeyboardListsTest, ADropDownListTakesTheKeyboardAndGivesItBack) {
     other.resize(100, 100);
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&other));
     EXPECT_TRUE(list->isVisible());
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), list);
     other.hide();
@@ -305,7 +306,7 @@ TEST_F(KeyboardListsTest, ReturnClicksTheFocusedButtonOutsideDialogsAsSpaceDoes)
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&dialog));
     dialogBox->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), dialogBox);
     press(Qt::Key_Return);
@@ -450,9 +451,9 @@ TEST_F(KeyboardListsTest, TheToolkitsControlsShowARingWhereTheKeyboardBroughtThe
         QWidget other;
         other.show();
         other.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(&other));
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
         EXPECT_EQ(ringPixels(control), 0);
     }
 }

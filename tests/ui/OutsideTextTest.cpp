@@ -172,7 +172,7 @@ TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
     QSignalSpy ownClicked(own, &QAbstractButton::clicked);
     showAndPaint(window);
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
     EXPECT_TRUE(outside->shortcut().isEmpty());
     EXPECT_TRUE(QKeySequence::mnemonic(outside->text()).isEmpty());
     // What assistive technology reads is what the button shows.

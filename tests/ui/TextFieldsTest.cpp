@@ -1,5 +1,6 @@
 // The text fields and text views: growth, focus reports, the password field's highlights, the hint
 // rules and the cells' rectangles.
+#include "TestSupport.h"
 #include "ui/CustomTextFieldCell.h"
 #include "ui/HintTextView.h"
 #include "ui/TRSecureTextField.h"
@@ -154,7 +155,7 @@ protected:
         password->setDelegate(&screen);
         window->show();
         window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
         other->setFocus();
         screen.reports.clear();
     }
@@ -236,7 +237,7 @@ TEST(HintTextViewTest, HintOnlyWhileEmptyAndNotFocused) {
     layout->addWidget(feedback);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
     logs->setFocus();
 
     EXPECT_EQ(issue->placeHolderTitleString(), QStringLiteral("Please describe the issue you are facing"));

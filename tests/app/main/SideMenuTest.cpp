@@ -4,6 +4,7 @@
 // malformed menu file.
 #include "AccessibleActions.h"
 #include "MainContentTestSupport.h"
+#include "TestSupport.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
 #include "app/Storyboard.h"
@@ -381,7 +382,7 @@ TEST_F(SideMenuTest, TabLeavesTheMenuAndTheArrowsMoveWithinItUntilReturnOrSpaceC
     SideMenuTable* table = content->tableView();
     QWidget* window = table->window();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     // The screens of this program are empty scenes: the first one gets a control of its own.
     auto* control =
         new QPushButton(QStringLiteral("A control of the screen"), content->tabController()->tab(0)->view());

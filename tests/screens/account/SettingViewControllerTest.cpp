@@ -110,7 +110,7 @@ protected:
     void showActive() {
         show();
         screen->view()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     }
     // A key pressed and released on whatever has the keyboard focus.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -380,7 +380,7 @@ TEST_F(SettingViewControllerTest, AnAmpersandInOutsideTextIsShownAndMakesNoShort
                        {screen->selectModeBtn(), "Fast&&Safe", 0, Qt::Key_S}};
         QWidget* view = screen->view();
         view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(view));
         for (const Button& b : buttons) {
             EXPECT_EQ(b.button->text(), b.shown);
             EXPECT_TRUE(b.button->shortcut().isEmpty());

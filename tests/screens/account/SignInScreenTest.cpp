@@ -384,7 +384,7 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
 TEST_F(SignInScreenTest, EachFieldsFocusLightsItsContainer) {
     QWidget* window = login->view()->window();
     window->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     const QColor lit(39, 171, 247);
     const auto colourOf = [](QFrame* container) {
         return container->property("borderColor").value<QColor>();
@@ -434,7 +434,7 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
 TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
     QWidget* window = login->view()->window();
     window->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
     auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
     ASSERT_TRUE(forget);
@@ -471,7 +471,7 @@ protected:
 TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
     QWidget* window = forget->view()->window();
     window->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     EXPECT_FALSE(forget->usernameTxtFieldContainer()->property("borderColor").isValid());
     forget->usernameTextField()->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));

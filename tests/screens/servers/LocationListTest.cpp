@@ -3,6 +3,7 @@
 #include "AccessibleActions.h"
 #include "FocusMarks.h"
 #include "ServersTestSupport.h"
+#include "TestSupport.h"
 #include "app/Storyboard.h"
 #include "screens/servers/CountryTableModel.h"
 #include "screens/servers/CountryTableView.h"
@@ -352,7 +353,7 @@ TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
 TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndLeavesWithTab) {
     signIn();
     screen->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
@@ -489,7 +490,7 @@ TEST_F(LocationListTest, CtrlDOnTheKeyboardRowPressesItsStarAsAClickDoesAndTwice
             seen.push_back(outcome(c.row));
             if (keyboard) {
                 screen->view()->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+                ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
                 list->setFocus(Qt::TabFocusReason);
                 ASSERT_EQ(QApplication::focusWidget(), list);
                 if (!c.cities) {
@@ -536,7 +537,7 @@ TEST_F(LocationListTest, CtrlDOnTheKeyboardRowPressesItsStarAsAClickDoesAndTwice
 // the lists included, is drawn clearly otherwise while it has the focus.
 TEST_F(LocationListTest, EveryStopOfTheKeyboardShowsWhereItIs) {
     screen->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     // The window's first control has the focus since the window came up; the keyboard brings it back.
     screen->countriesButton()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(screen->countriesButton(), Qt::Key_Backtab);

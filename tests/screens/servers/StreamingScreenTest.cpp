@@ -3,6 +3,7 @@
 #include "AccessibleActions.h"
 #include "FocusMarks.h"
 #include "ServersTestSupport.h"
+#include "TestSupport.h"
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/CountryTableView.h"
@@ -265,7 +266,7 @@ TEST_F(StreamingScreenTest, CtrlDOnTheKeyboardTilePressesItsStarAsAClickDoesAndT
         seen.push_back(outcome());
         if (keyboard) {
             screen->view()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+            ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
             grid->setFocus(Qt::TabFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), grid);
             QTest::keyClick(grid, Qt::Key_Right);
@@ -296,7 +297,7 @@ TEST_F(StreamingScreenTest, EveryStopOfTheKeyboardShowsWhereItIs) {
     signIn();
     open();
     screen->view()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(screen->view()));
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     // The window's first control has the focus since the window came up; the keyboard brings it back.
     QPushButton* first = screen->channelButton();
     first->setFocus(Qt::OtherFocusReason);
