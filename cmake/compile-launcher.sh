@@ -11,7 +11,8 @@
 #   checksum of the compiler, its arguments and every header the set was made from, with the source
 #   and build folders named by placeholders. With pch_external_checksum (scripts/build.sh turns it
 #   on) the cache hashes that file instead; it changes whenever any input of the set does, and is
-#   the same in every clone (clang's set itself names the build folder, so it is not).
+#   the same in every clone (clang's set itself names the build folder, so it is not, and is never
+#   taken from the cache).
 set -euo pipefail
 export LC_ALL=C
 source_dir=$1
@@ -38,7 +39,13 @@ case "$output" in
 esac
 
 rm -f "$output.sum"
-"${arguments[@]}"
+case "$output" in
+    # clang's set records the absolute paths of the headers it was made from and checks them when it
+    # is loaded: a set the cache made in another clone names that clone's folders and fails once they
+    # are gone. Such a set is made here, every time, without the cache (a few seconds each).
+    *.pch) "${arguments[@]:1}" ;;
+    *) "${arguments[@]}" ;;
+esac
 # Without the list of headers read, no checksum can stand for the set, and the cache hashes the set.
 [ -n "$depfile" ] && [ -f "$depfile" ] || exit 0
 
