@@ -50,13 +50,13 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
     EXPECT_EQ(order, QStringList{QStringLiteral("read")});
     ASSERT_TRUE(readBack.has_value());
     EXPECT_EQ(*readBack, secret);
-    EXPECT_EQ(TestSupport::readSecret(account), secret);
+    EXPECT_EQ(TestSupport::readSecretFromMemory(account), secret);
 
     // A removal is answered from memory at once too, while the keyring still waits.
     const QString removedItem = QStringLiteral("tarvo-removed-item");
     CredentialStore::write(removedItem, QStringLiteral("short-lived"));
     CredentialStore::remove(removedItem);
-    EXPECT_EQ(TestSupport::readSecret(removedItem), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecretFromMemory(removedItem), std::nullopt);
     EXPECT_FALSE(kept.has_value());
     EXPECT_FALSE(earlier.has_value());
 
@@ -66,7 +66,7 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("earlier item")}));
     EXPECT_EQ(kept, false);
-    EXPECT_EQ(TestSupport::readSecret(account), secret); // for the rest of the session
+    EXPECT_EQ(TestSupport::readSecretFromMemory(account), secret); // for the rest of the session
 
     const QString report = log.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(report.contains(QStringLiteral("write of sVPNPassword failed"))) << qPrintable(report);
@@ -76,7 +76,7 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
 
     // Removing it forgets the session's copy too.
     TestSupport::removeSecret(account);
-    EXPECT_EQ(TestSupport::readSecret(account), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecretFromMemory(account), std::nullopt);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ protected:
         view->setLoopMode(LottieAnimationView::LoopMode::Loop);
         layout->addWidget(view);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(TestSupport::waitForExposedWindow(window.get()));
     }
 
     CountingLoader counting;
@@ -223,7 +223,7 @@ TEST_F(PlayerTest, NoFramesWhileHiddenOrMinimised) {
     EXPECT_FALSE(view->isRendering());
     window->show();
     // Frames come once the window is on the screen again.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(window.get()));
     EXPECT_TRUE(view->isRendering());
 
     QList<bool> ends;
@@ -263,7 +263,7 @@ protected:
         view->setGeometry(0, 0, 200, 200);
         view->setLoopMode(LottieAnimationView::LoopMode::Loop);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(TestSupport::waitForExposedWindow(window.get()));
         view->play();
         ASSERT_TRUE(view->isRendering());
         ASSERT_TRUE(TestSupport::processQueuedWork()); // the first paint
@@ -375,7 +375,7 @@ TEST_F(TimedPlayerTest, NoFramesNorTimeWhileUnseen) {
         {"window hidden", [](QWidget& w, QWidget&) { w.hide(); },
          [](QWidget& w, QWidget&) {
              w.show();
-             EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+             EXPECT_TRUE(TestSupport::waitForExposedWindow(&w));
          }},
     };
     for (const Way& way : ways) {
@@ -405,7 +405,7 @@ TEST(ConnectButtonViewTest, APlayReplacesTheAnimationAndFollowsTheWidthOnly) {
     host->setGeometry(10, 10, 200, 150);
     window.resize(300, 300);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(&window));
 
     QPointer<LottieAnimationView> empty = host->animView();
     ASSERT_NE(empty, nullptr);

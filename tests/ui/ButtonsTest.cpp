@@ -1,5 +1,6 @@
 // The buttons and button cells: titles and their style, the disabled looks, wrapping, and what an
 // assistive technology reads, presses and toggles.
+#include "TestSupport.h"
 #include "ui/CheckButtonTextTopCell.h"
 #include "ui/CustomButton.h"
 #include "ui/CustomButtonCell.h"
@@ -310,7 +311,7 @@ TEST(ButtonAccessibilityTest, ABoxesRectangleIsWhereAPointerClickTakesAndRoleFol
     auto* box = new QCheckBox(QStringLiteral("Secure Downloading"), &window);
     layout->addWidget(box); // laid out far wider than its box and title
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(&window));
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
     const QPoint middle = box->mapFromGlobal(a->rect().center());
     QTest::mouseClick(box, Qt::LeftButton, {}, middle);

@@ -143,7 +143,7 @@ TEST(MainWindowQuitTest, CloseAndCtrlQAskAndADeclinedQuitKeepsTheWindow) {
     controller->windowDidLoad();
     delegate().setTarvoWindowController(controller);
     controller->showWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(controller->window()));
     int quits = 0;
     ApplicationTermination termination(delegate(), [&] { ++quits; });
     auto alertIsUp = [controller] {

@@ -126,7 +126,7 @@ TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
     QAccessibleInterface* accessibleWindow = QAccessible::queryAccessibleInterface(window->window());
     ASSERT_NE(accessibleWindow, nullptr);
     EXPECT_GT(accessibleWindow->childCount(), 0);
-    const std::optional<QString> received = TestSupport::readSecret(QStringLiteral("sVPNPassword"));
+    const std::optional<QString> received = TestSupport::readSecretFromMemory(QStringLiteral("sVPNPassword"));
     ASSERT_TRUE(received.has_value()) << "the run lost the VPN password";
     const auto deciphered = PasswordCipher::decrypt(*received);
     ASSERT_EQ(deciphered.outcome, PasswordCipher::Deciphered::Outcome::Deciphered);
@@ -223,7 +223,7 @@ TEST_F(LockedKeyringTest, ALogoutWhileTheSavingWaitsOnThePromptStaysALogout) {
         EXPECT_FALSE(file.contains(key)) << key.toStdString() << " in the file";
     }
     EXPECT_EQ(file.value(QStringLiteral("isUserLoggedIn")), QVariant(false));
-    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecretFromMemory(QStringLiteral("sVPNPassword")), std::nullopt);
 }
 
 // Last in this program: the delegate's will-terminate steps run once per process.

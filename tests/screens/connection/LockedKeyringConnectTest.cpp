@@ -151,7 +151,7 @@ TEST(LockedKeyringConnect, TheKeyRouteDialsWithoutWaitingForThePrompt) {
     EXPECT_EQ(connecting.simulator->lastCredential.username, QStringLiteral("key-user"));
     EXPECT_EQ(connecting.simulator->lastCredential.password, QStringLiteral("Key-Pass 2"));
     EXPECT_EQ(defaults.string(QStringLiteral("sVPNUserName")), QStringLiteral("key-user"));
-    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("App_Psk")), QStringLiteral("psk-7"));
+    EXPECT_EQ(TestSupport::readSecretFromMemory(QStringLiteral("App_Psk")), QStringLiteral("psk-7"));
     EXPECT_EQ(keyring.promptsBegun(), 1) << "the prompt was not open throughout";
     keyring.endPrompts();
     ASSERT_TRUE(TestSupport::waitForKeyringAnswers());

@@ -33,7 +33,7 @@ protected:
         screen = std::make_unique<LocationViewContoller>(m_catalogue);
         screen->view()->resize(420, 640);
         screen->view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+        ASSERT_TRUE(TestSupport::waitForExposedWindow(screen->view()));
     }
     void TearDown() override {
         screen.reset();

@@ -38,7 +38,7 @@ protected:
         auto screen = std::make_unique<Screen>(m_catalogue, environment());
         screen->view()->resize(420, 640);
         screen->view()->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+        EXPECT_TRUE(TestSupport::waitForExposedWindow(screen->view()));
         return screen;
     }
     static QStringList rows(CountryTableView* table) {

@@ -45,7 +45,7 @@ protected:
         screen = std::make_unique<StreamingViewController>(m_catalogue, images, e);
         screen->view()->resize(640, 720);
         screen->view()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->view()));
+        ASSERT_TRUE(TestSupport::waitForExposedWindow(screen->view()));
     }
     void TearDown() override {
         screen.reset();
