@@ -99,7 +99,33 @@ endforeach()
 
 set(TARVO_SHORT_VERSION "${PROJECT_VERSION}")
 set(TARVO_BUILD_NUMBER "1" CACHE STRING "CFBundleVersion of the bundle")
+# The service addresses: devserver's ports, where ./run.sh serves them.
+set(TARVO_PRIMARY_BASE_URL "http://127.0.0.1:8787/api/")
+set(TARVO_SECONDARY_BASE_URL "http://127.0.0.1:8788/api/")
+set(TARVO_SERVICE_ORIGIN "http://127.0.0.1:8787")
 configure_file("${CMAKE_SOURCE_DIR}/cmake/Info.plist.in" "${TARVO_BUNDLE_DIR}/Contents/Info.plist" @ONLY)
+
+# The bundle that test programs start on: the build's bundle (its programs, plug-ins and resources,
+# linked) with an Info.plist of its own whose service addresses are all at loopback port 9, which no
+# program of ours ever serves. A test points the endpoint registry at a devserver of its own; any
+# request that still goes to the defaults (a late retry, a test that forgot) is refused there instead
+# of reaching the devserver of a ./run.sh on the same machine. Port 9: below 1024, so no unprivileged
+# program takes it; outside the range the system hands out for port 0, which is how every devserver
+# and test server of the suite listens; and the discard service it is assigned to is no part of a
+# development machine (were it there, it would answer nothing).
+set(TARVO_TEST_BUNDLE_DIR "${CMAKE_BINARY_DIR}/tests/Tarvo.app" CACHE INTERNAL
+    "The bundle test programs start on: the application bundle with unserved service addresses")
+set(TARVO_PRIMARY_BASE_URL "http://127.0.0.1:9/primary/api/")
+set(TARVO_SECONDARY_BASE_URL "http://127.0.0.1:9/secondary/api/")
+set(TARVO_SERVICE_ORIGIN "http://127.0.0.1:9")
+configure_file("${CMAKE_SOURCE_DIR}/cmake/Info.plist.in" "${TARVO_TEST_BUNDLE_DIR}/Contents/Info.plist" @ONLY)
+file(RELATIVE_PATH _tarvo_contents "${TARVO_TEST_BUNDLE_DIR}/Contents" "${TARVO_BUNDLE_DIR}/Contents")
+foreach(_part IN ITEMS MacOS Library PlugIns Resources)
+    file(CREATE_LINK "${_tarvo_contents}/${_part}" "${TARVO_TEST_BUNDLE_DIR}/Contents/${_part}" SYMBOLIC)
+endforeach()
+unset(TARVO_PRIMARY_BASE_URL)
+unset(TARVO_SECONDARY_BASE_URL)
+unset(TARVO_SERVICE_ORIGIN)
 unset(TARVO_SECRET_ENTRIES)
 unset(_tarvo_secrets_text)
 

@@ -3,6 +3,7 @@
 #include "api/AccessTokenGate.h"
 
 #include "ConfigTestSupport.h"
+#include "EndpointDefaults.h"
 #include "ServiceWireSupport.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenService.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         clearToken();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     void start(const QStringList& arguments = {}) {

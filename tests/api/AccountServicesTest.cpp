@@ -1,6 +1,7 @@
 // Sign-in with devserver's demo account and the account record's save into the real defaults
 // file and the real credential store (the Secret Service of the test session).
 #include "CredentialStoreWaits.h"
+#include "EndpointDefaults.h"
 #include "KeyringItems.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(TestSupport::removeSecret(kPasswordItem));
     }
     void TearDown() override {
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         TestSupport::removeSecret(kPasswordItem);
     }
 

@@ -1,5 +1,6 @@
 // The registry's defaults, the service and model bases, the access-token state and the small
 // readers and writers of the transport.
+#include "EndpointDefaults.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/ApiError.h"
@@ -8,7 +9,10 @@
 #include "api/EndpointRegistry.h"
 #include "api/HttpOutcome.h"
 #include "api/UrlEncoding.h"
+#include "platform/PropertyList.h"
 
+#include <QTcpSocket>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,14 +20,14 @@ namespace {
 class ApiBasesTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TransportTestSupport::isolateDefaults(); }
-    void TearDown() override { EndpointRegistry::resetToDefaults(); }
+    void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
 };
 
 TEST_F(ApiBasesTest, RegistryStartsFromInfoPlistAndCompiledInPaths) {
     // The test bundle's Info.plist names the loopback addresses.
-    EXPECT_EQ(EndpointRegistry::primaryBaseURL(), "http://127.0.0.1:8787/api/");
-    EXPECT_EQ(EndpointRegistry::currentBaseURL(), "http://127.0.0.1:8787/api/");
-    EXPECT_EQ(EndpointRegistry::secondaryBaseURL(), "http://127.0.0.1:8788/api/");
+    EXPECT_EQ(EndpointRegistry::primaryBaseURL(), "http://127.0.0.1:9/primary/api/");
+    EXPECT_EQ(EndpointRegistry::currentBaseURL(), "http://127.0.0.1:9/primary/api/");
+    EXPECT_EQ(EndpointRegistry::secondaryBaseURL(), "http://127.0.0.1:9/secondary/api/");
     EXPECT_EQ(EndpointRegistry::appUserAgent(), "tarvo-user-agent-mac-7.0.1");
     EXPECT_EQ(EndpointRegistry::accessTokenEndpoint(), "v2/token/authorize");
     EXPECT_EQ(EndpointRegistry::endpoint(EndpointRegistry::Endpoint::user_getProfile), "users/%d/profile");
@@ -59,9 +63,43 @@ TEST_F(ApiBasesTest, BaseURLsMustBeHttpsOrLoopback) {
         EndpointRegistry::resetToDefaults();
         EXPECT_EQ(EndpointRegistry::setPrimaryBaseURL(QString::fromLatin1(c.url)), c.allowed) << c.url;
         EXPECT_EQ(EndpointRegistry::primaryBaseURL(),
-                  c.allowed ? QString::fromLatin1(c.url) : QStringLiteral("http://127.0.0.1:8787/api/"))
+                  c.allowed ? QString::fromLatin1(c.url) : QStringLiteral("http://127.0.0.1:9/primary/api/"))
             << c.url;
     }
+}
+
+// Every service address of every bundle a test program starts on is at loopback port 9, which no
+// program of ours serves: the suite's devservers and test servers listen where the system puts them
+// (never below 1024), ./run.sh's devserver on 8787 and 8788. A request a test leaves to the defaults
+// is refused there, never answered by a devserver outside the test.
+TEST_F(ApiBasesTest, TheTestBundlesAddressAPortNothingServes) {
+    const QStringList bundles{
+        TestSupport::fixturePath("TestBundle.app"),
+        TestSupport::fixturePath("EmptySaltBundle.app"),
+        TestSupport::fixturePath("../api/fixtures/BadKeyBundle.app"),
+        QStringLiteral(TARVO_GENERATED_TEST_BUNDLE),
+    };
+    for (const QString& bundle : bundles) {
+        const auto info = PropertyList::fromFile(bundle + "/Contents/Info.plist");
+        ASSERT_TRUE(info.has_value()) << qPrintable(bundle);
+        int addresses = 0;
+        const QVariantMap keys = info->toMap();
+        for (auto key = keys.cbegin(); key != keys.cend(); ++key) {
+            const QUrl url(key.value().toString());
+            if (url.scheme().startsWith("http")) {
+                ++addresses;
+                EXPECT_EQ(url.host(), "127.0.0.1") << qPrintable(bundle + " " + key.key());
+                EXPECT_EQ(url.port(), 9) << qPrintable(bundle + " " + key.key());
+            }
+        }
+        EXPECT_GE(addresses, 4) << qPrintable(bundle); // the API's two bases, static files, analytics
+    }
+
+    // Nothing listens there: a connection is refused at once.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, 9);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    EXPECT_EQ(socket.error(), QAbstractSocket::ConnectionRefusedError);
 }
 
 TEST_F(ApiBasesTest, NewServiceHasItsOwnTransportWithTheJsonHeaderSet) {

@@ -1,6 +1,7 @@
 // The catalogue, smart-connect and help services: their models read by hand, the bundle's
 // smart-connect file, and the three calls against devserver (what crosses the wire and what the
 // replies become), including the catalogue's empty and error variants and the static snapshot.
+#include "EndpointDefaults.h"
 #include "ServiceWireSupport.h"
 #include "api/services/GetAllDataService.h"
 #include "api/services/HelpService.h"
@@ -150,7 +151,7 @@ protected:
         ASSERT_TRUE(devserver.start());
         useDevServer(devserver);
     }
-    void TearDown() override { EndpointRegistry::resetToDefaults(); }
+    void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
 
     // The catalogue call with its reply.
     Call<GetAllDataResponse> getAllData() {

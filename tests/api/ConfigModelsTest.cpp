@@ -1,5 +1,6 @@
 // The service locator with the shipped map, the endpoint configuration's model and base choice,
 // the global configuration's switches and the token request's models, without a network.
+#include "EndpointDefaults.h"
 #include "LogCapture.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenInput.h"
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         Bundle::setMainBundlePath(QStringLiteral(TARVO_TEST_BUNDLE_DIR));
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         GlobalConfig::resetToDefaults();
     }
     static UserDefaults& defaults() { return UserDefaults::standard(); }
@@ -196,7 +197,7 @@ TEST_F(ConfigModelsTest, WrongTypesAndRefusedAddressesKeepTheCurrentValues) {
 
 TEST_F(ConfigModelsTest, GlobalSwitchesTakeOnlyValuesOfTheirType) {
     const QString defaultStartPage = GlobalConfig::startPageUrl();
-    EXPECT_EQ(defaultStartPage, "http://127.0.0.1:8787/web/start"); // Info.plist's "TarvoStartPageURL"
+    EXPECT_EQ(defaultStartPage, "http://127.0.0.1:9/web/start"); // Info.plist's "TarvoStartPageURL"
 
     GlobalConfigEntity().parse({{"bUsePskMechanism", false}});
     EXPECT_FALSE(GlobalConfig::bUsePskMechanism());

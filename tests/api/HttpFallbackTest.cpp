@@ -1,6 +1,7 @@
 // Replies, failures and the primary/secondary fallback of the transport, against devserver on
 // free loopback ports. The build's bundle is shared with devserver, so it deciphers what we send.
 #include "DevServerProcess.h"
+#include "EndpointDefaults.h"
 #include "TransportTestSupport.h"
 #include "api/BaseResponse.h"
 #include "api/BaseService.h"
@@ -37,7 +38,7 @@ protected:
         UserDefaults::standard().remove("base_url");
         UserDefaults::standard().remove("IS_BASE_URL_PRIMARY");
     }
-    void TearDown() override { EndpointRegistry::resetToDefaults(); }
+    void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
 
     void script(const QJsonObject& primary, const QJsonObject& secondary = {}) {
         ASSERT_TRUE(devserver.control({{"primary", primary}, {"secondary", secondary}}));

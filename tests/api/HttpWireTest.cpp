@@ -1,5 +1,6 @@
 // What the transport puts on the wire, byte for byte, and how it reads what comes back, against a
 // bare HTTP peer. The test bundle's payload key lets the test decipher the bodies itself.
+#include "EndpointDefaults.h"
 #include "RawHttpServer.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenState.h"
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override {
         AccessTokenState::shared() = token;
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     // The request's JSON parameters, deciphered from a Base64 text.

@@ -2,6 +2,7 @@
 // devserver's log: method, path, header set, deciphered keys and their types; and the rules that
 // are decided per call (the channel rule of the pre-shared-key body, the text client id of the
 // cut-off call, the fixed cut-off path, the token-only location call).
+#include "EndpointDefaults.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
 #include "api/services/AppFeedbackService.h"
@@ -76,7 +77,7 @@ protected:
         UserDefaults::standard().remove("sUuid");
     }
     void TearDown() override {
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         GeneratePSKInput::setChoiceTypeReader({});
     }
 

@@ -3,6 +3,7 @@
 #include "api/StaticConfigFetch.h"
 
 #include "ConfigTestSupport.h"
+#include "EndpointDefaults.h"
 #include "ServiceWireSupport.h"
 #include "TransportTestSupport.h"
 #include "api/AccessTokenService.h"
@@ -32,7 +33,7 @@ protected:
         service.loadService(ServiceId::GlobalConfig);
     }
     void TearDown() override {
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         GlobalConfig::resetToDefaults();
     }
 

@@ -4,6 +4,7 @@
 // after a loss of internet; the connection reports on devserver's wire; the notification texts and
 // the prompts after a connection.
 #include "DevServerProcess.h"
+#include "EndpointDefaults.h"
 #include "LogCapture.h"
 #include "QuickTunnelScript.h"
 #include "TestSupport.h"
@@ -724,7 +725,7 @@ protected:
     }
     void TearDown() override {
         ConnectionRoadTest::TearDown();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         AccessTokenState::shared().qrt_tokenType.clear();
         AccessTokenState::shared().qrt_accessToken.clear();
     }

@@ -23,7 +23,7 @@ namespace {
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment());
 
-const QString kBuiltInMemberArea = QStringLiteral("http://127.0.0.1:8787/web/member-area");
+const QString kBuiltInMemberArea = QStringLiteral("http://127.0.0.1:9/web/member-area");
 
 class CutOffNoticeTest : public testing::Test {
 protected:

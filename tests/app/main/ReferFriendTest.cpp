@@ -1,6 +1,7 @@
 // The refer-a-friend row against devserver: the token first, then the referral content, whose
 // invite link opens in the browser; the replies that cannot be opened show "Something went
 // wrong."; and the progress overlay comes down on every path, also when no token can be had.
+#include "EndpointDefaults.h"
 #include "MainContentTestSupport.h"
 #include "ServiceWireSupport.h"
 #include "api/GlobalConfigEntity.h"
@@ -59,7 +60,7 @@ protected:
         WebLink::setOpener({});
         closeAlert();
         clearToken();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     QList<QJsonObject> requestsTo(const QString& path) const {

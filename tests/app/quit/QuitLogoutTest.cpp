@@ -7,6 +7,7 @@
 #include "AnalyticsTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
+#include "EndpointDefaults.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
@@ -395,7 +396,7 @@ protected:
     void TearDown() override {
         TestSupport::removeSecret("sVPNPassword");
         TestSupport::removeSecret("App_Psk");
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         ASSERT_TRUE(disconnectVPN());
     }
 

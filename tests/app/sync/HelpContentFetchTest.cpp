@@ -2,6 +2,7 @@
 // against devserver, including a reply without a list of articles, which must keep them.
 #include "app/sync/HelpContentFetch.h"
 
+#include "EndpointDefaults.h"
 #include "ImportTestSupport.h"
 #include "ServiceWireSupport.h"
 #include "api/Service.h"
@@ -96,7 +97,7 @@ protected:
         ServiceWireSupport::useDevServer(m_devserver);
         m_service.getHelpService = std::make_shared<HelpService>();
     }
-    void TearDown() override { EndpointRegistry::resetToDefaults(); }
+    void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
 
     // Runs one fetch; what its completion said.
     std::optional<bool> fetch() {

@@ -5,6 +5,7 @@
 
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
+#include "EndpointDefaults.h"
 #include "LogCapture.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
@@ -162,7 +163,7 @@ protected:
     }
     void TearDown() override {
         NotificationCenter::defaultCenter().removeObserver(&observer);
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         clearToken();
     }
 

@@ -3,6 +3,7 @@
 // lifetime, free); the login and logout buttons; and the outside links, opened only as web
 // addresses.
 #include "AccountTestSupport.h"
+#include "EndpointDefaults.h"
 #include "api/services/AuthResponse.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -112,7 +113,7 @@ protected:
         WebLink::setOpener({});
         closeAlerts();
         clearToken();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     void signIn(qint64 clientId) {

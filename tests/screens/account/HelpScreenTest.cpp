@@ -3,6 +3,7 @@
 // checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
+#include "EndpointDefaults.h"
 #include "NamedPipeProbe.h"
 #include "ToolTipProbe.h"
 #include "api/services/Help.h"
@@ -89,7 +90,7 @@ protected:
     void TearDown() override {
         closeAlerts();
         clearToken();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     HelpViewController* showScreen() {

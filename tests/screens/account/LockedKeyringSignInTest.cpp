@@ -6,6 +6,7 @@
 // locked).
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
+#include "EndpointDefaults.h"
 #include "LockedKeyring.h"
 #include "LogCapture.h"
 #include "api/HttpRequestManager.h"
@@ -84,7 +85,7 @@ protected:
     }
     void TearDown() override {
         closeAlerts();
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     // Signs in with the demo account on the sign-in screen of the main window.

@@ -7,6 +7,7 @@
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
+#include "EndpointDefaults.h"
 #include "FocusMarks.h"
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
@@ -51,7 +52,7 @@ protected:
         closeAlerts();
         clearToken();
         TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
     }
 
     void type(const QString& username, const QString& password) {
