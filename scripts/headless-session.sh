@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command in a throwaway desktop session of its own: a temporary HOME, a new private D-Bus
 # session bus with gnome-keyring's Secret Service unlocked by a throwaway password, and Qt's offscreen
-# platform. Every call makes a new session, also when called inside another one. The command can tell
-# that its bus is such a session's: TARVO_TEST_SESSION_BUS holds the bus's address (test programs
-# refuse to run on any other bus).
+# platform with no display at all (DISPLAY, WAYLAND_DISPLAY, WAYLAND_SOCKET and XAUTHORITY cleared,
+# whatever the caller set: test windows take the focus, and would take it on the caller's desktop);
+# TARVO_TEST_WINDOWS=1 keeps the caller's display and platform, to watch the windows. Every call makes
+# a new session, also when called inside another one. The command can tell that its bus is such a
+# session's: TARVO_TEST_SESSION_BUS holds the bus's address (test programs refuse to run on any other
+# bus).
 # Usage: headless-session.sh [--private-bus] <command> [args...]
 #   --private-bus: the bus of tests/support/private-bus.conf (anyone may own any name, no service is
 #   started on demand) and no keyring.
@@ -46,7 +49,10 @@ unset GNOME_KEYRING_CONTROL SSH_AUTH_SOCK TARVO_TEST_SESSION_BUS
 mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/run"
 chmod 700 "$home/run"
 export XDG_RUNTIME_DIR="$home/run"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+if [ -z "${TARVO_TEST_WINDOWS:-}" ]; then
+    export QT_QPA_PLATFORM=offscreen
+    unset DISPLAY WAYLAND_DISPLAY WAYLAND_SOCKET XAUTHORITY
+fi
 export QTWEBENGINE_DISABLE_SANDBOX=1
 # dbus-run-session ends the bus, and the keyring daemon with it, when the command exits.
 set +e

@@ -1,5 +1,5 @@
-// The credential store in an event loop without GLib's dispatcher (QT_NO_GLIB=1, set by the test's
-// registration), where the Secret Service's answers could never arrive: every call is answered on
+// The credential store in an event loop without GLib's dispatcher (QT_NO_GLIB=1, which the program
+// sets for itself), where the Secret Service's answers could never arrive: every call is answered on
 // the next turn of the event loop, from this run's memory or with a refusal, and says why.
 #include "CredentialStoreWaits.h"
 #include "LogCapture.h"
@@ -12,7 +12,7 @@ namespace {
 TEST(CredentialStoreWithoutGlib, AnswersFromMemoryOrRefusesAtOnce) {
     const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     ASSERT_TRUE(dispatcher);
-    ASSERT_FALSE(dispatcher->inherits("QEventDispatcherGlib")) << "run with QT_NO_GLIB=1";
+    ASSERT_FALSE(dispatcher->inherits("QEventDispatcherGlib")) << "the program sets QT_NO_GLIB=1 for itself";
     const QString account = QStringLiteral("sVPNPassword");
     const QString secret = QStringLiteral("memory-only-81c4");
     const LogCapture log;

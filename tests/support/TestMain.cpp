@@ -1,8 +1,10 @@
 // Entry point of every test program: the build folder as working folder, a test session of its own
-// (started here when the program was not started in one), an application object (widget tests get a
-// QApplication), the main bundle pointed at the program's test bundle, then GoogleTest.
+// (started here when the program was not started in one), the program's own environment, an
+// application object (widget tests get a QApplication), the main bundle pointed at the program's test
+// bundle, then GoogleTest.
 #include "platform/Bundle.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -21,8 +23,10 @@ using TestApplication = QApplication;
 using TestApplication = QCoreApplication;
 #endif
 
-// Each program's own bundle, relative to the build folder (a generated source of the program).
+// Each program's own bundle, relative to the build folder, and the environment variables it needs
+// ("NAME=value" lines; tarvo_add_test's ENVIRONMENT): a generated source of the program.
 extern const char tarvoTestBundleDir[];
+extern const char tarvoTestEnvironment[];
 
 namespace {
 
@@ -65,6 +69,21 @@ void restartInTestSession(int argc, char** argv) {
     std::fprintf(stderr, "test program: cannot start %s: %s\n", script.constData(), std::strerror(errno));
 }
 
+// The environment the program needs, set by the program itself, so that it runs the same from ctest,
+// by hand and from an IDE: its own variables, and Qt's offscreen platform unless TARVO_TEST_WINDOWS
+// asks for windows (the session has no display then anyway, see headless-session.sh).
+void setOwnEnvironment() {
+    if (qEnvironmentVariableIsEmpty("TARVO_TEST_WINDOWS")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    for (const QByteArray& line : QByteArray(tarvoTestEnvironment).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0) {
+            qputenv(line.left(equals).constData(), line.mid(equals + 1));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +102,7 @@ int main(int argc, char** argv) {
                              "change credential-store items there\n");
         return 2;
     }
+    setOwnEnvironment();
     testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestApplication app(argc, argv);
