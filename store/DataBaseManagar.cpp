@@ -364,15 +364,14 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
     // Each row is checked whole before it touches the store, so a key's rows are written with one save
     // into the import's transaction. A save that fails gives the whole import up; savepoints around
     // single rows would guard nothing more and cost about as much again as the import itself.
-    CatalogueRow row; // one buffer for every row of the key
-    for (qsizetype index = 0; index < rows.size(); ++index) {
-        if (!saver.check(rows[index], index, row)) {
-            continue;
-        }
-        if (deletes && deletes(row)) {
-            saver.removeAll(row.id);
-        } else {
-            saver.upsert(row);
+    if (deletes) {
+        saveRowsThatMayDelete(saver, rows, deletes);
+    } else {
+        CatalogueRow row; // one buffer for every row of the key
+        for (qsizetype index = 0; index < rows.size(); ++index) {
+            if (saver.check(rows[index], index, row)) {
+                saver.upsert(row);
+            }
         }
     }
     saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
@@ -629,6 +628,31 @@ void DataBaseManagar::saveHelpContents(const QList<Help>& helpContents) {
 }
 
 // Store failures and defaults -------------------------------------------------------------------------
+
+void DataBaseManagar::saveRowsThatMayDelete(CatalogueRowSaver& saver, const QVariantList& rows,
+                                            bool (*deletes)(const CatalogueRow& row)) {
+    // Where one body holds several rows for one id, the later one decides. A deleting row that a later
+    // row of its id follows does nothing: applied, it would delete the stored row that the later one
+    // then inserts again under a new row key, at every import of the same body.
+    std::vector<CatalogueRow> checked;
+    checked.reserve(size_t(rows.size()));
+    QHash<qint16, size_t> lastOfId;
+    for (qsizetype index = 0; index < rows.size(); ++index) {
+        CatalogueRow row;
+        if (saver.check(rows[index], index, row)) {
+            lastOfId.insert(row.id, checked.size());
+            checked.push_back(std::move(row));
+        }
+    }
+    for (size_t position = 0; position < checked.size(); ++position) {
+        const CatalogueRow& row = checked[position];
+        if (!deletes(row)) {
+            saver.upsert(row);
+        } else if (lastOfId.value(row.id) == position) {
+            saver.removeAll(row.id);
+        }
+    }
+}
 
 bool DataBaseManagar::prefetchSets(ObjectContext& context, const QString& entityName) {
     StoreError error;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <type_traits>
 
+class CatalogueRowSaver;
 class Country_Advance_Feature;
 class Help;
 class ObjectContext;
@@ -104,7 +105,8 @@ public:
     // value when it is not text); a field that is absent leaves it.
     virtual void saveExternalLinks(const QVariantMap& links);
     virtual void saveAdvanceFeatures(const QVariantList& rows);
-    // A row marked "is_deleted" 1 deletes every stored row with its id instead of being stored.
+    // A row marked "is_deleted" 1 deletes every stored row with its id instead of being stored, unless
+    // a later row of the same id follows it: of the rows of one id, the last decides.
     virtual void saveCountryAdvanceFeatures(const QVariantList& rows);
     virtual void saveFailovers(const QVariantList& rows);
     virtual void saveAdvanceFeatureFailovers(const QVariantList& rows);
@@ -171,6 +173,10 @@ private:
     // stored.
     void saveRows(const CatalogueRowTable& table, const QVariantList& rows,
                   bool (*deletes)(const CatalogueRow& row) = nullptr);
+    // The rows of a key some of whose rows delete: of the rows of one id, the last decides whether
+    // the id is deleted; a deleting row that a later one follows is passed over.
+    void saveRowsThatMayDelete(CatalogueRowSaver& saver, const QVariantList& rows,
+                               bool (*deletes)(const CatalogueRow& row));
     // Every row of T, or nothing (and the import given up) when the store cannot be read.
     template <class T> std::optional<QList<std::shared_ptr<T>>> fetchAll(ObjectContext& context);
     // Reads the to-many sets of the entity's live rows at once, before a link pass sets them.

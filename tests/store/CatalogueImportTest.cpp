@@ -6,6 +6,8 @@
 #include "store/entities/Countries.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -205,6 +207,80 @@ TEST_F(CatalogueImportTest, RowsAreUpdatedInPlaceByIdAndTheLaterOfTwoWins) {
 
     import(R"({"failovers": [{"failover_id": 15, "failover": null}]})");
     EXPECT_EQ(store.rows("SELECT failover, is_updated FROM Failovers"), QStringList{"null|1"});
+}
+
+// Where one body holds several rows for one id, the later one decides, also between a row that
+// deletes and one that stores: a row that a later one of its id overrides does nothing. A repeated
+// import of the same body then changes nothing, row keys included.
+TEST_F(CatalogueImportTest, TheLastRowOfAnIdDecidesAndARepeatedImportKeepsEveryRowKey) {
+    const auto row = [](int country, int deleted) {
+        return QStringLiteral(R"({"id": 2, "advance_feature_id": 4, "country_id": %1, "purpose_id": 1, )"
+                              R"("status": 1, "is_deleted": %2, "is_updated": 0})")
+            .arg(country)
+            .arg(deleted);
+    };
+    const struct {
+        const char* name;
+        QStringList rows;
+        QStringList stored; // country_id, is_deleted
+    } cases[] = {
+        {"deleted, then live", {row(34, 1), row(84, 0)}, {"84|0"}},
+        {"live, then deleted", {row(84, 0), row(34, 1)}, {}},
+        {"live, deleted, live", {row(84, 0), row(34, 1), row(85, 0)}, {"85|0"}},
+        {"deleted twice", {row(34, 1), row(35, 1)}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const bool storedBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (storedBefore ? ", over a stored row" : ", into an empty store"));
+            TemporaryStore store;
+            DataBaseManagar writer = store.writer();
+            StoreFile file(store.home().storePath());
+            const auto importRows = [&](const QStringList& rows) {
+                const QString body =
+                    QStringLiteral(R"({"country_advance_feature": [%1]})").arg(rows.join(", "));
+                importCatalogue(writer, catalogue(body.toUtf8().constData()));
+            };
+            if (storedBefore) {
+                importRows({row(10, 0)});
+            }
+            const QString earlierKey = file.value("SELECT Z_PK FROM Country_Advance_Feature");
+
+            importRows(c.rows);
+            EXPECT_EQ(file.rows("SELECT country_id, is_deleted FROM Country_Advance_Feature"), c.stored);
+            if (storedBefore && !c.stored.isEmpty()) {
+                EXPECT_EQ(file.value("SELECT Z_PK FROM Country_Advance_Feature"), earlierKey)
+                    << "the stored row is updated in place";
+            }
+            const std::string afterFirst = file.dump().join('\n').toStdString();
+            importRows(c.rows);
+            EXPECT_EQ(file.dump().join('\n').toStdString(), afterFirst);
+        }
+    }
+}
+
+// Every input of the import's fuzz corpus (each failure the fuzzing found among them), imported in
+// turn into one store as the fuzz target does: once the first import of a body has linked what was
+// stored before it, importing the same body again changes nothing.
+TEST_F(CatalogueImportTest, ARepeatedImportOfEveryFuzzInputChangesNothing) {
+    const QDir corpus(QStringLiteral(TARVO_CATALOGUE_IMPORT_CORPUS));
+    const QStringList inputs = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(inputs.size(), 3) << qPrintable(corpus.path());
+    StoreFile store = file();
+    for (const QString& input : inputs) {
+        QFile text(corpus.filePath(input));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << qPrintable(input);
+        const QJsonDocument document = QJsonDocument::fromJson(text.readAll());
+        if (!document.isObject()) {
+            continue;
+        }
+        const QVariantMap body = document.object().toVariantMap();
+        import(body);
+        import(body);
+        const std::string afterSecond = store.dump().join('\n').toStdString();
+        import(body);
+        EXPECT_EQ(store.dump().join('\n').toStdString(), afterSecond) << qPrintable(input);
+    }
 }
 
 TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {
