@@ -188,6 +188,48 @@ TEST_F(LauncherTest, QuitsOnKillLauncherWithTarvosIdentifierOnly) {
     EXPECT_EQ(starts(), 1);
 }
 
+// A Tarvo that sees the launcher's name posts "killLauncher" at once: the launcher must listen for it
+// before it takes the name, or the notification may come before anyone listens and the launcher
+// stays. What the launcher asked of the bus, in the order the bus received it, read by a monitor of
+// the bus: its match for "killLauncher" comes before its request for the name.
+TEST_F(LauncherTest, ListensForKillLauncherBeforeItTakesItsName) {
+    QProcess monitor;
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(QStringLiteral("dbus-monitor"),
+                  {QStringLiteral("--address"), address, QStringLiteral("--monitor"),
+                   QStringLiteral("type='method_call',interface='org.freedesktop.DBus'")});
+    QString watched;
+    // The calls seen so far, each its header line and then its arguments on indented lines; the
+    // position of the first of a member with an argument (-1: none yet).
+    const auto position = [&](const QString& member, const QString& argument) {
+        watched += QString::fromUtf8(monitor.readAll());
+        const QStringList calls = watched.split(QRegularExpression(QStringLiteral("\n(?=\\S)")));
+        const QRegularExpression header(QStringLiteral("member=%1(\\s|$)").arg(member));
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls[i].contains(header) && calls[i].contains(argument)) {
+                return i;
+            }
+        }
+        return qsizetype(-1);
+    };
+    // A monitor is told first that it lost its own name: from then on it sees every call.
+    ASSERT_TRUE(waitUntil([&] { return position(QStringLiteral("NameLost"), QString()) >= 0; }))
+        << qPrintable(watched);
+
+    startLauncher();
+    const QString launcherName = QStringLiteral("string \"com.tarvo.tarvoLauncher\"");
+    const QString killLauncher = QStringLiteral("member='killLauncher'");
+    ASSERT_TRUE(waitUntil([&] {
+        return position(QStringLiteral("RequestName"), launcherName) >= 0 &&
+               position(QStringLiteral("AddMatch"), killLauncher) >= 0;
+    })) << qPrintable(watched);
+    monitor.kill();
+    monitor.waitForFinished();
+    EXPECT_LT(position(QStringLiteral("AddMatch"), killLauncher),
+              position(QStringLiteral("RequestName"), launcherName))
+        << qPrintable(watched);
+}
+
 TEST_F(LauncherTest, GivesUpWaitingForTarvoAfterItsWait) {
     // The stand-in Tarvo never comes up.
     startLauncher(200);
