@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 
 class DevServerProcess {
 public:
@@ -100,12 +101,25 @@ public:
 
     const QString& logPath() const { return m_logPath; }
 
-    // Sends a request of the test's own and waits until the log holds it: a request that the
-    // program sent before it is logged by then, so "nothing was sent" can be read from the log.
-    bool logSentinel() {
-        const qsizetype before = log().size();
-        post(origin() + QStringLiteral("/api/sentinel"), "{}");
-        return TestSupport::waitUntil([&] { return log().size() > before; });
+    // Sends a request of the test's own (to the primary port, or to the secondary one when the
+    // primary is down) and waits until the log holds that very request: a request that the program
+    // sent before it is logged by then, so "nothing was sent" can be read from the log. Another
+    // entry that comes meanwhile (a request of the program's) does not end the wait.
+    bool logSentinel(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+        const QString path = QStringLiteral("/api/sentinel-%1").arg(++m_sentinels);
+        for (const bool primary : {true, false}) {
+            if (post(origin(primary) + path, "{}") != 0) {
+                break;
+            }
+        }
+        return TestSupport::waitUntil(
+            [&] {
+                const QList<QJsonObject> entries = log();
+                return std::any_of(entries.cbegin(), entries.cend(), [&](const QJsonObject& entry) {
+                    return entry.value(QStringLiteral("path")).toString() == path;
+                });
+            },
+            TestSupport::patienceMilliseconds, file, line);
     }
 
     // The status of a POST to the URL; 0 when the server could not be reached.
@@ -126,4 +140,5 @@ private:
     QString m_logPath;
     quint16 m_primaryPort = 0;
     quint16 m_secondaryPort = 0;
+    int m_sentinels = 0;
 };

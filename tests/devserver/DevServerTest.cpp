@@ -135,6 +135,36 @@ TEST(DevServerTest, ScriptFromTheCommandLineAndTheControlPathShapesAnswers) {
     EXPECT_FALSE(devserver.control({{"primary", QJsonObject{{"down", "yes"}}}}));
 }
 
+// The sentinel of "nothing more was sent": it ends its wait on its own request only, not on a
+// request of the program's that is logged meanwhile, and it reaches the log with the primary port
+// down too.
+TEST(DevServerTest, TheLogSentinelWaitsForItsOwnRequest) {
+    DevServerProcess devserver;
+    ASSERT_TRUE(devserver.start());
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"down", true}}}}));
+    const auto sentinels = [&devserver] {
+        int count = 0;
+        for (const QJsonObject& entry : devserver.log()) {
+            count += entry.value("path").toString().startsWith("/api/sentinel") ? 1 : 0;
+        }
+        return count;
+    };
+
+    // A request of the program's, on its way (it leaves with the sentinel's first turn of the event
+    // loop), is logged while the sentinel waits.
+    QNetworkAccessManager manager;
+    QNetworkReply* program =
+        manager.get(QNetworkRequest(QUrl(devserver.baseURL(false) + "applications/data")));
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(sentinels(), 1);
+    ASSERT_TRUE(TestSupport::waitUntil([program] { return program->isFinished(); }));
+    program->deleteLater();
+    EXPECT_EQ(devserver.log().size(), 2);
+
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(sentinels(), 2);
+}
+
 TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
     QTemporaryDir root;
     QTemporaryDir outside;
