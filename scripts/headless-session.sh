@@ -20,9 +20,23 @@ if [ "${1:-}" = --inside-new-session ]; then
     unset TARVO_PRIVATE_BUS_DAEMON
     export TARVO_TEST_SESSION_BUS="$DBUS_SESSION_BUS_ADDRESS"
     if [ "$keyring" = keyring ]; then
-        # A new login keyring, unlocked, in the session's own runtime folder.
-        eval "$(printf 'throwaway-test-password' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
-        eval "$(gnome-keyring-daemon --start --components=secrets 2>/dev/null)"
+        # A new login keyring, unlocked, in the session's own runtime folder. The daemon talks on every
+        # start; what it said is shown only when the Secret Service is not on the bus afterwards, and
+        # then the session ends before the command runs: tests would otherwise meet a store that
+        # cannot keep anything, and fail far from the cause.
+        said="$XDG_RUNTIME_DIR/gnome-keyring-daemon.log"
+        if ! unlocked=$(printf 'throwaway-test-password' |
+            gnome-keyring-daemon --unlock --components=secrets 2>"$said") ||
+            ! started=$(gnome-keyring-daemon --start --components=secrets 2>>"$said") ||
+            ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+                org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>>"$said" |
+            grep -q 'boolean true'; then
+            echo "headless-session.sh: gnome-keyring-daemon did not start the Secret Service:" >&2
+            cat "$said" >&2
+            exit 1
+        fi
+        eval "$unlocked"
+        eval "$started"
         export GNOME_KEYRING_CONTROL
     fi
     exec "$@"
