@@ -28,8 +28,10 @@ run_one() {
     name=$(basename "$target")
     local seeds="$root/fuzz/corpus/${name#fuzz_}" corpus="$work/$name"
     mkdir -p "$corpus"
-    # Leaks are the suite's business; a fuzz run checks crashes, sanitizer reports and properties.
-    if ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}" "$target" -max_total_time="$seconds" -timeout=20 \
+    # Leaks are the suite's business; a fuzz run checks crashes, sanitizer reports and properties. Of
+    # two settings of one option the later wins, so leak checking is turned off after the caller's
+    # options (test.sh's turn it on for the suite).
+    if ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$target" -max_total_time="$seconds" -timeout=20 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts/$name-" "$corpus" "$seeds" \
         >"$work/$name.log" 2>&1; then
         echo "0" >"$work/$name.status"
