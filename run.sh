@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build"
 
 if [ -z "${TARVO_RUN_INNER:-}" ]; then
-    "$root/scripts/install-deps.sh"
+    "$root/scripts/install-deps.sh" --run
     "$root/scripts/build.sh"
     # Qt wants a private runtime folder; a session without one gets one of its own.
     if [ -z "${XDG_RUNTIME_DIR:-}" ]; then

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Tarvo need; a package that is
-# already there is left alone, so a second run costs only a dpkg query.
+# Installs the Debian 12 packages that building and testing Tarvo need, and with --run those that
+# run.sh needs besides; a package that is already there is left alone, so a second run costs only a
+# dpkg query. Installing needs root or sudo; without either, the missing packages are named and the
+# script fails.
+# Usage: install-deps.sh [--run]
 set -euo pipefail
 
 packages=(
@@ -13,10 +16,13 @@ packages=(
     libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
     # tests (desktop-file-validate reads the login item's autostart entry back)
     libgtest-dev desktop-file-utils
-    # headless sessions and run.sh: D-Bus, the Secret Service, a virtual display (xdotool clicks
-    # through it for the README's screenshots)
-    dbus gnome-keyring xvfb xdotool
+    # headless sessions: D-Bus (its monitor reads a test's bus) and the Secret Service
+    dbus gnome-keyring
 )
+if [ "${1:-}" = --run ]; then
+    # run.sh alone: a virtual display, and xdotool, which clicks through it for the README's screenshots
+    packages+=(xvfb xdotool)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -25,9 +31,16 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps.sh: these packages are missing, and installing them needs root or sudo:" >&2
+        echo "    apt-get install ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
