@@ -224,7 +224,7 @@ TEST_F(LauncherTest, ListensForKillLauncherBeforeItTakesItsName) {
                position(QStringLiteral("AddMatch"), killLauncher) >= 0;
     })) << qPrintable(watched);
     monitor.kill();
-    monitor.waitForFinished();
+    monitor.waitForFinished(TestSupport::patienceMilliseconds);
     EXPECT_LT(position(QStringLiteral("AddMatch"), killLauncher),
               position(QStringLiteral("RequestName"), launcherName))
         << qPrintable(watched);

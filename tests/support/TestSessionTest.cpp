@@ -41,7 +41,7 @@ HandRun runByHand(const QString& program, const QStringList& arguments) {
     run.ended = TestSupport::waitUntil([&process] { return process.state() == QProcess::NotRunning; });
     if (!run.ended) {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(TestSupport::patienceMilliseconds);
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = QString::fromUtf8(process.readAll());

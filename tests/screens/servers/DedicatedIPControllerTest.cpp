@@ -3,6 +3,7 @@
 #include "screens/servers/DedicatedIPController.h"
 
 #include "DelegateTestSupport.h"
+#include "TestSupport.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
 #include "platform/NotificationCenter.h"
@@ -68,7 +69,7 @@ protected:
         screen = std::make_unique<DedicatedIPController>([this] { return reachable; });
         screen->view()->resize(700, 500);
         screen->view()->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hasClickGesture(); }));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return screen->hasClickGesture(); }));
         NotificationCenter::defaultCenter().addObserver(&observer, kLoginNotification,
                                                         [this](const Notification&) { ++loginRequests; });
         AppManager::shared().connectionObject = {};
@@ -186,7 +187,7 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
     screen->view()->hide();
     screen->view()->show();
     EXPECT_TRUE(screen->txtField()->stringValue().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->hasClickGesture(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return screen->hasClickGesture(); }));
 }
 
 TEST_F(DedicatedIPControllerTest, TheFieldAndButtonAreFoundByNameAndThePopoverRowHasItsTaggedParts) {
