@@ -41,6 +41,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -469,6 +470,25 @@ TEST_F(LogoutTest, WithoutADeviceTokenNoneIsWrittenBack) {
     UserDefaults::standard().remove("sDeviceToken");
     delegate().logoutUserFromApplication();
     EXPECT_FALSE(UserDefaults::standard().contains("sDeviceToken"));
+}
+
+// The tunnel kept the credential of the last dial for a reconnect: the sign-out forgets it, so no
+// reconnect can dial with the signed-out account's password.
+TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
+    sdk()->setTunnelCredential(TunnelCredential::initWithUsername("demo-vpn", "clear-vpn-password"));
+    ASSERT_TRUE(connectVPN());
+    delegate().logoutUserFromApplication();
+    ASSERT_TRUE(waitUntil(isDown));
+    EXPECT_FALSE(sdk()->tunnelCredential().has_value());
+
+    // A reconnect now has nothing to dial: a status handler that records every change sees none.
+    QList<int> statuses;
+    sdk()->setStateDidChangedHandler([&statuses](int status) { statuses.append(status); });
+    const auto restore = qScopeGuard([] { sdk()->setStateDidChangedHandler([](int) {}); });
+    sdk()->reconnectVPN();
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(statuses, QList<int>());
+    EXPECT_TRUE(isDown());
 }
 
 // ---- login item ----
