@@ -668,6 +668,22 @@ TEST_F(ConnectionRoadTest, AfterASignOutTheRedialAndReconnectTimersDialNothing) 
     }
 }
 
+// The reconnect sheet was offered to the account signed in then: answered after a sign-out, it
+// restarts nothing (the tunnel of whoever is signed in now stays up).
+TEST_F(ConnectionRoadTest, AReconnectSheetAnsweredAfterASignOutRestartsNothing) {
+    TunnelScript script = quickScript();
+    script.noInternetAfter = std::chrono::milliseconds(10);
+    connectChosenCountry(script);
+    ASSERT_TRUE(waitUntil([&] { return prompts.kinds().contains(QStringLiteral("reconnect")); }));
+    phases.clear();
+    AccountSession::end();
+    prompts.sheets.back().completion(1);
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(sdk->getCurrentVPNStatus(), TunnelStatus::Connected);
+    EXPECT_EQ(clock.pendingCount(), 0);
+    EXPECT_TRUE(phases.empty());
+}
+
 TEST_F(ConnectionRoadTest, TheRatingPromptComesWhenItsPolicyIsDue) {
     prompts.policies = {FeedbackPolicy{}};
     prompts.policies[0].duration = 3;

@@ -314,19 +314,30 @@ TEST_F(KeyRouteWireTest, AReplyThatArrivesAfterTheScreenIsGoneIsDropped) {
 
 // The user cancels while the key reply is on its way and signs out before it comes: the reply was
 // for the signed-out account and stores nothing, whether the run is then signed out or another
-// account has signed in (whose credentials stay as they are).
+// account has signed in (whose credentials stay as they are); a sign-out refusal (327) that comes
+// that late signs nobody out.
 TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
     struct Case {
         const char* what;
         bool anotherAccount;
+        int replyCode;
     };
-    const Case cases[] = {{"signed out", false}, {"another account signed in", true}};
+    const Case cases[] = {{"signed out", false, 0},
+                          {"another account signed in", true, 0},
+                          {"another account signed in, then a 327", true, 327}};
+    int logoutPosts = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer,
+                                                    QStringLiteral("Logout_View_Controller_Notification"),
+                                                    [&logoutPosts](const Notification&) { ++logoutPosts; });
     const QString passwordItem = QStringLiteral("sVPNPassword");
     const QString keyItem = QStringLiteral("App_Psk");
     UserDefaults& defaults = UserDefaults::standard();
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 1500}}}}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"pskCode", c.replyCode}}}}));
+        logoutPosts = 0;
         defaults.set(QStringLiteral("iClientId"), qint64(4242));
         defaults.set(QStringLiteral("isUserLoggedIn"), true);
         defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
@@ -361,6 +372,7 @@ TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
         ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
 
         EXPECT_TRUE(simulator->dials.empty());
+        EXPECT_EQ(logoutPosts, 0);
         EXPECT_FALSE(sdk->tunnelCredential().has_value());
         EXPECT_FALSE(TestSupport::readSecret(keyItem).has_value());
         EXPECT_EQ(TestSupport::keyringItem(keyItem), std::nullopt);
