@@ -1,12 +1,14 @@
 // Quitting, logging out and the login item of the application delegate: the quit table (declined,
 // confirmed with and without the disconnect setting while connected, a mandatory update notice,
-// no window), the will-terminate steps, the ways of quitting through the main window; logout
-// against devserver (keys, credential store, unregistration on the wire, nothing sent twice or for
-// a text-typed client id); and the autostart entry with its refusal path and "killLauncher".
+// no window), the will-terminate steps, the ways of quitting through the main window, the system's
+// quit ending the event loop whatever sheet is up; logout against devserver (keys, credential
+// store, unregistration on the wire, nothing sent twice or for a text-typed client id); and the
+// autostart entry with its refusal path and "killLauncher".
 #include "../../vpn/QuickTunnelScript.h"
 #include "AnalyticsTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
+#include "LogCapture.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
@@ -16,6 +18,10 @@
 #include "app/ApplicationTermination.h"
 #include "app/LoginItem.h"
 #include "app/MainWindowInterface.h"
+#include "app/ScreenHelpers.h"
+#include "app/Storyboard.h"
+#include "app/main/StartPagePopupController.h"
+#include "app/main/UpdateAlertController.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Bundle.h"
@@ -23,6 +29,8 @@
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/account/RatingAlertController.h"
+#include "screens/connection/ReconnectAlertController.h"
 #include "store/ObjectContext.h"
 #include "store/entities/HelpContent.h"
 #include "ui/CustomAlertController.h"
@@ -34,6 +42,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -45,6 +54,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -301,6 +311,124 @@ TEST_F(QuitTest, TheUsersQuitWaitsForTheAnswerTheSystemsDoesNot) {
     signalled.terminateWithoutAsking();
     EXPECT_EQ(otherQuits, 1);
     EXPECT_EQ(window->alerts.size(), 2);
+}
+
+// The sheets of the real window, made as the program makes them (the reconnect prompt counts down
+// on the test's clock).
+void registerSheetNibs() {
+    Storyboard& nibs = Storyboard::nibs();
+    nibs.registerController(QStringLiteral("UpdateAlertController"),
+                            [] { return new UpdateAlertController(); });
+    nibs.registerController(QStringLiteral("RatingAlertController"),
+                            [] { return new RatingAlertController(); });
+    nibs.registerController(QStringLiteral("StartPagePopupController"),
+                            [] { return new StartPagePopupController(); });
+    nibs.registerController(QStringLiteral("ReconnectAlertController"),
+                            [] { return new ReconnectAlertController(program().clock); });
+}
+
+// SIGTERM, SIGINT and the end of the session end the program in the application's own event loop,
+// whatever sheet is up (some refuse to close: an alert with only OK, an update notice without its
+// button) and from inside a nested event loop; so does a mandatory update notice's Quit. The
+// will-terminate steps run once.
+TEST(SystemQuitTest, TheEventLoopEndsWhateverSheetIsUp) {
+    registerSheetNibs();
+    using Step = std::function<void(TarvoWindowController&, ApplicationTermination&)>;
+    struct Case {
+        const char* name;
+        Step show;
+        Step end;
+        bool fromNestedLoop = false;
+    };
+    auto updateNotice = [](QVariantMap options) {
+        return [options](TarvoWindowController& controller, ApplicationTermination&) {
+            controller.showUpdateAlert(QStringLiteral("Update"), QStringLiteral("A new version"), options,
+                                       {});
+        };
+    };
+    const QVariantMap mandatory{{"primary_button", true}, {"quit_enable", true}};
+    const Step noInternet = [](TarvoWindowController&, ApplicationTermination&) { showNoInternetAlert(); };
+    const Step signal = [](TarvoWindowController&, ApplicationTermination& t) { t.terminateWithoutAsking(); };
+    const Step quitButton = [](TarvoWindowController& controller, ApplicationTermination&) {
+        qobject_cast<UpdateAlertController*>(controller.updateAlertWindow())->btnNoThanks->click();
+    };
+    const Case cases[] = {
+        {"the no-internet alert (OK only)", noInternet, signal},
+        {"the quit confirmation", [](TarvoWindowController&, ApplicationTermination& t) { t.requestQuit(); },
+         signal},
+        {"an alert waiting behind the quit confirmation",
+         [](TarvoWindowController&, ApplicationTermination& t) {
+             t.requestQuit();
+             showNoInternetAlert();
+         },
+         signal},
+        {"an optional update notice", updateNotice({{"primary_button", true}, {"quit_enable", false}}),
+         signal},
+        {"an update notice without its button", updateNotice({{"primary_button", false}}), signal},
+        {"a mandatory update notice", updateNotice(mandatory), signal},
+        {"the rating prompt",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             controller.showRatingAlert(QStringLiteral("App Feedback"), QStringLiteral("How happy?"), {}, {});
+         },
+         signal},
+        {"the reconnect prompt",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             controller.showReconnectAlert({});
+         },
+         signal},
+        {"the start page",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             SheetPresenter::forWindow(controller.window())->beginSheet(controller.startPageWindow(), {});
+         },
+         signal},
+        {"the no-internet alert, the signal read in a nested event loop", noInternet, signal, true},
+        {"a mandatory update notice's Quit with an alert waiting behind it",
+         [&](TarvoWindowController& controller, ApplicationTermination& t) {
+             updateNotice(mandatory)(controller, t);
+             showNoInternetAlert();
+         },
+         quitButton},
+    };
+    constexpr int kStillRunning = 7;
+    for (const Case& c : cases) {
+        auto* controller = new TarvoWindowController();
+        controller->windowDidLoad();
+        controller->showWindow();
+        ApplicationTermination termination(delegate());
+        // As in the program: any other end of the event loop runs the will-terminate steps.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &termination,
+                         &ApplicationTermination::terminateWithoutAsking);
+        c.show(*controller, termination);
+        ASSERT_TRUE(waitUntil([controller] {
+            const QDialog* sheet = SheetPresenter::forWindow(controller->window())->attachedSheet();
+            return sheet && sheet->isVisible();
+        })) << c.name;
+
+        LogCapture log;
+        bool nestedLoopReturned = false;
+        QTimer::singleShot(0, &termination, [&] {
+            if (!c.fromNestedLoop) {
+                c.end(*controller, termination);
+                return;
+            }
+            QEventLoop nested;
+            QTimer::singleShot(0, &nested, [&] { c.end(*controller, termination); });
+            nested.exec();
+            nestedLoopReturned = true;
+        });
+        // Ends the loops only when the program did not.
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+        stillRunning.start(TestSupport::patienceMilliseconds);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << c.name;
+        stillRunning.stop();
+        EXPECT_EQ(log.messages(QStringLiteral("terminating")).size(), 1) << c.name;
+        EXPECT_EQ(nestedLoopReturned, c.fromNestedLoop) << c.name;
+
+        delegate().setTarvoWindowController(nullptr);
+        delete controller;
+    }
 }
 
 TEST(WillTerminateTest, ExitEventStoreSaveAndFlushBeforeReturning) {
