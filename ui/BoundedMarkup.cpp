@@ -577,13 +577,25 @@ private:
                                     (kind == Kind::Tr && !isOpen(Kind::Table));
             return withinFlattened(Open::Flat::Table, isTablePart) ||
                    (opensTable && (count(Kind::Table) >= BoundedMarkup::kMaxTableDepth ||
-                                   m_choices.flatTables.contains(begin)));
+                                   m_choices.flatTables.contains(begin) || !inCellIfInTable()));
         }
         if (isListPart(kind)) {
             return withinFlattened(Open::Flat::List, isListPart) ||
                    (kind != Kind::Li && count(Kind::Ul) + count(Kind::Ol) >= BoundedMarkup::kMaxListDepth);
         }
         return false;
+    }
+
+    // Outside tables, or in a cell of the innermost. The engine lays a table that sits in another
+    // but in none of its cells out within the cell laid out last, and the tables after it within
+    // that one.
+    bool inCellIfInTable() const {
+        for (qsizetype i = m_open.size() - 1; i > 0; --i) {
+            if (isTablePart(m_open.at(i).kind)) {
+                return m_open.at(i).kind == Kind::Td || m_open.at(i).kind == Kind::Th;
+            }
+        }
+        return true;
     }
 
     // The innermost open part of a table (or of a list) is one that was flattened.

@@ -25,6 +25,10 @@ int OfflineHtmlView::documentHeight() const {
 }
 
 void OfflineHtmlView::setHtml(const QString& html) {
+    QTextBrowser::setHtml(shownMarkup(html));
+}
+
+QString OfflineHtmlView::shownMarkup(const QString& html) {
     const QString bounded = BoundedMarkup::bound(html);
     // Read as the view would read it, never laid out.
     NothingLoadedDocument read;
@@ -33,10 +37,9 @@ void OfflineHtmlView::setHtml(const QString& html) {
         LayoutReach::tableCells(read) > BoundedMarkup::kMaxTableCells ||
         !(LayoutReach::of(read) <= LayoutReach::kSafeReach)) {
         qCDebug(lcUi) << "HTML from the back end would be costly to lay out; its text is shown";
-        QTextBrowser::setHtml(Qt::convertFromPlainText(read.toPlainText(), Qt::WhiteSpaceNormal));
-        return;
+        return Qt::convertFromPlainText(read.toPlainText(), Qt::WhiteSpaceNormal);
     }
-    QTextBrowser::setHtml(bounded);
+    return bounded;
 }
 
 QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {

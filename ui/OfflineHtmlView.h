@@ -14,9 +14,11 @@ class OfflineHtmlView : public QTextBrowser {
 public:
     explicit OfflineHtmlView(QWidget* parent = nullptr);
 
-    // Shows the markup within the bounds of BoundedMarkup; when what the engine makes of it would
-    // still be costly to lay out (LayoutReach), its text alone.
+    // Shows the markup as shownMarkup gives it.
     void setHtml(const QString& html);
+    // The markup within the bounds of BoundedMarkup; when what the engine makes of that would still
+    // be costly to lay out (LayoutReach), its text alone.
+    static QString shownMarkup(const QString& html);
 
     // Addresses the document asked to load, in order (none was loaded).
     const QList<QUrl>& refusedLoads() const { return m_refusedLoads; }

@@ -95,6 +95,12 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
          QStringLiteral("<table><tr><td>cell ").repeated(10) + "deepest",
          "deepest",
          {}},
+        // Tables that sit in a table but in none of its cells: the engine lays each out within the
+        // one before, so they are flattened.
+        {"tables beside the cells",
+         "<table>" + QStringLiteral("<span><td>beside</table>").repeated(8) + "last",
+         "beside\nlast",
+         {}},
         {"pictures past the cap",
          QStringLiteral("<img width=4 height=4>").repeated(100) + "text",
          "text",
