@@ -122,10 +122,10 @@ TEST_F(ConnectionNotificationTest, TheBodyIsSentEscapedAndShownAsWritten) {
     sentinel(QStringLiteral("sentinel"));
     ASSERT_EQ(service().calls.size(), 2);
     const FakeNotificationService::Call& shown = service().calls.first();
-    EXPECT_EQ(shown.body,
-              QStringLiteral("&lt;b&gt;50%&lt;/b&gt; off &amp; &lt;a href=&quot;https://x.example/&quot;&gt;"
-                             "more&lt;/a&gt; &lt;img src=&quot;/etc/passwd&quot;/&gt; &quot;now&quot;"));
-    EXPECT_EQ(shown.summary, QStringLiteral("Deals & <i>more</i>"));
+    EXPECT_EQ(shown.body.toStdString(),
+              "&lt;b&gt;50%&lt;/b&gt; off &amp; &lt;a href=&quot;https://x.example/&quot;&gt;"
+              "more&lt;/a&gt; &lt;img src=&quot;/etc/passwd&quot;/&gt; &quot;now&quot;");
+    EXPECT_EQ(shown.summary.toStdString(), "Deals & <i>more</i>");
 }
 
 } // namespace
