@@ -108,6 +108,11 @@ bool isTablePart(Kind kind) {
     }
 }
 
+// The parts of a table or list that hold its text: flattened, each becomes a block.
+bool holdsText(Kind kind) {
+    return kind == Kind::Td || kind == Kind::Th || kind == Kind::Caption || kind == Kind::Li;
+}
+
 bool isListPart(Kind kind) {
     return kind == Kind::Ul || kind == Kind::Ol || kind == Kind::Li;
 }
@@ -460,14 +465,22 @@ private:
             return;
         }
         // What the engine is given: the tag as written, a span for an element it does not know
-        // (whose layout is the same), or a block for a table or list past its cap.
+        // (whose layout is the same), or, for a table or list past its cap, a block for each of
+        // its cells or items and nothing for the rest.
         Open open;
         open.written = written;
         open.kind = element ? element->kind : Kind::Span;
         open.display = element ? element->display : Display::Inline;
         open.tag = element ? written : QStringLiteral("span");
         if (flattens(open.kind, start)) {
-            open.flattened = isTablePart(open.kind) ? Open::Flat::Table : Open::Flat::List;
+            const Open::Flat flat = isTablePart(open.kind) ? Open::Flat::Table : Open::Flat::List;
+            if (!holdsText(open.kind)) {
+                if (!closed) {
+                    m_unwritten.append(Unwritten{written, flat, m_open.size()});
+                }
+                return;
+            }
+            open.flattened = flat;
             open.kind = Kind::Div;
             open.display = Display::Block;
             open.tag = QStringLiteral("div");
@@ -598,17 +611,19 @@ private:
         return true;
     }
 
-    // The innermost open part of a table (or of a list) is one that was flattened.
+    // The innermost open part of a table (or of a list) is one that was flattened: a block made of
+    // a cell (or an item), or a part left unwritten.
     bool withinFlattened(Open::Flat flat, bool (*isPart)(Kind)) const {
-        for (qsizetype i = m_open.size() - 1; i > 0; --i) {
-            if (m_open.at(i).flattened == flat) {
-                return true;
-            }
-            if (isPart(m_open.at(i).kind)) {
-                return false;
+        qsizetype part = m_open.size() - 1;
+        while (part > 0 && m_open.at(part).flattened != flat && !isPart(m_open.at(part).kind)) {
+            --part;
+        }
+        for (qsizetype i = m_unwritten.size() - 1; i >= 0; --i) {
+            if (m_unwritten.at(i).flat == flat) {
+                return m_unwritten.at(i).inside > part || m_open.at(part).flattened == flat;
             }
         }
-        return false;
+        return part > 0 && m_open.at(part).flattened == flat;
     }
 
     int count(Kind kind) const {
@@ -658,11 +673,24 @@ private:
             --*left;
             return;
         }
-        for (qsizetype i = m_open.size() - 1; i > 0; --i) {
-            if (m_open.at(i).written == written) {
-                closeTo(i);
-                return;
+        qsizetype open = m_open.size() - 1;
+        while (open > 0 && m_open.at(open).written != written) {
+            --open;
+        }
+        // An unwritten part that began inside the element is the one ended, with what it holds.
+        for (qsizetype i = m_unwritten.size() - 1; i >= 0; --i) {
+            if (m_unwritten.at(i).written == written) {
+                if (m_unwritten.at(i).inside > open) {
+                    const qsizetype inside = m_unwritten.at(i).inside;
+                    m_unwritten.resize(i);
+                    closeTo(inside);
+                    return;
+                }
+                break;
             }
+        }
+        if (open > 0) {
+            closeTo(open);
         }
     }
 
@@ -672,6 +700,10 @@ private:
         while (m_open.size() > index) {
             m_out += QStringLiteral("</") + m_open.last().tag + u'>';
             m_open.removeLast();
+        }
+        // The unwritten parts that began inside them end with them.
+        while (!m_unwritten.isEmpty() && m_unwritten.last().inside > index) {
+            m_unwritten.removeLast();
         }
     }
 
@@ -683,6 +715,14 @@ private:
     QList<Open> m_open;
     // Elements left out past the depth cap, by name, whose end tags are left out too.
     QHash<QString, int> m_leftOpen;
+    // Parts of flattened tables and lists other than cells and items, given to the engine as
+    // nothing: what was open when each began, and the name its end tag repeats.
+    struct Unwritten {
+        QString written;
+        Open::Flat flat;
+        qsizetype inside;
+    };
+    QList<Unwritten> m_unwritten;
     QList<Grid> m_grids;
     // The cell spans written in the tag being read.
     int m_colspan = 1;

@@ -10,6 +10,7 @@
 #include "ui/OfflineHtmlView.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -78,9 +79,10 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
         const char* what;
         QString html;
         QString shownEnd; // the shown text ends so (the cut mark is a paragraph of its own)
-        QString notShown;
+        QString notShown = {};
         int pictures = -1;
         bool styled = true; // the style sheet's colour shows
+        QString bold = {};  // a word shown bold
     } cases[] = {
         {"a long text", "<p>" + QString(cap, u'x') + "</p>", "x\n" + BoundedMarkup::cutMark(), {}},
         // The cut falls inside a character reference: the reference goes whole.
@@ -91,10 +93,14 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
          "<p>before</p><style>" + QString(cap, u' ') + "</style>",
          "before\n" + BoundedMarkup::cutMark(),
          {}},
+        // Past the cap, the cells of the tables are blocks, and what they hold keeps its format.
         {"tables past the cap",
-         QStringLiteral("<table><tr><td>cell ").repeated(10) + "deepest",
+         QStringLiteral("<table><tr><td>cell ").repeated(40) + "<p><b>deepest</b></p>",
          "deepest",
-         {}},
+         {},
+         -1,
+         true,
+         "deepest"},
         // Tables that sit in a table but in none of its cells: the engine lays each out within the
         // one before, so they are flattened.
         {"tables beside the cells",
@@ -122,6 +128,9 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
         }
         if (!c.styled) {
             EXPECT_FALSE(read.toHtml().contains(QStringLiteral("#ff0000"))) << c.what;
+        }
+        if (!c.bold.isEmpty()) {
+            EXPECT_EQ(read.find(c.bold).charFormat().fontWeight(), QFont::Bold) << c.what;
         }
         if (c.pictures >= 0) {
             EXPECT_EQ(pictures(read), c.pictures) << c.what;
