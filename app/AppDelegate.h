@@ -110,10 +110,11 @@ public:
     // Logs the signed-in user out (AppDelegateLogout.cpp); the observer of
     // "Logout_View_Controller_Notification". Without a stored "iClientId" nothing happens. Otherwise:
     // the VPN is disconnected, the account's session ends (AccountSession: what it still waits for
-    // does nothing when it comes), the account and selection keys are removed ("sDeviceToken" is kept),
-    // with the credential store's "sVPNPassword" and "App_Psk"; "isUserLoggedIn" becomes false, the
-    // menu is rebuilt, "USER_LOGOUT" is posted, the device is unregistered through the gate (only
-    // when "iClientId" is an integer) and the first menu row is selected.
+    // does nothing when it comes), the tunnel forgets the credentials it kept, the account and
+    // selection keys are removed ("sDeviceToken" is kept), with the credential store's
+    // "sVPNPassword" and "App_Psk"; "isUserLoggedIn" becomes false, the menu is rebuilt,
+    // "USER_LOGOUT" is posted, the device is unregistered through the gate (only when "iClientId"
+    // is an integer) and the first menu row is selected.
     void logoutUserFromApplication();
     // The defaults-store reset of logout.
     void clearUserKeysOnLogout();

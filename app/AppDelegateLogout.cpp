@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 
 #include <memory>
@@ -78,7 +79,8 @@ void AppDelegate::logoutUserFromApplication() {
     if (!DefaultsKeys::clientId.isStored()) {
         return;
     }
-    if (TunnelManager* sdk = TunnelManager::sharedInstance()) {
+    TunnelManager* sdk = AppManager::shared().tunnelManager();
+    if (sdk) {
         sdk->disconnectVPN();
     }
     // A client id that is not an integer logs out locally; the back end is not told.
@@ -101,6 +103,10 @@ void AppDelegate::logoutUserFromApplication() {
     // Whatever the signed-out session still waits for (a credential store's answer held by its
     // unlock prompt, a profile reply) does nothing when it comes.
     AccountSession::end();
+    // The tunnel kept the last dial's clear password for a reconnect; no copy outlives the account.
+    if (sdk) {
+        sdk->forgetCredentials();
+    }
     clearUserKeysOnLogout();
     DefaultsKeys::isUserLoggedIn.set(false);
     if (m_tarvoMainViewController) {

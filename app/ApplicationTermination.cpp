@@ -10,7 +10,10 @@ ApplicationTermination::ApplicationTermination(AppDelegate& delegate, std::funct
     , m_delegate(delegate)
     , m_quit(std::move(quit)) {
     if (!m_quit) {
-        m_quit = [] { QCoreApplication::quit(); };
+        // Every event loop is left, nested ones too, whatever window is up. QCoreApplication::quit()
+        // would only ask: it closes the windows first and gives up when one refuses, as an alert
+        // sheet with only OK does, and the program would go on after its will-terminate steps.
+        m_quit = [] { QCoreApplication::exit(0); };
     }
     connect(&delegate, &AppDelegate::terminationReply, this, [this](bool terminateNow) {
         if (!m_waitingForAnswer) {

@@ -9,11 +9,12 @@ class AppDelegate;
 // application delegate first, which may answer later (the confirmation sheet) or keep the program
 // running. A quit the system asks for (SIGTERM, SIGINT, the end of the desktop session) does not
 // wait for a sheet. Either way the delegate's will-terminate steps run once before the event loop
-// is left. Main thread only.
+// is left, and then it is left whatever sheet or nested event loop is up. Main thread only.
 class ApplicationTermination : public QObject {
     Q_OBJECT
 public:
-    // quit: leaves the event loop (default QCoreApplication::quit).
+    // quit: leaves the event loop (default QCoreApplication::exit(0): every loop, and no window can
+    // hold it up).
     explicit ApplicationTermination(AppDelegate& delegate, std::function<void()> quit = {},
                                     QObject* parent = nullptr);
 

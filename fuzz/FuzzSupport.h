@@ -17,8 +17,9 @@
 
 namespace FuzzSupport {
 
-// Call once, from LLVMFuzzerInitialize.
-inline void start(int* argc, char*** argv) {
+// Call once, from LLVMFuzzerInitialize. Application is the application object the target needs:
+// QGuiApplication for one that reads rich text (on the offscreen platform), else QCoreApplication.
+template <typename Application = QCoreApplication> inline void start(int* argc, char*** argv) {
     static QTemporaryDir home;
     if (!home.isValid()) {
         std::abort();
@@ -28,7 +29,8 @@ inline void start(int* argc, char*** argv) {
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
     qputenv("QT_LOGGING_RULES", "*.debug=false");
-    static QCoreApplication app(*argc, *argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static Application app(*argc, *argv);
     // The test bundle: its Info.plist holds known, non-secret keys and addresses.
     Bundle::setMainBundlePath(QStringLiteral(TARVO_FUZZ_BUNDLE_DIR));
 }

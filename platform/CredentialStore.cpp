@@ -69,17 +69,33 @@ void answerLater(AccountSession::Id session, std::function<void()> continuation)
 // The calls to the Secret Service, one at a time in the order they were made.
 class ServiceQueue {
 public:
-    using Call = std::function<void()>;
-
     static ServiceQueue& instance() {
         static ServiceQueue queue;
         return queue;
     }
 
-    void enqueue(Call call) {
-        m_calls.push_back(std::move(call));
+    // writeOf and dropWrite: for a write, its item and what it does instead when a removal of that
+    // item overtakes it.
+    void enqueue(std::function<void()> start, const QString& writeOf = QString(),
+                 std::function<void()> dropWrite = {}) {
+        m_calls.push_back(Call{std::move(start), writeOf, std::move(dropWrite)});
         if (!m_busy) {
             startNext();
+        }
+    }
+
+    // The writes of the item still waiting for their turn are dropped: a removal asked for after
+    // them would undo them anyway, and when the removal fails (a keyring locked again, its prompt
+    // dismissed) a write that ran before it would leave the secret behind.
+    void dropQueuedWrites(const QString& account) {
+        for (auto call = m_calls.begin(); call != m_calls.end();) {
+            if (call->dropWrite && call->writeOf == account) {
+                const std::function<void()> drop = std::move(call->dropWrite);
+                call = m_calls.erase(call);
+                drop();
+            } else {
+                ++call;
+            }
         }
     }
 
@@ -93,6 +109,12 @@ public:
     }
 
 private:
+    struct Call {
+        std::function<void()> start;
+        QString writeOf;
+        std::function<void()> dropWrite;
+    };
+
     void startNext() {
         if (m_calls.empty()) {
             return;
@@ -100,7 +122,7 @@ private:
         m_busy = true;
         Call call = std::move(m_calls.front());
         m_calls.pop_front();
-        call();
+        call.start();
     }
 
     std::deque<Call> m_calls;
@@ -197,14 +219,24 @@ void write(const QString& account, const QString& secret, WriteDone done) {
         return;
     }
     auto* call = new WriteCall{account, secret, session, std::move(done)};
-    ServiceQueue::instance().enqueue([call] {
-        const QByteArray accountUtf8 = call->account.toUtf8();
-        const QByteArray secretUtf8 = call->secret.toUtf8();
-        const QByteArray label = QByteArrayLiteral("Tarvo ") + accountUtf8;
-        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secretUtf8.constData(),
-                              nullptr, onStored, call, "service", kService, "account",
-                              accountUtf8.constData(), nullptr);
-    });
+    ServiceQueue::instance().enqueue(
+        [call] {
+            const QByteArray accountUtf8 = call->account.toUtf8();
+            const QByteArray secretUtf8 = call->secret.toUtf8();
+            const QByteArray label = QByteArrayLiteral("Tarvo ") + accountUtf8;
+            secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                  secretUtf8.constData(), nullptr, onStored, call, "service", kService,
+                                  "account", accountUtf8.constData(), nullptr);
+        },
+        account,
+        [call] {
+            const std::unique_ptr<WriteCall> dropped(call);
+            qCDebug(lcPlatform, "CredentialStore: a waiting write of %s gives way to its removal",
+                    qPrintable(dropped->account));
+            if (dropped->done) {
+                answerLater(dropped->session, [done = std::move(dropped->done)] { done(false); });
+            }
+        });
 }
 
 void read(const QString& account, ReadDone done) {
@@ -240,6 +272,7 @@ void remove(const QString& account, RemoveDone done) {
         return;
     }
     auto* call = new RemoveCall{account, session, std::move(done)};
+    ServiceQueue::instance().dropQueuedWrites(account);
     ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->account.toUtf8();
         secret_password_clear(schema(), nullptr, onCleared, call, "service", kService, "account",

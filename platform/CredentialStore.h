@@ -15,8 +15,10 @@
 // What the service answers to a write decides only whether the secret outlives the run.
 //
 // Calls return at once; their continuations run later on the main thread, from the event loop,
-// never inside the call. Calls to the service are made one at a time, in call order. A continuation
-// of a call made before a sign-out (AccountSession::end) does not run.
+// never inside the call. Calls to the service are made one at a time, in call order, except that a
+// removal drops the writes of its item still waiting for their turn (their callers hear that the
+// secret was not kept): the service never gets a secret whose removal was already asked for. A
+// continuation of a call made before a sign-out (AccountSession::end) does not run.
 //
 // Secrets are never written anywhere but the service. Debug lines name the item and what happened
 // to it, never the secret. Without GLib's event dispatcher the service's answers could never

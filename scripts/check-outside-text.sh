@@ -1,25 +1,74 @@
 #!/usr/bin/env bash
-# Fails when ui/, screens/ or app/ could lay text from outside (the back end, the catalogue, the SDK,
-# the user) out as markup, naming the lines:
-#   - a bare QLabel: it guesses the format and reads the pictures that markup names from local
-#     files; TRLabel (ui/TRLabel.h) shows its text as written;
-#   - QToolTip::showText, or setToolTip with anything but a string literal: the tool tip guesses the
-#     format too; PlainToolTip (ui/PlainToolTip.h) shows any text as written.
+# Fails when code could lay text from outside (the back end, the catalogue, the SDK, the user) out
+# as markup, naming the lines. Checks the files given, else every tracked C++ file of ui/, screens/
+# and app/; checking no file at all is a failure. Flagged:
+#   - a QLabel made (new, a variable, a temporary, make_unique and the like, a base class, another
+#     name for it) or found (findChild, any cast): it guesses the format and reads the pictures
+#     that markup names from local files. TRLabel (ui/TRLabel.h) shows its text as written; a
+#     guarded pointer to a label (QPointer<QLabel>) makes and finds nothing;
+#   - QToolTip::showText, and setToolTip, setWhatsThis, setStatusTip or the item data of their
+#     roles with anything but one literal: the tip guesses the format too. PlainToolTip
+#     (ui/PlainToolTip.h) shows any text as written;
+#   - the text formats that read markup, Qt::RichText and Qt::AutoText;
+#   - a QMessageBox whose file does not set its text format to Qt::PlainText, and its static
+#     functions, which cannot; QFormLayout::addRow with a label text that is not one literal.
 # The toolkit's own safe helpers, which wrap these, are exempt. Comment lines are skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files 'ui/*.cpp' 'ui/*.h' 'screens/*.cpp' 'screens/*.h' 'app/*.cpp' 'app/*.h' |
-    grep -v -e '^ui/TRLabel\.' -e '^ui/PlainToolTip\.')
-literal='(QStringLiteral\("|"|QString\(\)\))'
+if [ $# -gt 0 ]; then
+    files=("$@")
+else
+    mapfile -t files < <(git ls-files 'ui/*.cpp' 'ui/*.h' 'screens/*.cpp' 'screens/*.h' 'app/*.cpp' 'app/*.h' |
+        grep -v -e '^ui/TRLabel\.' -e '^ui/PlainToolTip\.')
+fi
+if [ ${#files[@]} -eq 0 ]; then
+    echo "outside text: no file to check (run from a git checkout, or name the files)" >&2
+    exit 1
+fi
+
+literal='(QStringLiteral\("([^"\\]|\\.)*"\)|"([^"\\]|\\.)*"|QString\(\))'
+role='Qt::(ToolTip|WhatsThis|StatusTip)Role'
+
+# The lines of the files that match the pattern once the allowed forms are taken out of them.
+flag() {
+    local pattern=$1 allowed=${2:-}
+    grep -nHE "$pattern" "${files[@]}" | while IFS= read -r hit; do
+        local text=${hit#*:}
+        text=${text#*:}
+        if [ -z "$allowed" ] || sed -E "s/$allowed//g" <<<"$text" | grep -qE "$pattern"; then
+            printf '%s\n' "$hit"
+        fi
+    done || true
+}
+
+# Message boxes made in a file that never sets that box's text format to plain text.
+unplain_message_boxes() {
+    local file hit box
+    for file in "${files[@]}"; do
+        grep -nHE '\bQMessageBox\b' "$file" | while IFS= read -r hit; do
+            box=$(sed -nE 's/.*\bQMessageBox[[:space:]]*\*?[[:space:]]*([[:alnum:]_]+)[[:space:]]*[({].*/\1/p; s/.*\b([[:alnum:]_]+)[[:space:]]*=[[:space:]]*new QMessageBox\b.*/\1/p' <<<"$hit")
+            if [ -n "$box" ] && ! grep -qE "\b$box(\.|->)setTextFormat\(Qt::PlainText\)" "$file"; then
+                printf '%s\n' "$hit"
+            fi
+        done || true
+    done
+}
+
 found=$(
     {
-        grep -nE '\bnew QLabel\b|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({]|public QLabel\b' "${files[@]}" || true
-        grep -nE 'QToolTip::showText' "${files[@]}" || true
-        grep -nE 'setToolTip\(' "${files[@]}" | grep -vE "setToolTip\($literal" || true
-    } | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true
+        flag '\bnew QLabel\b|\bQLabel[[:space:]]*[({]|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({=]|(public|protected|private|:)[[:space:]]*QLabel\b|(=|typedef)[[:space:]]*QLabel\b|<[^<>]*\bQLabel\b' \
+            '^#include.*|QPointer<QLabel>'
+        flag 'QToolTip::showText'
+        flag '\b(setToolTip|setWhatsThis|setStatusTip)\(' "\\b(setToolTip|setWhatsThis|setStatusTip)\\($literal\\)"
+        flag "$role" "$literal[[:space:]]*,[[:space:]]*$role[[:space:]]*\\)|$role[[:space:]]*,[[:space:]]*$literal[[:space:]]*\\)"
+        flag 'Qt::(RichText|AutoText)\b'
+        flag 'QMessageBox::(about|aboutQt|critical|information|question|warning)[[:space:]]*\('
+        unplain_message_boxes
+        flag '(\.|->)addRow\(' "(\\.|->)addRow\\($literal[[:space:]]*,"
+    } | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' | sort -u || true
 )
 if [ -n "$found" ]; then
-    echo "Text that may come from outside is laid out as markup; use TRLabel or PlainToolTip:" >&2
+    echo "Text that may come from outside is laid out as markup; use TRLabel, PlainToolTip or plain text:" >&2
     printf '%s\n' "$found" | sed 's/^/  /' >&2
     exit 1
 fi

@@ -1,10 +1,12 @@
 #include "OfflineHtmlView.h"
 
+#include "BoundedMarkup.h"
+#include "LayoutReach.h"
+#include "NothingLoadedDocument.h"
 #include "PlainToolTip.h"
 #include "UiLog.h"
 
 #include <QHelpEvent>
-#include <QImage>
 #include <QTextDocument>
 #include <QtMath>
 
@@ -22,18 +24,29 @@ int OfflineHtmlView::documentHeight() const {
     return qCeil(text->size().height());
 }
 
+void OfflineHtmlView::setHtml(const QString& html) {
+    QTextBrowser::setHtml(shownMarkup(html));
+}
+
+QString OfflineHtmlView::shownMarkup(const QString& html) {
+    const QString bounded = BoundedMarkup::bound(html);
+    // Read as the view would read it, never laid out.
+    NothingLoadedDocument read;
+    read.setHtml(bounded);
+    if (LayoutReach::tableDepth(read) > BoundedMarkup::kMaxTableDepth ||
+        LayoutReach::tableCells(read) > BoundedMarkup::kMaxTableCells ||
+        !(LayoutReach::of(read) <= LayoutReach::kSafeReach)) {
+        qCDebug(lcUi) << "HTML from the back end would be costly to lay out; its text is shown";
+        return Qt::convertFromPlainText(read.toPlainText(), Qt::WhiteSpaceNormal);
+    }
+    return bounded;
+}
+
 QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {
     m_refusedLoads.append(name);
     qCDebug(lcUi) << "HTML from the back end asked to load a resource; not loaded";
-    // One empty picture answers every kind (picture, style sheet, frame, anything new). An empty
-    // answer makes the text document fall back to reading the named path as a local file, which
-    // for /dev/zero or a named pipe never ends. And the document keeps answers by address alone:
-    // a text answer for a style sheet would later be handed to a picture of the same address,
-    // which, not being a picture, is then read from the file directly. A picture read as a style
-    // sheet is simply no style.
-    QImage nothing(1, 1, QImage::Format_ARGB32);
-    nothing.fill(Qt::transparent);
-    return nothing;
+    // One empty picture answers every kind (NothingLoadedDocument says why).
+    return NothingLoadedDocument::nothing();
 }
 
 bool OfflineHtmlView::event(QEvent* event) {

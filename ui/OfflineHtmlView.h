@@ -7,10 +7,18 @@
 // not followed: every resource the markup names is answered here with nothing, so the text
 // document never falls back to reading a local file. The markup's "title" attributes become tool
 // tips shown as plain text, never as markup of their own. The height fits the text when asked.
+// The markup is bounded before it is laid out (setHtml), so that no markup, however written, holds
+// the program up while it is laid out.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit OfflineHtmlView(QWidget* parent = nullptr);
+
+    // Shows the markup as shownMarkup gives it.
+    void setHtml(const QString& html);
+    // The markup within the bounds of BoundedMarkup; when what the engine makes of that would still
+    // be costly to lay out (LayoutReach), its text alone.
+    static QString shownMarkup(const QString& html);
 
     // Addresses the document asked to load, in order (none was loaded).
     const QList<QUrl>& refusedLoads() const { return m_refusedLoads; }

@@ -114,10 +114,12 @@ public:
     // The failover rows of a choice: by country, protocol, purpose and advanced feature, sorted by
     // host name.
     static QList<std::shared_ptr<Failovers>> failovers(const ConnectionClass& choice);
-    // The reconnect sheet after a loss of internet; its reconnect answer restarts the connection.
+    // The reconnect sheet after a loss of internet; its reconnect answer restarts the connection,
+    // unless a sign-out came since the sheet was shown.
     void showReconnectAlert();
     // Disconnects a connected tunnel and reconnects it 2.0 s later; nothing unless connected. When
-    // the user starts a dial in between, that dial is the only one.
+    // the user starts a dial in between, that dial is the only one; after a sign-out in between,
+    // nothing is dialled.
     void restartConnection();
     // Reconnects the SDK's last connection and asks for the connecting phase. The SDK dials by
     // itself then, so the connecting screen that appears for it must not dial as well.
@@ -208,7 +210,7 @@ private:
     void connectWith(ConnectionClass choice);
 
     // After an unexpected drop: redial the last selection 1.0 s later when the redial setting is
-    // on; idle at once when the setting was never stored.
+    // on (unless a sign-out came meanwhile); idle at once when the setting was never stored.
     void applyRedialRule();
     // The cut-off announcement's count of dials.
     void checkCutOff();

@@ -1,6 +1,7 @@
 // Getting a lost or failed connection going again: the redial after an unexpected drop, the
 // failover after a failed dial of a purpose choice, and the reconnect after a loss of internet.
 #include "AppManager.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -47,7 +48,14 @@ void AppManager::applyRedialRule() {
     }
     if (DefaultsKeys::redialCheck.isTrue()) {
         qCDebug(lcVpn) << "the tunnel dropped; redialling the last selection in" << kRedialDelayMs << "ms";
-        m_clock->after(kRedialDelayMs, nullptr, [] { AppManager::shared().connectWithLastSelection(); });
+        const AccountSession::Id session = AccountSession::current();
+        m_clock->after(kRedialDelayMs, nullptr, [session] {
+            if (!AccountSession::isCurrent(session)) {
+                qCDebug(lcVpn) << "redial dropped: signed out since the drop";
+                return;
+            }
+            AppManager::shared().connectWithLastSelection();
+        });
     }
 }
 
@@ -114,8 +122,9 @@ void AppManager::showReconnectAlert() {
         return;
     }
     m_prompts->endRatingAndCustomAlertSheets();
-    m_prompts->showReconnectAlert([](int returnCode) {
-        if (returnCode == 1) {
+    const AccountSession::Id session = AccountSession::current();
+    m_prompts->showReconnectAlert([session](int returnCode) {
+        if (returnCode == 1 && AccountSession::isCurrent(session)) {
             AppManager::shared().restartConnection();
         }
     });
@@ -131,8 +140,13 @@ void AppManager::restartConnection() {
     // the tunnel was down) is the one dial: the reconnect gives way to it, even when that dial reaches
     // the SDK only later (after a key request or a keyring prompt).
     const quint64 screenDialsBefore = m_screenDials;
-    m_clock->after(kReconnectDelayMs, nullptr, [screenDialsBefore] {
+    const AccountSession::Id session = AccountSession::current();
+    m_clock->after(kReconnectDelayMs, nullptr, [screenDialsBefore, session] {
         AppManager& manager = AppManager::shared();
+        if (!AccountSession::isCurrent(session)) {
+            qCDebug(lcVpn) << "reconnect dropped: signed out since the disconnect";
+            return;
+        }
         if (manager.m_screenDials != screenDialsBefore) {
             qCDebug(lcVpn) << "reconnect dropped: a dial of the user's started since the disconnect";
             return;

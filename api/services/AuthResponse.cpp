@@ -21,3 +21,7 @@ bool AuthResponse::parse(const QVariantMap& reply) {
     user.parse(*bodyObject);
     return true;
 }
+
+bool AuthResponse::holdsAccount() const {
+    return ReplyValue::integer(header.value(QStringLiteral("code"))) == 0 && user.clientId.has_value();
+}

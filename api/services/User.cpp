@@ -36,11 +36,14 @@ void User::parse(const QVariantMap& body) {
     GUID = text(body.value(QStringLiteral("sGUID")));
     isNewlyCreated = boolean(body.value(QStringLiteral("iIsNewlyCreated"))).value_or(false);
     uuid = text(body.value(QStringLiteral("sUuid")));
-    store(UserDefaults::standard(), QStringLiteral("sUuid"), uuid);
+    m_readFromBody = true;
 }
 
 void User::save() const {
     auto& defaults = UserDefaults::standard();
+    if (m_readFromBody) {
+        store(defaults, QStringLiteral("sUuid"), uuid);
+    }
     store(defaults, QStringLiteral("sEmail"), email);
     store(defaults, QStringLiteral("sUserName"), username);
     store(defaults, QStringLiteral("sFirstName"), firstName);

@@ -30,18 +30,22 @@ public:
     std::optional<QString> sAppType;     // neither read nor written
     std::optional<bool> isNewlyCreated;  // "iIsNewlyCreated"
     std::optional<bool> iIsLifetimeUser; // "iIsLifetimeUser"
-    std::optional<QString> uuid;         // "sUuid", written by parse itself
+    std::optional<QString> uuid;         // "sUuid"
 
     // Fills every field from a reply body: a member that is missing or of another type makes its
-    // field absent (isNewlyCreated becomes false instead). Then stores "sUuid" in the defaults
-    // store, or removes it when the body has none.
+    // field absent (isNewlyCreated becomes false instead). Stores nothing: a reply is read before
+    // anyone judged whether it is current and valid, so only save() writes what it holds.
     void parse(const QVariantMap& body) override;
 
     // Writes each present field under its key and removes the key of each absent one (the
     // credential-store item for the VPN password), and sets "isSavedPwdEnc" true: the stored
-    // password is in its enciphered form. Every key is written before the call returns, so the
-    // account in the defaults store is whole at any moment; the credential store keeps the password
-    // for this run at once and its service's answer, which may come long after (an unlock prompt
-    // left open), decides only whether the password outlives the run.
+    // password is in its enciphered form. "sUuid" is written (or removed) only for a record read
+    // from a reply body; one that no body filled leaves it as it is. Every key is written before
+    // the call returns, so the account in the defaults store is whole at any moment; the credential
+    // store keeps the password for this run at once and its service's answer, which may come long
+    // after (an unlock prompt left open), decides only whether the password outlives the run.
     void save() const;
+
+private:
+    bool m_readFromBody = false;
 };

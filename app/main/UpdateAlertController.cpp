@@ -24,7 +24,7 @@ constexpr int kMaxMessageHeight = 320;
 
 UpdateAlertController::UpdateAlertController(QWidget* parent)
     : AlertSheet(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_terminate([] { QCoreApplication::quit(); }) {
+    , m_terminate([] { QCoreApplication::exit(0); }) {
     buildLayout();
     setupAlertView();
 }

@@ -32,8 +32,9 @@ public:
     void buttonActionClose();
     void buttonActionOK();
 
-    // Ends the program without asking (default: leaves the event loop, as the end of the session
-    // does, so the will-terminate steps still run).
+    // Ends the program without asking (default: leaves every event loop at once, as the end of the
+    // session does, so the will-terminate steps still run; a sheet that comes up next cannot hold it
+    // up).
     void setTerminateHandler(std::function<void()> terminate) { m_terminate = std::move(terminate); }
 
     // Escape and the window's close button act as the left button while it is shown.

@@ -54,8 +54,10 @@ void UserNotificationCenter::send(const Shown& notification) {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     // Shown with a banner and a sound also while the program is in front.
     const QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
-    call << notificationTitle << m_notificationId << QString() << notification.first << notification.second
-         << QStringList() << hints << qint32(-1);
+    // The notification service reads the body as markup (links, pictures it would load): the text
+    // is sent escaped, so that it is shown as written.
+    call << notificationTitle << m_notificationId << QString() << notification.first
+         << notification.second.toHtmlEscaped() << QStringList() << hints << qint32(-1);
     m_inFlight = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {

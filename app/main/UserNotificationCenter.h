@@ -9,7 +9,8 @@ class Clock;
 
 // Local notifications on the desktop, through the notification service of the session bus
 // (org.freedesktop.Notifications). A notification has the title "Tarvo" unless given another, and
-// asks for a sound;
+// asks for a sound; its text is shown as written (the service reads the body as markup, so it is
+// sent escaped);
 // each one replaces the previous one while that is still shown (the program has one notification,
 // "TarvoNotification"). Without a session bus or a notification service nothing is shown and
 // nothing is reported. Main thread only.

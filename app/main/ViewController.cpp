@@ -21,6 +21,7 @@
 #include "app/main/MainContentLog.h"
 #include "app/shell/PresentWithAnimatorSegue.h"
 #include "app/shell/TransitionAnimator.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -198,7 +199,13 @@ void ViewController::viewDidLoad() {
     // The version bar paints itself white.
     reloadMenu();
     addObservers();
-    m_clock.after(autoConnectDelayMs, nullptr, [] { ViewController::autoConnectIfNeeded(); });
+    // The launch's dial is for the account signed in now: a sign-out meanwhile ends it.
+    const AccountSession::Id session = AccountSession::current();
+    m_clock.after(autoConnectDelayMs, nullptr, [session] {
+        if (AccountSession::isCurrent(session)) {
+            ViewController::autoConnectIfNeeded();
+        }
+    });
     if (m_versionLabel) {
         const QString version =
             Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString());

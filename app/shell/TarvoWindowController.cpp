@@ -195,8 +195,7 @@ std::optional<QVariantMap> TarvoWindowController::updateAlertOptions() const {
 
 bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
     // The close button asks to quit; the window stays as it is until the answer. At the end of the
-    // desktop session, and once the program is ending (quitting closes every window), the window
-    // closes without asking.
+    // desktop session, and once the program is ending, the window closes without asking.
     const AppDelegate* delegate = AppDelegate::shared();
     const bool ending = qApp->isSavingSession() || (delegate && delegate->isTerminating());
     // The event's type first: a window being torn down still sends events, and comparing it with

@@ -1,7 +1,6 @@
 #include "StartupSync.h"
 
 #include "api/Misc.h"
-#include "api/ReplyValue.h"
 #include "api/Service.h"
 #include "api/services/AuthService.h"
 #include "api/services/GetAllDataService.h"
@@ -265,8 +264,7 @@ void StartupSync::getProfile() {
             }
             // Saving writes every field and removes the absent ones: a refusal or a reply without
             // the account would delete the stored account and VPN password of a signed-in user.
-            const bool accepted = ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0;
-            if (!accepted || !reply->user.clientId) {
+            if (!reply->holdsAccount()) {
                 qCDebug(lcSync).noquote()
                     << "StartupSync:"
                     << QStringLiteral("the profile reply holds no account; the stored one stays");

@@ -252,6 +252,12 @@ void AccountViewController::refreshProfile() {
 
 void AccountViewController::handleProfileReply(const std::shared_ptr<AuthResponse>& reply) {
     hideHUD();
+    // The start-up sync's guard: saving such a reply would remove the stored account and its VPN
+    // password, and its rows would show an account that is not the signed-in one.
+    if (!reply->holdsAccount()) {
+        qCDebug(lcAccount) << "the profile reply holds no account; the rows and the stored account stay";
+        return;
+    }
     m_rows = {};
     const User& user = reply->user;
     if (user.email) {

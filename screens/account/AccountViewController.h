@@ -51,8 +51,10 @@ public:
     void showProfile(const QString& email, const QString& username, std::optional<qint64> clientId,
                      const std::optional<QString>& status, const QString& plan,
                      const std::optional<QString>& expiry, qint64 premiumStatus);
-    // The profile reply (any HTTP status of 200-299): the rows follow the account record it carries;
-    // a record with an e-mail address is saved.
+    // The profile reply (any HTTP status of 200-299). One that holds no account (a refusal, a code
+    // that is not the integer 0, a record without a client id) changes nothing: neither the rows nor
+    // the stored account. Otherwise the rows follow the account record it carries, and a record with
+    // an e-mail address is saved.
     void handleProfileReply(const std::shared_ptr<AuthResponse>& reply);
     // The login button: asks the main content for the sign-in screen.
     void login();

@@ -14,6 +14,7 @@
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
+#include "platform/AccountSession.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
@@ -284,7 +285,8 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
         handleFailure(ApiError::transport(ApiError::TimedOut));
     });
     const QPointer<LoginViewController> self(this);
-    m_accessTokenGate([self, ticket, input] {
+    const AccountSession::Id session = AccountSession::current();
+    m_accessTokenGate([self, ticket, input, session] {
         if (!self || !self->m_attempt.isCurrent(ticket)) {
             return; // given up, or a newer attempt runs
         }
@@ -297,10 +299,18 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
         }
         service->login(
             *input,
-            [self, ticket, input](const std::shared_ptr<AuthResponse>& reply) {
-                if (self && self->m_attempt.end(ticket)) {
-                    self->handleLoginReply(reply, input);
+            [self, ticket, input, session](const std::shared_ptr<AuthResponse>& reply) {
+                if (!self || !self->m_attempt.end(ticket)) {
+                    return;
                 }
+                if (!AccountSession::isCurrent(session)) {
+                    // A sign-out came while the reply was on its way: it signs nobody in.
+                    qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
+                    self->hideHUD();
+                    self->m_loginButton->setEnabled(true);
+                    return;
+                }
+                self->handleLoginReply(reply, input);
             },
             [self, ticket](const ApiError& error) {
                 if (self && self->m_attempt.end(ticket)) {

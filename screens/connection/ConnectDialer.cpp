@@ -62,44 +62,24 @@ void ConnectDialer::dialManual(const QString& host, const VpnCredentials::Pair& 
     dialWithEvents(properties, std::move(onFailure));
 }
 
-void ConnectDialer::dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
-                                     std::optional<int> channelId, bool useOptimization,
-                                     FailureHandler onFailure) {
-    const quint64 generation = m_generation;
-    VpnCredentials::forParameterDial([this, alive = std::weak_ptr<int>(m_alive), generation, countrySlug,
-                                      cityId, channelId, useOptimization, onFailure = std::move(onFailure)](
-                                         const std::optional<VpnCredentials::Pair>& credentials) mutable {
-        if (alive.expired() || generation != m_generation) {
-            return; // the dial was cancelled while the credentials were read
-        }
-        if (!credentials) {
-            qCDebug(lcConnectionScreens) << "[city] no usable stored credentials, nothing dialled";
-            return;
-        }
-        dialByParametersWith(*credentials, countrySlug, cityId, channelId, useOptimization,
-                             std::move(onFailure));
-    });
-}
-
-void ConnectDialer::dialByParametersWith(const VpnCredentials::Pair& credentials,
-                                         const std::optional<QString>& countrySlug, std::optional<int> cityId,
-                                         std::optional<int> channelId, bool useOptimization,
-                                         FailureHandler onFailure) {
+void ConnectDialer::dialByParameters(const VpnCredentials::Pair& credentials, const Location& location,
+                                     bool useOptimization, FailureHandler onFailure) {
     setCredential(credentials);
     UserDefaults::standard().set(kServerAddress, QString());
     TunnelProperties properties;
-    if (cityId) {
-        const TunnelCity city(*cityId, countrySlug.value_or(QString()));
+    if (location.cityId) {
+        const TunnelCity city(*location.cityId, location.countrySlug.value_or(QString()));
         qCDebug(lcConnectionScreens).noquote() << "[city]" << city.debugDescription();
         properties = TunnelProperties::initWithCity(city, selectedProtocol());
         properties.useOptimization = useOptimization;
-    } else if (countrySlug) {
-        const TunnelCountry country(*countrySlug);
+    } else if (location.countrySlug) {
+        const TunnelCountry country(*location.countrySlug);
         qCDebug(lcConnectionScreens).noquote() << "[city] country:" << country.debugDescription();
         properties = TunnelProperties::initWithCountry(country, selectedProtocol());
         properties.useOptimization = useOptimization;
-    } else if (channelId) {
-        properties = TunnelProperties::initWithChannel(TunnelChannel(*channelId), selectedProtocol());
+    } else if (location.channelId) {
+        properties =
+            TunnelProperties::initWithChannel(TunnelChannel(*location.channelId), selectedProtocol());
     }
     UserDefaults::standard().set(kDialedWithFailover, false);
     UserDefaults::standard().set(kConnectionMethod, QStringLiteral("Params"));
@@ -140,7 +120,6 @@ void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair
 }
 
 void ConnectDialer::cancelDial() {
-    ++m_generation;
     if (TunnelManager* sdk = m_sdk()) {
         sdk->cancelVPN();
     }

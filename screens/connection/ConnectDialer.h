@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class AppManager;
@@ -23,6 +22,13 @@ class ConnectDialer {
 public:
     using FailureHandler = std::function<void(const std::optional<TunnelError>& error)>;
     using SdkProvider = std::function<TunnelManager*()>;
+    // Where a dial by parameters goes: the first of city (with the country slug), country slug and
+    // channel that is given; none: no location.
+    struct Location {
+        std::optional<QString> countrySlug;
+        std::optional<int> cityId;
+        std::optional<int> channelId;
+    };
 
     ConnectDialer(AppManager& manager, MixpanelManager& analytics, SdkProvider sdk);
 
@@ -33,22 +39,18 @@ public:
                    FailureHandler onFailure);
     // The dedicated host the user typed.
     void dialManual(const QString& host, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
-    // By country slug, city id or channel id, first match (none: no location); only with stored
-    // credentials that decipher (read first, answered later), else nothing is dialled.
-    void dialByParameters(const std::optional<QString>& countrySlug, std::optional<int> cityId,
-                          std::optional<int> channelId, bool useOptimization, FailureHandler onFailure);
+    // By city, country slug or channel id (VpnCredentials::forParameterDial reads its credentials).
+    void dialByParameters(const VpnCredentials::Pair& credentials, const Location& location,
+                          bool useOptimization, FailureHandler onFailure);
     // With the pre-shared key of the back end, kept only in the credential store ("App_Psk").
     void dialWithKey(const QString& key, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
     // The failover host the connection manager picked.
     void dialFailover(const QString& host, const VpnCredentials::Pair& credentials, FailureHandler onFailure);
 
-    // Stops the SDK's dial; a dial still waiting on the credential store is dropped.
+    // Stops the SDK's dial.
     void cancelDial();
 
 private:
-    void dialByParametersWith(const VpnCredentials::Pair& credentials,
-                              const std::optional<QString>& countrySlug, std::optional<int> cityId,
-                              std::optional<int> channelId, bool useOptimization, FailureHandler onFailure);
     void setCredential(const VpnCredentials::Pair& credentials);
     // The analytics event, the connection detail and the dial.
     void dialWithEvents(const TunnelProperties& properties, FailureHandler onFailure,
@@ -59,9 +61,4 @@ private:
     AppManager& m_manager;
     MixpanelManager& m_analytics;
     SdkProvider m_sdk;
-    // Counts the cancels: a dial waiting on the credential store's answer goes on only when no
-    // cancel came since it began.
-    quint64 m_generation = 0;
-    // Expires with the dialer, for the continuations that outlive it.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

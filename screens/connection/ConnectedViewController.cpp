@@ -4,6 +4,7 @@
 #include "ConnectedClockText.h"
 #include "ConnectionLog.h"
 #include "api/analytics/MixpanelManager.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
@@ -588,5 +589,11 @@ void ConnectedViewController::retryAfterNo() {
     if (TunnelManager* sdk = m_sdk()) {
         sdk->disconnectVPN();
     }
-    m_clock.after(1000, this, [] { AppManager::shared().connectWithLastSelection(); });
+    // The dial again is for the signed-in account: a sign-out meanwhile ends it.
+    const AccountSession::Id session = AccountSession::current();
+    m_clock.after(1000, this, [session] {
+        if (AccountSession::isCurrent(session)) {
+            AppManager::shared().connectWithLastSelection();
+        }
+    });
 }

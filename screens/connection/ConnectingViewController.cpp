@@ -10,6 +10,7 @@
 #include "app/MainWindowInterface.h"
 #include "app/MixpanelConnectionAnalytics.h"
 #include "app/ScreenHelpers.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
@@ -53,11 +54,16 @@ bool isParameterChoice(const std::optional<QString>& type) {
 
 const QString ConnectingViewController::kContactSupportMessage =
     QStringLiteral("There’s a problem with the connection, Please contact support center.");
+// What is missing, why it may be, and what the signed-in user can do: a keyring that did not answer
+// asks again on the next connect; anything else only a new sign-in brings back, which takes a
+// sign-out first.
 const QString ConnectingViewController::kNoPasswordMessage =
-    QStringLiteral("Tarvo has no VPN password for this account: the keyring may be locked, or it did "
-                   "not keep the password. Please sign in again, then connect.");
+    QStringLiteral("Tarvo has no VPN password for this account. The keyring may be locked or may not "
+                   "have kept it, or the service's last account reply came without it. Connect again "
+                   "and unlock the keyring when asked, or sign out and sign in again.");
 const QString ConnectingViewController::kNoUserNameMessage =
-    QStringLiteral("Tarvo has no VPN user name for this account. Please sign in again, then connect.");
+    QStringLiteral("Tarvo has no VPN user name for this account; the service's last account reply may "
+                   "have come without it. Sign out and sign in again, then connect.");
 const QString ConnectingViewController::kTryAgainMessage =
     QStringLiteral("There’s a problem with the connection, please try again later.");
 
@@ -163,6 +169,7 @@ void ConnectingViewController::viewDidAppear() {
 
 void ConnectingViewController::startAttempt() {
     ++m_attempt;
+    m_session = AccountSession::current();
     m_alreadyCanceled = false;
     m_lblConnectingTo->show();
     m_buttonConnectingView->playConnectingAnimation(QStringLiteral("connecting_inn"));
@@ -275,34 +282,55 @@ void ConnectingViewController::whenCurrent(void (*read)(std::function<void(const
           step = std::move(step)](const Answer& answer) {
         // The credential store may answer long after the question (an unlock prompt): the answer
         // serves only the attempt that asked, while it runs.
-        if (self && attempt == self->m_attempt && !self->m_alreadyCanceled) {
-            step(answer);
+        if (!self || attempt != self->m_attempt || self->m_alreadyCanceled) {
+            return;
         }
+        // A sign-out (a 327 refusal of the key request, for one) ended the account the attempt
+        // dials for: whatever the answer, it dials nothing, and the attempt ends.
+        if (!AccountSession::isCurrent(self->m_session)) {
+            qCDebug(lcConnectionScreens) << "signed out during the attempt: nothing dialled";
+            self->endAttemptThatCannotDial();
+            return;
+        }
+        step(answer);
     });
 }
 
+void ConnectingViewController::endAttemptThatCannotDial() {
+    showErrorSheet(kContactSupportMessage);
+    cancelConnectingLater();
+}
+
 void ConnectingViewController::connectByParameters() {
-    const bool useOptimization = GlobalConfig::bUseOptimization();
     const std::optional<QString> type = AppManager::shared().connectionObject.selectedServerType;
-    const std::optional<QString> slug =
-        UserDefaults::standard().string(QStringLiteral("selected_country_slug"));
-    if (type == QStringLiteral("Country")) {
-        m_dialer->dialByParameters(slug, std::nullopt, std::nullopt, useOptimization, failureHandler());
-    } else if (type == QStringLiteral("City")) {
-        m_dialer->dialByParameters(slug, storedInteger(QStringLiteral("selected_city_id")), std::nullopt,
-                                   useOptimization, failureHandler());
-    } else if (type == QStringLiteral("Channel")) {
-        m_dialer->dialByParameters(std::nullopt, std::nullopt,
-                                   storedInteger(QStringLiteral("selected_channel_id")), useOptimization,
-                                   failureHandler());
+    ConnectDialer::Location location;
+    if (type == QStringLiteral("Country") || type == QStringLiteral("City")) {
+        location.countrySlug = UserDefaults::standard().string(QStringLiteral("selected_country_slug"));
     }
+    if (type == QStringLiteral("City")) {
+        location.cityId = storedInteger(QStringLiteral("selected_city_id"));
+    } else if (type == QStringLiteral("Channel")) {
+        location.channelId = storedInteger(QStringLiteral("selected_channel_id"));
+    } else if (type != QStringLiteral("Country")) {
+        return;
+    }
+    whenCurrent(VpnCredentials::forParameterDial,
+                [this, location](const std::optional<VpnCredentials::Pair>& credentials) {
+                    if (!credentials) {
+                        qCDebug(lcConnectionScreens)
+                            << "[city] no usable stored credentials, nothing dialled";
+                        endAttemptThatCannotDial();
+                        return;
+                    }
+                    m_dialer->dialByParameters(*credentials, location, GlobalConfig::bUseOptimization(),
+                                               failureHandler());
+                });
 }
 
 void ConnectingViewController::connectViaPSK() {
     whenCurrent(VpnCredentials::stored, [this](const std::optional<VpnCredentials::Pair>& credentials) {
         if (!credentials) {
-            showErrorSheet(kContactSupportMessage);
-            cancelConnectingLater();
+            endAttemptThatCannotDial();
             return;
         }
         if (m_keyRoute) {
@@ -339,6 +367,11 @@ void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
             qCDebug(lcConnectionScreens) << "key reply without its credentials: ignored";
             return;
         }
+    }
+    // The reply's credentials are the account's that asked: after a sign-out nothing is stored.
+    if (!AccountSession::isCurrent(m_session)) {
+        qCDebug(lcConnectionScreens) << "key reply after a sign-out: nothing stored";
+        return;
     }
     // Stored as received (the password as the back end enciphered it), also after a cancel; the
     // dial needs only this run's copy, never the keyring's answer.
@@ -397,11 +430,11 @@ void ConnectingViewController::withKeyDialCredentials(std::function<void(const V
             return;
         case VpnCredentials::Outcome::NoPassword:
         case VpnCredentials::Outcome::NoUserName:
-            qCDebug(lcConnectionScreens) << "no stored VPN credentials: dial abandoned";
+            qCDebug(lcConnectionScreens) << "no stored VPN credentials: nothing dialled";
+            endAttemptThatCannotDial();
             return;
         case VpnCredentials::Outcome::Unreadable:
-            showErrorSheet(kContactSupportMessage);
-            cancelConnectingLater();
+            endAttemptThatCannotDial();
             return;
         }
     });

@@ -3,6 +3,7 @@
 #include "ConnectDialer.h"
 #include "PreSharedKeyRequest.h"
 #include "app/shell/BaseViewController.h"
+#include "platform/AccountSession.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
 
@@ -72,14 +73,16 @@ public:
 
     // The key request of the choice, answered by pskSucceeded or pskFailed.
     void requestPSK();
-    // A key reply: its credentials are stored, then the key dial (or the dial by parameters).
+    // A key reply: its credentials are stored (also after a cancel, but never after a sign-out),
+    // then the key dial (or the dial by parameters) unless the attempt was cancelled.
     void pskSucceeded(const QVariantMap& body);
     // A refused, failed or timed-out key request: the dial by parameters for a country, city or
     // channel choice, else the sheet and the cancel.
     void pskFailed();
     // The key dial of the pre-shared-key route, with the dial-time credential read.
     void connectWithPSK(const QString& key);
-    // The dial by country, city or channel of the stored choice.
+    // The dial by country, city or channel of the stored choice, with stored credentials that
+    // decipher; without them the attempt ends with the sheet.
     void connectByParameters();
     // The failover host of the notification's "failoverServer"; ignored unless an attempt runs on
     // screen.
@@ -100,12 +103,16 @@ private:
     // A smart-connect or manual dial without credentials: the "Error" sheet says which part is
     // missing and the attempt is cancelled a little later. Nothing when the credentials are Ready.
     void giveUpWithoutCredentialsLater(VpnCredentials::Outcome outcome);
-    // Reads with `read` and runs `step` with the answer, if the attempt that asked still runs then.
+    // A dial of any other route that cannot start (no usable credentials, or a sign-out ended the
+    // attempt's account): the "Error" sheet, then the cancel to the idle phase on the next turn.
+    void endAttemptThatCannotDial();
+    // Reads with `read` and runs `step` with the answer, if the attempt that asked still runs then
+    // (a cancel drops the answer); after a sign-out the attempt ends instead.
     template <class Answer>
     void whenCurrent(void (*read)(std::function<void(const Answer&)>),
                      std::type_identity_t<std::function<void(const Answer&)>> step);
-    // Runs `dial` with the credentials of the key and failover dials; nothing when the dial is
-    // abandoned (after the sheet and the cancel when the password does not decipher).
+    // Runs `dial` with the credentials of the key and failover dials; without usable ones the
+    // attempt ends (endAttemptThatCannotDial).
     void withKeyDialCredentials(std::function<void(const VpnCredentials::Pair&)> dial);
     ConnectDialer::FailureHandler failureHandler();
 
@@ -125,4 +132,6 @@ private:
     bool m_alreadyCanceled = false;
     // Each appearance is a new attempt; late work of an earlier attempt is dropped.
     quint64 m_attempt = 0;
+    // The account session the attempt dials for: after a sign-out it stores and dials nothing.
+    AccountSession::Id m_session = 0;
 };

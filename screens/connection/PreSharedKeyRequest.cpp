@@ -5,6 +5,7 @@
 #include "api/ReplyValue.h"
 #include "api/analytics/MixpanelManager.h"
 #include "api/services/GeneratePSKService.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -140,12 +141,22 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
     // The gate and the transport may answer after this request object is gone (its screen went
     // away meanwhile): they hold a guarded pointer, never this.
     const QPointer<PreSharedKeyRequest> self(this);
-    const auto send = [self, input, pending] {
+    // The key and the credentials are for the account signed in now: a sign-out before the request
+    // is sent or answered makes it fail, and nothing of a late reply is used.
+    const AccountSession::Id session = AccountSession::current();
+    const Error signedOut{kErrorDomain, 0, kNoCountryMessage};
+    const auto send = [self, input, pending, session, signedOut] {
         if (!self) {
             qCDebug(lcConnectionScreens) << "the pre-shared-key request is gone: nothing sent";
             return;
         }
         if (pending->settled) {
+            return;
+        }
+        if (!AccountSession::isCurrent(session)) {
+            qCDebug(lcConnectionScreens)
+                << "signed out before the pre-shared-key request was sent: nothing sent";
+            pending->fail(signedOut);
             return;
         }
         GeneratePSKService* service = self->m_service ? self->m_service() : nullptr;
@@ -155,13 +166,20 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
         }
         service->generatePSK(
             input,
-            [self, pending](const std::shared_ptr<GeneratePSKResponse>& reply) {
+            [self, pending, session, signedOut](const std::shared_ptr<GeneratePSKResponse>& reply) {
                 if (!self) {
                     qCDebug(lcConnectionScreens)
                         << "pre-shared-key reply after its request was gone: dropped";
                     return;
                 }
                 MixpanelManager::shared().timeTakenToFindFastestServerEnd = self->m_clock.now();
+                if (!AccountSession::isCurrent(session)) {
+                    // Neither its credentials nor its refusal concern the account signed in now: a
+                    // late 327 must not sign that account out.
+                    qCDebug(lcConnectionScreens) << "pre-shared-key reply after a sign-out: dropped";
+                    pending->fail(signedOut);
+                    return;
+                }
                 const std::optional<qint64> code =
                     ReplyValue::integer(reply->header.value(QStringLiteral("code")));
                 const QString message =

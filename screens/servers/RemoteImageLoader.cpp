@@ -5,10 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/WebAddress.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -19,10 +16,6 @@ namespace {
 
 // Characters that a URL query keeps as they are, besides letters and digits.
 const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
-
-// Formats that hold nothing but pixels. A vector picture (SVG) names other pictures, which its
-// decoder reads from local files.
-const QList<QByteArray> kPixelFormats{"png", "jpeg", "gif", "bmp", "ico", "webp"};
 
 } // namespace
 
@@ -161,39 +154,11 @@ QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
 }
 
 QPixmap RemoteImageLoader::keptPicture(const QByteArray& bytes, QString& why) const {
-    QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    if (!kPixelFormats.contains(reader.format())) {
-        why = QStringLiteral("the reply is not a picture of pixels (format \"%1\")")
-                  .arg(QString::fromLatin1(reader.format()));
-        return QPixmap();
-    }
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        why = QStringLiteral("the reply is not an image of a known size");
-        return QPixmap();
-    }
-    if (size.width() > kPixelLimit || size.height() > kPixelLimit) {
-        why = QStringLiteral("the picture of %1x%2 pixels is larger than %3x%3")
-                  .arg(size.width())
-                  .arg(size.height())
-                  .arg(kPixelLimit);
-        return QPixmap();
-    }
     // The pixels the screen draws, on the sharpest screen there is.
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     const QSize kept(qCeil(m_drawnSize.width() * ratio), qCeil(m_drawnSize.height() * ratio));
-    if (size.width() > kept.width() || size.height() > kept.height()) {
-        reader.setScaledSize(size.scaled(kept, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    }
-    const QImage decoded = reader.read();
-    if (decoded.isNull()) {
-        why = QStringLiteral("the reply is not an image (%1)").arg(reader.errorString());
-        return QPixmap();
-    }
-    return QPixmap::fromImage(decoded);
+    const QImage decoded = m_picture.decode(bytes, kept, why);
+    return decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
 }
 
 QString RemoteImageLoader::tooLarge(qint64 bytes) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundedPicture.h"
+
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -21,10 +23,10 @@ class BoundedDiskCache;
 // placeholder: a body larger than the size cap is abandoned as soon as its announced length or its
 // progress passes the cap (a disk-cache copy larger than the cap is never read); a transfer that
 // stalls longer than the time-out, or that is not over by the deadline however it trickles, ends;
-// a picture that is not made of pixels (a vector picture names other files), or whose size, read
-// from its header, passes the pixel limit, is not decoded. What is kept
-// is scaled down to the size the screen draws it at, times the largest device pixel ratio of the
-// screens. Main thread only.
+// the picture is decoded only within the bounds of BoundedPicture (made of pixels, in a format
+// read as announced, its size read from its header within the pixel limit, and decoded to the
+// size that was checked). What is kept is scaled down to the size the screen draws it at, times
+// the largest device pixel ratio of the screens. Main thread only.
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +40,6 @@ public:
 
     // Icons are small: a body past this is not an icon.
     static constexpr qint64 kDefaultSizeCap = 1024 * 1024;
-    // Nor is a picture wider or higher than this (a small file can hold one that decodes to
-    // hundreds of megabytes).
-    static constexpr int kPixelLimit = 1024;
     static constexpr int kDefaultTransferTimeoutMs = 30000;
     static constexpr int kDefaultDownloadDeadlineMs = 60000;
     // For fetches started after the call.
@@ -77,9 +76,8 @@ signals:
 
 private:
     void fail(const QUrl& address, const QString& why);
-    // The picture in the bytes, scaled down to the kept size; a null pixmap (and why) when they
-    // hold no picture of pixels of a known size within the pixel limit. The format and the size are
-    // read before decoding.
+    // The picture in the bytes, scaled down to the kept size; a null pixmap (and why) when it is
+    // refused (BoundedPicture).
     QPixmap keptPicture(const QByteArray& bytes, QString& why) const;
     // Ends a download that cannot give an image (a body too large, an error reply); the reply's
     // finished signal is not waited for.
@@ -89,6 +87,7 @@ private:
     QPixmap diskCopy(const QUrl& address);
 
     QSize m_drawnSize;
+    BoundedPicture m_picture;
     BoundedDiskCache* m_cache = nullptr;
     QNetworkAccessManager m_network;
     QHash<QUrl, QPixmap> m_images;

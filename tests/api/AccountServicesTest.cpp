@@ -89,6 +89,7 @@ protected:
 };
 
 TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePasswordToTheCredentialStore) {
+    UserDefaults::standard().remove("sUuid");
     const AuthInput input = loginInput(demo.value("password").toString());
     const auto reply = login(input);
     ASSERT_TRUE(reply);
@@ -99,8 +100,9 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     EXPECT_EQ(user.deviceId, input.deviceId);
     ASSERT_TRUE(user.sVPNPassword);
     EXPECT_EQ(reply->response->value("header"), QVariant(reply->header));
-    // The uuid went to the defaults store with the parse.
-    EXPECT_EQ(UserDefaults::standard().object("sUuid"), QVariant(*user.uuid));
+    // The reply is read without a side effect: nothing is stored before the record is saved.
+    ASSERT_TRUE(user.uuid);
+    EXPECT_FALSE(UserDefaults::standard().contains("sUuid"));
 
     // The password crossed the socket (the log names it without its value).
     const auto entry = lastRequest(devserver, "users/login");
@@ -117,6 +119,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     EXPECT_EQ(stored.value("iIsLifetimeUser"), QVariant(false));
     EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
     EXPECT_EQ(stored.value("sVPNUserName"), QVariant("tarvo-demo"));
+    EXPECT_EQ(stored.value("sUuid"), QVariant(*user.uuid));
     for (const QString& key : kSavedKeys) {
         EXPECT_TRUE(stored.contains(key)) << key.toStdString();
     }
@@ -187,8 +190,10 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     EXPECT_EQ(TestSupport::keyringItem(kPasswordItem), std::nullopt);
 
     // A reply without a body: the record is empty, saving it clears every key and the item, and
-    // "sUuid" stays as it was.
+    // "sUuid" stays as it was (the sign-in's, which saving its record wrote again).
     saveAndWaitForTheKeyring(first->user);
+    const QVariant uuidBefore = defaultsFile().value("sUuid");
+    EXPECT_EQ(uuidBefore, QVariant(*first->user.uuid));
     ASSERT_TRUE(
         devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
                                                    {"body", R"({"header":{"code":0,"message":""}})"}}}}));
@@ -202,7 +207,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
         EXPECT_FALSE(stored.contains(key)) << key.toStdString();
     }
     EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
-    EXPECT_EQ(stored.value("sUuid"), QVariant("U-2"));
+    EXPECT_EQ(stored.value("sUuid"), uuidBefore);
     EXPECT_EQ(TestSupport::readSecret(kPasswordItem), std::nullopt);
     EXPECT_EQ(TestSupport::keyringItem(kPasswordItem), std::nullopt);
 }

@@ -182,14 +182,16 @@ TEST_F(ServiceModelsTest, UserReadsEachMemberOnlyWhenItHasItsType) {
     EXPECT_EQ(user.isNewlyCreated, false); // absent or wrong: false, never absent
     EXPECT_EQ(user.plan, std::nullopt);
     EXPECT_EQ(user.uuid, std::nullopt);
-    EXPECT_FALSE(defaults.contains("sUuid")); // removed by the parse itself
+    // A parse stores nothing: what a reply holds is stored only once it is judged (User::save).
+    EXPECT_EQ(defaults.object("sUuid"), QVariant("OLD"));
 
     User other;
     other.parse({{"iIsPremium", 1.5}, {"iIsLifetimeUser", 2}, {"iIsNewlyCreated", true}, {"sUuid", "U-1"}});
     EXPECT_EQ(other.isPremium, std::nullopt);
     EXPECT_EQ(other.iIsLifetimeUser, std::nullopt);
     EXPECT_EQ(other.isNewlyCreated, true);
-    EXPECT_EQ(defaults.object("sUuid"), QVariant("U-1"));
+    EXPECT_EQ(other.uuid, "U-1");
+    EXPECT_EQ(defaults.object("sUuid"), QVariant("OLD"));
 }
 
 TEST_F(ServiceModelsTest, AuthResponseRefusesHeaderOrBodyThatIsNotAnObject) {

@@ -1,5 +1,6 @@
 #include "CredentialStoreWaits.h"
 #include "KeyringItems.h"
+#include "LogCapture.h"
 #include "platform/AccountSession.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,34 @@ TEST(CredentialStore, ContinuationsOfASignedOutSessionDoNotRun) {
     EXPECT_EQ(ran, QStringList());
     EXPECT_EQ(keyringItem(account), QStringLiteral("before the sign-out"));
     ASSERT_TRUE(TestSupport::removeSecret(account));
+}
+
+// A write still waiting for its turn gives way to a removal of its item asked for after it (a
+// sign-out removing the account's secrets): the keyring never gets that secret, so nothing is left
+// behind when the removal itself fails (a keyring locked again, its prompt dismissed), and the
+// write's caller hears that the secret was not kept. Writes of other items keep their turn.
+TEST(CredentialStore, AQueuedWriteGivesWayToALaterRemovalOfItsItem) {
+    const QString account = QStringLiteral("tarvo-removed-while-queued");
+    const QString other = QStringLiteral("tarvo-queued-neighbour");
+    const LogCapture log;
+    // The first call keeps the service busy, so the next ones wait in the queue.
+    CredentialStore::read(QStringLiteral("tarvo-queue-head"), [](const std::optional<QString>&) {});
+    std::optional<bool> kept;
+    CredentialStore::write(account, QStringLiteral("never kept"), [&kept](bool k) { kept = k; });
+    std::optional<bool> neighbourKept;
+    CredentialStore::write(other, QStringLiteral("kept"), [&neighbourKept](bool k) { neighbourKept = k; });
+    CredentialStore::remove(account);
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+
+    EXPECT_EQ(kept, false);
+    EXPECT_EQ(log.messages(QStringLiteral("CredentialStore: %1 is kept by the Secret Service").arg(account)),
+              QStringList());
+    EXPECT_EQ(keyringItem(account), std::nullopt);
+    EXPECT_EQ(TestSupport::readSecret(account), std::nullopt);
+    EXPECT_EQ(neighbourKept, true);
+    EXPECT_EQ(keyringItem(other), QStringLiteral("kept"));
+    ASSERT_TRUE(TestSupport::removeSecret(other));
 }
 
 } // namespace

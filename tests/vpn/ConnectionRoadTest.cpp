@@ -12,6 +12,7 @@
 #include "api/EndpointRegistry.h"
 #include "api/GlobalConfig.h"
 #include "api/GlobalConfigEntity.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -625,6 +626,63 @@ TEST_F(ConnectionRoadTest, ALossOfInternetOffersToReconnectWhichRestartsTheTunne
     const size_t sheets = prompts.sheets.size();
     manager.tunnelManagerOnUnableToAccessInternet(TunnelError::withCode(5020, "No internet"), std::nullopt);
     EXPECT_EQ(prompts.sheets.size(), sheets);
+}
+
+// A sign-out while a redial or a reconnect waits for its delay ends what it was for: when the delay
+// is over nothing is dialled, even though another account has signed in meanwhile (its client id
+// and choice are stored).
+TEST_F(ConnectionRoadTest, AfterASignOutTheRedialAndReconnectTimersDialNothing) {
+    struct Case {
+        const char* what;
+        TunnelScript script;
+        int delayMs;
+    };
+    TunnelScript drop = quickScript();
+    drop.dropAfter = std::chrono::milliseconds(10);
+    TunnelScript lossOfInternet = quickScript();
+    lossOfInternet.noInternetAfter = std::chrono::milliseconds(10);
+    const Case cases[] = {{"the redial after a drop", drop, 1000},
+                          {"the reconnect after a loss of internet", lossOfInternet, 2000}};
+    store({{"setting_redial_check", true}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        phases.clear();
+        analytics.calls.clear();
+        prompts.sheets.clear();
+        connectChosenCountry(c.script);
+        if (c.script.noInternetAfter) {
+            ASSERT_TRUE(waitUntil([&] { return prompts.kinds().contains(QStringLiteral("reconnect")); }));
+            prompts.sheets.back().completion(1);
+        }
+        // The tunnel is down and the timer waits.
+        ASSERT_TRUE(waitUntil([&] { return !phases.empty() && phases.back() == Phase::Idle; }));
+        ASSERT_EQ(clock.pendingCount(), 1);
+        const Phases before = phases;
+
+        AccountSession::end();
+        clock.advance(c.delayMs);
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_EQ(phases, before);
+        EXPECT_NE(sdk->getCurrentVPNStatus(), TunnelStatus::Connecting);
+        EXPECT_NE(sdk->getCurrentVPNStatus(), TunnelStatus::Connected);
+        EXPECT_FALSE(analytics.calls.contains(QStringLiteral("reconnectOnUTB")));
+    }
+}
+
+// The reconnect sheet was offered to the account signed in then: answered after a sign-out, it
+// restarts nothing (the tunnel of whoever is signed in now stays up).
+TEST_F(ConnectionRoadTest, AReconnectSheetAnsweredAfterASignOutRestartsNothing) {
+    TunnelScript script = quickScript();
+    script.noInternetAfter = std::chrono::milliseconds(10);
+    connectChosenCountry(script);
+    ASSERT_TRUE(waitUntil([&] { return prompts.kinds().contains(QStringLiteral("reconnect")); }));
+    phases.clear();
+    AccountSession::end();
+    prompts.sheets.back().completion(1);
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(sdk->getCurrentVPNStatus(), TunnelStatus::Connected);
+    EXPECT_EQ(clock.pendingCount(), 0);
+    EXPECT_TRUE(phases.empty());
 }
 
 TEST_F(ConnectionRoadTest, TheRatingPromptComesWhenItsPolicyIsDue) {

@@ -59,6 +59,12 @@ void TunnelManager::disconnectVPN() {
     m_engine->disconnect();
 }
 
+void TunnelManager::forgetCredentials() {
+    m_credential.reset();
+    m_lastCredential = TunnelCredential();
+    m_lastProperties.reset();
+}
+
 void TunnelManager::reconnectVPN() {
     if (!m_lastProperties) {
         return;

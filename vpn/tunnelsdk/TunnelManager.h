@@ -58,6 +58,9 @@ public:
     const std::optional<TunnelCredential>& tunnelCredential() const { return m_credential; }
     // Set before every dial.
     void setTunnelCredential(const TunnelCredential& credential) { m_credential = credential; }
+    // A sign-out: forgets every copy of the credential it holds, the next dial's and the last
+    // dial's, and with the last dial what reconnectVPN would dial again.
+    void forgetCredentials();
 
     // Replaces the traffic handler; may be called while the engine reports from another thread.
     void setOnPacketsTransmitted(PacketsHandler handler);
@@ -71,7 +74,8 @@ public:
     // isDisconnectedManually true; with nothing up, nothing happens.
     void disconnectVPN();
     // Dials the last properties again with the credential of that dial. Its refusal, having no
-    // error block, reaches the delegate as a dial error. Without an earlier dial nothing happens.
+    // error block, reaches the delegate as a dial error. Without an earlier dial (or since the
+    // credentials were forgotten) nothing happens.
     void reconnectVPN();
     // Ends what is up (as disconnectVPN) and forgets the VPN profile; the status becomes 0.
     void removeVPNProfileWithCompletion(RemoveProfileCompletion completion);

@@ -111,4 +111,21 @@ TEST_F(ConnectionNotificationTest, ConnectedComesTwoSecondsLaterWithThePurposeTe
     EXPECT_EQ(service().calls.last().summary, QStringLiteral("Tarvo"));
 }
 
+// The notification service reads a body as markup: a link, a picture (which it would load from a
+// file), a bold word. A text with markup, a back end's banner text say, is sent escaped and is
+// shown as written; the title is plain text to the service and goes as it is.
+TEST_F(ConnectionNotificationTest, TheBodyIsSentEscapedAndShownAsWritten) {
+    const QString text = QStringLiteral("<b>50%</b> off & <a href=\"https://x.example/\">more</a> "
+                                        "<img src=\"/etc/passwd\"/> \"now\"");
+    UserNotificationCenter::defaultCenter().postLocalNotification(QStringLiteral("Deals & <i>more</i>"), text,
+                                                                  0);
+    sentinel(QStringLiteral("sentinel"));
+    ASSERT_EQ(service().calls.size(), 2);
+    const FakeNotificationService::Call& shown = service().calls.first();
+    EXPECT_EQ(shown.body.toStdString(),
+              "&lt;b&gt;50%&lt;/b&gt; off &amp; &lt;a href=&quot;https://x.example/&quot;&gt;"
+              "more&lt;/a&gt; &lt;img src=&quot;/etc/passwd&quot;/&gt; &quot;now&quot;");
+    EXPECT_EQ(shown.summary.toStdString(), "Deals & <i>more</i>");
+}
+
 } // namespace

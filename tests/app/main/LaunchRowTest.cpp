@@ -2,6 +2,7 @@
 // the jump to the connected screen when the VPN is already up, and the automatic connect at
 // launch against the simulated VPN SDK.
 #include "MainContentTestSupport.h"
+#include "platform/AccountSession.h"
 
 using namespace MainContentTestSupport;
 
@@ -123,6 +124,20 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
     EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QStringLiteral("Smart Connect"));
     EXPECT_FALSE(content->menuEnabled());
     EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(0)));
+}
+
+// The automatic connect is for the account signed in at launch: a sign-out before it is due ends it,
+// even when another account (with its choice) has signed in meanwhile.
+TEST_F(LaunchRowTest, TheAutomaticConnectOfASignedOutAccountDialsNothing) {
+    signInWithAutomaticChoice();
+    UserDefaults::standard().set(kAutoConnect, true);
+    ViewController* content = showMainContent();
+    ASSERT_TRUE(content);
+    AccountSession::end();
+    passAutoConnect();
+    EXPECT_EQ(content->tabController()->selectedTabIndex(), 0);
+    EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
+    EXPECT_EQ(sdk()->getCurrentVPNStatus(), TunnelStatus::Idle);
 }
 
 TEST_F(LaunchRowTest, TheAutomaticConnectLeavesADialInProgressOrAConnectionAlone) {

@@ -1,13 +1,15 @@
 // Quitting, logging out and the login item of the application delegate: the quit table (declined,
 // confirmed with and without the disconnect setting while connected, a mandatory update notice,
-// no window), the will-terminate steps, the ways of quitting through the main window; logout
-// against devserver (keys, credential store, unregistration on the wire, nothing sent twice or for
-// a text-typed client id); and the autostart entry with its refusal path and "killLauncher".
+// no window), the will-terminate steps, the ways of quitting through the main window, the system's
+// quit ending the event loop whatever sheet is up; logout against devserver (keys, credential
+// store, unregistration on the wire, nothing sent twice or for a text-typed client id); and the
+// autostart entry with its refusal path and "killLauncher".
 #include "../../vpn/QuickTunnelScript.h"
 #include "AnalyticsTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "LogCapture.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
@@ -17,6 +19,10 @@
 #include "app/ApplicationTermination.h"
 #include "app/LoginItem.h"
 #include "app/MainWindowInterface.h"
+#include "app/ScreenHelpers.h"
+#include "app/Storyboard.h"
+#include "app/main/StartPagePopupController.h"
+#include "app/main/UpdateAlertController.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Bundle.h"
@@ -24,6 +30,8 @@
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/account/RatingAlertController.h"
+#include "screens/connection/ReconnectAlertController.h"
 #include "store/ObjectContext.h"
 #include "store/entities/HelpContent.h"
 #include "ui/CustomAlertController.h"
@@ -35,6 +43,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -42,9 +51,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -303,6 +314,124 @@ TEST_F(QuitTest, TheUsersQuitWaitsForTheAnswerTheSystemsDoesNot) {
     EXPECT_EQ(window->alerts.size(), 2);
 }
 
+// The sheets of the real window, made as the program makes them (the reconnect prompt counts down
+// on the test's clock).
+void registerSheetNibs() {
+    Storyboard& nibs = Storyboard::nibs();
+    nibs.registerController(QStringLiteral("UpdateAlertController"),
+                            [] { return new UpdateAlertController(); });
+    nibs.registerController(QStringLiteral("RatingAlertController"),
+                            [] { return new RatingAlertController(); });
+    nibs.registerController(QStringLiteral("StartPagePopupController"),
+                            [] { return new StartPagePopupController(); });
+    nibs.registerController(QStringLiteral("ReconnectAlertController"),
+                            [] { return new ReconnectAlertController(program().clock); });
+}
+
+// SIGTERM, SIGINT and the end of the session end the program in the application's own event loop,
+// whatever sheet is up (some refuse to close: an alert with only OK, an update notice without its
+// button) and from inside a nested event loop; so does a mandatory update notice's Quit. The
+// will-terminate steps run once.
+TEST(SystemQuitTest, TheEventLoopEndsWhateverSheetIsUp) {
+    registerSheetNibs();
+    using Step = std::function<void(TarvoWindowController&, ApplicationTermination&)>;
+    struct Case {
+        const char* name;
+        Step show;
+        Step end;
+        bool fromNestedLoop = false;
+    };
+    auto updateNotice = [](QVariantMap options) {
+        return [options](TarvoWindowController& controller, ApplicationTermination&) {
+            controller.showUpdateAlert(QStringLiteral("Update"), QStringLiteral("A new version"), options,
+                                       {});
+        };
+    };
+    const QVariantMap mandatory{{"primary_button", true}, {"quit_enable", true}};
+    const Step noInternet = [](TarvoWindowController&, ApplicationTermination&) { showNoInternetAlert(); };
+    const Step signal = [](TarvoWindowController&, ApplicationTermination& t) { t.terminateWithoutAsking(); };
+    const Step quitButton = [](TarvoWindowController& controller, ApplicationTermination&) {
+        qobject_cast<UpdateAlertController*>(controller.updateAlertWindow())->btnNoThanks->click();
+    };
+    const Case cases[] = {
+        {"the no-internet alert (OK only)", noInternet, signal},
+        {"the quit confirmation", [](TarvoWindowController&, ApplicationTermination& t) { t.requestQuit(); },
+         signal},
+        {"an alert waiting behind the quit confirmation",
+         [](TarvoWindowController&, ApplicationTermination& t) {
+             t.requestQuit();
+             showNoInternetAlert();
+         },
+         signal},
+        {"an optional update notice", updateNotice({{"primary_button", true}, {"quit_enable", false}}),
+         signal},
+        {"an update notice without its button", updateNotice({{"primary_button", false}}), signal},
+        {"a mandatory update notice", updateNotice(mandatory), signal},
+        {"the rating prompt",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             controller.showRatingAlert(QStringLiteral("App Feedback"), QStringLiteral("How happy?"), {}, {});
+         },
+         signal},
+        {"the reconnect prompt",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             controller.showReconnectAlert({});
+         },
+         signal},
+        {"the start page",
+         [](TarvoWindowController& controller, ApplicationTermination&) {
+             SheetPresenter::forWindow(controller.window())->beginSheet(controller.startPageWindow(), {});
+         },
+         signal},
+        {"the no-internet alert, the signal read in a nested event loop", noInternet, signal, true},
+        {"a mandatory update notice's Quit with an alert waiting behind it",
+         [&](TarvoWindowController& controller, ApplicationTermination& t) {
+             updateNotice(mandatory)(controller, t);
+             showNoInternetAlert();
+         },
+         quitButton},
+    };
+    constexpr int kStillRunning = 7;
+    for (const Case& c : cases) {
+        auto* controller = new TarvoWindowController();
+        controller->windowDidLoad();
+        controller->showWindow();
+        ApplicationTermination termination(delegate());
+        // As in the program: any other end of the event loop runs the will-terminate steps.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &termination,
+                         &ApplicationTermination::terminateWithoutAsking);
+        c.show(*controller, termination);
+        ASSERT_TRUE(waitUntil([controller] {
+            const QDialog* sheet = SheetPresenter::forWindow(controller->window())->attachedSheet();
+            return sheet && sheet->isVisible();
+        })) << c.name;
+
+        LogCapture log;
+        bool nestedLoopReturned = false;
+        QTimer::singleShot(0, &termination, [&] {
+            if (!c.fromNestedLoop) {
+                c.end(*controller, termination);
+                return;
+            }
+            QEventLoop nested;
+            QTimer::singleShot(0, &nested, [&] { c.end(*controller, termination); });
+            nested.exec();
+            nestedLoopReturned = true;
+        });
+        // Ends the loops only when the program did not.
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        QObject::connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });
+        stillRunning.start(TestSupport::patienceMilliseconds);
+        EXPECT_EQ(QCoreApplication::exec(), 0) << c.name;
+        stillRunning.stop();
+        EXPECT_EQ(log.messages(QStringLiteral("terminating")).size(), 1) << c.name;
+        EXPECT_EQ(nestedLoopReturned, c.fromNestedLoop) << c.name;
+
+        delegate().setTarvoWindowController(nullptr);
+        delete controller;
+    }
+}
+
 TEST(WillTerminateTest, ExitEventStoreSaveAndFlushBeforeReturning) {
     UserDefaults::standard().removePersistentDomain();
     DevServerProcess devserver;
@@ -470,6 +599,25 @@ TEST_F(LogoutTest, WithoutADeviceTokenNoneIsWrittenBack) {
     UserDefaults::standard().remove("sDeviceToken");
     delegate().logoutUserFromApplication();
     EXPECT_FALSE(UserDefaults::standard().contains("sDeviceToken"));
+}
+
+// The tunnel kept the credential of the last dial for a reconnect: the sign-out forgets it, so no
+// reconnect can dial with the signed-out account's password.
+TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
+    sdk()->setTunnelCredential(TunnelCredential::initWithUsername("demo-vpn", "clear-vpn-password"));
+    ASSERT_TRUE(connectVPN());
+    delegate().logoutUserFromApplication();
+    ASSERT_TRUE(waitUntil(isDown));
+    EXPECT_FALSE(sdk()->tunnelCredential().has_value());
+
+    // A reconnect now has nothing to dial: a status handler that records every change sees none.
+    QList<int> statuses;
+    sdk()->setStateDidChangedHandler([&statuses](int status) { statuses.append(status); });
+    const auto restore = qScopeGuard([] { sdk()->setStateDidChangedHandler([](int) {}); });
+    sdk()->reconnectVPN();
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(statuses, QList<int>());
+    EXPECT_TRUE(isDown());
 }
 
 // ---- login item ----

@@ -340,6 +340,8 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set("isUserLoggedIn", true);
     defaults.set("iClientId", qint64(4242)); // devserver's demo client: a whole account
+    // "sUuid" outlives a sign-out; the signed-out account's reply must not change it either.
+    defaults.set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
     LogCapture log;
     sync->getProfile();
     delegate->logoutUserFromApplication();
@@ -356,6 +358,7 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
         EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;
     }
     EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(false));
+    EXPECT_EQ(defaults.object("sUuid"), QVariant(QStringLiteral("UUID-OF-AN-EARLIER-SESSION")));
 }
 
 TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {

@@ -3,6 +3,7 @@
 // lifetime, free); the login and logout buttons; and the outside links, opened only as web
 // addresses.
 #include "AccountTestSupport.h"
+#include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
 #include "api/services/AuthResponse.h"
 #include "platform/Clock.h"
@@ -346,6 +347,8 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     const qint64 clientId = demo.value("clientId").toInteger();
     const QString profilePath = QStringLiteral("/api/users/%1/profile").arg(clientId);
     signIn(clientId);
+    // "sUuid" outlives a sign-out; the signed-out account's reply must not change it either.
+    UserDefaults::standard().set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 2000}}}}));
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, profilePath).isEmpty(); }));
@@ -362,7 +365,64 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
         EXPECT_FALSE(UserDefaults::standard().contains(QString::fromLatin1(key))) << key;
     }
     EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(false));
+    EXPECT_EQ(UserDefaults::standard().object("sUuid"),
+              QVariant(QStringLiteral("UUID-OF-AN-EARLIER-SESSION")));
     EXPECT_TRUE(account->btnLogin()->isVisible());
+}
+
+// Only a reply that the back end accepted (the integer code 0) and that names its account (a client
+// id) is the account: any other reply leaves the rows, the stored account and the VPN password as
+// they were, as the start-up sync does.
+TEST_F(AccountScreenTest, AProfileReplyWithoutASuccessCodeChangesNothing) {
+    const qint64 clientId = demo.value("clientId").toInteger();
+    signIn(clientId);
+    showScreen();
+    ASSERT_TRUE(
+        waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }, 10000));
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set("sUuid", QStringLiteral("UUID-OF-THIS-SESSION"));
+    ASSERT_TRUE(TestSupport::writeSecret("sVPNPassword", "stored-enciphered-password"));
+    const Rows rows = tableRows(account->tableView());
+    const QStringList keys{"sEmail",        "sUserName",       "iClientId",       "iIsPremium",
+                           "sExpiry",       "sPlan",           "sVPNUserName",    "sGUID",
+                           "isSavedPwdEnc", "iIsNewlyCreated", "iIsLifetimeUser", "sUuid"};
+    QVariantMap stored;
+    for (const QString& key : keys) {
+        stored.insert(key, defaults.object(key));
+    }
+
+    const QVariantMap otherAccount{{"sEmail", "other@example.com"},
+                                   {"sUserName", "other"},
+                                   {"iClientId", 9},
+                                   {"iIsPremium", 0},
+                                   {"sUuid", "OTHER-UUID"}};
+    QVariantMap withoutClientId = otherAccount;
+    withoutClientId.remove("iClientId");
+    struct Case {
+        const char* what;
+        QVariantMap header;
+        QVariantMap body;
+    };
+    const Case cases[] = {
+        {"refused", {{"code", 1}, {"message", "no"}}, otherAccount},
+        {"no code", {{"message", "no"}}, otherAccount},
+        {"the code as text", {{"code", "0"}}, otherAccount},
+        {"the code as a fraction", {{"code", 0.5}}, otherAccount},
+        {"accepted without a client id", {{"code", 0}}, withoutClientId},
+    };
+    for (const Case& c : cases) {
+        auto reply = std::make_shared<AuthResponse>();
+        ASSERT_TRUE(reply->parse({{"header", c.header}, {"body", c.body}})) << c.what;
+        account->handleProfileReply(reply);
+        EXPECT_EQ(tableRows(account->tableView()), rows) << c.what;
+        for (const QString& key : keys) {
+            EXPECT_EQ(defaults.object(key), stored.value(key)) << c.what << " " << key.toStdString();
+        }
+        EXPECT_EQ(TestSupport::readSecret("sVPNPassword"), QStringLiteral("stored-enciphered-password"))
+            << c.what;
+        EXPECT_TRUE(overlayIsDown(account)) << c.what;
+    }
+    TestSupport::removeSecret("sVPNPassword");
 }
 
 TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {

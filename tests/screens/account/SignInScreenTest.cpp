@@ -14,6 +14,7 @@
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/main/ViewController.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/LoginViewController.h"
@@ -343,6 +344,30 @@ TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
     EXPECT_TRUE(login->loginButton()->isEnabled());
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
+}
+
+// A sign-out comes while the sign-in's reply is on its way, so the session the sign-in began in is
+// over: the reply signs nobody in and stores nothing, and the screen is ready for another try.
+TEST_F(SignInScreenTest, ASignInReplyAfterASignOutSignsNobodyIn) {
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 1500}}}}));
+    type(demo.value("email").toString(), password());
+    login->loginButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, kLoginPath).isEmpty(); }, 15000));
+    AccountSession::end();
+
+    // The reply has come once the overlay is down (or the screen went with a sign-in).
+    ASSERT_TRUE(waitUntil([&] { return login.isNull() || overlayIsDown(login); }, 15000));
+    ASSERT_FALSE(login.isNull()) << "the reply signed the account in";
+    EXPECT_TRUE(login->loginButton()->isEnabled());
+    EXPECT_FALSE(qobject_cast<ViewController*>(program().windowController->contentViewController()));
+    const UserDefaults& defaults = UserDefaults::standard();
+    for (const char* key :
+         {"sEmail", "iClientId", "sVPNUserName", "isSavedPwdEnc", "isUserLoggedIn", "sUuid"}) {
+        EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;
+    }
+    EXPECT_FALSE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_TRUE(requestsTo(devserver, kRegisterPath).isEmpty());
 }
 
 // A click and the eye's accessible actions (toggle, press) do the same: one change each time.

@@ -8,6 +8,7 @@
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
 #include "api/analytics/MixpanelManager.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/DistributedNotificationCenter.h"
@@ -320,6 +321,24 @@ TEST_F(ConnectedScreenTest, NoDisconnectsAndDialsTheStoredChoiceASecondLater) {
     clock.advance(1);
     EXPECT_EQ(phases, QList<ConnectionPhase>{ConnectionPhase::Connecting});
     EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QStringLiteral("Smart Connect"));
+    MainScreenSwitch::setHandler({});
+}
+
+// The dial a second after "No" is for the account signed in then: a sign-out meanwhile ends it, even
+// when another account (with a stored choice) has signed in by the time it is due.
+TEST_F(ConnectedScreenTest, NoFollowedByASignOutDialsNothing) {
+    QList<ConnectionPhase> phases;
+    MainScreenSwitch::setHandler([&](ConnectionPhase phase) { phases.append(phase); });
+    UserDefaults::standard().set(QStringLiteral("iClientId"), 42);
+    DefaultsKeys::selectedCountryAutomatic.set(true);
+    connectSdk(clock.now());
+    AppManager::shared().isNewConnection = true;
+    appear();
+
+    screen->didItWorkNoBtn()->click();
+    AccountSession::end();
+    clock.advance(1000);
+    EXPECT_TRUE(phases.isEmpty());
     MainScreenSwitch::setHandler({});
 }
 

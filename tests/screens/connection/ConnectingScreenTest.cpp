@@ -11,7 +11,9 @@
 #include "api/PasswordCipher.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/MainWindowInterface.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
+#include "platform/CredentialStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/connection/ConnectingViewController.h"
@@ -411,6 +413,81 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
     EXPECT_EQ(keyRequests, 0);
     clock.advance(0);
     EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+}
+
+// A dial that cannot start for want of usable credentials ends its attempt as the key route does:
+// the "Error" sheet, then the idle phase (which unlocks the side menu) on the next turn, and no dial.
+// A sign-out refusal (327) of the key request signs the account out before the route falls back to
+// the dial by parameters of a country, city or channel choice, which then finds no credentials.
+TEST_F(ConnectingScreenTest, ADialThatCannotStartEndsTheAttemptWithTheSheet) {
+    struct Case {
+        const char* what;
+        const char* type;
+        bool usePsk;
+        // What the key route does; none: the route is not taken.
+        std::function<void(ConnectingViewController&)> keyRoute;
+    };
+    // What the program's sign-out leaves for the screen: the session over, the credentials gone.
+    const auto refusedWithSignOut = [](ConnectingViewController& s) {
+        AccountSession::end();
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        UserDefaults::standard().remove(QStringLiteral("sVPNUserName"));
+        UserDefaults::standard().remove(QStringLiteral("isSavedPwdEnc"));
+        s.pskFailed();
+    };
+    // The key arrives, but the password went meanwhile.
+    const auto keyWithoutPassword = [](ConnectingViewController& s) {
+        CredentialStore::remove(QStringLiteral("sVPNPassword"));
+        s.connectWithPSK(QStringLiteral("psk-0123"));
+    };
+    const Case cases[] = {
+        {"a country refused with 327", "Country", true, refusedWithSignOut},
+        {"a city refused with 327", "City", true, refusedWithSignOut},
+        {"a channel refused with 327", "Channel", true, refusedWithSignOut},
+        {"a country by parameters whose password does not decipher", "Country", false, {}},
+        {"a key dial whose password went", "Purpose", true, keyWithoutPassword},
+    };
+    UserDefaults::standard().set(QStringLiteral("selected_country_slug"), QStringLiteral("de"));
+    UserDefaults::standard().set(QStringLiteral("selected_city_id"), 42);
+    UserDefaults::standard().set(QStringLiteral("selected_channel_id"), 3);
+    const auto restoreType =
+        qScopeGuard([] { UserDefaults::standard().remove(QStringLiteral("selected_server_type")); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
+        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+        ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
+                                             c.keyRoute
+                                                 ? *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))
+                                                 : QStringLiteral("c2VjcmV0")));
+        defaults.set(QStringLiteral("selected_server_type"), QString::fromLatin1(c.type));
+        GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), c.usePsk}});
+        screen->setKeyRoute([&c](ConnectingViewController& s) { c.keyRoute(s); });
+        AppManager::shared().connectionObject = ConnectionClass{};
+        AppManager::shared().connectionObject.selectedServerType = QString::fromLatin1(c.type);
+        window.alerts.clear();
+        phases.clear();
+        simulator->dials.clear();
+
+        host.hide();
+        host.show();
+        if (!TestSupport::waitUntil([&] { return !window.alerts.empty(); })) {
+            ADD_FAILURE() << "no sheet";
+            screen->cancelConnecting();
+            continue;
+        }
+        EXPECT_EQ(window.alerts.back().title, QStringLiteral("Error"));
+        EXPECT_EQ(window.alerts.back().message, ConnectingViewController::kContactSupportMessage);
+        EXPECT_EQ(window.alerts.back().options.value(QStringLiteral("secondary_button")), false);
+        EXPECT_TRUE(phases.empty()) << "the sheet comes before the idle phase";
+        clock.advance(0);
+        EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+        EXPECT_TRUE(screen->alreadyCanceled());
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_TRUE(simulator->dials.empty());
+        EXPECT_EQ(window.alerts.size(), 1u);
+    }
 }
 
 TEST_F(ConnectingScreenTest, RefusedDialsShowTheErrorSheetAndCancelOnce) {

@@ -3,12 +3,15 @@
 // the request's own time-out when the access-token gate never lets it through.
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
+#include "EndpointDefaults.h"
+#include "KeyringItems.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
 #include "api/PasswordCipher.h"
 #include "api/analytics/MixpanelManager.h"
+#include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -61,6 +64,8 @@ public:
 struct Catalogue {
     QTemporaryDir configHome;
     QTemporaryDir dataHome;
+    // The program's sign-out (the delegate is one per process).
+    std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<ObjectStoreStack> stack;
     std::shared_ptr<Countries> chad;
 };
@@ -76,6 +81,7 @@ protected:
         Catalogue& c = catalogue();
         qputenv("XDG_CONFIG_HOME", c.configHome.path().toUtf8());
         qputenv("XDG_DATA_HOME", c.dataHome.path().toUtf8());
+        c.delegate = std::make_unique<AppDelegate>();
         c.stack = std::make_unique<ObjectStoreStack>();
         ObjectStoreStack::setApplication(c.stack.get());
         c.chad = c.stack->managedObjectContext()->insertNewObject<Countries>();
@@ -83,6 +89,7 @@ protected:
         c.chad->set_country_name(QStringLiteral("Chad"));
         c.chad->set_slug(QStringLiteral("td"));
     }
+    static void TearDownTestSuite() { catalogue().delegate.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(devserver.start());
@@ -100,6 +107,7 @@ protected:
         simulator->setScript(script);
         simulator->holdDials(true); // every dial stays in progress
         sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
+        AppManager::shared().setTunnelManager(sdk.get());
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) { phases.push_back(phase); });
 
         UserDefaults& defaults = UserDefaults::standard();
@@ -126,6 +134,7 @@ protected:
 
     void TearDown() override {
         MainScreenSwitch::setHandler({});
+        AppManager::shared().setTunnelManager(nullptr);
         delete screen;
         for (const char* key : {"sVPNUserName", "isSavedPwdEnc", "selected_server_type", "App_ServerAddress",
                                 "App_ConnectionMethod"}) {
@@ -133,7 +142,7 @@ protected:
         }
         TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
         TestSupport::removeSecret(QStringLiteral("App_Psk"));
-        EndpointRegistry::resetToDefaults();
+        TestSupport::resetEndpointsWhenIdle();
         AccessTokenState::shared().qrt_accessToken.clear();
     }
 
@@ -302,6 +311,85 @@ TEST_F(KeyRouteWireTest, AReplyThatArrivesAfterTheScreenIsGoneIsDropped) {
     EXPECT_TRUE(simulator->dials.empty());
     EXPECT_TRUE(window.messages.empty());
     EXPECT_FALSE(TestSupport::readSecret(QStringLiteral("App_Psk")).has_value());
+}
+
+// The user cancels while the key reply is on its way and signs out before it comes: the reply was
+// for the signed-out account and stores nothing, whether the run is then signed out or another
+// account has signed in (whose credentials stay as they are); a sign-out refusal (327) that comes
+// that late signs nobody out.
+TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
+    struct Case {
+        const char* what;
+        bool anotherAccount;
+        int replyCode;
+    };
+    const Case cases[] = {{"signed out", false, 0},
+                          {"another account signed in", true, 0},
+                          {"another account signed in, then a 327", true, 327}};
+    int logoutPosts = 0;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer,
+                                                    QStringLiteral("Logout_View_Controller_Notification"),
+                                                    [&logoutPosts](const Notification&) { ++logoutPosts; });
+    const QString passwordItem = QStringLiteral("sVPNPassword");
+    const QString keyItem = QStringLiteral("App_Psk");
+    UserDefaults& defaults = UserDefaults::standard();
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 1500}}}}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"pskCode", c.replyCode}}}}));
+        logoutPosts = 0;
+        defaults.set(QStringLiteral("iClientId"), qint64(4242));
+        defaults.set(QStringLiteral("isUserLoggedIn"), true);
+        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
+        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+        defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
+        ASSERT_TRUE(
+            TestSupport::writeSecret(passwordItem, *PasswordCipher::encrypt(QStringLiteral("old-password"))));
+        MixpanelManager::shared().timeTakenToFindFastestServerEnd = QDateTime();
+        const qsizetype requestsBefore = keyRequests().size();
+        host.hide();
+        host.show();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return keyRequests().size() == requestsBefore + 1; }));
+
+        screen->buttonCancel()->click();
+        catalogue().delegate->logoutUserFromApplication();
+        ASSERT_FALSE(defaults.contains(QStringLiteral("iClientId")));
+        if (c.anotherAccount) {
+            defaults.set(QStringLiteral("iClientId"), qint64(5151));
+            defaults.set(QStringLiteral("isUserLoggedIn"), true);
+            defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("second-user"));
+            defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+            ASSERT_TRUE(TestSupport::writeSecret(passwordItem, QStringLiteral("second-account-password")));
+        }
+        ASSERT_TRUE(MixpanelManager::shared().timeTakenToFindFastestServerEnd.isNull())
+            << "the reply came before the sign-out";
+
+        // The reply has been read once its end time is set; then whatever it started has had its
+        // turns and the keyring has answered every call made until then.
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [] { return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid(); }, 10000));
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+
+        EXPECT_TRUE(simulator->dials.empty());
+        EXPECT_EQ(logoutPosts, 0);
+        EXPECT_FALSE(sdk->tunnelCredential().has_value());
+        EXPECT_FALSE(TestSupport::readSecret(keyItem).has_value());
+        EXPECT_EQ(TestSupport::keyringItem(keyItem), std::nullopt);
+        if (c.anotherAccount) {
+            EXPECT_EQ(defaults.string(QStringLiteral("sVPNUserName")), QStringLiteral("second-user"));
+            EXPECT_EQ(TestSupport::readSecret(passwordItem), QStringLiteral("second-account-password"));
+            EXPECT_EQ(TestSupport::keyringItem(passwordItem), QStringLiteral("second-account-password"));
+        } else {
+            EXPECT_FALSE(defaults.contains(QStringLiteral("sVPNUserName")));
+            EXPECT_FALSE(defaults.contains(QStringLiteral("isSavedPwdEnc")));
+            EXPECT_FALSE(TestSupport::readSecret(passwordItem).has_value());
+            EXPECT_EQ(TestSupport::keyringItem(passwordItem), std::nullopt);
+        }
+        defaults.remove(QStringLiteral("iClientId"));
+        defaults.remove(QStringLiteral("isUserLoggedIn"));
+    }
 }
 
 } // namespace

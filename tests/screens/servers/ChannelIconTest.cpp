@@ -1,17 +1,21 @@
 // The channel icon: the address made from catalogue text, and the fetch through the image loader
 // against a loopback peer (an image, a 404, a reply that is not an image, a refused address), the
-// refresh that shows the kept copy while a fresh one crosses the socket, the pixel limit and the
-// kept size, and a disk-cache copy larger than the size cap.
+// refresh that shows the kept copy while a fresh one crosses the socket, the bounds of a picture
+// (its format, the pixel limit read before decoding, the size it decodes to) and the kept size,
+// and a disk-cache copy larger than the size cap.
 #include "NamedPipeProbe.h"
 #include "RawHttpServer.h"
 #include "TestSupport.h"
+#include "screens/servers/BoundedPicture.h"
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
 #include <QPainter>
@@ -24,12 +28,79 @@
 
 namespace {
 
+QByteArray encoded(const QImage& image, const char* format);
+
 QByteArray pngOf(const QImage& image) {
+    return encoded(image, "PNG");
+}
+
+QByteArray encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QImage greyPicture(const QSize& size) {
+    QImage picture(size, QImage::Format_Grayscale8);
+    picture.fill(0x80);
+    return picture;
+}
+
+// An icon file of one image, the picture, whose directory entry says it is side by side pixels.
+QByteArray icoAround(const QByteArray& picture, int side) {
+    QByteArray ico;
+    QDataStream out(&ico, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(1); // an icon file of one image
+    out << quint8(side) << quint8(side) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
+        << quint32(picture.size()) << quint32(6 + 16);
+    return ico + picture;
+}
+
+// A GIF with a logical screen and one black frame at its corner. Each pixel is written as a clear
+// code and the colour, so that the codes stay three bits wide.
+QByteArray gifOf(const QSize& screen, const QSize& frame) {
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) {
+        gif.append(char(value & 0xff));
+        gif.append(char(value >> 8));
+    };
+    word(screen.width());
+    word(screen.height());
+    gif.append(QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9)); // two colours
+    gif.append(',');
+    word(0);
+    word(0);
+    word(frame.width());
+    word(frame.height());
+    gif.append(QByteArray("\x00\x02", 2)); // no colours of its own; codes start at two bits
+    QByteArray codes;
+    quint32 bits = 0;
+    int pending = 0;
+    const auto put = [&](quint32 code) {
+        bits |= code << pending;
+        for (pending += 3; pending >= 8; pending -= 8) {
+            codes.append(char(bits & 0xff));
+            bits >>= 8;
+        }
+    };
+    for (int pixel = 0; pixel < frame.width() * frame.height(); ++pixel) {
+        put(4); // clear
+        put(0);
+    }
+    put(5); // end
+    if (pending > 0) {
+        codes.append(char(bits & 0xff));
+    }
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        gif.append(char(block.size()));
+        gif.append(block);
+    }
+    gif.append(QByteArray("\x00;", 2));
+    return gif;
 }
 
 QByteArray pngBytes(const QColor& colour = Qt::red) {
@@ -141,7 +212,7 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
     auto first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, cacheFolder.path());
     QSignalSpy loaded(first.get(), &RemoteImageLoader::imageLoaded);
     EXPECT_TRUE(first->image(icon).isNull());
-    ASSERT_TRUE(loaded.wait());
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded.size() == 1; }));
     QColor next = Qt::blue;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -164,42 +235,49 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
     }
 }
 
-// A picture is decoded only when it is made of pixels and within the pixel limit, read from its
-// header first (a small file can hold a picture of hundreds of megabytes), and is kept at the size
-// the tile draws it, times the device pixel ratio, whatever size it came in.
+// A picture is decoded only when it is made of pixels, in a format read as announced, and within
+// the pixel limit, read from its header first (a small file can hold a picture of hundreds of
+// megabytes), and is kept at the size the tile draws it, times the device pixel ratio, whatever
+// size it came in. An icon file announces the size of its directory entry, and a GIF its screen:
+// one whose picture is larger than it says is refused, and keeps nothing.
 TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused) {
     const qreal ratio = qApp->devicePixelRatio();
     const QSize drawn(qCeil(CollectionViewItem::iconSize.width() * ratio),
                       qCeil(CollectionViewItem::iconSize.height() * ratio));
-    struct Case {
-        const char* path;
-        QSize pixels;
-        std::optional<QSize> kept; // none: refused, the placeholder shows
-    } cases[] = {
-        {"/small.png", {8, 8}, QSize(8, 8)},
-        {"/at-the-limit.png", {1024, 512}, QSize(drawn.width(), drawn.height() / 2)},
-        {"/huge.png", {4000, 4000}, std::nullopt},
-        {"/one-too-high.png", {16, 1025}, std::nullopt},
-        {"/vector.svg", {64, 64}, std::nullopt}, // its body below
-    };
-    QHash<QByteArray, QByteArray> bodies;
-    for (const Case& c : cases) {
-        QImage picture(c.pixels, QImage::Format_Grayscale8);
-        picture.fill(0x80);
-        bodies.insert(c.path, pngOf(picture));
-    }
-    ASSERT_LT(bodies.value("/huge.png").size(), RemoteImageLoader::kDefaultSizeCap / 4) << "a small file";
+    const QByteArray hugePng = pngOf(greyPicture({4000, 4000}));
+    ASSERT_LT(hugePng.size(), RemoteImageLoader::kDefaultSizeCap / 4) << "a small file";
     // A vector picture of icon size names a local file (a named pipe that sees any reader), which
     // its decoder would read: only pictures of pixels are decoded.
     NamedPipeProbe pipe;
     ASSERT_TRUE(pipe.isMade());
-    bodies.insert("/vector.svg",
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                  "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"" +
-                      pipe.path().toUtf8() + "\"/></svg>");
+    const QByteArray vector =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"64\" height=\"64\"><image width=\"64\" height=\"64\" xlink:href=\"" +
+        pipe.path().toUtf8() + "\"/></svg>";
+    struct Case {
+        const char* path;
+        QByteArray body;
+        std::optional<QSize> kept; // none: refused, the placeholder shows
+    } cases[] = {
+        {"/small.png", pngOf(greyPicture({8, 8})), QSize(8, 8)},
+        {"/at-the-limit.png", pngOf(greyPicture({1024, 512})), QSize(drawn.width(), drawn.height() / 2)},
+        {"/huge.png", hugePng, std::nullopt},
+        {"/one-too-high.png", pngOf(greyPicture({16, 1025})), std::nullopt},
+        {"/large.jpg", encoded(greyPicture({256, 256}), "JPEG"), drawn},
+        {"/small.bmp", encoded(greyPicture({8, 8}), "BMP"), QSize(8, 8)},
+        {"/small.gif", gifOf({16, 16}, {16, 16}), QSize(16, 16)},
+        {"/frame-past-its-screen.gif", gifOf({16, 16}, {64, 64}), std::nullopt},
+        {"/png-in-a-small-entry.ico", icoAround(hugePng, 16), std::nullopt},
+        {"/vector.svg", vector, std::nullopt},
+    };
     RawHttpServer server;
     server.setResponder([&](const RawRequest& request) {
-        return RawHttpServer::Answer{reply(200, "image/png", bodies.value(request.target())), true};
+        for (const Case& c : cases) {
+            if (request.target() == c.path) {
+                return RawHttpServer::Answer{reply(200, "image/png", c.body), true};
+            }
+        }
+        return RawHttpServer::Answer{reply(404, "text/plain", "missing"), true};
     });
     RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
     QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
@@ -218,8 +296,52 @@ TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused
             EXPECT_TRUE(kept.isNull()) << c.path << ": the placeholder shows";
         }
     }
-    EXPECT_EQ(loaded.size() + failed.size(), 5);
+    EXPECT_EQ(loaded.size() + failed.size(), std::size(cases));
     EXPECT_EQ(pipe.readerOpens(), 0);
+}
+
+// The size of a picture is read, and checked, before anything is decoded: a picture past a bound
+// is never decoded at all. What is decoded is decoded while every image reader, nested ones too,
+// may allocate no more than the largest allowed picture needs, and must come out at the size that
+// was checked. The decoding is watched through its seam.
+TEST(ChannelIcon, APictureIsMeasuredBeforeAnythingIsDecoded) {
+    const QByteArray hugePng = pngOf(greyPicture({4000, 4000}));
+    const QSize kept(64, 64);
+    const int limitBefore = QImageReader::allocationLimit();
+    struct Case {
+        const char* what;
+        QByteArray body;
+        bool decoded;
+    } cases[] = {
+        {"a picture within the bounds", pngOf(greyPicture({256, 128})), true},
+        {"a picture past the pixel limit", hugePng, false},
+        {"a picture past the pixel limit in one side", pngOf(greyPicture({2, 5000})), false},
+        {"an icon file around a large picture", icoAround(hugePng, 16), false},
+        {"a GIF whose frame is larger than its screen", gifOf({16, 16}, {64, 64}), false},
+    };
+    for (const Case& c : cases) {
+        int decodes = 0;
+        int limitWhileDecoding = 0;
+        const BoundedPicture picture([&](QImageReader& reader) {
+            ++decodes;
+            limitWhileDecoding = QImageReader::allocationLimit();
+            return reader.read();
+        });
+        QString why;
+        const QImage image = picture.decode(c.body, kept, why);
+        EXPECT_EQ(decodes, c.decoded ? 1 : 0) << c.what;
+        EXPECT_EQ(image.isNull(), !c.decoded) << c.what << ": " << why.toStdString();
+        if (c.decoded) {
+            EXPECT_EQ(image.size(), QSize(64, 32)) << c.what;
+            EXPECT_EQ(limitWhileDecoding, BoundedPicture::kAllocationLimitMegabytes) << c.what;
+        }
+        EXPECT_EQ(QImageReader::allocationLimit(), limitBefore) << c.what << ": the limit is back";
+    }
+    // A decoder that gives another size than the one checked: the picture is refused.
+    const BoundedPicture lying([](QImageReader& reader) { return reader.read().scaled(400, 200); });
+    QString why;
+    EXPECT_TRUE(lying.decode(pngOf(greyPicture({256, 128})), kept, why).isNull());
+    EXPECT_TRUE(why.contains(QStringLiteral("400x200"))) << why.toStdString();
 }
 
 // A copy in the disk cache larger than the size cap (left by an earlier version, say) is never

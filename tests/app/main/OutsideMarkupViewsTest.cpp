@@ -1,0 +1,87 @@
+// The views of outside HTML, the update notice and a help answer, given markup whose layout takes
+// hours, or whose text runs to megabytes: each view comes up, its layout ends, the window keeps
+// answering, and the text shows within the bounds (tables and lists flattened past their caps,
+// text past the character cap cut with a mark).
+#include "TestSupport.h"
+#include "TextDocumentShape.h"
+#include "Watchdog.h"
+#include "app/main/UpdateAlertController.h"
+#include "screens/account/FormViewController.h"
+#include "ui/BoundedMarkup.h"
+#include "ui/LayoutReach.h"
+#include "ui/OfflineHtmlView.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
+    struct View {
+        const char* name;
+        // Shows the markup in a new view kept by `keep`; answers the HTML view.
+        std::function<OfflineHtmlView*(const QString& html, std::unique_ptr<QObject>& keep)> show;
+    } views[] = {
+        {"the update notice",
+         [](const QString& html, std::unique_ptr<QObject>& keep) {
+             auto* sheet = new UpdateAlertController();
+             keep.reset(sheet);
+             sheet->title = QStringLiteral("Update Available");
+             sheet->message = html;
+             sheet->options = QVariantMap{{QStringLiteral("primary_button"), true},
+                                          {QStringLiteral("secondary_button"), true}};
+             sheet->setupAlertView();
+             sheet->show();
+             return sheet->webViewDescription;
+         }},
+        {"a help answer",
+         [](const QString& html, std::unique_ptr<QObject>& keep) {
+             auto* item = new FormViewController();
+             keep.reset(item);
+             item->titleStr = QStringLiteral("Where is my location?");
+             item->descriptionHTML = FormViewController::documentOpening() + html;
+             item->view()->show();
+             EXPECT_TRUE(TestSupport::waitUntil([item] { return item->isLoaded(); }));
+             return item->webview();
+         }},
+    };
+    struct Shape {
+        const char* name;
+        QString html;
+        QString shown;
+        bool cut;
+    } shapes[] = {
+        {"tables 40 deep",
+         QStringLiteral("<table><tr><td>").repeated(40) + "deepest" +
+             QStringLiteral("</td></tr></table>").repeated(40),
+         "deepest", false},
+        {"lists 5,000 deep", QStringLiteral("<ul><li>level").repeated(5000), "level\nlevel", true},
+        {"1 MB of text", "<p>" + QStringLiteral("word ").repeated(200000) + "</p>", "word word", true},
+    };
+    for (const View& view : views) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(view.name) + ", " + shape.name);
+            std::unique_ptr<QObject> keep;
+            OfflineHtmlView* html = nullptr;
+            {
+                const TestSupport::Watchdog watchdog(std::string(view.name) + " showing " + shape.name);
+                html = view.show(shape.html, keep);
+                ASSERT_NE(html, nullptr);
+                EXPECT_GT(html->documentHeight(), 0);
+                html->window()->grab();
+                ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
+            }
+            const QTextDocument& shown = *html->document();
+            EXPECT_LE(LayoutReach::tableDepth(shown), BoundedMarkup::kMaxTableDepth);
+            EXPECT_LE(TextDocumentShape::listDepth(shown), BoundedMarkup::kMaxListDepth);
+            const QString text = shown.toPlainText();
+            EXPECT_TRUE(text.contains(shape.shown));
+            EXPECT_LE(text.size(),
+                      BoundedMarkup::kMaxCharacters + FormViewController::styledDocumentOpening().size());
+            EXPECT_EQ(text.trimmed().endsWith(BoundedMarkup::cutMark()), shape.cut);
+        }
+    }
+}
+
+} // namespace
