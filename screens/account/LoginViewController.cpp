@@ -180,6 +180,15 @@ void LoginViewController::viewDidLoad() {
     setUpView();
 }
 
+void LoginViewController::viewDidAppear() {
+    // A screen to fill in: the keyboard starts in its first field, unless it is in the screen
+    // already.
+    QWidget* focused = view()->window()->focusWidget();
+    if (!focused || !focused->isVisible() || !view()->isAncestorOf(focused)) {
+        m_usernameTextField->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void LoginViewController::setUpView() {
     // The screen takes the fields' focus reports; Return in a field does nothing (no button is a
     // default button, and returnPressed is not connected).
@@ -255,8 +264,10 @@ void LoginViewController::signInAction() {
         showAlert(QStringLiteral("Error"), L("Please provide password"));
         return;
     }
-    m_loginButton->setEnabled(false);
+    // The overlay first: it takes the keyboard from the button (to give it back when the attempt
+    // ends); a button disabled while it has the keyboard would hand it on to the next control.
     showHUD();
+    m_loginButton->setEnabled(false);
 
     auto input = std::make_shared<AuthInput>();
     input->email = username;

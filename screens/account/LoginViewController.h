@@ -96,6 +96,8 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The keyboard in the first field.
+    void viewDidAppear() override;
 
 private:
     void setUpView();
