@@ -56,6 +56,18 @@ protected:
         GlobalConfigEntity().parse({{QStringLiteral("iIsReferralEnabled"), referralEnabled}});
     }
 
+    // The window active, for the keyboard; the screens of this program are empty scenes: the first
+    // one gets a control of its own.
+    QPushButton* activeWindowWithAScreenControl() {
+        QWidget* window = content->tableView()->window();
+        window->activateWindow();
+        EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+        auto* control = new QPushButton(QStringLiteral("A control of the screen"),
+                                        content->tabController()->tab(0)->view());
+        control->show();
+        return control;
+    }
+
     int tab() const { return content->tabController()->selectedTabIndex(); }
     MenuCell* cell(int row) const { return content->menuCell(row); }
 
@@ -180,13 +192,8 @@ TEST_F(SideMenuTest, TheMenuWidensUnderThePointerAndARowLightsUp) {
 
 TEST_F(SideMenuTest, TheMenuWidensForTheKeyboardOnARowAsForThePointer) {
     SideMenuTable* menu = content->tableView();
-    QWidget* window = menu->window();
-    window->activateWindow();
-    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    // The screens of this program are empty scenes: the first one gets a control of its own.
-    auto* control =
-        new QPushButton(QStringLiteral("A control of the screen"), content->tabController()->tab(0)->view());
-    control->show();
+    QPushButton* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(control = activeWindowWithAScreenControl());
     const auto titlesShown = [&] {
         return menu->width() == content->expandedMenuWidth() && cell(1)->titleField()->width() > 0;
     };
@@ -422,13 +429,8 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
 // controls; the arrows move within it and Return or Space choose the row they moved to, as a click.
 TEST_F(SideMenuTest, TabLeavesTheMenuAndTheArrowsMoveWithinItUntilReturnOrSpaceChooses) {
     SideMenuTable* table = content->tableView();
-    QWidget* window = table->window();
-    window->activateWindow();
-    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    // The screens of this program are empty scenes: the first one gets a control of its own.
-    auto* control =
-        new QPushButton(QStringLiteral("A control of the screen"), content->tabController()->tab(0)->view());
-    control->show();
+    QPushButton* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(control = activeWindowWithAScreenControl());
     const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
