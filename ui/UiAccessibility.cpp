@@ -49,20 +49,30 @@ private:
     MacToggle* toggle() const { return static_cast<MacToggle*>(object()); }
 };
 
-// The connect button's area: a button that the press action clicks.
+// The connect button's area: a button that the press action clicks while something takes its
+// clicks, and an animation otherwise.
 class ConnectButtonAccessible : public QAccessibleWidget {
 public:
     explicit ConnectButtonAccessible(TRCConnectButtonView* host)
         : QAccessibleWidget(host, QAccessible::Button) {}
 
-    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    QAccessible::Role role() const override {
+        return host()->isPressable() ? QAccessible::Button : QAccessible::Animation;
+    }
+
+    QStringList actionNames() const override {
+        return host()->isPressable() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
+    }
 
     void doAction(const QString& actionName) override {
-        auto* host = static_cast<TRCConnectButtonView*>(object());
-        if (actionName == QAccessibleActionInterface::pressAction() && host->isEnabled()) {
-            emit host->clicked();
+        if (actionName == QAccessibleActionInterface::pressAction() && host()->isEnabled() &&
+            host()->isPressable()) {
+            emit host()->clicked();
         }
     }
+
+private:
+    TRCConnectButtonView* host() const { return static_cast<TRCConnectButtonView*>(object()); }
 };
 
 // The running time: a clock read by its hh:mm:ss unless the screen named it.

@@ -486,6 +486,8 @@ TEST_F(KeyboardListsTest, TheToolkitsControlsShowARingWhereTheKeyboardBroughtThe
          [] {
              auto* host = new TRCConnectButtonView();
              host->setFixedSize(120, 120);
+             // A screen takes its clicks, which makes it a button.
+             QObject::connect(host, &TRCConnectButtonView::clicked, host, [] {});
              return host;
          },
          [](QWidget* w) {
