@@ -7,6 +7,8 @@
 #include "KeyboardActivation.h"
 #include "MacToggle.h"
 #include "RowChooser.h"
+#include "SegmentedControl.h"
+#include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
 
 #include <QAbstractButton>
@@ -122,6 +124,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("TRCConnectButtonView")) {
         return new ConnectButtonAccessible(static_cast<TRCConnectButtonView*>(object));
+    }
+    if (className == QLatin1String("SegmentedControl")) {
+        return new SegmentedControlAccessible(static_cast<SegmentedControl*>(object));
     }
     if (className == QLatin1String("BRCountDownView")) {
         return new CountDownAccessible(static_cast<BRCountDownView*>(object));
