@@ -1,5 +1,6 @@
 #include "OfflineHtmlView.h"
 
+#include "FocusRing.h"
 #include "PlainToolTip.h"
 #include "UiLog.h"
 
@@ -47,4 +48,19 @@ bool OfflineHtmlView::event(QEvent* event) {
         return true;
     }
     return QTextBrowser::event(event);
+}
+
+void OfflineHtmlView::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    FocusRing::paintInViewport(this);
+}
+
+void OfflineHtmlView::focusInEvent(QFocusEvent* event) {
+    QTextBrowser::focusInEvent(event);
+    viewport()->update(); // the ring comes
+}
+
+void OfflineHtmlView::focusOutEvent(QFocusEvent* event) {
+    QTextBrowser::focusOutEvent(event);
+    viewport()->update(); // and goes
 }

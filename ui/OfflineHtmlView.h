@@ -7,6 +7,7 @@
 // not followed: every resource the markup names is answered here with nothing, so the text
 // document never falls back to reading a local file. The markup's "title" attributes become tool
 // tips shown as plain text, never as markup of their own. The height fits the text when asked.
+// Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -22,6 +23,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QList<QUrl> m_refusedLoads;

@@ -1,6 +1,9 @@
 #include "TRSecureTextField.h"
 
+#include "FocusRing.h"
 #include "TRSecureTextFieldDelegate.h"
+
+#include <QPainter>
 
 TRSecureTextField::TRSecureTextField(QWidget* parent)
     : QLineEdit(parent) {
@@ -13,6 +16,14 @@ void TRSecureTextField::setPlaceholderString(const QString& text) {
     if (accessibleName().isEmpty() || accessibleName() == m_placeholderName) {
         setAccessibleName(text);
         m_placeholderName = text;
+    }
+}
+
+void TRSecureTextField::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (FocusRing::isShown(this)) {
+        QPainter painter(this);
+        FocusRing::paint(painter, QRectF(rect()), 4);
     }
 }
 

@@ -4,7 +4,8 @@
 #include <QPointer>
 
 // The password field of the sign-in screen: it tells the screen (a TRSecureTextFieldDelegate) which
-// of its fields has the focus when it takes it; nothing else is reported. No focus ring.
+// of its fields has the focus when it takes it; nothing else is reported. The style draws no mark of
+// the focus; where the keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
 class TRSecureTextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ public:
     void setPlaceholderString(const QString& text);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

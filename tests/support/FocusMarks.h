@@ -3,6 +3,7 @@
 // Whether a keyboard user sees where the focus is: the stops of a window's focus chain as Tab
 // reaches them, and whether each is drawn clearly otherwise while it has the focus.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -33,11 +34,20 @@ inline int clearlyChangedPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-// A control the keyboard stopped at, as it was drawn with the focus.
+// A control the keyboard stopped at, as it was drawn with the focus, and whether it could be seen
+// whole then (shown, not scrolled or clipped out of sight, not of zero size).
 struct Stop {
     QWidget* control;
     QImage focused;
+    bool onScreen = true;
 };
+
+// Whether the whole of the control can be seen: shown, of some size, and not cut off by a parent
+// (a page scrolled away from it).
+inline bool isWhollyOnScreen(const QWidget* control) {
+    return control->isVisible() && !control->rect().isEmpty() &&
+           control->visibleRegion().boundingRect() == control->rect();
+}
 
 // From the control that has the focus, Tab round the window's focus chain once.
 inline QList<Stop> tabRound() {
@@ -47,7 +57,7 @@ inline QList<Stop> tabRound() {
                         [focused](const Stop& s) { return s.control == focused; })) {
             break;
         }
-        stops.append({focused, focused->grab().toImage()});
+        stops.append({focused, focused->grab().toImage(), isWhollyOnScreen(focused)});
         QTest::keyClick(focused, Qt::Key_Tab);
     }
     return stops;
@@ -61,11 +71,17 @@ inline bool showedAMark(const Stop& stop) {
     return clearlyChangedPixels(stop.control->grab().toImage(), stop.focused) >= 2 * side;
 }
 
+// The name assistive technology reads for the control.
+inline QString accessibleName(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
 // The accessible names of the stops, in order.
 inline QStringList names(const QList<Stop>& stops) {
     QStringList result;
     for (const Stop& stop : stops) {
-        result.append(stop.control->accessibleName());
+        result.append(accessibleName(stop.control));
     }
     return result;
 }
