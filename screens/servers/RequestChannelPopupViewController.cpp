@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -103,6 +104,11 @@ QWidget* RequestChannelPopupViewController::loadView() {
             &RequestChannelPopupViewController::closeSheetAndReset);
     connect(m_thankYouOkButton, &QPushButton::clicked, this,
             &RequestChannelPopupViewController::closeSheetAndReset);
+    // Escape closes the sheet as Cancel and OK do (before the sheet's own Escape, which would only
+    // close it), so that the next opening shows the form.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &RequestChannelPopupViewController::closeSheetAndReset);
     return root;
 }
 
