@@ -43,10 +43,16 @@ struct Stop {
 };
 
 // Whether the whole of the control can be seen: shown, of some size, and not cut off by a parent
-// (a page scrolled away from it).
+// (a page scrolled away from it) or by its window.
 inline bool isWhollyOnScreen(const QWidget* control) {
-    return control->isVisible() && !control->rect().isEmpty() &&
-           control->visibleRegion().boundingRect() == control->rect();
+    if (!control->isVisible() || control->rect().isEmpty()) {
+        return false;
+    }
+    QRect shown = control->rect();
+    for (const QWidget* widget = control; !widget->isWindow(); widget = widget->parentWidget()) {
+        shown = shown.translated(widget->pos()).intersected(widget->parentWidget()->rect());
+    }
+    return shown.size() == control->size();
 }
 
 // From the control that has the focus, Tab round the window's focus chain once.
