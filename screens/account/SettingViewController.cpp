@@ -176,7 +176,7 @@ QWidget* SettingViewController::makeGeneralTab() {
     purposeRow->addStretch(1);
     layout->addLayout(purposeRow);
 
-    m_clearPreferencesButton = new QPushButton(QStringLiteral("Clear Preferences"), page);
+    m_clearPreferencesButton = new TRButton(QStringLiteral("Clear Preferences"), page);
     m_clearPreferencesButton->setObjectName(QStringLiteral("clearPreferencesButton"));
     m_clearPreferencesButton->setAccessibleName(m_clearPreferencesButton->text());
     connect(m_clearPreferencesButton, &QPushButton::clicked, this, [this] { clearPreferencesAction(); });

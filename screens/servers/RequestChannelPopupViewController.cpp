@@ -12,6 +12,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
 #include <QHBoxLayout>
@@ -79,8 +80,8 @@ QWidget* RequestChannelPopupViewController::loadView() {
     formLayout->addWidget(m_channelName);
     formLayout->addWidget(m_locationName);
     auto* buttons = new QHBoxLayout();
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), form);
-    m_doneButton = new QPushButton(QStringLiteral("Done"), form);
+    m_cancelButton = new TRButton(QStringLiteral("Cancel"), form);
+    m_doneButton = new TRButton(QStringLiteral("Done"), form);
     m_doneButton->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(m_cancelButton);
@@ -95,7 +96,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     thanksText->setWordWrap(true);
     thanksText->setAlignment(Qt::AlignCenter);
     thanksLayout->addWidget(thanksText, 1);
-    m_thankYouOkButton = new QPushButton(QStringLiteral("OK"), thanks);
+    m_thankYouOkButton = new TRButton(QStringLiteral("OK"), thanks);
     thanksLayout->addWidget(m_thankYouOkButton, 0, Qt::AlignHCenter);
     m_tabViewPopup->addWidget(thanks);
 
