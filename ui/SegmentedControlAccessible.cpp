@@ -103,7 +103,7 @@ QAccessible::State SegmentAccessible::state() const {
 }
 
 QStringList SegmentAccessible::actionNames() const {
-    return {pressAction()};
+    return isValid() && !state().disabled ? QStringList{pressAction()} : QStringList();
 }
 
 void SegmentAccessible::doAction(const QString& actionName) {

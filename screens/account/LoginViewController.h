@@ -59,6 +59,7 @@ public:
     QFrame* passwordTxtFieldContainer() const { return m_passwordTxtFieldContainer; }
     TRButton* loginButton() const { return m_loginButton; }
     QPushButton* forgetPassButton() const { return m_forgetPassButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
     QToolButton* passwordEyeButton() const { return m_passwordEyeButton; }
     QLabel* versionLabel() const { return m_versionLabel; }
     bool isPasswordShown() const { return m_isPasswordShown; }

@@ -197,22 +197,6 @@ TEST_F(KeyboardListsTest, KeysMoveWithinAListAndReturnEnterOrSpaceChooseTheRowMo
     }
 }
 
-// The application's keyboard input interval, the time within which typed letters make one search,
-// set for a test and put back after it.
-class KeyboardInputInterval {
-public:
-    explicit KeyboardInputInterval(int milliseconds)
-        : m_before(QApplication::keyboardInputInterval()) {
-        QApplication::setKeyboardInputInterval(milliseconds);
-    }
-    ~KeyboardInputInterval() { QApplication::setKeyboardInputInterval(m_before); }
-    KeyboardInputInterval(const KeyboardInputInterval&) = delete;
-    KeyboardInputInterval& operator=(const KeyboardInputInterval&) = delete;
-
-private:
-    int m_before;
-};
-
 TEST_F(KeyboardListsTest, TypingNeverChoosesSpaceJoinsASearchUnderWayAndReturnChooses) {
     const QStringList names{"Algeria", "New Caledonia", "New Zealand", "Niger", "Norway"};
     const QList<ViewKind> kinds{
@@ -245,7 +229,7 @@ TEST_F(KeyboardListsTest, TypingNeverChoosesSpaceJoinsASearchUnderWayAndReturnCh
         view->setFocus(Qt::TabFocusReason);
         {
             // However slowly the test runs, the letters make one search.
-            const KeyboardInputInterval searching(24 * 3600 * 1000);
+            const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
             QTest::keyClicks(view, QStringLiteral("New Zealand"));
             EXPECT_EQ(view->currentIndex().row(), 2) << "the space and the second word joined the search";
             EXPECT_EQ(selectedRow(view), -1) << "typing chose nothing";
@@ -274,7 +258,7 @@ TEST_F(KeyboardListsTest, TypingNeverChoosesSpaceJoinsASearchUnderWayAndReturnCh
         // Once the interval has passed since the last letter, Space chooses too.
         QTest::keyClicks(view, QStringLiteral("Nig"));
         EXPECT_EQ(view->currentIndex().row(), 3);
-        const KeyboardInputInterval ended(0);
+        const TestSupport::KeyboardInputInterval ended(0);
         press(Qt::Key_Space);
         EXPECT_EQ(selectedRow(view), 3);
     }
