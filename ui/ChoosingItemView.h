@@ -52,12 +52,16 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (!isTyping(event)) {
-            endSearch(); // a key that is no letter ends the search: Space chooses again
-        } else if (event->key() == Qt::Key_Space && searchUnderWay()) {
-            event->accept();
-            keyboardSearch(event->text());
-            return;
+        if (isTyping(event)) {
+            if (event->key() == Qt::Key_Space && searchUnderWay()) {
+                event->accept();
+                keyboardSearch(event->text());
+                return;
+            }
+        } else if (!isPartOfALetter(event->key())) {
+            // A key that is no letter (nor Shift for a capital, nor a dead key for an accent) ends
+            // the search: Space chooses again.
+            endSearch();
         }
         if (KeyboardActivation::activates(event)) {
             if (event->isAutoRepeat()) {
@@ -158,6 +162,27 @@ private:
     static bool isTyping(const QKeyEvent* event) {
         const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
         return !event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & commands);
+    }
+
+    // A key pressed on the way to a letter: a modifier, or a dead or compose key.
+    static bool isPartOfALetter(int key) {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Multi_key:
+            return true;
+        default:
+            return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+        }
     }
 
     // A search is under way while the last letter of it was typed within the application's

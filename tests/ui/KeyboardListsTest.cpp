@@ -230,7 +230,17 @@ TEST_F(KeyboardListsTest, TypingNeverChoosesSpaceJoinsASearchUnderWayAndReturnCh
         {
             // However slowly the test runs, the letters make one search.
             const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
-            QTest::keyClicks(view, QStringLiteral("New Zealand"));
+            // As a keyboard types it: Shift pressed before each capital.
+            for (const QChar letter : QStringLiteral("New Zealand")) {
+                if (letter.isUpper()) {
+                    QTest::keyPress(view, Qt::Key_Shift);
+                }
+                QTest::keyClick(view, letter.toLatin1(),
+                                letter.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+                if (letter.isUpper()) {
+                    QTest::keyRelease(view, Qt::Key_Shift);
+                }
+            }
             EXPECT_EQ(view->currentIndex().row(), 2) << "the space and the second word joined the search";
             EXPECT_EQ(selectedRow(view), -1) << "typing chose nothing";
             QTest::keyClicks(view, QStringLiteral("n"));
