@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <type_traits>
@@ -141,11 +140,12 @@ QWidget* LoginViewController::loadView() {
         makeField<TRSecureTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield = makeField<TRTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield->hide();
-    m_passwordEyeButton = new QToolButton(m_passwordTxtFieldContainer);
+    m_passwordEyeButton = new TRButton(QString(), m_passwordTxtFieldContainer);
     m_passwordEyeButton->setText(QStringLiteral("Show"));
     m_passwordEyeButton->setAccessibleName(QStringLiteral("Show password"));
     m_passwordEyeButton->setCheckable(true);
-    m_passwordEyeButton->setAutoRaise(true);
+    m_passwordEyeButton->setFlat(true);
+    m_passwordEyeButton->setAutoDefault(false);
     m_eyeImageName = kEyeMasked;
     passwordLayout->addWidget(m_passwordTextField);
     passwordLayout->addWidget(m_showPasswordTextfield);
@@ -205,7 +205,7 @@ void LoginViewController::setUpView() {
     setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
 
     connect(m_loginButton, &QPushButton::clicked, this, [this] { signInAction(); });
-    connect(m_passwordEyeButton, &QToolButton::clicked, this, [this] { eyePasswordAction(); });
+    connect(m_passwordEyeButton, &QPushButton::clicked, this, [this] { eyePasswordAction(); });
     connect(m_forgetPassButton, &QPushButton::clicked, this, [this] { performSegue(forgetPasswordSegue); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { performSegue(dismissingSegue); });
 }

@@ -3,6 +3,8 @@
 // Whether a keyboard user sees where the focus is: the stops of a window's focus chain as Tab
 // reaches them, and whether each is drawn clearly otherwise while it has the focus.
 
+#include "ui/FocusRing.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QColor>
@@ -75,6 +77,28 @@ inline QList<Stop> tabRound() {
 inline bool showedAMark(const Stop& stop) {
     const int side = std::min({stop.control->width(), stop.control->height(), 150});
     return clearlyChangedPixels(stop.control->grab().toImage(), stop.focused) >= 2 * side;
+}
+
+// Whether the stop, now without the focus, drew the toolkit's ring (FocusRing) with it: a line of
+// the ring's colour twice as long as the control's smaller side that is not there now.
+inline bool showedTheRing(const Stop& stop) {
+    const QColor ring = FocusRing::color();
+    const auto isRing = [&ring](const QColor& pixel) {
+        return std::abs(pixel.red() - ring.red()) <= 8 && std::abs(pixel.green() - ring.green()) <= 8 &&
+               std::abs(pixel.blue() - ring.blue()) <= 8;
+    };
+    const QImage now = stop.control->grab().toImage();
+    if (now.size() != stop.focused.size()) {
+        return false;
+    }
+    int count = 0;
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            count += isRing(stop.focused.pixelColor(x, y)) && !isRing(now.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    const int side = std::min({stop.control->width(), stop.control->height(), 150});
+    return count >= 2 * side;
 }
 
 // The name assistive technology reads for the control.

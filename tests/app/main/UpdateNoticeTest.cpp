@@ -292,7 +292,7 @@ TEST_F(UpdateNoticeTest, TheNoticeStartsOnUpgradeAndEveryStopShowsWhereTheKeyboa
         const std::string name = FocusMarks::accessibleName(stop.control).toStdString();
         EXPECT_FALSE(name.empty()) << stop.control->metaObject()->className() << " has no name";
         EXPECT_TRUE(stop.onScreen) << name << " cannot be seen whole";
-        EXPECT_TRUE(FocusMarks::showedAMark(stop)) << name << " shows no clear mark of the focus";
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << name << " shows no ring";
     }
     sheet->btnNoThanks->click();
 }

@@ -303,8 +303,7 @@ TEST_F(HelpScreenTest, EveryStopOfEveryPageIsOnScreenNamedAndShowsWhereTheKeyboa
             const std::string kind = stop.control->metaObject()->className();
             EXPECT_TRUE(stop.onScreen) << kind << " " << name << " is a stop that cannot be seen whole";
             EXPECT_FALSE(name.empty()) << kind << " is a stop without a name";
-            EXPECT_TRUE(FocusMarks::showedAMark(stop))
-                << kind << " " << name << " shows no mark of the focus";
+            EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << kind << " " << name << " shows no ring";
         }
     }
 }

@@ -349,10 +349,10 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
     const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
     for (const QString& way : ways) {
         SCOPED_TRACE(way.toStdString());
-        QToolButton* eye = login->passwordEyeButton();
+        QAbstractButton* eye = login->passwordEyeButton();
         int clicks = 0;
         const QMetaObject::Connection counting =
-            QObject::connect(eye, &QToolButton::clicked, [&clicks] { ++clicks; });
+            QObject::connect(eye, &QAbstractButton::clicked, [&clicks] { ++clicks; });
         const auto operate = [&way, eye] {
             if (way == QStringLiteral("click")) {
                 eye->click();
@@ -430,7 +430,8 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
 }
 
 // The text buttons of the sign-in and forgotten-password screens show where the keyboard is, as the
-// toolkit's other buttons do: a flat stock button draws no mark of the focus at all.
+// toolkit's other buttons do: a flat stock button draws no mark of the focus at all, the stock tool
+// button of the password's eye only a faint one.
 TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
     QWidget* window = login->view()->window();
     window->activateWindow();
@@ -439,22 +440,45 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
     auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
     ASSERT_TRUE(forget);
     const auto button = [](QWidget* view, const char* title) {
-        const QList<QPushButton*> buttons = view->findChildren<QPushButton*>();
-        const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QPushButton* b) {
+        const QList<QAbstractButton*> buttons = view->findChildren<QAbstractButton*>();
+        const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QAbstractButton* b) {
             return b->text() == QLatin1String(title);
         });
         return found == buttons.cend() ? nullptr : *found;
     };
-    const std::pair<QWidget*, const char*> cases[] = {
-        {login->view(), "Forgot password?"}, {login->view(), "Close"}, {forget->view(), "Back"}};
+    const std::pair<QWidget*, const char*> cases[] = {{login->view(), "Forgot password?"},
+                                                      {login->view(), "Close"},
+                                                      {login->view(), "Show"},
+                                                      {forget->view(), "Back"}};
     for (const auto& [view, title] : cases) {
-        QPushButton* control = button(view, title);
+        QAbstractButton* control = button(view, title);
         ASSERT_TRUE(control) << title;
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, 5000)) << title;
         const FocusMarks::Stop stop{control, control->grab().toImage()};
         control->clearFocus();
         EXPECT_TRUE(FocusMarks::showedAMark(stop)) << title << " shows no clear mark of the focus";
+    }
+}
+
+// Tab round the sign-in screen: the keyboard starts in the first field, and every stop draws the
+// toolkit's ring where the keyboard is (the stock tool button of the password's eye drew a faint
+// grey box of its own).
+TEST_F(SignInScreenTest, EveryStopShowsTheToolkitsRingAndTheFirstFieldHasTheKeyboard) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    EXPECT_EQ(QApplication::focusWidget(), login->usernameTextField());
+    // The keyboard brings the focus back to the first field.
+    login->usernameTextField()->clearFocus();
+    login->usernameTextField()->setFocus(Qt::TabFocusReason);
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops), (QStringList{"Email or Username", "Password", "Show password",
+                                                     "Forgot password?", "Sign In", "Close"}));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
+            << FocusMarks::accessibleName(stop.control).toStdString() << " shows no ring";
     }
 }
 
