@@ -181,12 +181,7 @@ void LoginViewController::viewDidLoad() {
 }
 
 void LoginViewController::viewDidAppear() {
-    // A screen to fill in: the keyboard starts in its first field, unless it is in the screen
-    // already.
-    QWidget* focused = view()->window()->focusWidget();
-    if (!focused || !focused->isVisible() || !view()->isAncestorOf(focused)) {
-        m_usernameTextField->setFocus(Qt::OtherFocusReason);
-    }
+    focusFirstField(m_usernameTextField);
 }
 
 void LoginViewController::setUpView() {

@@ -399,6 +399,9 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
                  QWidget* view = login->view();
                  return view->isVisible() && view->parentWidget()->rect().contains(view->geometry());
              }));
+             // A screen to fill in: the keyboard is in its first field.
+             ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->usernameTextField(); }))
+                 << "the sign-in screen opened with the keyboard nowhere";
              login->setAccessTokenGate([&heldSignIn](std::function<void()> continuation) {
                  heldSignIn = std::move(continuation); // the back end takes its time
              });

@@ -482,6 +482,19 @@ TEST_F(SignInScreenTest, EveryStopShowsTheToolkitsRingAndTheFirstFieldHasTheKeyb
     }
 }
 
+// The forgotten-password screen is one to fill in: it opens with the keyboard in its field.
+TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensWithTheKeyboardInItsField) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
+    ASSERT_TRUE(forget);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }, 5000))
+        << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+    forget->backButtonAction();
+}
+
 class ForgetPasswordScreenTest : public SignInScreenTest {
 protected:
     void SetUp() override {
