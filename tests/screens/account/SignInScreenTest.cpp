@@ -60,6 +60,23 @@ protected:
     }
     QString password() const { return demo.value("password").toString(); }
 
+    // The forgotten-password screen presented from the sign-in screen in an active window, and
+    // the keyboard, once the screen has appeared.
+    ForgetPasswordViewController* presentForgottenPassword() {
+        QWidget* window = login->view()->window();
+        window->activateWindow();
+        EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+        EXPECT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+        auto* forget =
+            qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
+        // It opens with the keyboard in its field.
+        EXPECT_TRUE(
+            forget &&
+            waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }, 5000))
+            << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+        return forget;
+    }
+
     // Signs in with the demo account and waits for the new main content.
     bool signInWithDemoAccount() {
         type(demo.value("email").toString(), password());
@@ -436,9 +453,6 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
     QWidget* window = login->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
-    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
-    ASSERT_TRUE(forget);
     const auto button = [](QWidget* view, const char* title) {
         const QList<QAbstractButton*> buttons = view->findChildren<QAbstractButton*>();
         const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QAbstractButton* b) {
@@ -446,11 +460,7 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
         });
         return found == buttons.cend() ? nullptr : *found;
     };
-    const std::pair<QWidget*, const char*> cases[] = {{login->view(), "Forgot password?"},
-                                                      {login->view(), "Close"},
-                                                      {login->view(), "Show"},
-                                                      {forget->view(), "Back"}};
-    for (const auto& [view, title] : cases) {
+    const auto showsAMark = [&button](QWidget* view, const char* title) {
         QAbstractButton* control = button(view, title);
         ASSERT_TRUE(control) << title;
         control->setFocus(Qt::TabFocusReason);
@@ -458,7 +468,14 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
         const FocusMarks::Stop stop{control, control->grab().toImage()};
         control->clearFocus();
         EXPECT_TRUE(FocusMarks::showedAMark(stop)) << title << " shows no clear mark of the focus";
+    };
+    for (const char* title : {"Forgot password?", "Close", "Show"}) {
+        showsAMark(login->view(), title);
     }
+    // The forgotten-password screen's, once it is up in front.
+    ForgetPasswordViewController* forget = presentForgottenPassword();
+    ASSERT_TRUE(forget);
+    showsAMark(forget->view(), "Back");
 }
 
 // Tab round the sign-in screen: the keyboard starts in the first field, and every stop draws the
@@ -484,14 +501,8 @@ TEST_F(SignInScreenTest, EveryStopShowsTheToolkitsRingAndTheFirstFieldHasTheKeyb
 
 // The forgotten-password screen is one to fill in: it opens with the keyboard in its field.
 TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensWithTheKeyboardInItsField) {
-    QWidget* window = login->view()->window();
-    window->activateWindow();
-    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
-    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
+    ForgetPasswordViewController* forget = presentForgottenPassword();
     ASSERT_TRUE(forget);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }, 5000))
-        << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
     forget->backButtonAction();
 }
 
@@ -509,8 +520,7 @@ TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
     QWidget* window = forget->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    EXPECT_FALSE(forget->usernameTxtFieldContainer()->property("borderColor").isValid());
-    forget->usernameTextField()->setFocus(Qt::TabFocusReason);
+    // The screen opens with the keyboard in its field, which lights the container.
     ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));
     EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
               QColor(39, 171, 247));
