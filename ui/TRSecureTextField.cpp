@@ -1,12 +1,9 @@
 #include "TRSecureTextField.h"
 
-#include "FocusRing.h"
 #include "TRSecureTextFieldDelegate.h"
 
-#include <QPainter>
-
 TRSecureTextField::TRSecureTextField(QWidget* parent)
-    : QLineEdit(parent) {
+    : CustomTextField(parent) {
     setEchoMode(QLineEdit::Password);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
@@ -19,16 +16,8 @@ void TRSecureTextField::setPlaceholderString(const QString& text) {
     }
 }
 
-void TRSecureTextField::paintEvent(QPaintEvent* event) {
-    QLineEdit::paintEvent(event);
-    if (FocusRing::isShown(this)) {
-        QPainter painter(this);
-        FocusRing::paint(painter, QRectF(rect()), 4);
-    }
-}
-
 void TRSecureTextField::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
+    CustomTextField::focusInEvent(event);
     auto* screen = dynamic_cast<TRSecureTextFieldDelegate*>(m_delegate.data());
     if (!hasFocus() || !screen) {
         return;

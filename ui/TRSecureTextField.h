@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QLineEdit>
+#include "CustomTextField.h"
+
 #include <QPointer>
 
 // The password field of the sign-in screen: it tells the screen (a TRSecureTextFieldDelegate) which
-// of its fields has the focus when it takes it; nothing else is reported. The style draws no mark of
-// the focus; where the keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
-class TRSecureTextField : public QLineEdit {
+// of its fields has the focus when it takes it; nothing else is reported. Where the keyboard brought
+// the focus, the toolkit's ring goes round the field (CustomTextField).
+class TRSecureTextField : public CustomTextField {
     Q_OBJECT
 public:
     explicit TRSecureTextField(QWidget* parent = nullptr);
@@ -18,7 +19,6 @@ public:
     void setPlaceholderString(const QString& text);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

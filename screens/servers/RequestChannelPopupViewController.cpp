@@ -12,6 +12,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
+#include "ui/CustomTextField.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
@@ -70,7 +71,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     title->setFont(titleFont);
     formLayout->addWidget(title);
     auto makeField = [form](const QString& placeholder) {
-        auto* field = new QLineEdit(form);
+        auto* field = new CustomTextField(form);
         field->setPlaceholderText(placeholder);
         field->setAccessibleName(placeholder);
         return field;

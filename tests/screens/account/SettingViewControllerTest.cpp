@@ -554,7 +554,7 @@ TEST_F(SettingViewControllerTest, EveryStopOfTheKeyboardShowsWhereItIsAndAClickS
                            "Default purpose", "Clear Preferences"}));
     QApplication::focusWidget()->clearFocus();
     for (const FocusMarks::Stop& stop : stops) {
-        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 

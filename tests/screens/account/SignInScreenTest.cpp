@@ -467,7 +467,7 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
         ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, 5000)) << title;
         const FocusMarks::Stop stop{control, control->grab().toImage()};
         control->clearFocus();
-        EXPECT_TRUE(FocusMarks::showedAMark(stop)) << title << " shows no clear mark of the focus";
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << title << " shows no clear mark of the focus";
     };
     for (const char* title : {"Forgot password?", "Close", "Show"}) {
         showsAMark(login->view(), title);

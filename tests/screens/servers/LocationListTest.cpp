@@ -548,7 +548,7 @@ TEST_F(LocationListTest, EveryStopOfTheKeyboardShowsWhereItIs) {
               (QStringList{"Countries", "Cities", "All", "Favourite", "Search Countries", "Locations"}));
     QApplication::focusWidget()->clearFocus();
     for (const FocusMarks::Stop& stop : stops) {
-        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 }
