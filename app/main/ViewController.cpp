@@ -264,6 +264,8 @@ void ViewController::setMenuEnabled(bool enabled) {
     if (!m_tableView) {
         return;
     }
+    // A locked menu is no stop of the keyboard: its rows refuse every choice.
+    m_tableView->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
     delete m_menuTracker.data();
     // The new area reports no entering for a pointer that is over the menu already.
     m_pointerInMenu = enabled && m_tableView->underMouse();

@@ -116,13 +116,15 @@ TEST_F(SideMenuTest, WhileConnectingEveryRowIsDimmedAndNoneCanBeChosen) {
     clickRow(content, 4);
     EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
     EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
-    // The locked menu does not widen under the pointer.
+    // The locked menu does not widen under the pointer, and the keyboard passes it by.
     sendEnter(content->tableView());
     EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+    EXPECT_FALSE(content->tableView()->focusPolicy() & Qt::TabFocus) << "a stop that does nothing";
 
     // The dial ends: back to the row of origin, unlocked.
     switchMainScreen(ConnectionPhase::Idle);
     EXPECT_EQ(tab(), 2);
+    EXPECT_TRUE(content->tableView()->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
     EXPECT_TRUE(content->menuEnabled());
     EXPECT_FALSE(isVPNConnected());
