@@ -23,6 +23,14 @@ QVBoxLayout* AlertSheet::buildContentBox(const QString& boxName, int width, QWid
     return content;
 }
 
+void AlertSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The sheet is reused: whatever had the keyboard when it last went, it starts on its main button.
+    if (QWidget* control = mainControl(); control && control->isVisible() && control->isEnabled()) {
+        control->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void AlertSheet::endSheet(int returnCode) {
     if (SheetPresenter::sheetParent(this)) {
         done(returnCode);

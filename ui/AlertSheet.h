@@ -11,7 +11,7 @@ class QVBoxLayout;
 // A sheet that shows a title, a message and buttons chosen by options: the common shape of the
 // alert, update-notice and rating sheets. The main window controller stores the three fields, lets
 // the sheet apply them (setupAlertView) and begins it on the main window; the sheet ends itself
-// with its return code (QDialog::done).
+// with its return code (QDialog::done). A sheet that comes up puts the keyboard on its main button.
 class AlertSheet : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +25,11 @@ public:
     virtual void setupAlertView() = 0;
 
 protected:
+    // The control the keyboard starts on each time the sheet comes up: its main button. None: the
+    // first control of the sheet.
+    virtual QWidget* mainControl() const { return nullptr; }
+    void showEvent(QShowEvent* event) override;
+
     // The sheet's content: a view filling the sheet and on it a white, grey-bordered box of that
     // width whose object name is boxName. Answers the box's layout, for the texts and buttons.
     QVBoxLayout* buildContentBox(const QString& boxName, int width, QWidget*& view, QFrame*& box);

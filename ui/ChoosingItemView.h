@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -20,7 +22,12 @@
 //   next or previous control, as from any other control;
 // - the arrow, page, Home and End keys and typing the start of a name move the current row, the
 //   one the keyboard stands on, without choosing it (Home and End to the first and last row);
-// - Return, Enter and Space choose the current row as a click on it does (chooseRow);
+// - typing never chooses: letters typed one soon after another (within the application's keyboard
+//   input interval) make one search, matched against the start of each row's name (its text, or
+//   the name assistive technology reads when the row shows no text), and a Space typed while such
+//   a search is under way joins it, so that names of several words ("New Zealand") are found;
+// - Return and Enter choose the current row as a click on it does (chooseRow), and so does Space
+//   when no search is under way;
 // - Ctrl+D presses the star of the current row, when it has one, as a click on the star does
 //   (RowStar); the keyboard stays on the row, also when the list is drawn anew.
 // A pointer click and a row's accessible action choose as before. View is the Qt item view the list
@@ -45,6 +52,17 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
+        if (isTyping(event)) {
+            if (event->key() == Qt::Key_Space && searchUnderWay()) {
+                event->accept();
+                keyboardSearch(event->text());
+                return;
+            }
+        } else if (!isPartOfALetter(event->key())) {
+            // A key that is no letter (nor Shift for a capital, nor a dead key for an accent) ends
+            // the search: Space chooses again.
+            endSearch();
+        }
         if (KeyboardActivation::activates(event)) {
             if (event->isAutoRepeat()) {
                 event->accept();
@@ -109,13 +127,81 @@ protected:
         }
     }
 
+    // The search by typed names, as Qt's views search, with the search's time and text kept here
+    // so that the Space key knows whether it joins one.
     void keyboardSearch(const QString& search) override {
-        m_movingByKeys = true;
-        View::keyboardSearch(search);
-        m_movingByKeys = false;
+        const QAbstractItemModel* model = this->model();
+        const int rows = model ? model->rowCount(this->rootIndex()) : 0;
+        if (rows == 0 || search.isEmpty()) {
+            return;
+        }
+        const bool joins = searchUnderWay();
+        m_search = joins ? m_search + search : search;
+        m_lastTyped.start();
+        // A new search starts after the row the keyboard stands on, and so does a letter typed again
+        // and again ("aaa"), which steps through the rows whose names start with it.
+        const bool sameLetter = m_search.count(m_search.back()) == m_search.size();
+        const QString wanted = sameLetter ? QString(m_search.back()) : m_search;
+        const QModelIndex current = this->currentIndex();
+        const int start = current.isValid() ? current.row() + ((!joins || sameLetter) ? 1 : 0) : 0;
+        for (int step = 0; step < rows; ++step) {
+            const QModelIndex row = model->index((start + step) % rows, 0, this->rootIndex());
+            if (this->isIndexHidden(row) || !row.flags().testFlag(Qt::ItemIsEnabled) ||
+                !rowName(row).startsWith(wanted, Qt::CaseInsensitive)) {
+                continue;
+            }
+            m_movingByKeys = true;
+            this->setCurrentIndex(row);
+            m_movingByKeys = false;
+            return;
+        }
     }
 
 private:
+    // A key that types: text without Ctrl, Alt or Meta (Shift makes capitals).
+    static bool isTyping(const QKeyEvent* event) {
+        const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        return !event->text().isEmpty() && event->text().at(0).isPrint() && !(event->modifiers() & commands);
+    }
+
+    // A key pressed on the way to a letter: a modifier, or a dead or compose key.
+    static bool isPartOfALetter(int key) {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Meta:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_Hyper_L:
+        case Qt::Key_Hyper_R:
+        case Qt::Key_Multi_key:
+            return true;
+        default:
+            return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+        }
+    }
+
+    // A search is under way while the last letter of it was typed within the application's
+    // keyboard input interval.
+    bool searchUnderWay() const {
+        return m_lastTyped.isValid() && m_lastTyped.elapsed() < QApplication::keyboardInputInterval();
+    }
+    void endSearch() {
+        m_lastTyped.invalidate();
+        m_search.clear();
+    }
+
+    // The name a row is found by: its text, or the name assistive technology reads when the row
+    // shows no text of its own (a row drawn by a widget of its own).
+    static QString rowName(const QModelIndex& row) {
+        const QString text = row.data(Qt::DisplayRole).toString();
+        return text.isEmpty() ? row.data(Qt::AccessibleTextRole).toString() : text;
+    }
+
     void pressStar(const QModelIndex& current) {
         const int row = current.row();
         RowStar::press(current);
@@ -138,4 +224,6 @@ private:
     }
 
     bool m_movingByKeys = false;
+    QString m_search;
+    QElapsedTimer m_lastTyped;
 };

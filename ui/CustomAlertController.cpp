@@ -1,5 +1,6 @@
 #include "CustomAlertController.h"
 
+#include "TRButton.h"
 #include "TRLabel.h"
 #include "platform/Localization.h"
 #include "ui/UiLog.h"
@@ -78,11 +79,11 @@ void CustomAlertController::buildLayout() {
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    btnCancel = new QPushButton(viewContainer);
+    btnCancel = new TRButton(QString(), viewContainer);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     setButtonTitle(btnCancel, "NO");
     buttons->addWidget(btnCancel);
-    btnOK = new QPushButton(viewContainer);
+    btnOK = new TRButton(QString(), viewContainer);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     setButtonTitle(btnOK, "OK");
     btnOK->setDefault(true);
@@ -104,6 +105,10 @@ void CustomAlertController::windowDidLoad() {
                                              " min-height: 30px; min-width: 80px; padding: 0 16px; }"));
     }
     setupAlertView();
+}
+
+QWidget* CustomAlertController::mainControl() const {
+    return btnOK->isVisibleTo(viewContainer) ? btnOK : btnCancel;
 }
 
 void CustomAlertController::setupAlertView() {

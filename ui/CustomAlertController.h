@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AlertSheet.h"
+#include "TRButton.h"
 #include "TRTextField.h"
 
 class QFrame;
-class QPushButton;
 
 // The alert sheet of the main window: a title, a message and one or two buttons. The options
 // choose the buttons:
@@ -29,8 +29,8 @@ public:
     TRTextField* lblMessage = nullptr;
     QFrame* viewContainer = nullptr; // the box holding the texts and buttons
     QWidget* view = nullptr;         // the window's content
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnOK = nullptr;
+    TRButton* btnCancel = nullptr;
+    TRButton* btnOK = nullptr;
 
     void buttonActionOK();
     void buttonActionClose();
@@ -38,6 +38,10 @@ public:
     // Escape and the window's close button act as the cancel button while it is shown, and do
     // nothing otherwise (an information alert ends only with OK).
     void reject() override;
+
+protected:
+    // OK, or the cancel button when the options hide it.
+    QWidget* mainControl() const override;
 
 private:
     void buildLayout();

@@ -2,9 +2,13 @@
 
 #include <QLineEdit>
 
-// A plain text field; it exists so that interface code can name it.
+// A plain text field of the toolkit: where the keyboard brought the focus, the toolkit's ring
+// (FocusRing) goes round it, as on every other control.
 class CustomTextField : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

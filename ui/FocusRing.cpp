@@ -2,6 +2,7 @@
 
 #include "ApplicationEventFilter.h"
 
+#include <QAbstractScrollArea>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QWidget>
@@ -57,6 +58,14 @@ void paint(QPainter& painter, const QRectF& bounds, qreal radius) {
     const qreal corner = qMax<qreal>(0, radius - inset);
     painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), corner, corner);
     painter.restore();
+}
+
+void paintInViewport(QAbstractScrollArea* area) {
+    if (!isShown(area)) {
+        return;
+    }
+    QPainter painter(area->viewport());
+    paint(painter, QRectF(area->viewport()->rect()), 4);
 }
 
 } // namespace FocusRing

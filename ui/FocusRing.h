@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QRectF>
 
+class QAbstractScrollArea;
 class QPainter;
 class QWidget;
 
@@ -28,5 +29,10 @@ inline constexpr qreal width = 2;
 // Draws the ring just inside bounds, following corners of the given radius (half the height of a
 // square gives a circle).
 void paint(QPainter& painter, const QRectF& bounds, qreal radius);
+
+// A text area's ring: round its visible text (its viewport), while it is shown. The area calls it
+// from its paint event, after drawing its text, and repaints its viewport when the focus comes and
+// goes.
+void paintInViewport(QAbstractScrollArea* area);
 
 } // namespace FocusRing

@@ -1,6 +1,7 @@
 #include "HintTextView.h"
 
 #include "Color.h"
+#include "FocusRing.h"
 
 #include <QPainter>
 
@@ -18,15 +19,15 @@ bool HintTextView::showsHint() const {
 
 void HintTextView::paintEvent(QPaintEvent* event) {
     QPlainTextEdit::paintEvent(event);
-    if (!showsHint()) {
-        return;
+    if (showsHint()) {
+        QPainter painter(viewport());
+        QFont hintFont = font();
+        hintFont.setPointSize(12);
+        painter.setFont(hintFont);
+        painter.setPen(Color::fromHexString(u"8e8e8e"));
+        painter.drawText(QPointF(5, 5 + QFontMetricsF(hintFont).ascent()), m_hint);
     }
-    QPainter painter(viewport());
-    QFont hintFont = font();
-    hintFont.setPointSize(12);
-    painter.setFont(hintFont);
-    painter.setPen(Color::fromHexString(u"8e8e8e"));
-    painter.drawText(QPointF(5, 5 + QFontMetricsF(hintFont).ascent()), m_hint);
+    FocusRing::paintInViewport(this);
 }
 
 void HintTextView::focusInEvent(QFocusEvent* event) {

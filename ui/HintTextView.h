@@ -4,7 +4,7 @@
 
 // A text view that shows a grey hint (12 points, #8e8e8e) at (5, 5) while its text is empty and it
 // does not have the focus; a single space already counts as text. The hint is also its accessible
-// name.
+// name. Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
 class HintTextView : public QPlainTextEdit {
     Q_OBJECT
 public:

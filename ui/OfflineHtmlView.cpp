@@ -1,6 +1,7 @@
 #include "OfflineHtmlView.h"
 
 #include "BoundedMarkup.h"
+#include "FocusRing.h"
 #include "LayoutReach.h"
 #include "NothingLoadedDocument.h"
 #include "PlainToolTip.h"
@@ -60,4 +61,19 @@ bool OfflineHtmlView::event(QEvent* event) {
         return true;
     }
     return QTextBrowser::event(event);
+}
+
+void OfflineHtmlView::paintEvent(QPaintEvent* event) {
+    QTextBrowser::paintEvent(event);
+    FocusRing::paintInViewport(this);
+}
+
+void OfflineHtmlView::focusInEvent(QFocusEvent* event) {
+    QTextBrowser::focusInEvent(event);
+    viewport()->update(); // the ring comes
+}
+
+void OfflineHtmlView::focusOutEvent(QFocusEvent* event) {
+    QTextBrowser::focusOutEvent(event);
+    viewport()->update(); // and goes
 }

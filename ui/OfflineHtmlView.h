@@ -9,6 +9,7 @@
 // tips shown as plain text, never as markup of their own. The height fits the text when asked.
 // The markup is bounded before it is laid out (setHtml), so that no markup, however written, holds
 // the program up while it is laid out.
+// Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QList<QUrl> m_refusedLoads;

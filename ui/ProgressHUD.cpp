@@ -1,5 +1,7 @@
 #include "ProgressHUD.h"
 
+#include "KeyboardCover.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +18,7 @@ ProgressHUD::ProgressHUD(QWidget* view)
     setAttribute(Qt::WA_NoSystemBackground);
     setAccessibleName(QStringLiteral("Progress"));
     QWidget::hide();
+    m_keyboardCover = KeyboardCover::install(this);
     if (view) {
         setGeometry(view->rect());
         view->installEventFilter(this);
@@ -54,6 +57,7 @@ void ProgressHUD::show(bool animated) {
     }
     raise();
     QWidget::show();
+    m_keyboardCover->cover(); // also when it comes back while fading out
     m_spin.start();
     fadeTo(1.0, animated);
 }
@@ -63,6 +67,7 @@ void ProgressHUD::hide(bool animated) {
         return;
     }
     m_hiding = true;
+    m_keyboardCover->release();
     fadeTo(0.0, animated);
     if (!animated) {
         finishHiding();

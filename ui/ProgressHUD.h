@@ -6,9 +6,12 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class KeyboardCover;
+
 // The progress overlay: a spinning indicator in a rounded box over the whole of its view, the
-// background optionally dimmed. It follows its view's size, takes the mouse away from the view
-// while it is shown, and fades in and out when asked to animate.
+// background optionally dimmed. It follows its view's size, takes the mouse and the keyboard away
+// from the view while it is shown (KeyboardCover: the keyboard comes back as it starts to fade out),
+// and fades in and out when asked to animate.
 class ProgressHUD : public QWidget {
     Q_OBJECT
 public:
@@ -44,4 +47,5 @@ private:
     int m_angle = 0;
     QTimer m_spin;
     QVariantAnimation m_fade;
+    KeyboardCover* m_keyboardCover;
 };

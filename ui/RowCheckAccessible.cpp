@@ -12,10 +12,6 @@ bool RowCheckAccessible::isValid() const {
     return m_row->isValid() && RowStar::has(m_row->index());
 }
 
-QWindow* RowCheckAccessible::window() const {
-    return m_row->window();
-}
-
 QAccessibleInterface* RowCheckAccessible::parent() const {
     return m_row;
 }
@@ -51,10 +47,6 @@ QAccessible::State RowCheckAccessible::state() const {
     state.disabled = m_row->state().disabled;
     state.invisible = m_row->state().invisible;
     return state;
-}
-
-void* RowCheckAccessible::interface_cast(QAccessible::InterfaceType type) {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
 }
 
 QStringList RowCheckAccessible::actionNames() const {

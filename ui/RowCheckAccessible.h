@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
+#include "LeafAccessible.h"
 
 class ItemRowAccessible;
 
@@ -10,24 +9,16 @@ class ItemRowAccessible;
 // check state in the model, which the lists' models answer by pressing the star: the handler a
 // click on the star reaches (RowStar), as Ctrl+D on the row does. The row's own actions still choose
 // the row.
-class RowCheckAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class RowCheckAccessible : public LeafAccessible {
 public:
     explicit RowCheckAccessible(ItemRowAccessible* row);
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::CheckBox; }
     QAccessible::State state() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;

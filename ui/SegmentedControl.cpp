@@ -1,8 +1,10 @@
 #include "SegmentedControl.h"
 
 #include "FocusRing.h"
+#include "KeyboardActivation.h"
 #include "UiAccessibility.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 SegmentedControl::SegmentedControl(const QColor& tint, QWidget* parent)
@@ -19,6 +21,39 @@ SegmentedControl::SegmentedControl(const QColor& tint, QWidget* parent)
                                  "QTabBar::tab:selected { background: %1; color: white; }")
                       .arg(tint.name())
                       .arg(kRingMargin));
+    connect(this, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0) {
+            emit segmentPressed(index);
+        }
+    });
+    // A click on the chosen segment changes nothing of the bar's own, and acts all the same.
+    connect(this, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == currentIndex()) {
+            emit segmentPressed(index);
+        }
+    });
+}
+
+void SegmentedControl::pressSegment(int index) {
+    if (index < 0 || index >= count() || !isEnabled() || !isTabEnabled(index)) {
+        return;
+    }
+    if (index == currentIndex()) {
+        emit segmentPressed(index);
+    } else {
+        setCurrentIndex(index);
+    }
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event) {
+    if (KeyboardActivation::activates(event)) {
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            pressSegment(currentIndex());
+        }
+        return;
+    }
+    QTabBar::keyPressEvent(event);
 }
 
 QRect SegmentedControl::segmentsRect() const {

@@ -5,6 +5,7 @@
 #include "UiAccessibility.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -22,7 +23,26 @@ TRCConnectButtonView::TRCConnectButtonView(QWidget* parent, AnimationCache& cach
     , m_clock(clock)
     , m_animView(new LottieAnimationView(nullptr, clock)) {
     UiAccessibility::install();
-    setFocusPolicy(Qt::TabFocus);
+    followPressable();
+}
+
+bool TRCConnectButtonView::isPressable() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&TRCConnectButtonView::clicked));
+}
+
+void TRCConnectButtonView::connectNotify(const QMetaMethod& signal) {
+    QWidget::connectNotify(signal);
+    followPressable();
+}
+
+void TRCConnectButtonView::disconnectNotify(const QMetaMethod& signal) {
+    QWidget::disconnectNotify(signal);
+    // Told while the connections are still locked (a disconnect by its handle): asked afterwards.
+    QMetaObject::invokeMethod(this, &TRCConnectButtonView::followPressable, Qt::QueuedConnection);
+}
+
+void TRCConnectButtonView::followPressable() {
+    setFocusPolicy(isPressable() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 TRCConnectButtonView::~TRCConnectButtonView() {
@@ -86,7 +106,7 @@ void TRCConnectButtonView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TRCConnectButtonView::keyPressEvent(QKeyEvent* event) {
-    if (KeyboardActivation::activates(event) && !event->isAutoRepeat()) {
+    if (KeyboardActivation::activates(event) && !event->isAutoRepeat() && isPressable()) {
         emit clicked();
         return;
     }

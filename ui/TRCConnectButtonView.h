@@ -9,9 +9,11 @@
 // The area of the big connect button on the quick-connect, dedicated-server, connecting and
 // connected screens. It shows one looping animation, chosen by name; a new play replaces the old one
 // at once and starts from its beginning. It follows the host's width, not its height. The screens
-// take its clicks (clicked(), one per click) and give it an accessible name ("Connect", ...); an
-// assistive technology's press action clicks it too. The keyboard's focus shows as the toolkit's
-// ring (FocusRing), a circle around the button's area, under the animation.
+// that act on it take its clicks (clicked(), one per click) and give it an accessible name
+// ("Connect", ...); an assistive technology's press action clicks it too. While something takes
+// its clicks it is a button and a stop of the keyboard, whose focus shows as the toolkit's ring
+// (FocusRing), a circle around the button's area, under the animation; while nothing does (the
+// connecting screen's animation) it is an animation only, neither a stop nor a button.
 class TRCConnectButtonView : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,9 @@ public:
 
     QSize sizeHint() const override { return QSize(200, 200); }
 
+    // Something takes its clicks: it is a button.
+    bool isPressable() const;
+
     // The frame rate of the looping animation that waits for a click (playAnimation), shown for as
     // long as the window is open: a soft two-second pulse of a ring and a dot whose edges move at
     // most about 3 points between two frames at 15 frames a second, which the eye sees as smooth.
@@ -41,6 +46,8 @@ signals:
     void clicked();
 
 protected:
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A stop of the keyboard exactly while it is a button.
+    void followPressable();
     void play(const QString& name, LottieAnimationView::Completion completion, double frameRateLimit);
 
     AnimationCache& m_cache;

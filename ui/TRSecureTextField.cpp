@@ -3,7 +3,7 @@
 #include "TRSecureTextFieldDelegate.h"
 
 TRSecureTextField::TRSecureTextField(QWidget* parent)
-    : QLineEdit(parent) {
+    : CustomTextField(parent) {
     setEchoMode(QLineEdit::Password);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 }
@@ -17,7 +17,7 @@ void TRSecureTextField::setPlaceholderString(const QString& text) {
 }
 
 void TRSecureTextField::focusInEvent(QFocusEvent* event) {
-    QLineEdit::focusInEvent(event);
+    CustomTextField::focusInEvent(event);
     auto* screen = dynamic_cast<TRSecureTextFieldDelegate*>(m_delegate.data());
     if (!hasFocus() || !screen) {
         return;

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QLineEdit>
+#include "CustomTextField.h"
+
 #include <QPointer>
 
 // The password field of the sign-in screen: it tells the screen (a TRSecureTextFieldDelegate) which
-// of its fields has the focus when it takes it; nothing else is reported. No focus ring.
-class TRSecureTextField : public QLineEdit {
+// of its fields has the focus when it takes it; nothing else is reported. Where the keyboard brought
+// the focus, the toolkit's ring goes round the field (CustomTextField).
+class TRSecureTextField : public CustomTextField {
     Q_OBJECT
 public:
     explicit TRSecureTextField(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "TRTextField.h"
 
+#include "FocusRing.h"
 #include "TRTextFieldDelegate.h"
 
 #include <QFocusEvent>
@@ -86,7 +87,13 @@ QSize TRTextField::minimumSizeHint() const {
     return QSize(0, sizeHint().height());
 }
 
+void TRTextField::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    FocusRing::paintInViewport(this);
+}
+
 void TRTextField::focusInEvent(QFocusEvent* event) {
+    viewport()->update(); // the ring comes
     QPlainTextEdit::focusInEvent(event);
     if (hasFocus()) {
         if (auto* delegate = dynamic_cast<TRTextFieldDelegate*>(m_delegate.data())) {
@@ -96,6 +103,7 @@ void TRTextField::focusInEvent(QFocusEvent* event) {
 }
 
 void TRTextField::focusOutEvent(QFocusEvent* event) {
+    viewport()->update(); // and goes
     QPlainTextEdit::focusOutEvent(event);
     // A pop-up (the context menu) or another window taking over leaves the field in edit; only
     // the focus moving elsewhere in the window ends the edit.

@@ -9,7 +9,8 @@
 // points (whatever the field's own width) plus a bottom space, never below a minimum and, once a
 // limit is set, not past it. Used as an input field (Return does not insert a line break; it
 // sends returnPressed) and, read-only and frameless, as a multi-line label that grows. Reports focus
-// gained and editing ended to a TRTextFieldDelegate. No focus ring.
+// gained and editing ended to a TRTextFieldDelegate. The style draws no mark of the focus; where the
+// keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
 class TRTextField : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -47,6 +48,7 @@ signals:
     void returnPressed();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -7,6 +7,8 @@
 #include "KeyboardActivation.h"
 #include "MacToggle.h"
 #include "RowChooser.h"
+#include "SegmentedControl.h"
+#include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
 
 #include <QAbstractButton>
@@ -49,20 +51,30 @@ private:
     MacToggle* toggle() const { return static_cast<MacToggle*>(object()); }
 };
 
-// The connect button's area: a button that the press action clicks.
+// The connect button's area: a button that the press action clicks while something takes its
+// clicks, and an animation otherwise.
 class ConnectButtonAccessible : public QAccessibleWidget {
 public:
     explicit ConnectButtonAccessible(TRCConnectButtonView* host)
         : QAccessibleWidget(host, QAccessible::Button) {}
 
-    QStringList actionNames() const override { return {QAccessibleActionInterface::pressAction()}; }
+    QAccessible::Role role() const override {
+        return host()->isPressable() ? QAccessible::Button : QAccessible::Animation;
+    }
+
+    QStringList actionNames() const override {
+        return host()->isPressable() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
+    }
 
     void doAction(const QString& actionName) override {
-        auto* host = static_cast<TRCConnectButtonView*>(object());
-        if (actionName == QAccessibleActionInterface::pressAction() && host->isEnabled()) {
-            emit host->clicked();
+        if (actionName == QAccessibleActionInterface::pressAction() && host()->isEnabled() &&
+            host()->isPressable()) {
+            emit host()->clicked();
         }
     }
+
+private:
+    TRCConnectButtonView* host() const { return static_cast<TRCConnectButtonView*>(object()); }
 };
 
 // The running time: a clock read by its hh:mm:ss unless the screen named it.
@@ -112,6 +124,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("TRCConnectButtonView")) {
         return new ConnectButtonAccessible(static_cast<TRCConnectButtonView*>(object));
+    }
+    if (className == QLatin1String("SegmentedControl")) {
+        return new SegmentedControlAccessible(static_cast<SegmentedControl*>(object));
     }
     if (className == QLatin1String("BRCountDownView")) {
         return new CountDownAccessible(static_cast<BRCountDownView*>(object));

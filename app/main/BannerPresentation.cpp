@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/shell/PlatformViewController.h"
 #include "app/shell/TarvoWindowController.h"
+#include "ui/KeyboardCover.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMainWindow>
@@ -51,6 +52,9 @@ bool showBanner(PlatformViewController* banner) {
     }
     host->addChildViewController(banner);
     QWidget* view = banner->view();
+    // What the banner lies over is out of the keyboard's reach as of the pointer's, from the moment
+    // it is laid over them, faded in or not.
+    KeyboardCover::install(view);
     opacityEffect(view)->setOpacity(0.0);
     EdgePin::pin(view, host->view());
     view->show();

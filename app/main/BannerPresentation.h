@@ -19,8 +19,9 @@ PlatformViewController* mainWindowContentViewController();
 PlatformViewController* topMostPresentedViewController(PlatformViewController* controller);
 
 // Adds the banner to the topmost controller of the main window: a child controller whose view
-// fills the host's view, faded in from alpha 0 to 1 over fadeDurationMs. False (and the banner
-// left alone) without a main window.
+// fills the host's view, faded in from alpha 0 to 1 over fadeDurationMs. What it covers is out of
+// the keyboard's reach until it goes, and the keyboard goes to the banner's main control (its
+// view's focus proxy) (KeyboardCover). False (and the banner left alone) without a main window.
 bool showBanner(PlatformViewController* banner);
 
 // Animates the opacity of the banner's view to alpha over fadeDurationMs, then runs completion.

@@ -145,19 +145,29 @@ QWidget* CutOffViewController::loadView() {
     box->addSpacing(6);
     box->addLayout(buttonRow);
 
+    // The notice's main control: the keyboard goes there when the banner comes.
+    view->setFocusProxy(m_exploreActionButton);
+
     connect(m_dismissAbleButton, &QPushButton::clicked, this, &CutOffViewController::dismissButtonAction);
     connect(m_exploreActionButton, &QPushButton::clicked, this, &CutOffViewController::exploreButtonAction);
     return view;
 }
 
 void CutOffViewController::viewDidLoad() {
-    m_mode = currentMode();
+    // The banner shows its mode from the start, also while it fades in: a keyboard or a screen
+    // reader meets it before it has appeared.
+    showCurrentMode();
     if (m_mode == Mode::Hard) {
         disconnectAndRemoveProfile();
     }
 }
 
 void CutOffViewController::viewDidAppear() {
+    showCurrentMode();
+    UserNotificationCenter::defaultCenter().postLocalNotification(content(m_mode).title);
+}
+
+void CutOffViewController::showCurrentMode() {
     m_mode = currentMode();
     const Content shown = content(m_mode);
 
@@ -178,8 +188,6 @@ void CutOffViewController::viewDidAppear() {
     m_bannerTitleLabel->setAccessibleName(shown.title);
     m_bannerSubTitleLabel->setText(shown.subtitle);
     m_bannerSubTitleLabel->setAccessibleName(shown.subtitle);
-
-    UserNotificationCenter::defaultCenter().postLocalNotification(shown.title);
 }
 
 void CutOffViewController::dismissButtonAction() {

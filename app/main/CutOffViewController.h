@@ -56,6 +56,8 @@ protected:
     void viewDidAppear() override;
 
 private:
+    // The texts, image and buttons of the mode of this moment.
+    void showCurrentMode();
     // Disconnects the VPN when it is connected and removes the VPN profile; nothing without the
     // VPN SDK.
     static void disconnectAndRemoveProfile();

@@ -113,6 +113,10 @@ void SideMenuTable::showKeyboardRow() {
             cell->setKeyboardFocus(row == current);
         }
     }
+    if ((current >= 0) != m_keyboardOnRow) {
+        m_keyboardOnRow = current >= 0;
+        emit keyboardOnRowChanged(m_keyboardOnRow);
+    }
 }
 
 void SideMenuTable::chooseRow(int row) {

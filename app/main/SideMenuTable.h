@@ -32,9 +32,14 @@ public:
     // gate refuses it; the selected row is reported again; another row is selected.
     void chooseRow(int row) override;
 
+    // The keyboard stands on a row of the menu: the menu has the focus, which the keyboard brought.
+    bool isKeyboardOnRow() const { return m_keyboardOnRow; }
+
 signals:
     // The selected row changed (-1: none), or the user clicked the selected row again.
     void selectionDidChange(int row);
+    // The keyboard came to a row of the menu, or left the menu.
+    void keyboardOnRowChanged(bool onRow);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -50,4 +55,5 @@ private:
     void showKeyboardRow();
 
     std::function<bool(int)> m_shouldSelectRow;
+    bool m_keyboardOnRow = false;
 };

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetOptions.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
 
@@ -45,8 +46,8 @@ void UpdateAlertController::buildLayout() {
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    btnNoThanks = new QPushButton(L("No Thanks"), viewContainer);
-    btnUpgrade = new QPushButton(QStringLiteral("Upgrade"), viewContainer);
+    btnNoThanks = new TRButton(L("No Thanks"), viewContainer);
+    btnUpgrade = new TRButton(QStringLiteral("Upgrade"), viewContainer);
     btnNoThanks->setObjectName(QStringLiteral("btnNoThanks"));
     btnUpgrade->setObjectName(QStringLiteral("btnUpgrade"));
     // Rounded buttons (corner radius 15).
@@ -57,7 +58,7 @@ void UpdateAlertController::buildLayout() {
         QStringLiteral("QPushButton { background: white; color: #444; border: 1px solid"
                        " rgb(200,200,200); border-radius: 15px; min-height: 30px;"
                        " padding: 0 18px; }"));
-    for (QPushButton* button : {btnNoThanks, btnUpgrade}) {
+    for (TRButton* button : {btnNoThanks, btnUpgrade}) {
         button->setAccessibleName(button->text());
         buttons->addWidget(button);
     }
@@ -105,6 +106,10 @@ void UpdateAlertController::buttonActionOK() {
     if (!downloadPage || !WebLink::open(*downloadPage)) {
         qCDebug(lcMainContent) << "the download page is no web address; nothing opened";
     }
+}
+
+QWidget* UpdateAlertController::mainControl() const {
+    return btnUpgrade->isVisibleTo(viewContainer) ? btnUpgrade : btnNoThanks;
 }
 
 void UpdateAlertController::reject() {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "ui/AlertSheet.h"
+#include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 
 #include <functional>
 
 class OfflineHtmlView;
 class QFrame;
-class QPushButton;
 
 // The update notice: a title, the back end's HTML message (no script, nothing loaded), an upgrade
 // button that opens the download page ("force_update_file_url", http or https only) and leaves the
@@ -26,8 +26,8 @@ public:
     OfflineHtmlView* webViewDescription = nullptr;
     QFrame* viewContainer = nullptr;
     QWidget* view = nullptr;
-    QPushButton* btnNoThanks = nullptr;
-    QPushButton* btnUpgrade = nullptr;
+    TRButton* btnNoThanks = nullptr;
+    TRButton* btnUpgrade = nullptr;
 
     void buttonActionClose();
     void buttonActionOK();
@@ -39,6 +39,10 @@ public:
 
     // Escape and the window's close button act as the left button while it is shown.
     void reject() override;
+
+protected:
+    // "Upgrade", or the left button when the options hide it.
+    QWidget* mainControl() const override;
 
 private:
     void buildLayout();

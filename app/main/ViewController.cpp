@@ -174,6 +174,8 @@ QWidget* ViewController::loadView() {
     m_tableView = new SideMenuTable(view);
     m_tableView->setShouldSelectRow([this](int row) { return canSelectMenuRow(row); });
     connect(m_tableView, &SideMenuTable::selectionDidChange, this, &ViewController::menuSelectionDidChange);
+    // A keyboard user on a row sees the titles, as a pointer over the menu does.
+    connect(m_tableView, &SideMenuTable::keyboardOnRowChanged, this, [this] { followMenuUse(); });
 
     m_versionBarView = new VersionBarView(view);
     m_versionBarView->setObjectName(QStringLiteral("versionBarView"));
@@ -269,12 +271,31 @@ void ViewController::setMenuEnabled(bool enabled) {
     if (!m_tableView) {
         return;
     }
+    // A locked menu is no stop of the keyboard: its rows refuse every choice.
+    m_tableView->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
     delete m_menuTracker.data();
+    // The new area reports no entering for a pointer that is over the menu already.
+    m_pointerInMenu = enabled && m_tableView->underMouse();
     if (enabled) {
         m_menuTracker = new HoverTracker(
             m_tableView,
-            [this](QWidget*) { animateMenu(m_expandedMenuWidth, m_menuLeadingOffset, m_menuTopOffset); },
-            [this](QWidget*) { animateMenu(m_collapsedMenuWidth, m_menuLeadingOffset, m_menuTopOffset); });
+            [this](QWidget*) {
+                m_pointerInMenu = true;
+                followMenuUse();
+            },
+            [this](QWidget*) {
+                m_pointerInMenu = false;
+                followMenuUse();
+            });
+    }
+}
+
+void ViewController::followMenuUse() {
+    const bool keyboardOnRow = m_menuEnabled && m_tableView && m_tableView->isKeyboardOnRow();
+    if (m_pointerInMenu || keyboardOnRow) {
+        animateMenu(m_expandedMenuWidth, m_menuLeadingOffset, m_menuTopOffset);
+    } else if (m_targetMenuWidth != m_collapsedMenuWidth) {
+        animateMenu(m_collapsedMenuWidth, m_menuLeadingOffset, m_menuTopOffset);
     }
 }
 

@@ -26,7 +26,7 @@ class ReferFriendResponse;
 // the bundle resource "MenuItems.plist", and the screen container on the right. Choosing a row
 // shows its screen; the connection phases (switchMainScreen) show the connecting and connected
 // screens and lock or restrict the menu. The menu is narrow and shows icons; while the pointer is
-// over it, it widens over the screens to show the titles.
+// over it, or the keyboard on one of its rows, it widens over the screens to show the titles.
 //
 // It also chooses the row to start on, jumps to the connected screen when the VPN is already up,
 // connects at launch when the user asked for it, shows the sign-in screen when a screen asks for
@@ -164,6 +164,9 @@ private:
     MenuCell* makeMenuCell(int row);
     void reloadMenuTable();
     void animateMenu(int width, int leading, int top);
+    // Widens the menu while the pointer is over it or the keyboard on one of its rows, and
+    // collapses it otherwise.
+    void followMenuUse();
     void layoutSubviews();
     void chooseStartRow();
     void checkConnectedAtAppearance();
@@ -190,6 +193,7 @@ private:
     QPointer<QWidget> m_versionBarView;
     QPointer<QLabel> m_versionLabel;
     QPointer<HoverTracker> m_menuTracker;
+    bool m_pointerInMenu = false;
 
     int m_expandedMenuWidth = 195;
     int m_collapsedMenuWidth = 70;

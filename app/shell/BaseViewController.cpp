@@ -22,6 +22,18 @@ void BaseViewController::showHUD() {
     hud->show(true);
 }
 
+void BaseViewController::focusFirstField(QWidget* field) {
+    if (!field || !isViewLoaded()) {
+        return;
+    }
+    QWidget* focused = view()->window()->focusWidget();
+    const bool inAField = focused && focused->isVisible() && view()->isAncestorOf(focused) &&
+                          focused->testAttribute(Qt::WA_InputMethodEnabled);
+    if (!inAField) {
+        field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void BaseViewController::hideHUD() {
     if (m_hud) {
         m_hud->hide(true);

@@ -25,6 +25,9 @@ public:
     virtual bool canConnect();
 
 protected:
+    // A screen to fill in, as it appears: the keyboard starts in its first field, unless it is in a
+    // field of the screen already.
+    void focusFirstField(QWidget* field);
     // Hides the overlay last shown, animated; nothing when none is up.
     void hideHUD();
     // The overlay's "was hidden" report; nothing to do here.

@@ -2,6 +2,7 @@
 
 #include "PlatformViewController.h"
 #include "TransitionAnimatorNotifiable.h"
+#include "ui/KeyboardCover.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -165,8 +166,13 @@ void TransitionAnimator::animatePresentation(PlatformViewController* presented,
     P->setParent(host);
     P->setGeometry(qtFrame(hidden, F.height()));
     new FlexibleSize(P, host);
-    P->show();
+    if (!P->findChild<KeyboardCover*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // What the presented view slides over (and lies over, when it stays) is out of the keyboard's
+        // reach as of the pointer's, until it has slid away.
+        KeyboardCover::install(P);
+    }
     P->raise();
+    P->show();
 
     const QPointer<PlatformViewController> presentedAlive(presented);
     runGroup(P, qtFrame(shown, F.height()), 1.0, QEasingCurve::OutCubic, [this, presentedAlive] {

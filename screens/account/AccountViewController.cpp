@@ -129,7 +129,7 @@ QWidget* AccountViewController::loadView() {
     layout->addWidget(downloads);
     auto* linkRow = new QHBoxLayout();
     for (const LinkButton& entry : kLinkButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.title), view);
+        auto* button = new TRButton(QString::fromLatin1(entry.title), view);
         button->setAutoDefault(false);
         linkRow->addWidget(button);
         m_linkButtons.append(button);

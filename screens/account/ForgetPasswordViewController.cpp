@@ -83,6 +83,10 @@ QWidget* ForgetPasswordViewController::loadView() {
     return view;
 }
 
+void ForgetPasswordViewController::viewDidAppear() {
+    focusFirstField(m_usernameTextField);
+}
+
 void ForgetPasswordViewController::viewDidLoad() {
     m_service.loadService(ServiceId::Auth);
     m_usernameTextField->setDelegate(this);

@@ -54,6 +54,8 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The keyboard in the e-mail field.
+    void viewDidAppear() override;
 
 private:
     void handleReply(const std::shared_ptr<AuthResponse>& reply);

@@ -8,7 +8,11 @@
 
 namespace {
 
-const char* kButtonStyle = "QToolButton { border: none; color: %1; font-size: 14px; padding: 4px; }";
+const char* kButtonStyle = "QPushButton { border: none; color: %1; font-size: 14px; padding: 4px; }";
+// The arrow of a closed item points down to its answer, that of an open one up.
+const QString kClosedArrow = QStringLiteral("\u25BE");
+const QString kOpenArrow = QStringLiteral("\u25B4");
+constexpr int kButtonSide = 28;
 
 } // namespace
 
@@ -28,10 +32,12 @@ QWidget* HeaderViewController::loadView() {
     m_headerTextField->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 600; color: rgb(50,50,50);"));
     row->addWidget(m_headerTextField, 1);
-    m_showHideButton = new QToolButton(view);
+    m_showHideButton = new TRButton(kClosedArrow, view);
     m_showHideButton->setCheckable(true);
-    m_showHideButton->setAutoRaise(true);
-    m_showHideButton->setArrowType(Qt::DownArrow);
+    m_showHideButton->setFlat(true);
+    m_showHideButton->setAutoDefault(false);
+    m_showHideButton->setFixedSize(kButtonSide, kButtonSide);
+    m_showHideButton->setCornerRadius(kButtonSide / 4.0);
     row->addWidget(m_showHideButton, 0, Qt::AlignTop);
     outer->addLayout(row);
     m_topHorizontalSeperator = new QFrame(view);
@@ -49,7 +55,7 @@ void HeaderViewController::viewDidLoad() {
     view()->setAttribute(Qt::WA_Hover);
     view()->installEventFilter(this);
     // Clicks toggle the button's state before the action runs; the state is the item's to set.
-    connect(m_showHideButton, &QToolButton::clicked, this, [this] {
+    connect(m_showHideButton, &QPushButton::clicked, this, [this] {
         m_showHideButton->setChecked(!m_showHideButton->isChecked());
         showHidePressed();
     });
@@ -75,7 +81,7 @@ void HeaderViewController::setSeparatorHidden(bool hidden) {
 void HeaderViewController::setButtonOn(bool on) {
     view();
     m_showHideButton->setChecked(on);
-    m_showHideButton->setArrowType(on ? Qt::UpArrow : Qt::DownArrow);
+    m_showHideButton->setText(on ? kOpenArrow : kClosedArrow);
 }
 
 bool HeaderViewController::eventFilter(QObject* watched, QEvent* event) {

@@ -2,17 +2,18 @@
 
 #include "StackItemContainer.h"
 #include "app/shell/PlatformViewController.h"
+#include "ui/TRButton.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 #include <functional>
 
 // The header of a collapsible help item: the question as its title, a show/hide button (checked
 // while the item is open) and a separator line shown while it is open. The button runs the
 // disclose callback. While the pointer is over the header the button is drawn prominently; it
-// stays in place (and reachable from the keyboard and by assistive technology) otherwise.
+// stays in place (and reachable from the keyboard and by assistive technology) otherwise, and the
+// keyboard's focus shows on it as the toolkit's ring.
 class HeaderViewController : public PlatformViewController, public StackItemHeader {
     Q_OBJECT
 public:
@@ -26,7 +27,7 @@ public:
     void setButtonOn(bool on) override;
 
     QLabel* headerTextField() const { return m_headerTextField; }
-    QToolButton* showHideButton() const { return m_showHideButton; }
+    TRButton* showHideButton() const { return m_showHideButton; }
     QFrame* topHorizontalSeperator() const { return m_topHorizontalSeperator; }
     bool isHovered() const { return m_hovered; }
 
@@ -43,7 +44,7 @@ private:
 
     std::function<void()> m_disclose;
     QPointer<QLabel> m_headerTextField;
-    QPointer<QToolButton> m_showHideButton;
+    QPointer<TRButton> m_showHideButton;
     QPointer<QFrame> m_topHorizontalSeperator;
     bool m_hovered = false;
 };

@@ -20,11 +20,13 @@
 #include "store/DataBaseManagar.h"
 #include "store/entities/HelpContent.h"
 #include "ui/HintTextView.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 #include "vpn/AppManager.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -87,14 +89,13 @@ QWidget* HelpViewController::loadView() {
     m_helpTitle->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: rgb(40,40,40);"));
     layout->addWidget(m_helpTitle);
 
-    m_supportSegmentControl = new QTabBar(view);
+    // The selected segment in rgb(35,147,226), and the keyboard's ring round the row.
+    m_supportSegmentControl = new SegmentedControl(kSegmentColor, view);
     m_supportSegmentControl->setObjectName(QStringLiteral("supportSegmentControl"));
     m_supportSegmentControl->setAccessibleName(QStringLiteral("Help sections"));
     m_supportSegmentControl->addTab(QStringLiteral("FAQ"));
     m_supportSegmentControl->addTab(QStringLiteral("Support Ticket"));
     m_supportSegmentControl->addTab(QStringLiteral("Feedback"));
-    m_supportSegmentControl->setDrawBase(false);
-    m_supportSegmentControl->setExpanding(false);
     layout->addWidget(m_supportSegmentControl, 0, Qt::AlignLeft);
 
     m_tabView = new QStackedWidget(view);
@@ -104,6 +105,18 @@ QWidget* HelpViewController::loadView() {
     auto* scroll = new QScrollArea(m_tabView);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page is no stop of its own (it would be one without a name or a mark): the keyboard goes
+    // from question to question, and the page scrolls to the one it comes to.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+        if (now && scroll->widget() && scroll->widget()->isAncestorOf(now)) {
+            // The whole of it (an answer's text cursor alone is what the page would show).
+            const QRect shown(now->mapTo(scroll->widget(), QPoint(0, 0)), now->size());
+            const int margin = 8;
+            scroll->ensureVisible(shown.center().x(), shown.center().y(), shown.width() / 2 + margin,
+                                  shown.height() / 2 + margin);
+        }
+    });
     m_stack = new CustomStackView(scroll);
     m_stack->setAccessibleName(QStringLiteral("Questions and answers"));
     scroll->setWidget(m_stack);
@@ -159,13 +172,10 @@ QWidget* HelpViewController::loadView() {
 }
 
 void HelpViewController::viewDidLoad() {
-    m_supportSegmentControl->setStyleSheet(
-        QStringLiteral("QTabBar::tab { padding: 6px 18px; border: 1px solid %1; color: %1; }"
-                       "QTabBar::tab:selected { background: %1; color: white; }")
-            .arg(kSegmentColor.name()));
     m_supportSegmentControl->setCurrentIndex(QuestionsAndAnswers);
     m_tabView->setCurrentIndex(QuestionsAndAnswers);
-    connect(m_supportSegmentControl, &QTabBar::currentChanged, this,
+    // The segment's action runs on every press, as a segmented control's does.
+    connect(m_supportSegmentControl, &SegmentedControl::segmentPressed, this,
             [this](int segment) { supportSegmentControlAction(segment); });
     connect(m_buttonSupport, &QPushButton::clicked, this, [this] { submitTicket(m_buttonSupport); });
     connect(m_buttonFeedback, &QPushButton::clicked, this, [this] { submitFeedback(m_buttonFeedback); });

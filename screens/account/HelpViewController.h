@@ -7,6 +7,7 @@
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
 #include "ui/HintTextView.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 
@@ -17,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <memory>
 
 class FormViewController;
@@ -48,7 +48,7 @@ public:
     void setRequestTimeoutMs(int milliseconds);
     Service& service() { return m_service; }
 
-    QTabBar* supportSegmentControl() const { return m_supportSegmentControl; }
+    SegmentedControl* supportSegmentControl() const { return m_supportSegmentControl; }
     QStackedWidget* tabView() const { return m_tabView; }
     CustomStackView* stack() const { return m_stack; }
     TRButton* buttonFeedback() const { return m_buttonFeedback; }
@@ -95,7 +95,7 @@ private:
     RequestAttempt m_feedbackAttempt;
     QList<std::shared_ptr<HelpContent>> m_helpContents;
 
-    QPointer<QTabBar> m_supportSegmentControl;
+    QPointer<SegmentedControl> m_supportSegmentControl;
     QPointer<QStackedWidget> m_tabView;
     QPointer<CustomStackView> m_stack;
     QPointer<TRButton> m_buttonFeedback;

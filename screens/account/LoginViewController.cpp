@@ -32,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <type_traits>
@@ -142,11 +141,12 @@ QWidget* LoginViewController::loadView() {
         makeField<TRSecureTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield = makeField<TRTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield->hide();
-    m_passwordEyeButton = new QToolButton(m_passwordTxtFieldContainer);
+    m_passwordEyeButton = new TRButton(QString(), m_passwordTxtFieldContainer);
     m_passwordEyeButton->setText(QStringLiteral("Show"));
     m_passwordEyeButton->setAccessibleName(QStringLiteral("Show password"));
     m_passwordEyeButton->setCheckable(true);
-    m_passwordEyeButton->setAutoRaise(true);
+    m_passwordEyeButton->setFlat(true);
+    m_passwordEyeButton->setAutoDefault(false);
     m_eyeImageName = kEyeMasked;
     passwordLayout->addWidget(m_passwordTextField);
     passwordLayout->addWidget(m_showPasswordTextfield);
@@ -181,6 +181,10 @@ void LoginViewController::viewDidLoad() {
     setUpView();
 }
 
+void LoginViewController::viewDidAppear() {
+    focusFirstField(m_usernameTextField);
+}
+
 void LoginViewController::setUpView() {
     // The screen takes the fields' focus reports; Return in a field does nothing (no button is a
     // default button, and returnPressed is not connected).
@@ -197,7 +201,7 @@ void LoginViewController::setUpView() {
     setBorderColor(m_passwordTxtFieldContainer, kIdleBorder);
 
     connect(m_loginButton, &QPushButton::clicked, this, [this] { signInAction(); });
-    connect(m_passwordEyeButton, &QToolButton::clicked, this, [this] { eyePasswordAction(); });
+    connect(m_passwordEyeButton, &QPushButton::clicked, this, [this] { eyePasswordAction(); });
     connect(m_forgetPassButton, &QPushButton::clicked, this, [this] { performSegue(forgetPasswordSegue); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { performSegue(dismissingSegue); });
 }
@@ -256,8 +260,10 @@ void LoginViewController::signInAction() {
         showAlert(QStringLiteral("Error"), L("Please provide password"));
         return;
     }
-    m_loginButton->setEnabled(false);
+    // The overlay first: it takes the keyboard from the button (to give it back when the attempt
+    // ends); a button disabled while it has the keyboard would hand it on to the next control.
     showHUD();
+    m_loginButton->setEnabled(false);
 
     auto input = std::make_shared<AuthInput>();
     input->email = username;

@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
-#include <QToolButton>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -59,7 +58,8 @@ public:
     QFrame* passwordTxtFieldContainer() const { return m_passwordTxtFieldContainer; }
     TRButton* loginButton() const { return m_loginButton; }
     QPushButton* forgetPassButton() const { return m_forgetPassButton; }
-    QToolButton* passwordEyeButton() const { return m_passwordEyeButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
+    TRButton* passwordEyeButton() const { return m_passwordEyeButton; }
     QLabel* versionLabel() const { return m_versionLabel; }
     bool isPasswordShown() const { return m_isPasswordShown; }
     // The name of the eye button's image: "passwordEye" while masked, "passwordEyeShown" while shown.
@@ -96,6 +96,8 @@ public:
 protected:
     QWidget* loadView() override;
     void viewDidLoad() override;
+    // The keyboard in the first field.
+    void viewDidAppear() override;
 
 private:
     void setUpView();
@@ -116,7 +118,7 @@ private:
     QPointer<QPushButton> m_forgetPassButton;
     QPointer<QPushButton> m_closeButton;
     QPointer<QLabel> m_versionLabel;
-    QPointer<QToolButton> m_passwordEyeButton;
+    QPointer<TRButton> m_passwordEyeButton;
     QString m_eyeImageName;
     bool m_isPasswordShown = false;
 };

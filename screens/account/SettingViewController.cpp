@@ -105,13 +105,10 @@ QWidget* SettingViewController::loadView() {
     m_settingTabControl->addTab(QStringLiteral("General"));
     m_settingTabControl->addTab(QStringLiteral("Connection"));
     m_settingTabControl->addTab(QStringLiteral("About"));
-    // The selected segment decides, whatever selected it: a click, the arrow keys or an accessible
-    // press.
-    connect(m_settingTabControl, &QTabBar::currentChanged, this, [this](int index) {
-        if (index >= 0) {
-            selectSettingTab(index);
-        }
-    });
+    // Every press of a segment shows its page, also of the segment already selected (after the tab
+    // buttons chose another page), whatever pressed it: a click, a key or an accessible press.
+    connect(m_settingTabControl, &SegmentedControl::segmentPressed, this,
+            [this](int index) { selectSettingTab(index); });
     layout->addWidget(m_settingTabControl, 0, Qt::AlignLeft);
 
     // The tab buttons of the general, connection and third tabs.
@@ -179,7 +176,7 @@ QWidget* SettingViewController::makeGeneralTab() {
     purposeRow->addStretch(1);
     layout->addLayout(purposeRow);
 
-    m_clearPreferencesButton = new QPushButton(QStringLiteral("Clear Preferences"), page);
+    m_clearPreferencesButton = new TRButton(QStringLiteral("Clear Preferences"), page);
     m_clearPreferencesButton->setObjectName(QStringLiteral("clearPreferencesButton"));
     m_clearPreferencesButton->setAccessibleName(m_clearPreferencesButton->text());
     connect(m_clearPreferencesButton, &QPushButton::clicked, this, [this] { clearPreferencesAction(); });

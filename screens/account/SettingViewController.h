@@ -3,6 +3,7 @@
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
 #include "ui/PopUpList.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
 #include "ui/TRCheckBoxButton.h"
 
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStringList>
-#include <QTabBar>
 #include <QTableWidget>
 #include <functional>
 #include <memory>
@@ -47,7 +47,7 @@ public:
     ~SettingViewController() override;
 
     // The view's parts; none before the view is loaded.
-    QTabBar* settingTabControl() const { return m_settingTabControl; }
+    SegmentedControl* settingTabControl() const { return m_settingTabControl; }
     QStackedWidget* tabView() const { return m_tabView; }
     TRButton* generalBtn() const { return m_generalBtn; }
     TRButton* connectionBtn() const { return m_connectionBtn; }
@@ -138,7 +138,7 @@ private:
     ProtocolSource m_protocolSource;
     Clock& m_clock;
 
-    QPointer<QTabBar> m_settingTabControl;
+    QPointer<SegmentedControl> m_settingTabControl;
     QPointer<QStackedWidget> m_tabView;
     QPointer<TRButton> m_generalBtn;
     QPointer<TRButton> m_connectionBtn;

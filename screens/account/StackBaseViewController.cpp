@@ -49,6 +49,9 @@ void StackBaseViewController::applyHeights(int itemHeight, int contentHeight) {
     view()->setFixedHeight(itemHeight);
     if (QWidget* content = contentView()) {
         content->setFixedHeight(contentHeight);
+        // A closed item's content is out of sight: out of the keyboard's reach and of assistive
+        // technology's too.
+        content->setVisible(contentHeight > 0);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
 #include <QHBoxLayout>
@@ -38,8 +39,8 @@ ReconnectAlertController::ReconnectAlertController(Clock& clock, QWidget* parent
                     this);
     message->setWordWrap(true);
 
-    m_cancelButton = new QPushButton(QStringLiteral("CANCEL"), this);
-    m_reconnectButton = new QPushButton(reconnectTitle(m_count), this);
+    m_cancelButton = new TRButton(QStringLiteral("CANCEL"), this);
+    m_reconnectButton = new TRButton(reconnectTitle(m_count), this);
     m_reconnectButton->setDefault(true);
     connect(m_cancelButton, &QPushButton::clicked, this, &ReconnectAlertController::cancelAction);
     connect(m_reconnectButton, &QPushButton::clicked, this, &ReconnectAlertController::reconnectAction);

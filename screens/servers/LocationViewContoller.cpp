@@ -14,6 +14,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
+#include "ui/CustomTextField.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -66,7 +67,7 @@ QWidget* LocationViewContoller::loadView() {
     filters->addStretch();
     layout->addLayout(filters);
 
-    m_searchField = new QLineEdit(root);
+    m_searchField = new CustomTextField(root);
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setObjectName(QStringLiteral("txt_searchField"));
     layout->addWidget(m_searchField);

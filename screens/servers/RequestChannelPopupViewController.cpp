@@ -12,12 +12,15 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
+#include "ui/CustomTextField.h"
+#include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -68,7 +71,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     title->setFont(titleFont);
     formLayout->addWidget(title);
     auto makeField = [form](const QString& placeholder) {
-        auto* field = new QLineEdit(form);
+        auto* field = new CustomTextField(form);
         field->setPlaceholderText(placeholder);
         field->setAccessibleName(placeholder);
         return field;
@@ -78,8 +81,8 @@ QWidget* RequestChannelPopupViewController::loadView() {
     formLayout->addWidget(m_channelName);
     formLayout->addWidget(m_locationName);
     auto* buttons = new QHBoxLayout();
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), form);
-    m_doneButton = new QPushButton(QStringLiteral("Done"), form);
+    m_cancelButton = new TRButton(QStringLiteral("Cancel"), form);
+    m_doneButton = new TRButton(QStringLiteral("Done"), form);
     m_doneButton->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(m_cancelButton);
@@ -94,7 +97,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     thanksText->setWordWrap(true);
     thanksText->setAlignment(Qt::AlignCenter);
     thanksLayout->addWidget(thanksText, 1);
-    m_thankYouOkButton = new QPushButton(QStringLiteral("OK"), thanks);
+    m_thankYouOkButton = new TRButton(QStringLiteral("OK"), thanks);
     thanksLayout->addWidget(m_thankYouOkButton, 0, Qt::AlignHCenter);
     m_tabViewPopup->addWidget(thanks);
 
@@ -103,6 +106,11 @@ QWidget* RequestChannelPopupViewController::loadView() {
             &RequestChannelPopupViewController::closeSheetAndReset);
     connect(m_thankYouOkButton, &QPushButton::clicked, this,
             &RequestChannelPopupViewController::closeSheetAndReset);
+    // Escape closes the sheet as Cancel and OK do (before the sheet's own Escape, which would only
+    // close it), so that the next opening shows the form.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), root);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &RequestChannelPopupViewController::closeSheetAndReset);
     return root;
 }
 

@@ -32,7 +32,8 @@ public:
     void sendChannelRequest(const QMap<QString, QString>& properties);
     // Done.
     void submitRequest();
-    // Cancel, and OK on the thank-you view: the sheet closes; half a second later the form is back.
+    // Cancel, OK on the thank-you view and Escape: the sheet closes; half a second later the form is
+    // back.
     void closeSheetAndReset();
 
     RequestChannelDelegate* delegate = nullptr;

@@ -16,6 +16,7 @@
 #include "store/entities/Countries.h"
 #include "store/entities/Proxy_Channel.h"
 #include "store/entities/Purposes.h"
+#include "ui/CustomTextField.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -74,7 +75,7 @@ QWidget* StreamingViewController::loadView() {
     filters->addStretch();
     layout->addLayout(filters);
 
-    m_searchField = new QLineEdit(root);
+    m_searchField = new CustomTextField(root);
     m_searchField->setClearButtonEnabled(true);
     layout->addWidget(m_searchField);
 

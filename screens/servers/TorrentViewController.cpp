@@ -8,6 +8,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Advance_Features.h"
 #include "store/entities/Countries.h"
+#include "ui/TRCheckBoxButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,7 +34,8 @@ TorrentViewController::TorrentViewController(DataBaseFetchRequestManegar& catalo
 
 void TorrentViewController::addControls(QVBoxLayout* layout) {
     // The toolkit's toggle switch takes this check box's place.
-    m_secureDownloadingToggleButton = new QCheckBox(QStringLiteral("Secure Downloading"));
+    // The toolkit's check box: the keyboard's focus shows as its ring.
+    m_secureDownloadingToggleButton = new TRCheckBoxButton(QStringLiteral("Secure Downloading"));
     m_secureDownloadingToggleButton->setAccessibleName(QStringLiteral("Secure Downloading"));
     layout->addWidget(m_secureDownloadingToggleButton);
     connect(m_secureDownloadingToggleButton, &QCheckBox::clicked, this,

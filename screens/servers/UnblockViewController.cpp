@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Countries.h"
+#include "ui/CustomTextField.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ UnblockViewController::UnblockViewController(DataBaseFetchRequestManegar& catalo
 }
 
 void UnblockViewController::addControls(QVBoxLayout* layout) {
-    m_searchField = new QLineEdit();
+    m_searchField = new CustomTextField();
     m_searchField->setClearButtonEnabled(true);
     m_searchField->setPlaceholderText(QStringLiteral("Search Countries"));
     m_searchField->setAccessibleName(QStringLiteral("Search Countries"));

@@ -3,6 +3,9 @@
 // Whether a keyboard user sees where the focus is: the stops of a window's focus chain as Tab
 // reaches them, and whether each is drawn clearly otherwise while it has the focus.
 
+#include "ui/FocusRing.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -33,11 +36,26 @@ inline int clearlyChangedPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-// A control the keyboard stopped at, as it was drawn with the focus.
+// A control the keyboard stopped at, as it was drawn with the focus, and whether it could be seen
+// whole then (shown, not scrolled or clipped out of sight, not of zero size).
 struct Stop {
     QWidget* control;
     QImage focused;
+    bool onScreen = true;
 };
+
+// Whether the whole of the control can be seen: shown, of some size, and not cut off by a parent
+// (a page scrolled away from it) or by its window.
+inline bool isWhollyOnScreen(const QWidget* control) {
+    if (!control->isVisible() || control->rect().isEmpty()) {
+        return false;
+    }
+    QRect shown = control->rect();
+    for (const QWidget* widget = control; !widget->isWindow(); widget = widget->parentWidget()) {
+        shown = shown.translated(widget->pos()).intersected(widget->parentWidget()->rect());
+    }
+    return shown.size() == control->size();
+}
 
 // From the control that has the focus, Tab round the window's focus chain once.
 inline QList<Stop> tabRound() {
@@ -47,7 +65,7 @@ inline QList<Stop> tabRound() {
                         [focused](const Stop& s) { return s.control == focused; })) {
             break;
         }
-        stops.append({focused, focused->grab().toImage()});
+        stops.append({focused, focused->grab().toImage(), isWhollyOnScreen(focused)});
         QTest::keyClick(focused, Qt::Key_Tab);
     }
     return stops;
@@ -61,11 +79,39 @@ inline bool showedAMark(const Stop& stop) {
     return clearlyChangedPixels(stop.control->grab().toImage(), stop.focused) >= 2 * side;
 }
 
+// Whether the stop, now without the focus, drew the toolkit's ring (FocusRing) with it: a line of
+// the ring's colour twice as long as the control's smaller side that is not there now.
+inline bool showedTheRing(const Stop& stop) {
+    const QColor ring = FocusRing::color();
+    const auto isRing = [&ring](const QColor& pixel) {
+        return std::abs(pixel.red() - ring.red()) <= 8 && std::abs(pixel.green() - ring.green()) <= 8 &&
+               std::abs(pixel.blue() - ring.blue()) <= 8;
+    };
+    const QImage now = stop.control->grab().toImage();
+    if (now.size() != stop.focused.size()) {
+        return false;
+    }
+    int count = 0;
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            count += isRing(stop.focused.pixelColor(x, y)) && !isRing(now.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    const int side = std::min({stop.control->width(), stop.control->height(), 150});
+    return count >= 2 * side;
+}
+
+// The name assistive technology reads for the control.
+inline QString accessibleName(QWidget* control) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
 // The accessible names of the stops, in order.
 inline QStringList names(const QList<Stop>& stops) {
     QStringList result;
     for (const Stop& stop : stops) {
-        result.append(stop.control->accessibleName());
+        result.append(accessibleName(stop.control));
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #ifdef TARVO_TEST_WIDGETS
+#include <QApplication>
 #include <QWidget>
 #include <QWindow>
 #endif
@@ -65,6 +66,25 @@ inline bool waitForExposedWindow(const QWidget* widget, const char* file = __bui
         },
         patienceMilliseconds, file, line);
 }
+
+// The application's keyboard input interval, the time within which typed letters make one search
+// of a list, set for a test and put back after it: a long one keeps a typed name one search however
+// slowly the test runs, 0 ends every search at once.
+class KeyboardInputInterval {
+public:
+    explicit KeyboardInputInterval(int milliseconds)
+        : m_before(QApplication::keyboardInputInterval()) {
+        QApplication::setKeyboardInputInterval(milliseconds);
+    }
+    ~KeyboardInputInterval() { QApplication::setKeyboardInputInterval(m_before); }
+    KeyboardInputInterval(const KeyboardInputInterval&) = delete;
+    KeyboardInputInterval& operator=(const KeyboardInputInterval&) = delete;
+
+    static constexpr int aDay = 24 * 3600 * 1000;
+
+private:
+    int m_before;
+};
 #endif
 
 // Folder of the test's fixtures in the source tree.

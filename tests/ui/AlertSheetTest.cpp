@@ -1,7 +1,9 @@
-// The alert sheet's buttons and return codes, its title and message as plain text that grows, and
-// the sheet queue of a window: one sheet at a time, first in first out, each completion exactly once.
+// The alert sheet's buttons and return codes, the button the keyboard starts on, its title and
+// message as plain text that grows, and the sheet queue of a window: one sheet at a time, first in
+// first out, each completion exactly once.
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 
 #include <QLabel>
@@ -75,6 +77,29 @@ TEST_F(AlertSheetTest, OptionsChooseTheButtonsAndEachButtonItsCode) {
         EXPECT_EQ(completions.front().second, c.code);
         EXPECT_FALSE(alert->isVisible());
         EXPECT_EQ(presenter->attachedSheet(), nullptr);
+    }
+}
+
+// Every alert, though one sheet serves them all, comes up with the keyboard on its main button:
+// OK (YES) when shown, else the other one; and each draws the toolkit's ring there.
+TEST_F(AlertSheetTest, EachAlertStartsWithTheKeyboardOnItsMainButton) {
+    beginAlert(QStringLiteral("Clear Preferences"), QStringLiteral("Are you sure?"), buttons(true, true));
+    EXPECT_EQ(alert->focusWidget(), alert->btnOK);
+    alert->btnCancel->setFocus(Qt::TabFocusReason); // the user goes to NO and answers there
+    alert->btnCancel->click();
+
+    beginAlert(QStringLiteral("Error"), QStringLiteral("Something went wrong."), buttons(true, false));
+    EXPECT_EQ(alert->focusWidget(), alert->btnOK) << "the keyboard stayed where the last alert left it";
+    alert->btnOK->click();
+
+    beginAlert(QStringLiteral("Wait"), QStringLiteral("No OK here."), buttons(false, true));
+    EXPECT_EQ(alert->focusWidget(), alert->btnCancel);
+    alert->btnCancel->click();
+    EXPECT_EQ(completions.size(), 3u);
+
+    for (QPushButton* button :
+         {static_cast<QPushButton*>(alert->btnOK), static_cast<QPushButton*>(alert->btnCancel)}) {
+        EXPECT_TRUE(qobject_cast<TRButton*>(button)) << "a button without the toolkit's ring";
     }
 }
 

@@ -153,6 +153,8 @@ TEST_F(KeyboardListsTest, KeysMoveWithinAListAndReturnEnterOrSpaceChooseTheRowMo
         const char* what;
         std::function<void(QAbstractItemView*)> keys;
         int current;
+        // Space after typing joins the search (TypingNeverChooses).
+        bool typed = false;
     };
     const Move moves[] = {
         {"Down twice",
@@ -168,12 +170,16 @@ TEST_F(KeyboardListsTest, KeysMoveWithinAListAndReturnEnterOrSpaceChooseTheRowMo
              press(Qt::Key_Up);
          },
          4},
-        {"typing a name", [](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("Gr")); }, 3},
+        {"typing a name", [](QAbstractItemView* view) { QTest::keyClicks(view, QStringLiteral("Gr")); }, 3,
+         true},
     };
     const int chooseKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
     for (const ViewKind& kind : viewKinds()) {
         for (const Move& move : moves) {
             for (int chooseKey : chooseKeys) {
+                if (move.typed && chooseKey == Qt::Key_Space) {
+                    continue;
+                }
                 SCOPED_TRACE(std::string(kind.name) + ", " + move.what + ", key " +
                              std::to_string(chooseKey));
                 QAbstractItemView* view = kind.make();
@@ -188,6 +194,83 @@ TEST_F(KeyboardListsTest, KeysMoveWithinAListAndReturnEnterOrSpaceChooseTheRowMo
                 EXPECT_EQ(QApplication::focusWidget(), view);
             }
         }
+    }
+}
+
+TEST_F(KeyboardListsTest, TypingNeverChoosesSpaceJoinsASearchUnderWayAndReturnChooses) {
+    const QStringList names{"Algeria", "New Caledonia", "New Zealand", "Niger", "Norway"};
+    const QList<ViewKind> kinds{
+        {"list view",
+         [&names] {
+             auto* view = new ChoosingListView();
+             view->setModel(new QStringListModel(names, view));
+             return static_cast<QAbstractItemView*>(view);
+         }},
+        {"table whose rows show no text, named for assistive technology",
+         [&names] {
+             auto* table = new ChoosingTable();
+             table->setColumnCount(1);
+             table->setRowCount(int(names.size()));
+             for (int row = 0; row < names.size(); ++row) {
+                 auto* item = new QTableWidgetItem();
+                 item->setData(Qt::AccessibleTextRole, names.at(row));
+                 table->setItem(row, 0, item);
+             }
+             table->setSelectionBehavior(QAbstractItemView::SelectRows);
+             table->setSelectionMode(QAbstractItemView::SingleSelection);
+             table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+             return static_cast<QAbstractItemView*>(table);
+         }},
+    };
+    for (const ViewKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QAbstractItemView* view = kind.make();
+        showWindow(view);
+        view->setFocus(Qt::TabFocusReason);
+        {
+            // However slowly the test runs, the letters make one search.
+            const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+            // As a keyboard types it: Shift pressed before each capital.
+            for (const QChar letter : QStringLiteral("New Zealand")) {
+                if (letter.isUpper()) {
+                    QTest::keyPress(view, Qt::Key_Shift);
+                }
+                QTest::keyClick(view, letter.toLatin1(),
+                                letter.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+                if (letter.isUpper()) {
+                    QTest::keyRelease(view, Qt::Key_Shift);
+                }
+            }
+            EXPECT_EQ(view->currentIndex().row(), 2) << "the space and the second word joined the search";
+            EXPECT_EQ(selectedRow(view), -1) << "typing chose nothing";
+            QTest::keyClicks(view, QStringLiteral("n"));
+            press(Qt::Key_Space);
+            EXPECT_EQ(view->currentIndex().row(), 2) << "a search that finds nothing moves nowhere";
+            EXPECT_EQ(selectedRow(view), -1);
+
+            // Return and Enter always choose, also in the middle of a search.
+            press(Qt::Key_Escape); // a key that types nothing: the next letter starts a new search
+            QTest::keyClicks(view, QStringLiteral("Alg"));
+            EXPECT_EQ(view->currentIndex().row(), 0);
+            press(Qt::Key_Return);
+            EXPECT_EQ(selectedRow(view), 0);
+            QTest::keyClicks(view, QStringLiteral("Nor"));
+            press(Qt::Key_Enter, Qt::KeypadModifier);
+            EXPECT_EQ(selectedRow(view), 4);
+
+            // A key that types nothing ends the search: Space then chooses.
+            QTest::keyClicks(view, QStringLiteral("New"));
+            press(Qt::Key_Down);
+            EXPECT_EQ(view->currentIndex().row(), 2);
+            press(Qt::Key_Space);
+            EXPECT_EQ(selectedRow(view), 2);
+        }
+        // Once the interval has passed since the last letter, Space chooses too.
+        QTest::keyClicks(view, QStringLiteral("Nig"));
+        EXPECT_EQ(view->currentIndex().row(), 3);
+        const TestSupport::KeyboardInputInterval ended(0);
+        press(Qt::Key_Space);
+        EXPECT_EQ(selectedRow(view), 3);
     }
 }
 
@@ -397,6 +480,8 @@ TEST_F(KeyboardListsTest, TheToolkitsControlsShowARingWhereTheKeyboardBroughtThe
          [] {
              auto* host = new TRCConnectButtonView();
              host->setFixedSize(120, 120);
+             // A screen takes its clicks, which makes it a button.
+             QObject::connect(host, &TRCConnectButtonView::clicked, host, [] {});
              return host;
          },
          [](QWidget* w) {

@@ -1,7 +1,7 @@
 // The side menu of the main content on screen: its rows and the refer-a-friend rule, the rules
 // of each connection phase (locked while connecting, restricted while connected, back to the row
-// of origin when idle), the hover widening, the selection handling, the sign-in request and a
-// malformed menu file.
+// of origin when idle), the widening under the pointer and for the keyboard, the selection
+// handling, the sign-in request and a malformed menu file.
 #include "AccessibleActions.h"
 #include "MainContentTestSupport.h"
 #include "TestSupport.h"
@@ -56,6 +56,18 @@ protected:
         GlobalConfigEntity().parse({{QStringLiteral("iIsReferralEnabled"), referralEnabled}});
     }
 
+    // The window active, for the keyboard; the screens of this program are empty scenes: the first
+    // one gets a control of its own.
+    QPushButton* activeWindowWithAScreenControl() {
+        QWidget* window = content->tableView()->window();
+        window->activateWindow();
+        EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+        auto* control = new QPushButton(QStringLiteral("A control of the screen"),
+                                        content->tabController()->tab(0)->view());
+        control->show();
+        return control;
+    }
+
     int tab() const { return content->tabController()->selectedTabIndex(); }
     MenuCell* cell(int row) const { return content->menuCell(row); }
 
@@ -104,13 +116,15 @@ TEST_F(SideMenuTest, WhileConnectingEveryRowIsDimmedAndNoneCanBeChosen) {
     clickRow(content, 4);
     EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
     EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
-    // The locked menu does not widen under the pointer.
+    // The locked menu does not widen under the pointer, and the keyboard passes it by.
     sendEnter(content->tableView());
     EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+    EXPECT_FALSE(content->tableView()->focusPolicy() & Qt::TabFocus) << "a stop that does nothing";
 
     // The dial ends: back to the row of origin, unlocked.
     switchMainScreen(ConnectionPhase::Idle);
     EXPECT_EQ(tab(), 2);
+    EXPECT_TRUE(content->tableView()->focusPolicy() & Qt::TabFocus);
     EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
     EXPECT_TRUE(content->menuEnabled());
     EXPECT_FALSE(isVPNConnected());
@@ -176,6 +190,43 @@ TEST_F(SideMenuTest, TheMenuWidensUnderThePointerAndARowLightsUp) {
     sendEnter(cell(3));
     EXPECT_EQ(cell(3)->backgroundColor().alpha(), 0);
     EXPECT_EQ(tab(), 0); // the screen stays
+}
+
+TEST_F(SideMenuTest, TheMenuWidensForTheKeyboardOnARowAsForThePointer) {
+    SideMenuTable* menu = content->tableView();
+    QPushButton* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(control = activeWindowWithAScreenControl());
+    const auto titlesShown = [&] {
+        return menu->width() == content->expandedMenuWidth() && cell(1)->titleField()->width() > 0;
+    };
+
+    menu->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(content->targetMenuWidth(), content->expandedMenuWidth());
+    ASSERT_TRUE(waitUntil(titlesShown)) << "the keyboard on a row sees icons only";
+    QTest::keyClick(menu, Qt::Key_Down);
+    EXPECT_EQ(content->targetMenuWidth(), content->expandedMenuWidth());
+    // The pointer leaving the menu leaves it wide while the keyboard is on a row.
+    sendEnter(menu);
+    sendLeave(menu);
+    EXPECT_EQ(content->targetMenuWidth(), content->expandedMenuWidth());
+
+    // The keyboard leaves the menu: it collapses.
+    QTest::keyClick(menu, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    ASSERT_TRUE(waitUntil([&] { return menu->width() == content->collapsedMenuWidth(); }));
+
+    // A click that gives the menu the focus widens nothing of itself (the pointer over it does).
+    menu->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+    control->setFocus(Qt::TabFocusReason);
+
+    // Locked while connecting, it stays narrow for the keyboard as for the pointer.
+    switchMainScreen(ConnectionPhase::MenuLocked);
+    menu->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(content->targetMenuWidth(), content->collapsedMenuWidth());
+    switchMainScreen(ConnectionPhase::Idle);
+    control->setFocus(Qt::TabFocusReason);
+    delete control;
 }
 
 TEST_F(SideMenuTest, ChoosingTheSelectedRowAgainRestylesItAndChangesNoTab) {
@@ -380,13 +431,8 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
 // controls; the arrows move within it and Return or Space choose the row they moved to, as a click.
 TEST_F(SideMenuTest, TabLeavesTheMenuAndTheArrowsMoveWithinItUntilReturnOrSpaceChooses) {
     SideMenuTable* table = content->tableView();
-    QWidget* window = table->window();
-    window->activateWindow();
-    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    // The screens of this program are empty scenes: the first one gets a control of its own.
-    auto* control =
-        new QPushButton(QStringLiteral("A control of the screen"), content->tabController()->tab(0)->view());
-    control->show();
+    QPushButton* control = nullptr;
+    ASSERT_NO_FATAL_FAILURE(control = activeWindowWithAScreenControl());
     const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         ASSERT_TRUE(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);

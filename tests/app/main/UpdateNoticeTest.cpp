@@ -1,10 +1,12 @@
 // The update notice: the check's states (none, optional, mandatory) as devserver's global
 // configuration puts them, the week rule at its boundaries, the sheet with its HTML (nothing
-// loaded), its Quit and Upgrade buttons; and the start-page sheet's flags, codes and address.
+// loaded), its Quit and Upgrade buttons and the keyboard's stops; and the start-page sheet's flags,
+// codes and address.
 #include "app/UpdateNotice.h"
 
 #include "DelegateTestSupport.h"
 #include "DevServerProcess.h"
+#include "FocusMarks.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
@@ -267,6 +269,32 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(quits, 1);
+}
+
+// The notice comes up with the keyboard on its main button, "Upgrade", and every stop of it is
+// named and shows the keyboard's mark clearly.
+TEST_F(UpdateNoticeTest, TheNoticeStartsOnUpgradeAndEveryStopShowsWhereTheKeyboardIs) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
+    ASSERT_TRUE(sheet);
+    window->showUpdateAlert(QStringLiteral("Update Available"), QStringLiteral("<p>A newer Tarvo</p>"),
+                            UpdateNotice::options(false), [](int) {});
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    sheet->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(sheet));
+    EXPECT_EQ(QApplication::focusWidget(), sheet->btnUpgrade);
+
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_TRUE(FocusMarks::names(stops).contains(QStringLiteral("Upgrade")));
+    EXPECT_TRUE(FocusMarks::names(stops).contains(QStringLiteral("No Thanks")));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        const std::string name = FocusMarks::accessibleName(stop.control).toStdString();
+        EXPECT_FALSE(name.empty()) << stop.control->metaObject()->className() << " has no name";
+        EXPECT_TRUE(stop.onScreen) << name << " cannot be seen whole";
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << name << " shows no ring";
+    }
+    sheet->btnNoThanks->click();
 }
 
 TEST_F(UpdateNoticeTest, ANoticesTitleToolTipShowsItsMarkupAsWrittenAndOpensNothing) {

@@ -353,8 +353,10 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, profilePath).isEmpty(); }));
 
-    account->btnLogout()->setFocus();
-    QTest::keyClick(account->btnLogout(), Qt::Key_Space);
+    // The overlay keeps the pointer and the keyboard from the screen's buttons meanwhile; the
+    // logout comes through the screen's action.
+    EXPECT_FALSE(account->btnLogout()->isEnabled());
+    account->logoutUser();
     ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
     answerAlert(true);
     ASSERT_FALSE(UserDefaults::standard().contains("iClientId"));

@@ -1,9 +1,11 @@
 // The help and support screen against devserver: the stored articles as collapsible items (their
 // order, opening and closing, heights and the answers' style), the ticket and feedback forms (their
-// checks, what goes on the wire, the reply's sheet and what is cleared) and the e-mail rows.
+// checks, what goes on the wire, the reply's sheet and what is cleared), the e-mail rows and the
+// keyboard's stops on every page.
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "EndpointDefaults.h"
+#include "FocusMarks.h"
 #include "NamedPipeProbe.h"
 #include "ToolTipProbe.h"
 #include "api/services/Help.h"
@@ -16,6 +18,7 @@
 #include "screens/account/HelpViewController.h"
 #include "store/DataBaseManagar.h"
 #include "ui/OfflineHtmlView.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TRTextField.h"
 
 #include <QAccessible>
@@ -162,7 +165,7 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     EXPECT_EQ(pipe.readerOpens(), 0);
 
     // A click and the button's accessible actions open an item alike.
-    const auto operate = [](QToolButton* button, const QString& way) {
+    const auto operate = [](QAbstractButton* button, const QString& way) {
         if (way == QStringLiteral("click")) {
             button->click();
         } else {
@@ -198,6 +201,111 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     EXPECT_EQ(help->tabView()->currentIndex(), HelpViewController::SupportTicket);
     for (FormViewController* item : help->helpItems()) {
         EXPECT_EQ(item->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
+    }
+}
+
+// Tab round each page of the screen as a keyboard user does: every stop can be seen whole, is named
+// for a screen reader and is drawn differently while it has the keyboard's focus; a closed answer is
+// no stop, an open one is.
+TEST_F(HelpScreenTest, EveryStopOfEveryPageIsOnScreenNamedAndShowsWhereTheKeyboardIs) {
+    QList<Help> articles;
+    for (qint16 id = 1; id <= 8; ++id) {
+        articles.append(article(id, id, QStringLiteral("Question number %1").arg(id),
+                                QStringLiteral("<p>Answer number %1</p>").arg(id)));
+    }
+    DataBaseManagar::shared().saveHelpContents(articles);
+    signIn(false, std::nullopt); // the forms show their e-mail rows
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = help->helpItems();
+        return items.size() == 8 && std::all_of(items.begin(), items.end(),
+                                                [](FormViewController* item) { return item->isLoaded(); });
+    }));
+    QWidget* window = help->view()->window();
+    window->resize(760, 520); // the questions do not all fit: the page scrolls to the keyboard
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    SegmentedControl* segments = help->supportSegmentControl();
+    FormViewController* opened = help->helpItems()[6];
+
+    struct State {
+        const char* name;
+        std::function<void()> enter;
+        // Controls that must be stops, and controls that must not.
+        std::function<QList<QWidget*>()> stops;
+        std::function<QList<QWidget*>()> noStops;
+    };
+    const auto questions = [this] {
+        QList<QWidget*> buttons;
+        for (FormViewController* item : help->helpItems()) {
+            buttons.append(headerOf(item)->showHideButton());
+        }
+        return buttons;
+    };
+    const auto answers = [this] {
+        QList<QWidget*> views;
+        for (FormViewController* item : help->helpItems()) {
+            views.append(item->webview());
+        }
+        return views;
+    };
+    const State states[] = {
+        {"questions, all closed", [&] { segments->pressSegment(HelpViewController::QuestionsAndAnswers); },
+         [&] { return QList<QWidget*>{segments} + questions(); }, answers},
+        {"questions, one answer open",
+         [&] {
+             headerOf(opened)->showHideButton()->click();
+             ASSERT_TRUE(waitUntil([&] { return !opened->isAnimating(); }));
+         },
+         [&] {
+             return QList<QWidget*>{segments, opened->webview()} + questions();
+         },
+         [&] {
+             QList<QWidget*> closed = answers();
+             closed.removeAll(opened->webview());
+             return closed;
+         }},
+        {"support ticket", [&] { segments->pressSegment(HelpViewController::SupportTicket); },
+         [&] {
+             return QList<QWidget*>{segments, help->emailTextField(), help->textViewSupport(),
+                                    help->buttonSupport()};
+         },
+         [&] { return questions() + answers(); }},
+        {"feedback", [&] { segments->pressSegment(HelpViewController::Feedback); },
+         [&] {
+             return QList<QWidget*>{segments, help->emailFeedbackTextField(), help->textViewFeedback(),
+                                    help->buttonFeedback()};
+         },
+         [&] { return questions() + answers() + QList<QWidget*>{help->textViewSupport()}; }},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.name);
+        ASSERT_NO_FATAL_FAILURE(state.enter());
+        ASSERT_TRUE(TestSupport::processQueuedWork()); // the page laid out anew
+        // The keyboard brings the focus to the segments.
+        segments->clearFocus();
+        segments->setFocus(Qt::TabFocusReason);
+        const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+        QList<QWidget*> reached;
+        for (const FocusMarks::Stop& stop : stops) {
+            reached.append(stop.control);
+        }
+        for (QWidget* control : state.stops()) {
+            EXPECT_TRUE(reached.contains(control))
+                << FocusMarks::accessibleName(control).toStdString() << " is no stop";
+        }
+        for (QWidget* control : state.noStops()) {
+            EXPECT_FALSE(reached.contains(control))
+                << FocusMarks::accessibleName(control).toStdString() << " is a stop out of sight";
+        }
+        QApplication::focusWidget()->clearFocus();
+        for (const FocusMarks::Stop& stop : stops) {
+            const std::string name = FocusMarks::accessibleName(stop.control).toStdString();
+            const std::string kind = stop.control->metaObject()->className();
+            EXPECT_TRUE(stop.onScreen) << kind << " " << name << " is a stop that cannot be seen whole";
+            EXPECT_FALSE(name.empty()) << kind << " is a stop without a name";
+            EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << kind << " " << name << " shows no ring";
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // The settings screen offscreen over a small protocol catalogue: each switch's key and type as the
 // defaults file holds them, launch at login through the login-item switch (and its failure), the
-// protocol list and "Automatic" on first show, the protocol buttons, the purpose row and Clear
-// Preferences; every checkable control operated through its accessible actions as by a click.
+// protocol list and "Automatic" on first show, the protocol buttons, the purpose row, the segments
+// and Clear Preferences; every checkable control operated through its accessible actions as by a
+// click.
 #include "screens/account/SettingViewController.h"
 
 #include "AccessibleActions.h"
@@ -17,6 +18,7 @@
 #include "platform/UserDefaults.h"
 #include "store/ObjectContext.h"
 #include "store/entities/Protocols.h"
+#include "ui/SegmentedControl.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -488,6 +490,52 @@ TEST_F(SettingViewControllerTest, TheSegmentsSwitchThePageByAccessiblePressAndBy
               Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString")).value_or(QString()));
 }
 
+// A press on the segment already selected acts as on any other: after a tab button showed another
+// page, the selected "General" segment shows its first page again, however it is pressed. And
+// assistive technology hears what the row is, not which segment is selected.
+TEST_F(SettingViewControllerTest, EveryPressOfASegmentShowsItsPageAlsoOfTheSelectedOne) {
+    showActive();
+    SegmentedControl* segments = screen->settingTabControl();
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(segments);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Settings sections"));
+    EXPECT_EQ(row->role(), QAccessible::PageTabList);
+    ASSERT_EQ(row->childCount(), 3);
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("General"));
+    EXPECT_TRUE(row->child(0)->state().selected);
+
+    struct Way {
+        const char* what;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"a click", [&] { QTest::mouseClick(segments, Qt::LeftButton, {}, segments->tabRect(0).center()); }},
+        {"Space",
+         [&] {
+             segments->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+         }},
+        {"Return",
+         [&] {
+             segments->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Return);
+         }},
+        {"its accessible press",
+         [&] { EXPECT_TRUE(AccessibleActions::perform(row->child(0), AccessibleActions::press())); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        screen->connectionBtn()->click();
+        clock.advance(0);
+        ASSERT_EQ(screen->tabView()->currentIndex(), 1) << "the tab button showed its page";
+        ASSERT_EQ(segments->currentIndex(), 0);
+        way.press();
+        clock.advance(0); // the switch runs after the current event
+        EXPECT_EQ(screen->tabView()->currentIndex(), 0);
+        EXPECT_EQ(segments->currentIndex(), 0);
+    }
+}
+
 // Tab through the screen: every control the keyboard stops at, the segments first, is drawn
 // differently while it has the keyboard's focus; a click that gives a button the focus draws it as
 // without.
@@ -506,7 +554,7 @@ TEST_F(SettingViewControllerTest, EveryStopOfTheKeyboardShowsWhereItIsAndAClickS
                            "Default purpose", "Clear Preferences"}));
     QApplication::focusWidget()->clearFocus();
     for (const FocusMarks::Stop& stop : stops) {
-        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 

@@ -62,6 +62,23 @@ protected:
     }
     QString password() const { return demo.value("password").toString(); }
 
+    // The forgotten-password screen presented from the sign-in screen in an active window, and
+    // the keyboard, once the screen has appeared.
+    ForgetPasswordViewController* presentForgottenPassword() {
+        QWidget* window = login->view()->window();
+        window->activateWindow();
+        EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+        EXPECT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+        auto* forget =
+            qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
+        // It opens with the keyboard in its field.
+        EXPECT_TRUE(
+            forget &&
+            waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }, 5000))
+            << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+        return forget;
+    }
+
     // Signs in with the demo account and waits for the new main content.
     bool signInWithDemoAccount() {
         type(demo.value("email").toString(), password());
@@ -375,10 +392,10 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
     const QString ways[] = {QStringLiteral("click"), AccessibleActions::toggle(), AccessibleActions::press()};
     for (const QString& way : ways) {
         SCOPED_TRACE(way.toStdString());
-        QToolButton* eye = login->passwordEyeButton();
+        QAbstractButton* eye = login->passwordEyeButton();
         int clicks = 0;
         const QMetaObject::Connection counting =
-            QObject::connect(eye, &QToolButton::clicked, [&clicks] { ++clicks; });
+            QObject::connect(eye, &QAbstractButton::clicked, [&clicks] { ++clicks; });
         const auto operate = [&way, eye] {
             if (way == QStringLiteral("click")) {
                 eye->click();
@@ -456,32 +473,63 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
 }
 
 // The text buttons of the sign-in and forgotten-password screens show where the keyboard is, as the
-// toolkit's other buttons do: a flat stock button draws no mark of the focus at all.
+// toolkit's other buttons do: a flat stock button draws no mark of the focus at all, the stock tool
+// button of the password's eye only a faint one.
 TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
     QWidget* window = login->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
-    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
-    ASSERT_TRUE(forget);
     const auto button = [](QWidget* view, const char* title) {
-        const QList<QPushButton*> buttons = view->findChildren<QPushButton*>();
-        const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QPushButton* b) {
+        const QList<QAbstractButton*> buttons = view->findChildren<QAbstractButton*>();
+        const auto found = std::find_if(buttons.cbegin(), buttons.cend(), [title](QAbstractButton* b) {
             return b->text() == QLatin1String(title);
         });
         return found == buttons.cend() ? nullptr : *found;
     };
-    const std::pair<QWidget*, const char*> cases[] = {
-        {login->view(), "Forgot password?"}, {login->view(), "Close"}, {forget->view(), "Back"}};
-    for (const auto& [view, title] : cases) {
-        QPushButton* control = button(view, title);
+    const auto showsAMark = [&button](QWidget* view, const char* title) {
+        QAbstractButton* control = button(view, title);
         ASSERT_TRUE(control) << title;
         control->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, 5000)) << title;
         const FocusMarks::Stop stop{control, control->grab().toImage()};
         control->clearFocus();
-        EXPECT_TRUE(FocusMarks::showedAMark(stop)) << title << " shows no clear mark of the focus";
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << title << " shows no clear mark of the focus";
+    };
+    for (const char* title : {"Forgot password?", "Close", "Show"}) {
+        showsAMark(login->view(), title);
     }
+    // The forgotten-password screen's, once it is up in front.
+    ForgetPasswordViewController* forget = presentForgottenPassword();
+    ASSERT_TRUE(forget);
+    showsAMark(forget->view(), "Back");
+}
+
+// Tab round the sign-in screen: the keyboard starts in the first field, and every stop draws the
+// toolkit's ring where the keyboard is (the stock tool button of the password's eye drew a faint
+// grey box of its own).
+TEST_F(SignInScreenTest, EveryStopShowsTheToolkitsRingAndTheFirstFieldHasTheKeyboard) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    EXPECT_EQ(QApplication::focusWidget(), login->usernameTextField());
+    // The keyboard brings the focus back to the first field.
+    login->usernameTextField()->clearFocus();
+    login->usernameTextField()->setFocus(Qt::TabFocusReason);
+    const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+    EXPECT_EQ(FocusMarks::names(stops), (QStringList{"Email or Username", "Password", "Show password",
+                                                     "Forgot password?", "Sign In", "Close"}));
+    QApplication::focusWidget()->clearFocus();
+    for (const FocusMarks::Stop& stop : stops) {
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
+            << FocusMarks::accessibleName(stop.control).toStdString() << " shows no ring";
+    }
+}
+
+// The forgotten-password screen is one to fill in: it opens with the keyboard in its field.
+TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensWithTheKeyboardInItsField) {
+    ForgetPasswordViewController* forget = presentForgottenPassword();
+    ASSERT_TRUE(forget);
+    forget->backButtonAction();
 }
 
 class ForgetPasswordScreenTest : public SignInScreenTest {
@@ -498,8 +546,7 @@ TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
     QWidget* window = forget->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    EXPECT_FALSE(forget->usernameTxtFieldContainer()->property("borderColor").isValid());
-    forget->usernameTextField()->setFocus(Qt::TabFocusReason);
+    // The screen opens with the keyboard in its field, which lights the container.
     ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));
     EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
               QColor(39, 171, 247));

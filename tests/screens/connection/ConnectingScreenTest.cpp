@@ -1,9 +1,11 @@
 // The connecting screen offscreen, dialling through a TunnelManager over the simulated engine (which
 // records each dial's properties and credential): the route of each choice with the keys it writes,
-// the failover dial, failed dials with their "Error" sheet and cancel, the user's cancel and the
-// rounded containers.
+// the failover dial, failed dials with their "Error" sheet and cancel, the user's cancel, the
+// rounded containers and the animation that is no button.
+#include "AccessibleActions.h"
 #include "ContainerLooks.h"
 #include "CredentialStoreWaits.h"
+#include "FocusMarks.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
@@ -613,6 +615,27 @@ TEST_F(ConnectingScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) 
     ContainerLooks::expectRoundedToHalfItsHeight(screen->buttonCancel());
     screen->buttonCancel()->resize(180, 48);
     ContainerLooks::expectRoundedToHalfItsHeight(screen->buttonCancel());
+}
+
+// The animation of the connecting screen takes no clicks: the keyboard passes it by, and assistive
+// technology finds an animation, not a button that does nothing.
+TEST_F(ConnectingScreenTest, TheAnimationIsNoStopAndNoButtonTheCancelButtonIsTheStop) {
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Manual Connect");
+    AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+    appear();
+    host.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&host));
+    screen->buttonCancel()->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops;
+    for (const FocusMarks::Stop& stop : FocusMarks::tabRound()) {
+        stops.append(stop.control);
+    }
+    EXPECT_EQ(stops, QList<QWidget*>{screen->buttonCancel()});
+
+    QAccessibleInterface* animation = QAccessible::queryAccessibleInterface(screen->buttonConnectingView());
+    ASSERT_TRUE(animation);
+    EXPECT_NE(animation->role(), QAccessible::Button);
+    EXPECT_FALSE(AccessibleActions::perform(animation, AccessibleActions::press()));
 }
 
 TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen) {

@@ -368,15 +368,15 @@ TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndL
     press(Qt::Key_Down);
     EXPECT_EQ(list->currentIndex().row(), 3);
     EXPECT_TRUE(phases.isEmpty()) << "moving picks nothing";
-    press(Qt::Key_Return);
+    press(Qt::Key_Space);
     ASSERT_EQ(phases.size(), 1);
     EXPECT_EQ(stored("selected_country_name").toString(), "Germany");
 
-    // Typing the start of a name moves there; Space picks it.
+    // Typing the start of a name moves there; Return picks it (a Space would join the name).
     QTest::keyClicks(list, QStringLiteral("Ni"));
     EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Niger"));
     EXPECT_EQ(phases.size(), 1);
-    press(Qt::Key_Space);
+    press(Qt::Key_Return);
     EXPECT_EQ(phases.size(), 2);
     EXPECT_EQ(stored("selected_country_name").toString(), "Niger");
 
@@ -548,7 +548,7 @@ TEST_F(LocationListTest, EveryStopOfTheKeyboardShowsWhereItIs) {
               (QStringList{"Countries", "Cities", "All", "Favourite", "Search Countries", "Locations"}));
     QApplication::focusWidget()->clearFocus();
     for (const FocusMarks::Stop& stop : stops) {
-        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 }

@@ -2,6 +2,7 @@
 // purpose, the keys of a pick, the reachability refusal, the secure-downloading switch and its
 // narrowing, search, and the location pop-up list the secure-download list keeps.
 #include "AccessibleActions.h"
+#include "FocusMarks.h"
 #include "ServersTestSupport.h"
 #include "screens/servers/CountryCityViewPopupController.h"
 #include "screens/servers/CountryTableModel.h"
@@ -253,6 +254,31 @@ TEST_F(PurposeListsTest, UnblockingSearchFiltersBothListsAndAnAppearanceClearsIt
     clickStar(screen->tableView(), 0);
     EXPECT_EQ(stored("favoriteUnblockingCountryIDsArray"), (QVariant(QVariantList{qint64(3), qint64(2)})));
     EXPECT_EQ(screen->favouriteCountryButton()->text(), "Favourite (2)");
+}
+
+// Tab round each purpose screen: every stop is named and draws the toolkit's ring where the
+// keyboard is (the stock check box of secure downloading drew a faint box of its own).
+TEST_F(PurposeListsTest, EveryStopIsNamedAndShowsTheToolkitsRing) {
+    const auto tabRound = [](BaseViewController& screen, QWidget* first, const QStringList& expected) {
+        screen.view()->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(screen.view()));
+        first->clearFocus();
+        first->setFocus(Qt::TabFocusReason);
+        const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+        EXPECT_EQ(FocusMarks::names(stops), expected);
+        QApplication::focusWidget()->clearFocus();
+        for (const FocusMarks::Stop& stop : stops) {
+            EXPECT_TRUE(FocusMarks::showedTheRing(stop))
+                << FocusMarks::accessibleName(stop.control).toStdString() << " shows no ring";
+        }
+    };
+    auto download = open<TorrentViewController>();
+    tabRound(*download, download->allCountryButton(),
+             {"All", "Favourite", "Secure Downloading", download->tableView()->accessibleName()});
+    download.reset();
+    auto unblocking = open<UnblockViewController>();
+    tabRound(*unblocking, unblocking->allCountryButton(),
+             {"All", "Favourite", "Search Countries", unblocking->tableView()->accessibleName()});
 }
 
 TEST_F(PurposeListsTest, TheSecureDownloadListKeepsAnEmptyLocationPopUpList) {

@@ -1,5 +1,6 @@
 // The request-a-channel form against devserver: the request on the wire with its texts, the
-// thank-you view only for an accepted request, the validation banner, and the signed-out form.
+// thank-you view only for an accepted request, the validation banner, the signed-out form, and the
+// sheet closed by Escape.
 #include "DevServerProcess.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
@@ -8,13 +9,16 @@
 #include "platform/UserDefaults.h"
 #include "screens/servers/RequestChannelDelegate.h"
 #include "screens/servers/RequestChannelPopupViewController.h"
+#include "screens/servers/SheetWindowViewController.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace ServiceWireSupport;
@@ -87,6 +91,55 @@ TEST_F(RequestChannelSheetTest, DoneSendsOneRequestWithTheTextsAndShowsThanks) {
     EXPECT_EQ(form->tabViewPopup()->currentIndex(), 1);
     clock.advance(500);
     EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0);
+}
+
+// Escape closes the sheet as its Cancel and OK buttons do: the next opening shows the form, also
+// when Escape closed the thank-you view.
+TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpeningShowsTheForm) {
+    PlatformViewController screen;
+    QWidget* window = screen.view();
+    window->resize(640, 480);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    SheetWindowViewController sheet(clock);
+    RequestChannelPopupViewController* sheetForm = sheet.popup();
+    const auto open = [&] {
+        screen.presentAsSheet(&sheet);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->view()->isVisible(); }));
+        QWidget* sheetWindow = sheetForm->view()->window();
+        sheetWindow->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheetWindow));
+        sheetForm->textFieldChannelName()->setFocus(Qt::TabFocusReason);
+    };
+    const auto escape = [] {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+
+    // On the form.
+    ASSERT_NO_FATAL_FAILURE(open());
+    sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
+    ASSERT_NO_FATAL_FAILURE(escape());
+    EXPECT_FALSE(sheet.presentingViewController()) << "Escape left the sheet up";
+    EXPECT_EQ(sheetForm->textFieldChannelName()->text(), QStringLiteral("Kanal Eins")) << "kept, as Cancel";
+    clock.advance(500);
+    EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 0);
+
+    // On the thank-you view.
+    ASSERT_NO_FATAL_FAILURE(open());
+    sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
+    sheetForm->doneButton()->click();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }, 10000));
+    ASSERT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+    sheetForm->thankYouOkButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_NO_FATAL_FAILURE(escape());
+    EXPECT_FALSE(sheet.presentingViewController()) << "Escape left the sheet up";
+    clock.advance(500);
+    EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 0) << "the next opening would show the thanks";
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(sheetForm->textFieldChannelName()->isVisible());
+    sheetForm->closeSheetAndReset();
 }
 
 TEST_F(RequestChannelSheetTest, AnEmptyFieldShowsTheBannerForASecondAndSendsNothing) {

@@ -311,7 +311,7 @@ TEST_F(StreamingScreenTest, EveryStopOfTheKeyboardShowsWhereItIs) {
     }));
     QApplication::focusWidget()->clearFocus();
     for (const FocusMarks::Stop& stop : stops) {
-        EXPECT_TRUE(FocusMarks::showedAMark(stop))
+        EXPECT_TRUE(FocusMarks::showedTheRing(stop))
             << stop.control->accessibleName().toStdString() << " shows no clear mark of the focus";
     }
 

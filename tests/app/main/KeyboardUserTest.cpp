@@ -1,0 +1,458 @@
+// The program as a keyboard user meets it: every list that chooses (the location, purpose and
+// streaming lists, the channel grid, the side menu and the settings screen's default-purpose list)
+// lets a name of two words be typed without choosing anything, and Return chooses once; what a
+// cover lies over (the hard and the soft cut-off banner over the main content, the progress overlay
+// over a sign-in) is out of the keyboard's reach until the cover goes.
+#include "AccessibleActions.h"
+#include "FocusMarks.h"
+#include "MainContentTestSupport.h"
+#include "ServersTestSupport.h"
+#include "app/cutoff/CutOffManager.h"
+#include "app/main/BannerPresentation.h"
+#include "app/main/CutOffViewController.h"
+#include "app/shell/PlatformViewController.h"
+#include "screens/account/AccountScenes.h"
+#include "screens/account/LoginViewController.h"
+#include "screens/account/SettingViewController.h"
+#include "screens/servers/ChannelGridView.h"
+#include "screens/servers/CollectionViewItem.h"
+#include "screens/servers/CountryTableView.h"
+#include "screens/servers/LocationViewContoller.h"
+#include "screens/servers/PickEnvironment.h"
+#include "screens/servers/RemoteImageLoader.h"
+#include "screens/servers/StreamingViewController.h"
+#include "screens/servers/TorrentViewController.h"
+#include "screens/servers/UnblockViewController.h"
+#include "store/entities/Cities.h"
+#include "store/entities/Countries.h"
+#include "store/entities/Proxy_Channel.h"
+#include "ui/ProgressHUD.h"
+#include "ui/SheetPresenter.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+using namespace MainContentTestSupport;
+
+namespace {
+
+class KeyboardUserEnvironment : public ProgramEnvironment {
+public:
+    void SetUp() override {
+        ProgramEnvironment::SetUp();
+        registerAccountScenes(); // the sign-in screen
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment(new KeyboardUserEnvironment());
+
+// A key pressed and released on whatever has the keyboard focus.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused) << "nothing has the keyboard focus";
+    QTest::keyClick(focused, Qt::Key(key), modifiers);
+}
+
+// The window of the widget active, so that keys go where they go on a desktop.
+void activate(QWidget* widget) {
+    widget->window()->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(widget->window()));
+}
+
+// The name a row is found by, as assistive technology reads it.
+QString rowName(const QModelIndex& row) {
+    const QString accessible = row.data(Qt::AccessibleTextRole).toString();
+    return accessible.isEmpty() ? row.data(Qt::DisplayRole).toString() : accessible;
+}
+
+// The small catalogue and, beside its one-word names, names of two words that share their first
+// word: New Caledonia and New Zealand, with all three purposes; the cities New Haven and New York of
+// the United States; the channel Northwind News beside Northwind Sports.
+QVariantMap catalogueWithNamesOfTwoWords(QVariantMap catalogue) {
+    const auto append = [&catalogue](const char* table, const QVariantList& rows) {
+        QVariantList all = catalogue.value(QString::fromLatin1(table)).toList();
+        all.append(rows);
+        catalogue.insert(QString::fromLatin1(table), all);
+    };
+    const auto country = [](int id, const char* name, const char* iso) {
+        return QVariantMap{{"id", id},
+                           {"name", name},
+                           {"iso_code", iso},
+                           {"status", 1},
+                           {"is_deleted", 0},
+                           {"is_updated", 0},
+                           {"slug", QString::fromLatin1(name).toLower().replace(' ', '-')},
+                           {"is_virtual", false}};
+    };
+    append("country", {country(7, "New Caledonia", "NC"), country(8, "New Zealand", "NZ"),
+                       country(9, "United States", "US")});
+    QVariantList offered;
+    QVariantList purposes;
+    int link = 100;
+    for (int id : {7, 8, 9}) {
+        offered.append(QVariantMap{{"id", link++},
+                                   {"country_id", id},
+                                   {"protocol_id", 1},
+                                   {"status", 1},
+                                   {"is_deleted", 0},
+                                   {"is_updated", 0}});
+        for (int purpose : {1, 2, 3}) {
+            if (id != 9) {
+                purposes.append(QVariantMap{{"id", link++},
+                                            {"country_id", id},
+                                            {"purpose_id", purpose},
+                                            {"status", 1},
+                                            {"is_deleted", 0},
+                                            {"is_updated", 0}});
+            }
+        }
+    }
+    append("country_protocol", offered);
+    append("country_purpose", purposes);
+    append("city", {QVariantMap{{"id", 91},
+                                {"city_name", "New Haven"},
+                                {"country_id", 9},
+                                {"status", 1},
+                                {"is_deleted", 0},
+                                {"is_updated", 0}},
+                    QVariantMap{{"id", 92},
+                                {"city_name", "New York"},
+                                {"country_id", 9},
+                                {"status", 1},
+                                {"is_deleted", 0},
+                                {"is_updated", 0}}});
+    append("channels", {QVariantMap{{"id", 4},
+                                    {"name", "Northwind News"},
+                                    {"channel_url", "https://news.example/"},
+                                    {"icon_url", ""},
+                                    {"order", 4},
+                                    {"status", 1},
+                                    {"is_deleted", 0},
+                                    {"is_updated", 0},
+                                    {"category_id", 2},
+                                    {"category_name", "News"}}});
+    return catalogue;
+}
+
+class TypingInListsTest : public ServersTestSupport::CatalogueFixture {
+protected:
+    void SetUp() override {
+        CatalogueFixture::SetUp();
+        importCatalogue(m_writer, catalogueWithNamesOfTwoWords(catalogue()));
+        signIn(); // a pick would connect at once
+    }
+    void TearDown() override {
+        screen.reset();
+        CatalogueFixture::TearDown();
+    }
+
+    PickEnvironment environment() {
+        PickEnvironment e;
+        e.isNetworkReachable = [] { return true; };
+        e.showNoInternetAlert = [] {};
+        e.showAlert = [](const QString&, const QString&) {};
+        return e;
+    }
+    // The screen on show, its window active.
+    template <class Screen> Screen* show(std::unique_ptr<Screen> made) {
+        Screen* shown = made.get();
+        screen = std::move(made);
+        shown->view()->resize(640, 720);
+        shown->view()->show();
+        // Its appearance, and what that schedules.
+        EXPECT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_TRUE(TestSupport::processQueuedWork());
+        activate(shown->view());
+        return shown;
+    }
+    // The choice the connection manager holds, by name.
+    static QString chosenConnection() {
+        const ConnectionClass& choice = AppManager::shared().connectionObject;
+        if (choice.selectedChannel) {
+            return choice.selectedChannel->channel_name().value_or(QString());
+        }
+        if (choice.selectedCity) {
+            return choice.selectedCity->city_name().value_or(QString());
+        }
+        return choice.selectedCountry ? choice.selectedCountry->country_name().value_or(QString())
+                                      : QString();
+    }
+
+    RemoteImageLoader images{CollectionViewItem::iconSize, std::nullopt};
+    std::unique_ptr<PlatformViewController> screen;
+};
+
+// Each list: made and shown with the keyboard on it (as Tab brings it), how many choices it made
+// and what it chose last.
+struct ListCase {
+    const char* name;
+    QString typed;
+    std::function<QAbstractItemView*()> open;
+    std::function<int()> choices;
+    std::function<QString()> chosen;
+};
+
+TEST_F(TypingInListsTest, ANameOfTwoWordsIsTypedWithoutChoosingAndReturnChoosesItOnce) {
+    // However slowly the test runs, the letters of a name make one search.
+    const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+    const auto phaseCount = [this] { return int(phases.size()); };
+    std::unique_ptr<QSignalSpy> menuChoices;
+    std::unique_ptr<QSignalSpy> purposeChoices;
+    QPointer<ViewController> content;
+    const ListCase cases[] = {
+        {"location countries", "New Zealand",
+         [this] { return show(std::make_unique<LocationViewContoller>(m_catalogue))->tableView(); },
+         phaseCount, chosenConnection},
+        {"location cities", "New York",
+         [this] {
+             auto* location = show(std::make_unique<LocationViewContoller>(m_catalogue));
+             location->citiesButton()->click();
+             return location->tableView();
+         },
+         phaseCount, chosenConnection},
+        {"secure download", "New Zealand",
+         [this] {
+             return show(std::make_unique<TorrentViewController>(m_catalogue, environment()))->tableView();
+         },
+         phaseCount, chosenConnection},
+        {"unblocking", "New Zealand",
+         [this] {
+             return show(std::make_unique<UnblockViewController>(m_catalogue, environment()))->tableView();
+         },
+         phaseCount, chosenConnection},
+        {"streaming countries", "New Zealand",
+         [this] {
+             auto* streaming =
+                 show(std::make_unique<StreamingViewController>(m_catalogue, images, environment()));
+             streaming->countriesButton()->click();
+             return static_cast<QAbstractItemView*>(streaming->tableView());
+         },
+         phaseCount, chosenConnection},
+        {"channel grid", "Northwind Sports",
+         [this] {
+             return static_cast<QAbstractItemView*>(
+                 show(std::make_unique<StreamingViewController>(m_catalogue, images, environment()))
+                     ->collectionView());
+         },
+         phaseCount, chosenConnection},
+        {"side menu", "Secure Download",
+         [&] {
+             content = showMainContent();
+             SideMenuTable* menu = content->tableView();
+             menuChoices = std::make_unique<QSignalSpy>(menu, &SideMenuTable::selectionDidChange);
+             activate(menu);
+             return static_cast<QAbstractItemView*>(menu);
+         },
+         [&] { return int(menuChoices->count()); },
+         [&] { return content->menuCell(content->lastSelectedMenuItemIndex())->title(); }},
+        {"default purpose", "Secure Download",
+         [&] {
+             auto* settings = show(std::make_unique<SettingViewController>());
+             settings->selectModeBtn()->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space); // opens the list, the keyboard on its first row
+             purposeChoices =
+                 std::make_unique<QSignalSpy>(settings->purposeTableView(), &PopUpList::rowSelected);
+             return static_cast<QAbstractItemView*>(settings->purposeTableView());
+         },
+         [&] { return int(purposeChoices->count()); },
+         [] {
+             return UserDefaults::standard().string(QStringLiteral("selected_mood_type")).value_or(QString());
+         }},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        phases.clear();
+        AppManager::shared().connectionObject = {};
+        UserDefaults::standard().remove(QStringLiteral("selected_mood_type"));
+        QAbstractItemView* list = c.open();
+        ASSERT_TRUE(list && list->isVisible());
+        if (QApplication::focusWidget() != list) {
+            list->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), list);
+
+        QTest::keyClicks(list, c.typed);
+        EXPECT_EQ(rowName(list->currentIndex()).left(c.typed.size()).toStdString(), c.typed.toStdString())
+            << "the keyboard did not come to the name typed";
+        EXPECT_EQ(c.choices(), 0) << "typing chose " << c.chosen().toStdString();
+        EXPECT_TRUE(list->isVisible()) << "typing closed the list";
+
+        press(Qt::Key_Return);
+        EXPECT_EQ(c.choices(), 1);
+        EXPECT_EQ(c.chosen().toStdString(), c.typed.toStdString());
+        screen.reset();
+    }
+}
+
+class CoversTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(disconnectVPN());
+        UserDefaults::standard().removePersistentDomain();
+        content = showMainContent();
+        ASSERT_TRUE(content);
+        // The screens of this program are empty scenes: the first one gets a control of its own.
+        screenButton = new QPushButton(QStringLiteral("A control of the screen"),
+                                       content->tabController()->tab(0)->view());
+        screenButton->show();
+        activate(content->view());
+    }
+    void TearDown() override { SheetPresenter::forWindow(content->view()->window())->endAllSheets(0); }
+
+    static void storeCutOff(qint64 preSecondsFromNow, qint64 postSecondsFromNow) {
+        const QDateTime now = QDateTime::currentDateTime();
+        UserDefaults::standard().set(CutOffManager::preCutOffDateTimeKey, now.addSecs(preSecondsFromNow));
+        UserDefaults::standard().set(CutOffManager::postCutOffDateTimeKey, now.addSecs(postSecondsFromNow));
+    }
+    CutOffViewController* showBanner() {
+        auto* banner = new CutOffViewController();
+        content->showCutOffBanner(banner);
+        EXPECT_TRUE(waitUntil([&] { return BannerPresentation::alphaValue(banner->view()) == 1.0; }));
+        return banner;
+    }
+
+    QPointer<ViewController> content;
+    QPointer<QPushButton> screenButton;
+};
+
+TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes) {
+    QPointer<CutOffViewController> banner;
+    QPointer<LoginViewController> login;
+    std::function<void()> heldSignIn;
+    int screenClicks = 0;
+    QObject::connect(screenButton, &QPushButton::clicked, [&screenClicks] { ++screenClicks; });
+
+    // What each covered control does when it works: the menu's Down and Return change the screen,
+    // the screen's button counts a click, a field takes a letter, the sign-in screen's Close closes it.
+    struct Probe {
+        std::function<QWidget*()> control;
+        std::function<void()> keys;
+        std::function<bool()> changed;
+        std::function<void()> undo;
+    };
+    const Probe menu{[this] { return content->tableView(); },
+                     [this] {
+                         QTest::keyClick(content->tableView(), Qt::Key_Down);
+                         QTest::keyClick(content->tableView(), Qt::Key_Return);
+                     },
+                     [this] { return content->tabController()->selectedTabIndex() != 0; },
+                     [this] { content->selectMenuItem(0); }};
+    const Probe button{[this] { return static_cast<QWidget*>(screenButton.data()); },
+                       [this] { QTest::keyClick(screenButton, Qt::Key_Space); },
+                       [&screenClicks] { return screenClicks > 0; }, [&screenClicks] { screenClicks = 0; }};
+    const Probe field{
+        [&login] { return static_cast<QWidget*>(login->usernameTextField()); },
+        [&login] { QTest::keyClicks(login->usernameTextField(), QStringLiteral("x")); },
+        [&login] { return login->usernameTextField()->stringValue() != QStringLiteral("demo"); },
+        [&login] { login->usernameTextField()->setStringValue(QStringLiteral("demo")); }};
+    const Probe close{
+        [&login] { return static_cast<QWidget*>(login->closeButton()); },
+        [&login] {
+            QPushButton* closeButton = login->closeButton();
+            const bool covered = !closeButton->isEnabled();
+            QTest::keyClick(closeButton, Qt::Key_Space);
+            if (covered) {
+                EXPECT_FALSE(AccessibleActions::perform(closeButton, AccessibleActions::press()))
+                    << "assistive technology pressed a covered button";
+            }
+        },
+        [&login] { return !login || !login->presentingViewController(); }, [] {}};
+
+    // A cover: how it comes, the controls it lies over, the cover itself and how it goes.
+    struct Case {
+        const char* name;
+        std::function<void()> cover;
+        QList<const Probe*> probes;
+        std::function<QWidget*()> coverView;
+        std::function<void()> uncover;
+    };
+    const Case cases[] = {
+        {"hard banner",
+         [&] {
+             storeCutOff(-7200, -3600);
+             banner = showBanner();
+         },
+         {&menu, &button},
+         [&] { return banner->view(); },
+         [&] { BannerPresentation::removeBanner(banner); }},
+        {"soft banner",
+         [&] {
+             storeCutOff(-3600, 86400);
+             banner = showBanner();
+         },
+         {&menu, &button},
+         [&] { return banner->view(); },
+         [&] {
+             banner->dismissAbleButton()->click();
+             ASSERT_TRUE(waitUntil([&] { return !banner; }));
+         }},
+        {"progress overlay of a sign-in",
+         [&] {
+             content->showLogin();
+             login = qobject_cast<LoginViewController*>(content->loginViewController());
+             ASSERT_TRUE(login);
+             // Slid in over the main content.
+             ASSERT_TRUE(waitUntil([&] {
+                 QWidget* view = login->view();
+                 return view->isVisible() && view->parentWidget()->rect().contains(view->geometry());
+             }));
+             // A screen to fill in: the keyboard is in its first field.
+             ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == login->usernameTextField(); }))
+                 << "the sign-in screen opened with the keyboard nowhere";
+             login->setAccessTokenGate([&heldSignIn](std::function<void()> continuation) {
+                 heldSignIn = std::move(continuation); // the back end takes its time
+             });
+             login->usernameTextField()->setStringValue(QStringLiteral("demo"));
+             login->passwordTextField()->setText(QStringLiteral("secret"));
+             login->loginButton()->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Space);
+             ASSERT_TRUE(login->HUD() && login->HUD()->isVisible());
+         },
+         {&field, &close},
+         [&] { return static_cast<QWidget*>(login->HUD()); },
+         [&] {
+             // The attempt ends (here without a service to send it): the overlay goes, and the
+             // failure's sheet is answered.
+             login->service().authService.reset();
+             heldSignIn();
+             SheetPresenter::forWindow(login->view()->window())->endAllSheets(0);
+             ASSERT_TRUE(waitUntil([&] { return !login->HUD() || login->HUD()->isHidden(); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.cover());
+        QWidget* cover = c.coverView();
+        ASSERT_TRUE(cover);
+
+        // Round the window from where the keyboard is: no stop lies under the cover.
+        ASSERT_TRUE(QApplication::focusWidget()) << "the keyboard is nowhere";
+        const QList<FocusMarks::Stop> stops = FocusMarks::tabRound();
+        for (const FocusMarks::Stop& stop : stops) {
+            EXPECT_TRUE(stop.control == cover || cover->isAncestorOf(stop.control))
+                << FocusMarks::accessibleName(stop.control).toStdString() << " lies under the cover";
+        }
+        // And keys on a covered control change nothing.
+        for (const Probe* probe : c.probes) {
+            probe->keys();
+            EXPECT_FALSE(probe->changed())
+                << FocusMarks::accessibleName(probe->control()).toStdString() << " took keys under the cover";
+            probe->undo();
+        }
+
+        ASSERT_NO_FATAL_FAILURE(c.uncover());
+        for (const Probe* probe : c.probes) {
+            EXPECT_TRUE(probe->control()->isEnabled());
+            probe->control()->setFocus(Qt::TabFocusReason);
+            probe->keys();
+            EXPECT_TRUE(probe->changed()) << FocusMarks::accessibleName(probe->control()).toStdString()
+                                          << " does not work once the cover is gone";
+            probe->undo();
+        }
+    }
+}
+
+} // namespace
