@@ -13,8 +13,8 @@ class QWidget;
 // disabled: no Tab stop, no key, no shortcut and no accessible action reaches them. When the focus
 // was among them, it moves to the cover: to the cover's main control (its focus proxy) or else its
 // first stop, or, for a cover without stops, to the cover itself, which holds it without being a
-// stop. A cover with
-// stops also takes the focus when the window had none, so that the keyboard finds what it shows.
+// stop. A cover with stops also takes the focus when the window had none, so that the keyboard
+// finds what it shows.
 // When the cover goes (hidden, taken out of its parent, deleted, or released), the covered widgets
 // are enabled again, all but those that were disabled already before, and the focus goes back to
 // where the cover found it, unless it has been put somewhere else meanwhile. Covers may lie one
