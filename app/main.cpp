@@ -22,6 +22,7 @@
 #include "screens/servers/ServersScenes.h"
 #include "ui/UiAccessibility.h"
 #include "vpn/AppManager.h"
+#include "vpn/NetworkReachability.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -63,9 +64,10 @@ int main(int argc, char** argv) {
     registerHelpScenes();
     AppDelegate delegate;
     // The connection manager reaches the window's sheets, the desktop and the cut-off count
-    // through these.
+    // through these, and asks the platform whether the network can be reached.
     AppManager::shared().setPrompts(&WindowConnectionPrompts::shared());
     AppManager::shared().setCutOff(&CutOffConnectionCount::shared());
+    AppManager::shared().setNetworkReachability([] { return NetworkReachability::isReachable(); });
     // The settings screen's launch-at-login switch; it succeeded when the autostart entry is as asked.
     LoginItemSwitch::setHandler([&delegate](bool enabled) {
         delegate.setLaunchAtLogin(enabled);

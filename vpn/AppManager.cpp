@@ -119,7 +119,8 @@ QDateTime AppManager::connectedSinceDate() {
 }
 
 bool AppManager::isNetworkReachable() {
-    return NetworkReachability::isReachable();
+    const std::function<bool()>& installed = shared().m_isNetworkReachable;
+    return installed ? installed() : NetworkReachability::isReachable(std::nullopt);
 }
 
 void AppManager::connectWith(ConnectionClass choice) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -61,7 +62,9 @@ public:
     // When the SDK's current connection was made, or now (by the manager's clock) when it has none
     // (or no SDK is set up).
     static QDateTime connectedSinceDate();
-    // NetworkReachability::isReachable(). Main thread only.
+    // The answer of the installed network reachability (setNetworkReachability). Without one,
+    // nothing can tell, and the network counts as reachable, as where the platform has no
+    // network-information backend. Main thread only.
     static bool isNetworkReachable();
 
     // Chooses smart connect: the choice becomes {"Smart Connect"} alone, the connecting phase is
@@ -96,6 +99,13 @@ public:
     void setPrompts(ConnectionPrompts* prompts) { m_prompts = prompts; }
     void setAnalytics(ConnectionAnalytics* analytics) { m_analytics = analytics; }
     void setCutOff(ConnectionCutOff* cutOff) { m_cutOff = cutOff; }
+    // Whether the network can be reached now (empty removes it): the application installs the
+    // platform's answer (NetworkReachability::isReachable()) at launch. Test programs run without
+    // one, so that what their machine knows of its own network changes nothing in them; a test that
+    // needs the network offline installs an answer of its own.
+    void setNetworkReachability(std::function<bool()> isReachable) {
+        m_isNetworkReachable = std::move(isReachable);
+    }
     // The clock of the redial and reconnect delays and of "now"; Clock::system() until a test
     // replaces it.
     void setClock(Clock& clock) { m_clock = &clock; }
@@ -220,6 +230,7 @@ private:
     ConnectionPrompts* m_prompts = nullptr;
     ConnectionAnalytics* m_analytics = nullptr;
     ConnectionCutOff* m_cutOff = nullptr;
+    std::function<bool()> m_isNetworkReachable;
     Clock* m_clock;
     TunnelManager* m_sdk = nullptr;
     // A reconnect's dial runs in the SDK and no connecting screen has taken it yet.

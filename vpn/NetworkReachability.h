@@ -5,7 +5,8 @@
 
 // Whether the network can be reached, as the platform's network information tells it: reachable
 // only when it reports Online. Where no network-information backend can be loaded (no network
-// manager, no GLib monitor), nothing can tell, and the network counts as reachable.
+// manager, no GLib monitor), nothing can tell, and the network counts as reachable. The application
+// installs this answer as the connection manager's (AppManager::setNetworkReachability) at launch.
 class NetworkReachability {
 public:
     NetworkReachability() = delete;

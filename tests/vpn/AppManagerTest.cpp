@@ -1,7 +1,7 @@
 // The connection manager over a small catalogue and the simulated tunnel: its creation (first
-// asked for off the main thread), the readers of the defaults store, the restore of the last
-// selection, the choice-type reader of the pre-shared-key request, and the SDK set-up with the
-// phases the tunnel's reports lead to.
+// asked for off the main thread), the network reachability it answers, the readers of the defaults
+// store, the restore of the last selection, the choice-type reader of the pre-shared-key request,
+// and the SDK set-up with the phases the tunnel's reports lead to.
 #include "vpn/AppManager.h"
 
 #include "QuickTunnelScript.h"
@@ -163,6 +163,27 @@ TEST_F(AppManagerTest, IsMadeOnceWithItsServicesAndTheStoredConnectionCount) {
     EXPECT_EQ(AccessTokenState::shared().qrt_expiry, 3600);
     AccessTokenState::shared().qrt_tokenType.clear();
     AccessTokenState::shared().qrt_expiry = 0;
+}
+
+TEST_F(AppManagerTest, NetworkReachabilityIsTheInstalledAnswerAndReachableWithoutOne) {
+    // A test program installs none: whatever its machine knows of its own network, the network
+    // counts as reachable, as where the platform has no network-information backend.
+    EXPECT_TRUE(AppManager::isNetworkReachable());
+
+    int asked = 0;
+    bool reachable = false;
+    manager.setNetworkReachability([&] {
+        ++asked;
+        return reachable;
+    });
+    EXPECT_FALSE(AppManager::isNetworkReachable());
+    reachable = true;
+    EXPECT_TRUE(AppManager::isNetworkReachable());
+    EXPECT_EQ(asked, 2) << "the installed answer is asked afresh every time";
+
+    manager.setNetworkReachability({});
+    EXPECT_TRUE(AppManager::isNetworkReachable());
+    EXPECT_EQ(asked, 2) << "a removed answer is asked no more";
 }
 
 TEST_F(AppManagerTest, DefaultsReadersPreferTheSelectedKeyAndFallBack) {

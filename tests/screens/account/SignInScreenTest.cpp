@@ -1,9 +1,9 @@
 // The sign-in and forgotten-password screens against devserver's demo account: the validation
-// texts, a good sign-in with its steps in order (account saved, install and login events, signed-in
-// flag, device registration with the same device, fields cleared, cut-off times, new main content),
-// a refusal and a transport failure with their texts and failure event, the time-out when no token
-// can be had, and the password-reset request with its sheets. The password never reaches a debug
-// line, an analytics property or devserver's log.
+// texts, the no-internet sheet that sends nothing, a good sign-in with its steps in order (account
+// saved, install and login events, signed-in flag, device registration with the same device, fields
+// cleared, cut-off times, new main content), a refusal and a transport failure with their texts and failure
+// event, the time-out when no token can be had, and the password-reset request with its sheets. The password
+// never reaches a debug line, an analytics property or devserver's log.
 #include "AccessibleActions.h"
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
@@ -11,6 +11,7 @@
 #include "FocusMarks.h"
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
+#include "OfflineNetwork.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/main/ViewController.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <optional>
 
 using namespace AccountTestSupport;
 using AnalyticsTestSupport::Recorder;
@@ -95,19 +97,29 @@ protected:
     QPointer<LoginViewController> login;
 };
 
-TEST_F(SignInScreenTest, EmptyFieldsShowTheirTextAndSendNothing) {
+TEST_F(SignInScreenTest, EmptyFieldsOrNoNetworkShowTheirTextAndSendNothing) {
     struct Case {
-        const char* username;
+        const char* username; // nullptr: the demo account, with its password
         const char* password;
+        bool offline;
         const char* message;
     };
     const Case cases[] = {
-        {"", "", "Please provide valid email or username."},
-        {"", "secret", "Please provide valid email or username."},
-        {"demo", "", "Please provide password"},
+        {"", "", false, "Please provide valid email or username."},
+        {"", "secret", false, "Please provide valid email or username."},
+        {"demo", "", false, "Please provide password"},
+        {nullptr, nullptr, true, "No Internet Connection."},
     };
     for (const Case& c : cases) {
-        type(QString::fromUtf8(c.username), QString::fromUtf8(c.password));
+        std::optional<OfflineNetwork> offline;
+        if (c.offline) {
+            offline.emplace();
+        }
+        if (c.username) {
+            type(QString::fromUtf8(c.username), QString::fromUtf8(c.password));
+        } else {
+            type(demo.value("email").toString(), password());
+        }
         login->loginButton()->click();
         const auto [title, message] = waitForAlert();
         EXPECT_EQ(title, QStringLiteral("Error")) << c.message;
@@ -120,6 +132,9 @@ TEST_F(SignInScreenTest, EmptyFieldsShowTheirTextAndSendNothing) {
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
+    EXPECT_FALSE(UserDefaults::standard().contains("isUserLoggedIn"));
+    // Back online, the same account signs in: only the network check held it back.
+    EXPECT_TRUE(signInWithDemoAccount());
 }
 
 TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {

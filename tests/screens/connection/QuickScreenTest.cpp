@@ -1,8 +1,9 @@
 // The quick-connect screen offscreen over a small catalogue: the stored choice it shows and writes
 // back (titles, flags and keys), the connect click that hands the choice to the connecting phase
-// once, the sign-in gate, the side-menu shortcut, the sign-out, the default protocol and the reload
-// of the location pop-up list, and the rounded containers.
+// once, the network check and the sign-in gate before it, the side-menu shortcut, the sign-out, the
+// default protocol and the reload of the location pop-up list, and the rounded containers.
 #include "ContainerLooks.h"
+#include "OfflineNetwork.h"
 #include "ServersTestSupport.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/Storyboard.h"
@@ -227,6 +228,39 @@ TEST_F(QuickScreenTest, WithoutASignedInUserTheClickAsksForTheSignIn) {
     EXPECT_TRUE(phases.isEmpty());
     EXPECT_FALSE(stored("App_SelectedPurpose").isValid());
     EXPECT_TRUE(screen->isConnectClickInstalled());
+}
+
+TEST_F(QuickScreenTest, OfflineTheClickNeitherDialsNorAsksForTheSignIn) {
+    const struct {
+        const char* what;
+        bool signedIn;
+    } cases[] = {{"signed in", true}, {"signed out: the network is checked first", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults::standard().removePersistentDomain();
+        store({{"selected_server_type", "Country"}, {"selected_country_id", 1}});
+        if (c.signedIn) {
+            store({{"iClientId", 42}});
+        }
+        phases.clear();
+        loginRequests = 0;
+        delete screen;
+        makeScreen();
+        appear();
+        {
+            const OfflineNetwork offline;
+            emit screen->connectButtonView()->clicked();
+            EXPECT_TRUE(phases.isEmpty());
+            EXPECT_EQ(loginRequests, 0);
+            EXPECT_FALSE(stored("App_SelectedPurpose").isValid());
+            EXPECT_TRUE(screen->isConnectClickInstalled());
+        }
+        // Back online, the same click goes on as it would have.
+        emit screen->connectButtonView()->clicked();
+        EXPECT_EQ(phases.size() + loginRequests, 1);
+        EXPECT_EQ(phases.isEmpty(), !c.signedIn);
+        host.hide();
+    }
 }
 
 TEST_F(QuickScreenTest, LocationButtonOpensTheLocationsRow) {

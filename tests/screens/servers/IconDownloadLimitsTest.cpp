@@ -6,10 +6,12 @@
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/RemoteImageLoader.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,11 +25,23 @@ namespace {
 //   /drip           no length, then one byte every 20 ms for ever
 class StreamingPeer : public QObject {
 public:
+    // The most the peer's socket object holds unsent: it is topped up while it holds no more than
+    // the write-ahead, a chunk at a time.
+    static constexpr qint64 kWriteAhead = 64 * 1024;
+    static constexpr qint64 kChunk = 16 * 1024;
+    static constexpr qint64 kMostUnsentInTheSocketObject = kWriteAhead + kChunk;
+
     explicit StreamingPeer(qint64 bodySize)
         : m_bodySize(bodySize) {
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                // A small send buffer of a fixed size, which the kernel then does not grow: what it
+                // may hold is the size it reports back.
+                socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(kWriteAhead));
+                m_sendBufferSize =
+                    std::max(m_sendBufferSize,
+                             socket->socketOption(QAbstractSocket::SendBufferSizeSocketOption).toLongLong());
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRequest(socket); });
                 connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -43,7 +57,10 @@ public:
     }
     int requests() const { return m_requests; }
     int clientsGone() const { return m_clientsGone; }
+    // Body bytes handed to the peer's sockets.
     qint64 bytesSent() const { return m_sent; }
+    // The largest send buffer the kernel gave a socket of the peer.
+    qint64 sendBufferSize() const { return m_sendBufferSize; }
 
 private:
     void onRequest(QTcpSocket* socket) {
@@ -83,10 +100,10 @@ private:
     void feed(QTcpSocket* socket) {
         const QByteArray path = m_path.value(socket);
         if (path == "/stalled" || path == "/announced-then-stalled" || path == "/drip" || path.isEmpty() ||
-            socket->bytesToWrite() > 64 * 1024) {
+            socket->bytesToWrite() > kWriteAhead) {
             return;
         }
-        const QByteArray chunk(16 * 1024, 'x');
+        const QByteArray chunk(kChunk, 'x');
         if (path == "/endless") {
             socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
             m_sent += chunk.size();
@@ -113,7 +130,26 @@ private:
     int m_requests = 0;
     int m_clientsGone = 0;
     qint64 m_sent = 0;
+    qint64 m_sendBufferSize = 0;
 };
+
+// The most a TCP socket's receive queue can hold on this machine, or -1 when it cannot be read: the
+// kernel grows a socket's receive buffer by itself up to tcp_rmem's maximum, and a program that sets
+// the size itself gets at most twice rmem_max.
+qint64 receiveBufferLimit() {
+    const auto field = [](const char* path, int index) -> qint64 {
+        QFile file(QString::fromLatin1(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return -1;
+        }
+        bool ok = false;
+        const qint64 value = file.readAll().simplified().split(' ').value(index).toLongLong(&ok);
+        return ok ? value : -1;
+    };
+    const qint64 grown = field("/proc/sys/net/ipv4/tcp_rmem", 2);
+    const qint64 set = field("/proc/sys/net/core/rmem_max", 0);
+    return grown < 0 || set < 0 ? -1 : std::max(grown, 2 * set);
+}
 
 TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithThePlaceholder) {
     const qint64 cap = RemoteImageLoader::kDefaultSizeCap;
@@ -136,8 +172,23 @@ TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithTh
         // Each byte comes well within the time-out; the deadline, injected short, ends it.
         {"/drip", timeout, 300},
     };
+    // Reading stopped near the cap, not at the end of the body. The body bytes the peer handed to its
+    // socket are what the client process took plus what the buffers between held:
+    // - the client process at most four caps: the loader lets go once its body passes the cap, after
+    //   a batch of at most the reply's read buffer (the cap), and the HTTP layers beneath the reply
+    //   hold at most that read buffer each;
+    // - the client's kernel at most its socket's receive buffer, which the kernel may grow by itself
+    //   to tens of megabytes on loopback (receiveBufferLimit), more the faster the client reads;
+    // - the peer's kernel at most the peer socket's send buffer, small and fixed (StreamingPeer);
+    // - the peer's socket object at most its write-ahead.
+    // The body outgrows all of that together, so a loader that reads the whole body is seen however
+    // the machine tunes its buffers, and one that stops at the cap passes however busy the machine is.
+    const qint64 receiveLimit = receiveBufferLimit();
+    ASSERT_GT(receiveLimit, 0) << "the kernel's receive buffer limits cannot be read";
+    const qint64 taken = 4 * cap;
+    const qint64 bodySize = std::max(64 * cap, 3 * (taken + receiveLimit));
     for (const Case& c : cases) {
-        StreamingPeer peer(64 * cap);
+        StreamingPeer peer(bodySize);
         RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
         loader.setTransferTimeout(c.timeoutMs);
         loader.setDownloadDeadline(c.deadlineMs);
@@ -156,8 +207,11 @@ TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithTh
         EXPECT_TRUE(loaded.isEmpty()) << c.path;
         EXPECT_EQ(failed.size(), 1) << c.path;
         EXPECT_EQ(peer.requests(), 1) << c.path << ": not asked for again";
-        // Reading stopped near the cap (what the socket buffers held besides), not at the end.
-        EXPECT_LT(peer.bytesSent(), cap + 8 * 1024 * 1024) << c.path;
+        ASSERT_GT(peer.sendBufferSize(), 0) << c.path;
+        const qint64 mostSent =
+            taken + receiveLimit + peer.sendBufferSize() + StreamingPeer::kMostUnsentInTheSocketObject;
+        ASSERT_LT(mostSent, bodySize) << "the body must outgrow what the buffers can hold";
+        EXPECT_LE(peer.bytesSent(), mostSent) << c.path;
     }
 }
 
