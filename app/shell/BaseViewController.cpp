@@ -40,6 +40,13 @@ void BaseViewController::hideHUD() {
     }
 }
 
+void BaseViewController::hideHUDAndEnable(QWidget* control) {
+    if (control) {
+        control->setEnabled(true);
+    }
+    hideHUD();
+}
+
 bool BaseViewController::canConnect() {
     if (!AppManager::isUserLoggedIn()) {
         NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));

@@ -30,6 +30,9 @@ protected:
     void focusFirstField(QWidget* field);
     // Hides the overlay last shown, animated; nothing when none is up.
     void hideHUD();
+    // Ends the overlay of a request that `control` started and disabled: the control is enabled
+    // first, so that the keyboard, which the overlay took from it, comes back to it as it goes.
+    void hideHUDAndEnable(QWidget* control);
     // The overlay's "was hidden" report; nothing to do here.
     virtual void hudWasHidden() {}
 

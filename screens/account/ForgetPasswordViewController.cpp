@@ -127,8 +127,10 @@ void ForgetPasswordViewController::submit() {
         showAlert(QStringLiteral("Error"), QStringLiteral("Please provide valid email address"));
         return;
     }
-    m_resetPasswordButton->setEnabled(false);
+    // The overlay first: it takes the keyboard from the button (to give it back when the request
+    // ends); a button disabled while it has the keyboard would hand it on to the next control.
     showHUD();
+    m_resetPasswordButton->setEnabled(false);
 
     auto input = std::make_shared<ResetPasswordInput>();
     input->email = email;
@@ -189,7 +191,6 @@ void ForgetPasswordViewController::handleReply(const std::shared_ptr<AuthRespons
 }
 
 void ForgetPasswordViewController::handleFailure(const ApiError& error) {
-    hideHUD();
-    m_resetPasswordButton->setEnabled(true);
+    hideHUDAndEnable(m_resetPasswordButton);
     showAlert(QStringLiteral("Error"), error.description());
 }

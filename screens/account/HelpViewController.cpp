@@ -347,35 +347,31 @@ void HelpViewController::submitFeedback(QPushButton* sender) {
 }
 
 void HelpViewController::submit(const Form& form, QPushButton* sender) {
-    if (sender) {
-        sender->setEnabled(false);
-    }
-    auto stop = [sender](const QString& title, const QString& message) {
-        showAlert(title, message);
-        if (sender) {
-            sender->setEnabled(true);
-        }
-    };
     const bool signedIn = AppManager::isUserLoggedIn();
     const std::optional<qint64> clientId = DefaultsKeys::clientId.value();
     if (!clientId) {
         if (signedIn) {
             qCDebug(lcAccount) << "signed in without an integer client id; asked to sign in again";
         }
-        stop(QStringLiteral("Login"), form.loginMessage);
+        showAlert(QStringLiteral("Login"), form.loginMessage);
         return;
     }
     const QString text = form.textView->toPlainText();
     if (text.trimmed().isEmpty()) {
-        stop(QStringLiteral("Error"), form.emptyMessage);
+        showAlert(QStringLiteral("Error"), form.emptyMessage);
         return;
     }
     const QString email = form.emailField->stringValue();
     if (!signedIn && !isValidEmail(email)) {
-        stop(QStringLiteral("Error"), form.invalidEmailMessage);
+        showAlert(QStringLiteral("Error"), form.invalidEmailMessage);
         return;
     }
+    // The overlay first: it takes the keyboard from the button (to give it back when the request
+    // ends); a button disabled while it has the keyboard would hand it on to the next control.
     showHUD();
+    if (sender) {
+        sender->setEnabled(false);
+    }
     const QString content = signedIn ? text : email + QStringLiteral(" : ") + text;
     const QString dateTime = Misc::currentDateTime();
     const bool isTicket = form.attempt == &m_ticketAttempt;
@@ -385,18 +381,12 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
     const quint64 ticket = form.attempt->begin([self, button] {
         qCDebug(lcAccount) << "a help request had no answer in time; given up";
         if (self) {
-            self->hideHUD();
-        }
-        if (button) {
-            button->setEnabled(true);
+            self->hideHUDAndEnable(button);
         }
     });
     auto failed = [self, button, form, ticket](const ApiError&) {
         if (self && form.attempt->end(ticket)) {
-            self->hideHUD();
-            if (button) {
-                button->setEnabled(true);
-            }
+            self->hideHUDAndEnable(button);
         }
     };
     auto replied = [self, form, ticket](const std::shared_ptr<StandardResponse>& reply) {
@@ -424,8 +414,7 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
 }
 
 void HelpViewController::handleReply(const Form& form, const std::shared_ptr<StandardResponse>& reply) {
-    hideHUD();
-    form.button->setEnabled(true);
+    hideHUDAndEnable(form.button);
     const std::optional<qint64> code =
         reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
     if (code != 0) {

@@ -281,8 +281,7 @@ void LoginViewController::signInAction() {
 void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) {
     view();
     if (!AppManager::isNetworkReachable()) {
-        hideHUD();
-        m_loginButton->setEnabled(true);
+        hideHUDAndEnable(m_loginButton);
         showNoInternetAlert();
         return;
     }
@@ -312,8 +311,7 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
                 if (!AccountSession::isCurrent(session)) {
                     // A sign-out came while the reply was on its way: it signs nobody in.
                     qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
-                    self->hideHUD();
-                    self->m_loginButton->setEnabled(true);
+                    self->hideHUDAndEnable(self->m_loginButton);
                     return;
                 }
                 self->handleLoginReply(reply, input);
@@ -381,8 +379,7 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
 }
 
 void LoginViewController::handleFailure(const ApiError& error) {
-    hideHUD();
-    m_loginButton->setEnabled(true);
+    hideHUDAndEnable(m_loginButton);
     const QString description = error.localizedDescription();
     showAlert(QStringLiteral("Error"), description);
     UserDefaults::standard().set(kLoginErrorMessageKey, description);

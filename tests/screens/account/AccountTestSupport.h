@@ -156,6 +156,14 @@ inline void closeAlerts() {
     }
 }
 
+// When a sheet closes, the window manager gives the activation back to its window, and with it
+// the keyboard to the window's focus widget; the offscreen platform leaves no window active, so a
+// test does what the window manager would.
+inline void activateAsTheWindowManagerWould(QWidget* window) {
+    window->activateWindow();
+    EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+}
+
 inline bool overlayIsDown(BaseViewController* screen) {
     return !screen->HUD() || screen->HUD()->isHidden();
 }

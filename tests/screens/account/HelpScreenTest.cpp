@@ -506,6 +506,54 @@ TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutAShee
     EXPECT_FALSE(alertIsUp());
 }
 
+// A keyboard user sends a form with Space on its button: whatever ends the request (a refusal of
+// the input, the back end's answer or its silence), the keyboard is back on the button afterwards,
+// the alert answered with the keyboard too.
+TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
+    struct Case {
+        const char* name;
+        QString text;
+        bool answered; // false: no token ever comes, and the attempt times out
+        QString alert; // the alert's title; empty: none
+    };
+    const Case cases[] = {
+        {"no text", "", true, "Error"},
+        {"sent and answered", "Fast servers", true, "Thank You"},
+        {"no answer", "Anyone there?", false, ""},
+    };
+    signIn(true, 4242);
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    QWidget* window = help->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    help->supportSegmentControl()->setCurrentIndex(HelpViewController::Feedback);
+    QPushButton* button = help->buttonFeedback();
+    for (const Case& c : cases) {
+        help->setAccessTokenGate(c.answered ? RequestAttempt::applicationGate()
+                                            : [](std::function<void()>) {});
+        help->textViewFeedback()->setPlainText(c.text);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); })) << c.name;
+        QTest::keyClick(button, Qt::Key_Space);
+        if (!c.answered) {
+            EXPECT_FALSE(overlayIsDown(help)) << c.name;
+            clock.advance(RequestAttempt::defaultTimeoutMs);
+        }
+        if (!c.alert.isEmpty()) {
+            EXPECT_EQ(waitForAlert().first, c.alert) << c.name;
+            ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) << c.name;
+            QTest::keyClick(alert()->btnOK, Qt::Key_Space);
+            ASSERT_TRUE(waitUntil([] { return !alertIsUp(); })) << c.name;
+            activateAsTheWindowManagerWould(window);
+        }
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); })) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return button->hasFocus(); }))
+            << c.name << ": the keyboard is on "
+            << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+    }
+}
+
 TEST_F(HelpScreenTest, TheEmailRowsFollowTheSignInState) {
     showScreen();
     struct Case {

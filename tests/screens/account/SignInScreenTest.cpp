@@ -274,6 +274,38 @@ TEST_F(SignInScreenTest, ARefusalShowsTheBackEndsMessageAndReportsTheFailure) {
     EXPECT_TRUE(requestsTo(devserver, kRegisterPath).isEmpty());
 }
 
+// A keyboard user signs in with Space on the button and is refused, or the back end cannot be
+// reached: once the alert is answered with the keyboard, the keyboard is back on the button for
+// another try.
+TEST_F(SignInScreenTest, AfterARefusalOrAFailureTheKeyboardIsBackOnTheButton) {
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    for (const bool down : {false, true}) {
+        const char* name = down ? "the back end down" : "refused";
+        if (down) {
+            // A token first, then the service goes away.
+            AppDelegate::shared()->createAccessToken([] {});
+            ASSERT_TRUE(
+                waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
+            ASSERT_TRUE(takeDevServerDown(devserver));
+        }
+        type(demo.value("email").toString(), QStringLiteral("not-the-password"));
+        login->loginButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return login->loginButton()->hasFocus(); })) << name;
+        QTest::keyClick(login->loginButton(), Qt::Key_Space);
+        EXPECT_EQ(waitForAlert().first, QStringLiteral("Error")) << name;
+        ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) << name;
+        QTest::keyClick(alert()->btnOK, Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([] { return !alertIsUp(); })) << name;
+        activateAsTheWindowManagerWould(window);
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); })) << name;
+        EXPECT_TRUE(waitUntil([&] { return login->loginButton()->hasFocus(); }))
+            << name << ": the keyboard is on "
+            << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+    }
+}
+
 TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
     // Markup naming a local file (a named pipe that sees any reader) is shown as written.
     NamedPipeProbe pipe;
@@ -617,6 +649,30 @@ TEST_F(ForgetPasswordScreenTest, TheResetRequestCrossesTheWireAndShowsSuccess) {
     EXPECT_FALSE(body.value("sDateTime").toString().isEmpty());
     EXPECT_FALSE(body.value("sSignature").toString().isEmpty());
     EXPECT_TRUE(resets.first().value("signatureValid").toBool(true));
+}
+
+// A keyboard user asks for the reset with Space on the button and the back end cannot be reached:
+// once the alert is answered with the keyboard, the keyboard is back on the button.
+TEST_F(ForgetPasswordScreenTest, AfterAFailureTheKeyboardIsBackOnTheButton) {
+    QWidget* window = forget->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    AppDelegate::shared()->createAccessToken([] {});
+    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
+    ASSERT_TRUE(takeDevServerDown(devserver));
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
+    QPushButton* button = forget->resetPasswordButton();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); }));
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(waitForAlert().first, QStringLiteral("Error"));
+    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; }));
+    QTest::keyClick(alert()->btnOK, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return !alertIsUp(); }));
+    activateAsTheWindowManagerWould(window);
+    EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
+    EXPECT_TRUE(waitUntil([&] { return button->hasFocus(); }))
+        << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
