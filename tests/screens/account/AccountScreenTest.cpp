@@ -212,10 +212,8 @@ TEST_F(AccountScreenTest, FailedAndTimedOutRequestsShowTheFailureRows) {
                       {"Billing Cycle", "N/A"},
                       {"Exprires On", "---"}};
     signIn(demo.value("clientId").toInteger());
-    // A token first, then the service goes away: the request fails.
-    AppDelegate::shared()->createAccessToken([] {});
-    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
-    ASSERT_TRUE(takeDevServerDown(devserver));
+    // The request fails.
+    ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }, 10000));
     EXPECT_EQ(tableRows(account->tableView()), failed);

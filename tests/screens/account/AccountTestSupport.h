@@ -120,6 +120,14 @@ inline bool takeDevServerDown(DevServerProcess& devserver) {
                     {QStringLiteral("secondary"), QJsonObject{{QStringLiteral("down"), true}}}});
 }
 
+// A token first, then the service goes away: the next request reaches the transport and fails
+// there. False when no token came or the service would not go.
+inline bool takeDevServerDownAfterAToken(DevServerProcess& devserver) {
+    AppDelegate::shared()->createAccessToken([] {});
+    return waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000) &&
+           takeDevServerDown(devserver);
+}
+
 inline QList<QJsonObject> requestsTo(const DevServerProcess& devserver, const QString& path) {
     QList<QJsonObject> found;
     for (const QJsonObject& entry : devserver.log()) {
@@ -156,12 +164,31 @@ inline void closeAlerts() {
     }
 }
 
-// When a sheet closes, the window manager gives the activation back to its window, and with it
-// the keyboard to the window's focus widget; the offscreen platform leaves no window active, so a
-// test does what the window manager would.
-inline void activateAsTheWindowManagerWould(QWidget* window) {
+// Presses the control as a keyboard user does: the keyboard is brought to it as by Tab, and Space
+// presses it. False when the keyboard did not come to it.
+inline bool pressWithTheKeyboard(QWidget* control) {
+    control->setFocus(Qt::TabFocusReason);
+    if (!waitUntil([control] { return control->hasFocus(); })) {
+        return false;
+    }
+    QTest::keyClick(control, Qt::Key_Space);
+    return true;
+}
+
+// Answers the alert that is up as a keyboard user does: Space on its main button, where it put the
+// keyboard. When a sheet closes, the window manager gives the activation back to its window, and
+// with it the keyboard to the window's focus widget; the offscreen platform leaves no window
+// active, so this does what the window manager would. False when a step did not come.
+inline bool answerAlertWithTheKeyboard(QWidget* window) {
+    if (!waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) {
+        return false;
+    }
+    QTest::keyClick(alert()->btnOK, Qt::Key_Space);
+    if (!waitUntil([] { return !alertIsUp(); })) {
+        return false;
+    }
     window->activateWindow();
-    EXPECT_TRUE(TestSupport::waitForActiveWindow(window));
+    return TestSupport::waitForActiveWindow(window);
 }
 
 inline bool overlayIsDown(BaseViewController* screen) {

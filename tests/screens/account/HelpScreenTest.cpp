@@ -533,19 +533,14 @@ TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
         help->setAccessTokenGate(c.answered ? RequestAttempt::applicationGate()
                                             : [](std::function<void()>) {});
         help->textViewFeedback()->setPlainText(c.text);
-        button->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); })) << c.name;
-        QTest::keyClick(button, Qt::Key_Space);
+        ASSERT_TRUE(pressWithTheKeyboard(button)) << c.name;
         if (!c.answered) {
             EXPECT_FALSE(overlayIsDown(help)) << c.name;
             clock.advance(RequestAttempt::defaultTimeoutMs);
         }
         if (!c.alert.isEmpty()) {
             EXPECT_EQ(waitForAlert().first, c.alert) << c.name;
-            ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) << c.name;
-            QTest::keyClick(alert()->btnOK, Qt::Key_Space);
-            ASSERT_TRUE(waitUntil([] { return !alertIsUp(); })) << c.name;
-            activateAsTheWindowManagerWould(window);
+            ASSERT_TRUE(answerAlertWithTheKeyboard(window)) << c.name;
         }
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); })) << c.name;
         EXPECT_TRUE(waitUntil([&] { return button->hasFocus(); }))

@@ -284,21 +284,12 @@ TEST_F(SignInScreenTest, AfterARefusalOrAFailureTheKeyboardIsBackOnTheButton) {
     for (const bool down : {false, true}) {
         const char* name = down ? "the back end down" : "refused";
         if (down) {
-            // A token first, then the service goes away.
-            AppDelegate::shared()->createAccessToken([] {});
-            ASSERT_TRUE(
-                waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
-            ASSERT_TRUE(takeDevServerDown(devserver));
+            ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
         }
         type(demo.value("email").toString(), QStringLiteral("not-the-password"));
-        login->loginButton()->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return login->loginButton()->hasFocus(); })) << name;
-        QTest::keyClick(login->loginButton(), Qt::Key_Space);
+        ASSERT_TRUE(pressWithTheKeyboard(login->loginButton())) << name;
         EXPECT_EQ(waitForAlert().first, QStringLiteral("Error")) << name;
-        ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) << name;
-        QTest::keyClick(alert()->btnOK, Qt::Key_Space);
-        ASSERT_TRUE(waitUntil([] { return !alertIsUp(); })) << name;
-        activateAsTheWindowManagerWould(window);
+        ASSERT_TRUE(answerAlertWithTheKeyboard(window)) << name;
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); })) << name;
         EXPECT_TRUE(waitUntil([&] { return login->loginButton()->hasFocus(); }))
             << name << ": the keyboard is on "
@@ -364,10 +355,7 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
 
 TEST_F(SignInScreenTest, ATransportFailureShowsItsDescription) {
     Recorder recorder;
-    // A token first, then the service goes away.
-    AppDelegate::shared()->createAccessToken([] {});
-    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
-    ASSERT_TRUE(takeDevServerDown(devserver));
+    ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     type("demo", "secret-typed");
     login->loginButton()->click();
     const auto [title, message] = waitForAlert();
@@ -657,19 +645,12 @@ TEST_F(ForgetPasswordScreenTest, AfterAFailureTheKeyboardIsBackOnTheButton) {
     QWidget* window = forget->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
-    AppDelegate::shared()->createAccessToken([] {});
-    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
-    ASSERT_TRUE(takeDevServerDown(devserver));
+    ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     QPushButton* button = forget->resetPasswordButton();
-    button->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitUntil([&] { return button->hasFocus(); }));
-    QTest::keyClick(button, Qt::Key_Space);
+    ASSERT_TRUE(pressWithTheKeyboard(button));
     EXPECT_EQ(waitForAlert().first, QStringLiteral("Error"));
-    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; }));
-    QTest::keyClick(alert()->btnOK, Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([] { return !alertIsUp(); }));
-    activateAsTheWindowManagerWould(window);
+    ASSERT_TRUE(answerAlertWithTheKeyboard(window));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
     EXPECT_TRUE(waitUntil([&] { return button->hasFocus(); }))
         << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
@@ -677,9 +658,7 @@ TEST_F(ForgetPasswordScreenTest, AfterAFailureTheKeyboardIsBackOnTheButton) {
 
 TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
     // A transport failure shows the error's full description.
-    AppDelegate::shared()->createAccessToken([] {});
-    ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000));
-    ASSERT_TRUE(takeDevServerDown(devserver));
+    ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     forget->resetPasswordButton()->click();
     auto [title, message] = waitForAlert();

@@ -109,6 +109,19 @@ protected:
             << "the screen did not appear";
     }
 
+    // Account 42, with smart connect as its choice, on a new connection: the screen appears with
+    // its "did it work?" panel, and "No" is pressed. The main content's switches go to `phases`
+    // until the test ends.
+    void pressNoOnANewConnection(QList<ConnectionPhase>& phases) {
+        MainScreenSwitch::setHandler([&phases](ConnectionPhase phase) { phases.append(phase); });
+        UserDefaults::standard().set(QStringLiteral("iClientId"), 42);
+        DefaultsKeys::selectedCountryAutomatic.set(true);
+        connectSdk(clock.now());
+        AppManager::shared().isNewConnection = true;
+        appear();
+        screen->didItWorkNoBtn()->click();
+    }
+
     QString clockText() const {
         return screen->lblCounterHours()->text() + QLatin1Char(':') + screen->lblCounterMinutes()->text() +
                QLatin1Char(':') + screen->lblCounterSeconds()->text();
@@ -307,14 +320,7 @@ TEST_F(ConnectedScreenTest, DidItWorkPanelComesOncePerNewConnection) {
 
 TEST_F(ConnectedScreenTest, NoDisconnectsAndDialsTheStoredChoiceASecondLater) {
     QList<ConnectionPhase> phases;
-    MainScreenSwitch::setHandler([&](ConnectionPhase phase) { phases.append(phase); });
-    UserDefaults::standard().set(QStringLiteral("iClientId"), 42);
-    DefaultsKeys::selectedCountryAutomatic.set(true);
-    connectSdk(clock.now());
-    AppManager::shared().isNewConnection = true;
-    appear();
-
-    screen->didItWorkNoBtn()->click();
+    pressNoOnANewConnection(phases);
     EXPECT_EQ(driven->disconnects, 1);
     clock.advance(999);
     EXPECT_TRUE(phases.isEmpty());
@@ -328,14 +334,7 @@ TEST_F(ConnectedScreenTest, NoDisconnectsAndDialsTheStoredChoiceASecondLater) {
 // when another account (with a stored choice) has signed in by the time it is due.
 TEST_F(ConnectedScreenTest, NoFollowedByASignOutDialsNothing) {
     QList<ConnectionPhase> phases;
-    MainScreenSwitch::setHandler([&](ConnectionPhase phase) { phases.append(phase); });
-    UserDefaults::standard().set(QStringLiteral("iClientId"), 42);
-    DefaultsKeys::selectedCountryAutomatic.set(true);
-    connectSdk(clock.now());
-    AppManager::shared().isNewConnection = true;
-    appear();
-
-    screen->didItWorkNoBtn()->click();
+    pressNoOnANewConnection(phases);
     AccountSession::end();
     clock.advance(1000);
     EXPECT_TRUE(phases.isEmpty());
