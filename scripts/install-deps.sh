@@ -13,7 +13,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev llvm lld
     # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
-    libssl-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
+    libssl-dev zlib1g-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
     # tests (desktop-file-validate reads the login item's autostart entry back)
     libgtest-dev desktop-file-utils
     # headless sessions: D-Bus (its monitor reads a test's bus) and the Secret Service

@@ -10,6 +10,7 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/External_Links.h"
@@ -82,7 +83,8 @@ ConnectedViewController::ConnectedViewController(Clock& clock, const DataBaseFet
     , m_clock(clock)
     , m_catalogue(catalogue)
     , m_sdk(&TunnelManager::sharedInstance)
-    , m_imageLoader(new RemoteImageLoader(kIconSize, RemoteImageLoader::defaultCacheFolder(), this)) {
+    , m_imageLoader(new RemoteImageLoader(kIconSize, PictureDecoderWorker::program(),
+                                          RemoteImageLoader::defaultCacheFolder(), this)) {
     setTitle(QStringLiteral("Connected"));
     connect(m_imageLoader, &RemoteImageLoader::imageLoaded, this, [this](const QUrl& address) {
         if (m_pendingChannelIcon == address && m_countryIcon) {

@@ -1,21 +1,15 @@
 #include "BoundedPicture.h"
 
-#include "GifFrames.h"
+#include "PictureWalk.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QList>
 
 namespace {
 
-// Formats that hold nothing but pixels, and whose readers decode the size their header announces.
-// A vector picture (SVG) names other pictures, which its decoder reads from local files; an icon
-// file (ICO) announces the size of its directory entry, and its reader decodes an embedded PNG at
-// the PNG's own size.
-const QList<QByteArray> kPixelFormats{"png", "jpeg", "gif", "bmp"};
-
-// Lowers the allocation limit of every image reader while it lives. Image readers are used on the
-// main thread only.
+// Lowers the allocation limit of every image reader while it lives. The limit is one for the
+// whole program: an image reader of the main thread that runs meanwhile (the bundle's small images)
+// is held to it too, which the bundle's pictures fit.
 class AllocationLimit {
 public:
     explicit AllocationLimit(int megabytes)
@@ -44,29 +38,22 @@ BoundedPicture::Decode BoundedPicture::defaultDecode() {
 }
 
 QImage BoundedPicture::decode(const QByteArray& bytes, const QSize& kept, QString& why) const {
+    QString walkWhy;
+    const std::optional<WalkedPicture> walked = PictureWalk::walk(bytes, kPixelLimit, walkWhy);
+    if (!walked) {
+        why = QStringLiteral("the picture is refused before decoding: %1").arg(walkWhy);
+        return QImage();
+    }
     QBuffer device;
-    device.setData(bytes);
+    device.setData(walked->bytes);
     device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device);
-    const QByteArray format = reader.format();
-    if (!kPixelFormats.contains(format)) {
-        why = QStringLiteral("the reply is not a picture of a format read as announced (format \"%1\")")
-                  .arg(QString::fromLatin1(format));
-        return QImage();
-    }
+    // The reader of the format that was walked, never one another reader's sniffing picks.
+    QImageReader reader(&device, walked->format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        why = QStringLiteral("the reply is not an image of a known size");
-        return QImage();
-    }
-    if (size.width() > kPixelLimit || size.height() > kPixelLimit) {
-        why = QStringLiteral("the picture of %1 pixels is larger than %2x%2")
-                  .arg(sizeText(size))
-                  .arg(kPixelLimit);
-        return QImage();
-    }
-    if (format == "gif" && !GifFrames::fitTheScreen(bytes)) {
-        why = QStringLiteral("a frame of the GIF is larger than its screen of %1 pixels").arg(sizeText(size));
+    if (size != walked->size) {
+        why = QStringLiteral("the picture's reader announces %1 pixels, not the %2 its container gives")
+                  .arg(sizeText(size), sizeText(walked->size));
         return QImage();
     }
     QSize target = size;

@@ -8,12 +8,12 @@
 
 class QImageReader;
 
-// A picture from outside, decoded only within bounds: it must be made of pixels, in a format whose
-// announced size is the size it decodes to (PNG, JPEG, BMP; GIF when every frame fits its screen),
-// and its size, read from its header before anything is decoded, within the pixel limit. It is
-// decoded straight to the size it is kept at, while every image reader, nested ones too, may
-// allocate no more than the largest allowed picture needs; and what was decoded must be of the
-// size that was checked. Each refusal says why.
+// A picture from outside, decoded only within bounds: its container is read first (PictureWalk:
+// PNG, JPEG, GIF or BMP, only what the picture needs kept, its size within the pixel limit), and
+// only what the walk kept is given to the reader of the walked format. It is decoded straight to
+// the size it is kept at, while every image reader, nested ones too, may allocate no more than the
+// largest allowed picture needs; and what was decoded must be of the size that was checked. Each
+// refusal says why. Runs on any one thread at a time (the picture decoder's worker).
 class BoundedPicture {
 public:
     // Icons are small: a picture wider or higher than this is no icon (a small file can hold one

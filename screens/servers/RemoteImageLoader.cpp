@@ -1,6 +1,7 @@
 #include "RemoteImageLoader.h"
 
 #include "BoundedDiskCache.h"
+#include "PictureDecoding.h"
 #include "ServersLog.h"
 #include "platform/Paths.h"
 #include "platform/WebAddress.h"
@@ -19,10 +20,12 @@ const QByteArray kQueryAllowed = QByteArrayLiteral("!$&'()*+,-./:;=?@_~");
 
 } // namespace
 
-RemoteImageLoader::RemoteImageLoader(const QSize& drawnSize, const std::optional<QString>& cacheFolder,
-                                     QObject* parent)
+RemoteImageLoader::RemoteImageLoader(const QSize& drawnSize, PictureDecoding& decoder,
+                                     const std::optional<QString>& cacheFolder, QObject* parent)
     : QObject(parent)
-    , m_drawnSize(drawnSize) {
+    , m_drawnSize(drawnSize)
+    , m_decoder(decoder) {
+    connect(&m_decoder, &PictureDecoding::decoded, this, &RemoteImageLoader::takeDecoded);
     if (cacheFolder) {
         m_cache = new BoundedDiskCache(m_sizeCap, &m_network);
         m_cache->setCacheDirectory(*cacheFolder);
@@ -54,7 +57,7 @@ RemoteImageLoader::State RemoteImageLoader::state(const QUrl& address) const {
     if (m_images.contains(address)) {
         return State::Loaded;
     }
-    if (m_loading.contains(address)) {
+    if (m_loading.contains(address) || isDecoding(address)) {
         return State::Loading;
     }
     return m_failed.contains(address) ? State::Failed : State::Unknown;
@@ -66,7 +69,7 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
     if (!kept.isNull() && !refresh) {
         return kept;
     }
-    if (m_loading.contains(address) || (m_failed.contains(address) && !refresh)) {
+    if (m_loading.contains(address) || isDecoding(address) || (m_failed.contains(address) && !refresh)) {
         return kept;
     }
     if (!isWebAddress(address)) {
@@ -74,7 +77,7 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
         return QPixmap();
     }
     if (kept.isNull() && refresh) {
-        kept = diskCopy(address);
+        decodeDiskCopy(address);
     }
     m_failed.remove(address);
     m_loading.insert(address);
@@ -125,40 +128,66 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
             fail(address, QStringLiteral("the body is larger than %1 bytes").arg(m_sizeCap));
             return;
         }
-        QString why;
-        const QPixmap picture = keptPicture(*body, why);
-        if (picture.isNull()) {
-            fail(address, why);
-            return;
-        }
-        m_images.insert(address, picture);
-        emit imageLoaded(address);
+        startDecoding(address, *body, false);
     });
     return kept;
 }
 
-QPixmap RemoteImageLoader::diskCopy(const QUrl& address) {
+void RemoteImageLoader::decodeDiskCopy(const QUrl& address) {
     // The cache reads no copy larger than the cap.
     const std::unique_ptr<QIODevice> stored(m_cache ? m_cache->data(address) : nullptr);
-    if (!stored) {
-        return QPixmap();
+    if (stored) {
+        startDecoding(address, stored->readAll(), true);
     }
-    QString why;
-    const QPixmap copy = keptPicture(stored->readAll(), why);
-    if (copy.isNull()) {
-        qCDebug(lcServers).noquote() << "Cached copy of" << address.toDisplayString() << "not shown -" << why;
-        return QPixmap();
-    }
-    m_images.insert(address, copy);
-    return copy;
 }
 
-QPixmap RemoteImageLoader::keptPicture(const QByteArray& bytes, QString& why) const {
+void RemoteImageLoader::startDecoding(const QUrl& address, const QByteArray& bytes, bool fromDisk) {
     // The pixels the screen draws, on the sharpest screen there is.
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     const QSize kept(qCeil(m_drawnSize.width() * ratio), qCeil(m_drawnSize.height() * ratio));
-    const QImage decoded = m_picture.decode(bytes, kept, why);
-    return decoded.isNull() ? QPixmap() : QPixmap::fromImage(decoded);
+    const quint64 ticket = m_decoder.decode(bytes, kept);
+    m_decoding.insert(ticket, Decoding{address, fromDisk});
+    QTimer::singleShot(m_decodeDeadlineMs, this, [this, ticket, deadline = m_decodeDeadlineMs] {
+        const auto late = m_decoding.constFind(ticket);
+        if (late != m_decoding.constEnd()) {
+            const Decoding decoding = *late;
+            m_decoding.erase(late);
+            refuse(decoding.address, decoding.fromDisk,
+                   QStringLiteral("not decoded within %1 ms").arg(deadline));
+        }
+    });
+}
+
+void RemoteImageLoader::takeDecoded(quint64 ticket, const QImage& image, const QString& why) {
+    const auto answered = m_decoding.constFind(ticket);
+    if (answered == m_decoding.constEnd()) {
+        return; // another loader's, or past its deadline
+    }
+    const Decoding decoding = *answered;
+    m_decoding.erase(answered);
+    if (image.isNull()) {
+        refuse(decoding.address, decoding.fromDisk, why);
+        return;
+    }
+    m_images.insert(decoding.address, QPixmap::fromImage(image));
+    emit imageLoaded(decoding.address);
+}
+
+void RemoteImageLoader::refuse(const QUrl& address, bool fromDisk, const QString& why) {
+    if (m_cache) {
+        m_cache->remove(address);
+    }
+    if (fromDisk) {
+        // The fetch of a fresh copy, started beside it, answers for the address.
+        qCDebug(lcServers).noquote() << "Cached copy of" << address.toDisplayString() << "not shown -" << why;
+        return;
+    }
+    fail(address, why);
+}
+
+bool RemoteImageLoader::isDecoding(const QUrl& address) const {
+    return std::any_of(m_decoding.cbegin(), m_decoding.cend(),
+                       [&address](const Decoding& decoding) { return decoding.address == address; });
 }
 
 QString RemoteImageLoader::tooLarge(qint64 bytes) const {

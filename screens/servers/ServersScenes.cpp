@@ -2,6 +2,7 @@
 
 #include "CollectionViewItem.h"
 #include "LocationViewContoller.h"
+#include "PictureDecoderWorker.h"
 #include "RemoteImageLoader.h"
 #include "StreamingViewController.h"
 #include "TorrentViewController.h"
@@ -13,7 +14,8 @@ namespace {
 
 // The channel icons of the program, kept until it ends.
 RemoteImageLoader& channelImages() {
-    static auto* loader = new RemoteImageLoader(CollectionViewItem::iconSize);
+    static auto* loader =
+        new RemoteImageLoader(CollectionViewItem::iconSize, PictureDecoderWorker::program());
     return *loader;
 }
 

@@ -19,6 +19,7 @@
 #include "screens/servers/CountryTableView.h"
 #include "screens/servers/LocationViewContoller.h"
 #include "screens/servers/PickEnvironment.h"
+#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 #include "screens/servers/StreamingViewController.h"
 #include "screens/servers/TorrentViewController.h"
@@ -181,7 +182,8 @@ protected:
                                       : QString();
     }
 
-    RemoteImageLoader images{CollectionViewItem::iconSize, std::nullopt};
+    PictureDecoderWorker decoder;
+    RemoteImageLoader images{CollectionViewItem::iconSize, decoder, std::nullopt};
     std::unique_ptr<PlatformViewController> screen;
 };
 

@@ -3,11 +3,14 @@
 // refresh that shows the kept copy while a fresh one crosses the socket, the bounds of a picture
 // (its format, the pixel limit read before decoding, the size it decodes to) and the kept size,
 // and a disk-cache copy larger than the size cap.
+#include "CachedCopy.h"
 #include "NamedPipeProbe.h"
+#include "PictureBytes.h"
 #include "RawHttpServer.h"
 #include "TestSupport.h"
 #include "screens/servers/BoundedPicture.h"
 #include "screens/servers/CollectionViewItem.h"
+#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QBuffer>
@@ -28,80 +31,7 @@
 
 namespace {
 
-QByteArray encoded(const QImage& image, const char* format);
-
-QByteArray pngOf(const QImage& image) {
-    return encoded(image, "PNG");
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage greyPicture(const QSize& size) {
-    QImage picture(size, QImage::Format_Grayscale8);
-    picture.fill(0x80);
-    return picture;
-}
-
-// An icon file of one image, the picture, whose directory entry says it is side by side pixels.
-QByteArray icoAround(const QByteArray& picture, int side) {
-    QByteArray ico;
-    QDataStream out(&ico, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << quint16(0) << quint16(1) << quint16(1); // an icon file of one image
-    out << quint8(side) << quint8(side) << quint8(0) << quint8(0) << quint16(1) << quint16(32)
-        << quint32(picture.size()) << quint32(6 + 16);
-    return ico + picture;
-}
-
-// A GIF with a logical screen and one black frame at its corner. Each pixel is written as a clear
-// code and the colour, so that the codes stay three bits wide.
-QByteArray gifOf(const QSize& screen, const QSize& frame) {
-    QByteArray gif("GIF89a");
-    const auto word = [&gif](int value) {
-        gif.append(char(value & 0xff));
-        gif.append(char(value >> 8));
-    };
-    word(screen.width());
-    word(screen.height());
-    gif.append(QByteArray("\x80\x00\x00\x00\x00\x00\xff\xff\xff", 9)); // two colours
-    gif.append(',');
-    word(0);
-    word(0);
-    word(frame.width());
-    word(frame.height());
-    gif.append(QByteArray("\x00\x02", 2)); // no colours of its own; codes start at two bits
-    QByteArray codes;
-    quint32 bits = 0;
-    int pending = 0;
-    const auto put = [&](quint32 code) {
-        bits |= code << pending;
-        for (pending += 3; pending >= 8; pending -= 8) {
-            codes.append(char(bits & 0xff));
-            bits >>= 8;
-        }
-    };
-    for (int pixel = 0; pixel < frame.width() * frame.height(); ++pixel) {
-        put(4); // clear
-        put(0);
-    }
-    put(5); // end
-    if (pending > 0) {
-        codes.append(char(bits & 0xff));
-    }
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
-        gif.append(char(block.size()));
-        gif.append(block);
-    }
-    gif.append(QByteArray("\x00;", 2));
-    return gif;
-}
+using namespace PictureBytes;
 
 QByteArray pngBytes(const QColor& colour = Qt::red) {
     QImage image(8, 8, QImage::Format_ARGB32);
@@ -153,7 +83,8 @@ TEST(ChannelIcon, FetchesImagesOnceAndRemembersFailures) {
         }
         return RawHttpServer::Answer{reply(404, "text/plain", "missing"), true};
     });
-    RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
+    PictureDecoderWorker decoder;
+    RemoteImageLoader loader(CollectionViewItem::iconSize, decoder, std::nullopt);
     QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
     QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
 
@@ -203,13 +134,16 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
         bool serverUp;
         QColor shownMeanwhile;
         QColor shownAfter;
+        int answers; // arrivals and failures: the copy on disk arrives, then the fresh one
     };
     const Case cases[] = {
-        {"in memory, a fresh copy replaces it", true, true, Qt::red, Qt::blue},
-        {"on disk only, a fresh copy replaces it", false, true, Qt::blue, Qt::green},
-        {"on disk only, a failed refresh keeps it", false, false, Qt::green, Qt::green},
+        {"in memory, a fresh copy replaces it", true, true, Qt::red, Qt::blue, 1},
+        {"on disk only, a fresh copy replaces it", false, true, Qt::blue, Qt::green, 2},
+        {"on disk only, a failed refresh keeps it", false, false, Qt::green, Qt::green, 2},
     };
-    auto first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, cacheFolder.path());
+    PictureDecoderWorker decoder;
+    auto first =
+        std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, decoder, cacheFolder.path());
     QSignalSpy loaded(first.get(), &RemoteImageLoader::imageLoaded);
     EXPECT_TRUE(first->image(icon).isNull());
     ASSERT_TRUE(TestSupport::waitUntil([&] { return loaded.size() == 1; }));
@@ -217,17 +151,26 @@ TEST(ChannelIcon, ARefreshShowsTheKeptCopyAndFetchesAFreshOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.sameLoader) {
-            first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, cacheFolder.path());
+            first = std::make_unique<RemoteImageLoader>(CollectionViewItem::iconSize, decoder,
+                                                        cacheFolder.path());
         }
         RemoteImageLoader& loader = *first;
-        QSignalSpy arrived(&loader, &RemoteImageLoader::imageLoaded);
+        // What the screen is given, in order: the answer of the call, then each arrival (a copy on
+        // disk is decoded away from this thread, so it arrives as a fresh one does).
+        QList<QColor> shown;
         QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
+        QObject::connect(&loader, &RemoteImageLoader::imageLoaded, &loader,
+                         [&] { shown.append(colourOf(loader.image(icon))); });
         served = next;
         up = c.serverUp;
         server.clear();
-        EXPECT_EQ(colourOf(loader.image(icon, RemoteImageLoader::CachePolicy::RefreshCached)),
-                  c.shownMeanwhile);
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return arrived.size() + failed.size() == 1; }));
+        const QPixmap meanwhile = loader.image(icon, RemoteImageLoader::CachePolicy::RefreshCached);
+        if (!meanwhile.isNull()) {
+            shown.prepend(colourOf(meanwhile));
+        }
+        ASSERT_TRUE(TestSupport::waitUntil(
+            [&] { return shown.size() - (meanwhile.isNull() ? 0 : 1) + failed.size() == c.answers; }));
+        EXPECT_EQ(shown.first(), c.shownMeanwhile);
         EXPECT_EQ(server.requests().size(), 1);
         EXPECT_EQ(colourOf(loader.image(icon)), c.shownAfter);
         EXPECT_EQ(server.requests().size(), 1) << "the kept copy answers without a fetch";
@@ -279,7 +222,8 @@ TEST(ChannelIcon, APictureIsKeptAtTheDrawnSizeAndOneBeyondThePixelLimitIsRefused
         }
         return RawHttpServer::Answer{reply(404, "text/plain", "missing"), true};
     });
-    RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
+    PictureDecoderWorker decoder;
+    RemoteImageLoader loader(CollectionViewItem::iconSize, decoder, std::nullopt);
     QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
     QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
     for (const Case& c : cases) {
@@ -366,25 +310,7 @@ TEST(ChannelIcon, ADiskCopyLargerThanTheCapIsNeverRead) {
     }
     const QByteArray large = pngOf(noise);
     ASSERT_GT(large.size(), RemoteImageLoader::kDefaultSizeCap + 128 * 1024);
-    // Stored as the network stack stores a reply, fresh for a day.
-    const auto storeLargeCopy = [&] {
-        QNetworkDiskCache cache;
-        cache.setCacheDirectory(cacheFolder.path());
-        QNetworkCacheMetaData entry;
-        entry.setUrl(icon);
-        entry.setSaveToDisk(true);
-        entry.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(1));
-        entry.setRawHeaders({{"Content-Type", "image/png"}});
-        entry.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
-                             {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
-        QIODevice* body = cache.prepare(entry);
-        if (!body) {
-            return false;
-        }
-        body->write(large);
-        cache.insert(body);
-        return cache.metaData(icon).isValid();
-    };
+    const auto storeLargeCopy = [&] { return storeCachedCopy(cacheFolder.path(), icon, large); };
     const std::pair<const char*, RemoteImageLoader::CachePolicy> cases[] = {
         {"a refresh", RemoteImageLoader::CachePolicy::RefreshCached},
         {"an ordinary fetch", RemoteImageLoader::CachePolicy::PreferCache},
@@ -393,7 +319,8 @@ TEST(ChannelIcon, ADiskCopyLargerThanTheCapIsNeverRead) {
         SCOPED_TRACE(what);
         ASSERT_TRUE(storeLargeCopy());
         server.clear();
-        RemoteImageLoader loader(CollectionViewItem::iconSize, cacheFolder.path());
+        PictureDecoderWorker decoder;
+        RemoteImageLoader loader(CollectionViewItem::iconSize, decoder, cacheFolder.path());
         QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);
         QSignalSpy failed(&loader, &RemoteImageLoader::imageFailed);
         EXPECT_TRUE(loader.image(icon, policy).isNull()) << "the placeholder shows meanwhile";

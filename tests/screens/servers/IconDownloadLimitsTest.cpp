@@ -4,6 +4,7 @@
 // client lets go.
 #include "TestSupport.h"
 #include "screens/servers/CollectionViewItem.h"
+#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QFile>
@@ -189,7 +190,8 @@ TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithTh
     const qint64 bodySize = std::max(64 * cap, 3 * (taken + receiveLimit));
     for (const Case& c : cases) {
         StreamingPeer peer(bodySize);
-        RemoteImageLoader loader(CollectionViewItem::iconSize, std::nullopt);
+        PictureDecoderWorker decoder;
+        RemoteImageLoader loader(CollectionViewItem::iconSize, decoder, std::nullopt);
         loader.setTransferTimeout(c.timeoutMs);
         loader.setDownloadDeadline(c.deadlineMs);
         QSignalSpy loaded(&loader, &RemoteImageLoader::imageLoaded);

@@ -7,6 +7,7 @@
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/CountryTableView.h"
+#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 #include "screens/servers/SheetWindowViewController.h"
 #include "screens/servers/StreamingViewController.h"
@@ -88,7 +89,8 @@ protected:
                           CollectionViewItem::starRect(tileRect(position)).center());
     }
 
-    RemoteImageLoader images{CollectionViewItem::iconSize, std::nullopt};
+    PictureDecoderWorker decoder;
+    RemoteImageLoader images{CollectionViewItem::iconSize, decoder, std::nullopt};
     std::unique_ptr<StreamingViewController> screen;
     bool reachable = true;
     int noInternetAlerts = 0;

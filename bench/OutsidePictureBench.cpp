@@ -1,0 +1,161 @@
+// tarvo-bench-outside-picture: decodes channel icons of costly shapes, as a hostile host could
+// serve them, the way pictures were decoded before their container was read (an image reader with
+// the allocation limit, straight on the bytes) and through BoundedPicture (the container read
+// first).
+//
+//   tarvo-bench-outside-picture
+//
+// Runs offscreen. Each shape and way runs in a process of its own, which prints the file's size,
+// whether the picture was decoded, the milliseconds of decoding and the peak resident memory of
+// the process (VmHWM) before and after. Goal: every shape refused or decoded in a few milliseconds,
+// with no more memory than an icon's.
+#include "screens/servers/BoundedPicture.h"
+#include "tests/screens/servers/PictureBytes.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QtEndian>
+#include <chrono>
+#include <cstdio>
+#include <zlib.h>
+
+namespace {
+
+using namespace PictureBytes;
+using Clock = std::chrono::steady_clock;
+
+// `total` bytes of one value, deflated as a stream, never held whole.
+QByteArray deflatedRun(qint64 total, char value) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    const QByteArray piece(1024 * 1024, value);
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qint64 left = total; left >= 0;) {
+        const qint64 step = std::min<qint64>(left, piece.size());
+        left -= step;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
+        stream.avail_in = uInt(step);
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer);
+            stream.avail_out = sizeof buffer;
+            deflate(&stream, flush);
+            out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
+        } while (stream.avail_out == 0);
+        if (flush == Z_FINISH) {
+            break;
+        }
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray pngHeader(int side) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(side), header.data());
+    qToBigEndian<quint32>(quint32(side), header.data() + 4);
+    header[8] = 8; // grey, eight bits
+    return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header);
+}
+
+QByteArray iconRows() {
+    return pngChunk("IDAT", deflatedRun(64 * 65, '\0'));
+}
+
+// A 64 x 64 PNG whose text chunks inflate to about 1 GB.
+QByteArray textChunks() {
+    const QByteArray text =
+        pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflatedRun(64 * 1024 * 1024, 'a'));
+    return pngHeader(64) + text.repeated(8) + iconRows() + text.repeated(8) + pngChunk("IEND", {});
+}
+
+// A 64 x 64 PNG whose image data inflates to 800 MB.
+QByteArray imageDataPastThePicture() {
+    return pngHeader(64) + pngChunk("IDAT", deflatedRun(qint64(800) * 1024 * 1024, '\0')) +
+           pngChunk("IEND", {});
+}
+
+// A progressive 64 x 64 JPEG whose last scan is repeated to 100,000 scans.
+QByteArray manyScans() {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    return progressiveJpeg(picture, 100000);
+}
+
+struct Shape {
+    const char* name;
+    QByteArray (*make)();
+};
+
+const Shape kShapes[] = {
+    {"PNG, text chunks inflating to 1 GB", textChunks},
+    {"PNG, image data inflating to 800 MB", imageDataPastThePicture},
+    {"JPEG, 100,000 progressive scans", manyScans},
+};
+
+long peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// How pictures were decoded before: a reader straight on the bytes, held to the allocation limit.
+QImage decodedAsBefore(const QByteArray& bytes, const QSize& kept) {
+    QBuffer device;
+    device.setData(bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device);
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(BoundedPicture::kAllocationLimitMegabytes);
+    reader.setScaledSize(reader.size().scaled(kept, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    QImageReader::setAllocationLimit(before);
+    return image;
+}
+
+int runOne(int shape, bool after) {
+    const QByteArray bytes = kShapes[shape].make();
+    const QSize kept(64, 64);
+    const long peakBefore = peakResidentKb();
+    const Clock::time_point start = Clock::now();
+    QString why;
+    const QImage image = after ? BoundedPicture().decode(bytes, kept, why) : decodedAsBefore(bytes, kept);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::printf("%-38s %-7s %8.1f KB %-9s %10.1f ms  peak %7ld MB -> %7ld MB\n", kShapes[shape].name,
+                after ? "after" : "before", bytes.size() / 1024.0, image.isNull() ? "refused" : "decoded", ms,
+                peakBefore / 1024, peakResidentKb() / 1024);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--one")) {
+        return runOne(arguments.at(2).toInt(), arguments.at(3) == QStringLiteral("after"));
+    }
+    for (int shape = 0; shape < int(std::size(kShapes)); ++shape) {
+        for (const char* way : {"before", "after"}) {
+            QProcess one;
+            one.setProcessChannelMode(QProcess::ForwardedChannels);
+            one.start(app.applicationFilePath(),
+                      {QStringLiteral("--one"), QString::number(shape), QString::fromLatin1(way)});
+            one.waitForFinished(-1);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BoundedPicture.h"
+#include "PictureDecoding.h"
+
+#include <QThread>
+
+// The picture decoder's worker: one thread of its own on which pictures are decoded within their
+// bounds (BoundedPicture), one at a time, in the order they were handed over. The answer reaches
+// this object's thread through a queued signal, so the window's thread never waits for a picture.
+// On destruction the picture being decoded is finished, and the rest are dropped unanswered.
+class PictureDecoderWorker : public PictureDecoding {
+    Q_OBJECT
+public:
+    explicit PictureDecoderWorker(BoundedPicture picture = BoundedPicture(), QObject* parent = nullptr);
+    ~PictureDecoderWorker() override;
+
+    // The program's one worker, made on first use and ended with the application object.
+    static PictureDecoderWorker& program();
+
+    quint64 decode(const QByteArray& bytes, const QSize& kept) override;
+
+private:
+    const BoundedPicture m_picture;
+    QThread m_thread;
+    // Lives on m_thread; what is posted to it runs there, one after another.
+    QObject* m_queue;
+    quint64 m_lastTicket = 0;
+};
