@@ -68,12 +68,12 @@ QByteArray iconRows() {
     return pngChunk("IDAT", deflatedRun(64 * 65, '\0'));
 }
 
-// A 64 x 64 PNG whose text chunks inflate to about 1 GB: 256 of 4 MB each, under the size past
+// A 64 x 64 PNG whose text chunks inflate to about 1 GB: 250 of 4 MB each, under the size past
 // which the PNG library stops inflating one chunk.
 QByteArray textChunks() {
     const QByteArray text =
         pngChunk("zTXt", QByteArray("Comment\0\0", 9) + deflatedRun(4 * 1024 * 1024, 'a'));
-    return pngHeader(64) + text.repeated(128) + iconRows() + text.repeated(128) + pngChunk("IEND", {});
+    return pngHeader(64) + text.repeated(125) + iconRows() + text.repeated(125) + pngChunk("IEND", {});
 }
 
 // A 64 x 64 PNG whose image data inflates to 800 MB.

@@ -1,5 +1,6 @@
 #include "GifFrames.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QtMath>
+#include <algorithm>
 #include <memory>
 
 namespace {
