@@ -54,6 +54,9 @@ bool canAct(const QWidget* control) {
 QAccessible::State asSeen(QAccessible::State state, const QWidget* control) {
     if (!isShown(control)) {
         state.disabled = true;
+    }
+    if (state.disabled || !control->isEnabled()) {
+        // Nothing the keyboard can come to.
         state.focusable = false;
         state.focused = false;
     }

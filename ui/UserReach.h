@@ -20,7 +20,7 @@ bool isHeldBackByAModalWindow(const QWidget* control);
 // The user can act on the control now: shown, enabled and not held back.
 bool canAct(const QWidget* control);
 // The state to report for the control: what cannot be seen is reported neither enabled nor
-// focusable.
+// focusable, and what is disabled (a cover over it) not focusable.
 QAccessible::State asSeen(QAccessible::State state, const QWidget* control);
 
 } // namespace UserReach
