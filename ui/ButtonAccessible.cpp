@@ -1,5 +1,7 @@
 #include "ButtonAccessible.h"
 
+#include "UserReach.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QPushButton>
@@ -59,7 +61,7 @@ QAccessible::State ButtonAccessible::state() const {
     if (auto* tool = qobject_cast<QToolButton*>(b); tool && tool->autoRaise()) {
         state.hotTracked = true;
     }
-    return state;
+    return UserReach::asSeen(state, b);
 }
 
 QString ButtonAccessible::text(QAccessible::Text t) const {
@@ -97,23 +99,27 @@ QRect ButtonAccessible::rect() const {
 
 QStringList ButtonAccessible::actionNames() const {
     QStringList names;
-    if (widget()->isEnabled()) {
+    if (UserReach::canAct(widget())) {
         if (button()->isCheckable()) {
             names << toggleAction();
         }
         names << pressAction();
     }
-    return names + QAccessibleWidget::actionNames();
+    // The toolkit's own (the keyboard's focus) likewise only within reach.
+    return UserReach::canAct(widget()) ? names + QAccessibleWidget::actionNames() : names;
 }
 
 void ButtonAccessible::doAction(const QString& actionName) {
     if (actionName == toggleAction() || actionName == pressAction()) {
-        if (widget()->isEnabled()) {
+        // Only what a user could click: shown, enabled, not behind a sheet.
+        if (UserReach::canAct(widget())) {
             button()->click(); // the state (when checkable), then clicked: what a pointer click gives
         }
         return;
     }
-    QAccessibleWidget::doAction(actionName);
+    if (UserReach::canAct(widget())) {
+        QAccessibleWidget::doAction(actionName);
+    }
 }
 
 QStringList ButtonAccessible::keyBindingsForAction(const QString& actionName) const {

@@ -9,7 +9,8 @@ class QAbstractButton;
 // checkable button offers toggle and press; both click it, so the state changes once and clicked
 // is emitted once, reaching the same handlers as a pointer click. (The toolkit's own toggle
 // changes the state without clicked, which left screens that listen to clicked unaware of it.)
-// A state set from code emits no clicked and so still reports nothing.
+// A state set from code emits no clicked and so still reports nothing. A button a user cannot
+// reach (not shown, disabled, behind a sheet: UserReach) offers no action and does nothing.
 class ButtonAccessible : public QAccessibleWidget {
 public:
     explicit ButtonAccessible(QAbstractButton* button);

@@ -10,11 +10,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QModelIndex>
 #include <QString>
 #include <QTableView>
+#include <QVariant>
 #include <type_traits>
 
 // The keyboard of an item view whose rows are chosen (RowChooser), the same in every such list:
@@ -23,9 +25,10 @@
 // - the arrow, page, Home and End keys and typing the start of a name move the current row, the
 //   one the keyboard stands on, without choosing it (Home and End to the first and last row);
 // - typing never chooses: letters typed one soon after another (within the application's keyboard
-//   input interval) make one search, matched against the start of each row's name (its text, or
-//   the name assistive technology reads when the row shows no text), and a Space typed while such
-//   a search is under way joins it, so that names of several words ("New Zealand") are found;
+//   input interval), those an input method composes (an accented letter) too, make one search,
+//   matched against the start of each row's name (its text, or the name assistive technology reads
+//   when the row shows no text), and a Space typed while such a search is under way joins it, so
+//   that names of several words ("New Zealand") are found;
 // - Return and Enter choose the current row as a click on it does (chooseRow), and so does Space
 //   when no search is under way;
 // - Ctrl+D presses the star of the current row, when it has one, as a click on the star does
@@ -39,6 +42,9 @@ public:
         UiAccessibility::install();
         // Tables move from cell to cell on Tab by default, which keeps the keyboard inside them.
         this->setTabKeyNavigation(false);
+        // The input method composes letters for the list too (an accent from a dead or compose
+        // key); without it, the dead key came as a key of its own and its accent was lost.
+        this->setAttribute(Qt::WA_InputMethodEnabled);
     }
 
 protected:
@@ -103,6 +109,24 @@ protected:
             return;
         }
         View::keyPressEvent(event);
+    }
+
+    // The input method composes for the list whatever row it stands on (the toolkit's views let it
+    // only on a row that can be edited, which a list that chooses has none of).
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled) {
+            return this->isEnabled();
+        }
+        return View::inputMethodQuery(query);
+    }
+
+    // Text an input method composed joins the typed search as typed letters do, and never chooses.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        const QString text = event->commitString();
+        if (!text.isEmpty() && text.at(0).isPrint()) {
+            keyboardSearch(text);
+        }
+        event->accept();
     }
 
     // A table's own reports to assistive technology number the cells as if its hidden headers were

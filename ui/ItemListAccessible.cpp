@@ -1,6 +1,7 @@
 #include "ItemListAccessible.h"
 
 #include "ItemRowAccessible.h"
+#include "UserReach.h"
 
 #include <QAbstractItemView>
 
@@ -20,6 +21,10 @@ QAbstractItemView* ItemListAccessible::view() const {
 
 QAccessible::Role ItemListAccessible::role() const {
     return QAccessible::List;
+}
+
+QAccessible::State ItemListAccessible::state() const {
+    return UserReach::asSeen(QAccessibleWidget::state(), view());
 }
 
 int ItemListAccessible::childCount() const {

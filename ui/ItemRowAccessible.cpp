@@ -3,6 +3,7 @@
 #include "RowCheckAccessible.h"
 #include "RowChooser.h"
 #include "RowStar.h"
+#include "UserReach.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
@@ -103,10 +104,12 @@ QAccessible::State ItemRowAccessible::state() const {
         return state;
     }
     const Qt::ItemFlags flags = m_index.flags();
-    state.disabled = !flags.testFlag(Qt::ItemIsEnabled) || !m_view->isEnabled();
+    // A row the list would refuse (its rules, or a list not on show) is no row a user can use.
+    state.disabled = !flags.testFlag(Qt::ItemIsEnabled) || !m_view->isEnabled() ||
+                     !m_chooser->mayChooseRow(m_index.row()) || !UserReach::isShown(m_view);
     state.selectable = flags.testFlag(Qt::ItemIsSelectable);
     state.selected = m_view->selectionModel() && m_view->selectionModel()->isSelected(m_index);
-    state.focusable = true;
+    state.focusable = !state.disabled && (m_view->focusPolicy() & Qt::TabFocus);
     state.focused = m_view->hasFocus() && m_view->currentIndex() == QModelIndex(m_index);
     state.invisible = rect().isEmpty();
     if (flags.testFlag(Qt::ItemIsUserCheckable)) {
@@ -121,7 +124,7 @@ void* ItemRowAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QStringList ItemRowAccessible::actionNames() const {
-    if (!isValid() || state().disabled) {
+    if (!isValid() || state().disabled || !UserReach::canAct(m_view)) {
         return {};
     }
     // Press, and toggle, the action the toolkit's rows offered: both choose the row.

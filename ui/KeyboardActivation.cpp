@@ -6,8 +6,24 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
+
+// A check box or radio button: a choice made in a form rather than a command.
+bool isChoice(const QAbstractButton* button) {
+    return button->isCheckable() && !qobject_cast<const QPushButton*>(button);
+}
+
+// A dialog with a default button shown, which Return presses from the dialog's choices.
+bool hasDefaultButton(const QWidget* window) {
+    if (!qobject_cast<const QDialog*>(window)) {
+        return false;
+    }
+    const QList<QPushButton*> buttons = window->findChildren<QPushButton*>();
+    return std::any_of(buttons.cbegin(), buttons.cend(),
+                       [](const QPushButton* b) { return b->isDefault() && b->isVisible(); });
+}
 
 class ReturnClicksButtons : public QObject {
 public:
@@ -26,12 +42,9 @@ public:
         if (key->key() == Qt::Key_Space || !KeyboardActivation::activates(key)) {
             return false;
         }
-        if (qobject_cast<QDialog*>(button->window())) {
-            return false; // the dialog's own rules
-        }
-        if (auto* push = qobject_cast<QPushButton*>(button);
-            push && (push->autoDefault() || push->isDefault())) {
-            return false; // the button clicks itself
+        // (A dialog's push button would click itself, and again for each repeat of a held key.)
+        if (isChoice(button) && hasDefaultButton(button->window())) {
+            return false; // the dialog's default button answers it
         }
         if (!key->isAutoRepeat()) {
             button->click();

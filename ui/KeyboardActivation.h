@@ -1,7 +1,10 @@
 #pragma once
 
 // Return and Enter act on the focused button as Space does: they click a push button, check box,
-// radio or tool button of a window. In a dialog they keep Qt's meaning there (its default button).
+// radio or tool button, in every window, dialogs and sheets included (a dialog's buttons that are
+// not its default ones took Return to the default button, or to nothing when it had none). Only a
+// check box or radio button of a dialog with a default button leaves Return to that button, which
+// answers the dialog's form. A held key clicks once.
 // Installed once for the whole application by the first control that asks; installing twice does
 // nothing.
 class QKeyEvent;

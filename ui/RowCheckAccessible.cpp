@@ -50,7 +50,8 @@ QAccessible::State RowCheckAccessible::state() const {
 }
 
 QStringList RowCheckAccessible::actionNames() const {
-    if (!isValid() || state().disabled) {
+    // Out of reach with its row.
+    if (!isValid() || state().disabled || m_row->actionNames().isEmpty()) {
         return {};
     }
     return {toggleAction(), pressAction()};

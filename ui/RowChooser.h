@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // An item view whose rows assistive technology operates through ItemListAccessible: the row's
 // press and toggle actions call chooseRow, which must take the path a pointer click on the row
 // takes (the same rules, the same handlers). A view implements it beside its QObject base.
@@ -9,6 +11,12 @@ public:
 
     // The user chose the row, as a click on it does.
     virtual void chooseRow(int row) = 0;
+    // Whether choosing the row would be taken now; a row that would be refused (a menu locked
+    // while connecting) reads as disabled to assistive technology.
+    virtual bool mayChooseRow(int row) const {
+        Q_UNUSED(row);
+        return true;
+    }
 
 protected:
     RowChooser() = default;

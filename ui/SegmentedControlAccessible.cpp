@@ -1,6 +1,7 @@
 #include "SegmentedControlAccessible.h"
 
 #include "SegmentedControl.h"
+#include "UserReach.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ SegmentedControlAccessible::~SegmentedControlAccessible() {
 
 SegmentedControl* SegmentedControlAccessible::control() const {
     return static_cast<SegmentedControl*>(object());
+}
+
+QAccessible::State SegmentedControlAccessible::state() const {
+    return UserReach::asSeen(QAccessibleWidget::state(), control());
 }
 
 int SegmentedControlAccessible::childCount() const {
@@ -95,19 +100,21 @@ QAccessible::State SegmentAccessible::state() const {
     const bool chosen = m_index == m_control->currentIndex();
     state.selectable = true;
     state.selected = chosen;
-    state.focusable = true;
+    state.focusable = UserReach::isShown(m_control);
     state.focused = chosen && m_control->hasFocus();
-    state.disabled = !m_control->isEnabled() || !m_control->isTabEnabled(m_index);
+    state.disabled =
+        !m_control->isEnabled() || !m_control->isTabEnabled(m_index) || !UserReach::isShown(m_control);
     state.invisible = !m_control->isVisible() || !m_control->isTabVisible(m_index);
     return state;
 }
 
 QStringList SegmentAccessible::actionNames() const {
-    return isValid() && !state().disabled ? QStringList{pressAction()} : QStringList();
+    return isValid() && !state().disabled && UserReach::canAct(m_control) ? QStringList{pressAction()}
+                                                                          : QStringList();
 }
 
 void SegmentAccessible::doAction(const QString& actionName) {
-    if (actionName == pressAction() && isValid()) {
+    if (actionName == pressAction() && actionNames().contains(actionName)) {
         m_control->pressSegment(m_index);
     }
 }

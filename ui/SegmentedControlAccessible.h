@@ -16,6 +16,7 @@ public:
     explicit SegmentedControlAccessible(SegmentedControl* control);
     ~SegmentedControlAccessible() override;
 
+    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

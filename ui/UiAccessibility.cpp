@@ -10,11 +10,15 @@
 #include "SegmentedControl.h"
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
+#include "TextFieldAccessible.h"
+#include "UserReach.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -26,19 +30,22 @@ public:
     explicit MacToggleAccessible(MacToggle* toggle)
         : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
 
+    QStringList actionNames() const override {
+        if (!UserReach::canAct(toggle())) {
+            return {};
+        }
+        return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+    }
+
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         state.checkable = true;
         state.checked = toggle()->isOn();
-        return state;
-    }
-
-    QStringList actionNames() const override {
-        return {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()};
+        return UserReach::asSeen(state, toggle());
     }
 
     void doAction(const QString& actionName) override {
-        if (!toggle()->isEnabled()) {
+        if (!UserReach::canAct(toggle())) {
             return;
         }
         if (actionName == QAccessibleActionInterface::toggleAction() ||
@@ -62,12 +69,18 @@ public:
         return host()->isPressable() ? QAccessible::Button : QAccessible::Animation;
     }
 
+    QAccessible::State state() const override {
+        return UserReach::asSeen(QAccessibleWidget::state(), host());
+    }
+
     QStringList actionNames() const override {
-        return host()->isPressable() ? QStringList{QAccessibleActionInterface::pressAction()} : QStringList();
+        return host()->isPressable() && UserReach::canAct(host())
+                   ? QStringList{QAccessibleActionInterface::pressAction()}
+                   : QStringList();
     }
 
     void doAction(const QString& actionName) override {
-        if (actionName == QAccessibleActionInterface::pressAction() && host()->isEnabled() &&
+        if (actionName == QAccessibleActionInterface::pressAction() && UserReach::canAct(host()) &&
             host()->isPressable()) {
             emit host()->clicked();
         }
@@ -111,6 +124,13 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     // while its base class is still being built, and the first answer is kept for its life.
     if (auto* button = qobject_cast<QAbstractButton*>(object); button && !opensMenu(object)) {
         return new ButtonAccessible(button);
+    }
+    // Every text field: its editing calls refused while a user could not type into it.
+    if (auto* line = qobject_cast<QLineEdit*>(object)) {
+        return new TextFieldAccessible(line);
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(object)) {
+        return new TextFieldAccessible(text);
     }
     // A list whose rows are chosen through the view, as a click chooses them. (A view asked about
     // while its own class is still being built gets the toolkit's interface, as any custom one.)

@@ -31,6 +31,8 @@ public:
     // The user chose the row (a row's accessible action): what a click on it does. Nothing when the
     // gate refuses it; the selected row is reported again; another row is selected.
     void chooseRow(int row) override;
+    // The gate's answer for the row.
+    bool mayChooseRow(int row) const override { return userMaySelect(row); }
 
     // The keyboard stands on a row of the menu: the menu has the focus, which the keyboard brought.
     bool isKeyboardOnRow() const { return m_keyboardOnRow; }

@@ -37,6 +37,27 @@ inline QAccessibleInterface* child(QWidget* control, int index) {
     return accessible ? accessible->child(index) : nullptr;
 }
 
+// Puts the text in a field as a screen reader or dictation does ("set text contents": the whole
+// text replaced through the editable-text interface); false (nothing done) when the field offers
+// no such interface.
+inline bool setTextContents(QWidget* field, const QString& text) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QAccessibleEditableTextInterface* editable = accessible ? accessible->editableTextInterface() : nullptr;
+    QAccessibleTextInterface* reading = accessible ? accessible->textInterface() : nullptr;
+    if (!editable || !reading) {
+        return false;
+    }
+    editable->replaceText(0, reading->characterCount(), text);
+    return true;
+}
+
+// The field's text as assistive technology reads it.
+inline QString textContents(QWidget* field) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QAccessibleTextInterface* reading = accessible ? accessible->textInterface() : nullptr;
+    return reading ? reading->text(0, reading->characterCount()) : QString();
+}
+
 // The control's check mark as assistive technology reads it.
 inline bool checked(QWidget* control) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);

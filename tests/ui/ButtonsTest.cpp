@@ -319,6 +319,7 @@ TEST(ButtonAccessibilityTest, ABoxesRectangleIsWhereAPointerClickTakesAndRoleFol
 
     // A button made checkable after it was first asked about reads and acts as a check box.
     QPushButton button(QStringLiteral("General"), &window);
+    button.show(); // what is not shown offers no action
     QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&button);
     EXPECT_EQ(b->role(), QAccessible::Button);
     button.setCheckable(true);

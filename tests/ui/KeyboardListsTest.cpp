@@ -1,7 +1,8 @@
 // The toolkit's keyboard, as a keyboard user meets it in an active window: a list whose rows are
 // chosen is one stop of the focus chain, its arrows and typed names only move, and Return, Enter
 // or Space choose the row moved to; the drop-down list takes the keyboard when it opens and gives it
-// back when it closes; Return clicks the focused button outside dialogs; the controls the toolkit
+// back when it closes; a held key chooses once; text an input method composes joins a search;
+// Return clicks the focused button of every window, once however long it is held; the controls the toolkit
 // draws itself show a ring where the keyboard brought the focus, and none where a click did.
 #include "AccessibleActions.h"
 #include "TestSupport.h"
@@ -19,6 +20,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -395,6 +398,178 @@ TEST_F(KeyboardListsTest, ReturnClicksTheFocusedButtonOutsideDialogsAsSpaceDoes)
     press(Qt::Key_Return);
     EXPECT_FALSE(dialogBox->isChecked());
     EXPECT_EQ(accepted.count(), 1);
+}
+
+// A key held down: its press, then the presses the keyboard repeats while it is held, then its
+// release.
+void hold(QWidget* target, int key, int repeats) {
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (int i = 0; i <= repeats; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text, i > 0);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+// A list that counts its choices.
+template <class View> class CountingList : public ChoosingItemView<View> {
+public:
+    void chooseRow(int) override { ++choices; }
+    int choices = 0;
+};
+
+TEST_F(KeyboardListsTest, AChoosingKeyChoosesOncePerPressHoweverLongItIsHeld) {
+    const QList<ViewKind> kinds{
+        {"list view",
+         [] {
+             auto* view = new CountingList<QListView>();
+             view->setModel(new QStringListModel(kNames, view));
+             return static_cast<QAbstractItemView*>(view);
+         }},
+        {"table",
+         [] {
+             auto* table = new CountingList<QTableWidget>();
+             table->setColumnCount(1);
+             table->setRowCount(int(kNames.size()));
+             for (int row = 0; row < kNames.size(); ++row) {
+                 table->setItem(row, 0, new QTableWidgetItem(kNames.at(row)));
+             }
+             return static_cast<QAbstractItemView*>(table);
+         }},
+    };
+    for (const ViewKind& kind : kinds) {
+        QAbstractItemView* view = kind.make();
+        showWindow(view);
+        const auto choices = [view] {
+            if (auto* list = dynamic_cast<CountingList<QListView>*>(view)) {
+                return list->choices;
+            }
+            return dynamic_cast<CountingList<QTableWidget>*>(view)->choices;
+        };
+        view->setFocus(Qt::TabFocusReason);
+        int expected = 0;
+        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            SCOPED_TRACE(std::string(kind.name) + ", key " + std::to_string(key));
+            hold(view, key, 3);
+            EXPECT_EQ(choices(), ++expected) << "a held key chose again";
+        }
+    }
+}
+
+TEST_F(KeyboardListsTest, ReturnPressesTheFocusedButtonOfEveryWindowOnceHoweverLongItIsHeld) {
+    showWindow(new ChoosingListView());
+    // A window: a dialog or a sheet over the window, its button to press, and the dialog's default
+    // button, which the key must leave alone.
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> open;
+        bool autoDefault;
+        bool withDefault;
+    };
+    const Case cases[] = {
+        {"main window", [] { return nullptr; }, false, false},
+        {"dialog whose buttons have no default", [] { return new QDialog(); }, false, false},
+        {"dialog whose buttons become its default when focused", [] { return new QDialog(); }, true, false},
+        {"dialog with a default button", [] { return new QDialog(); }, true, true},
+        {"sheet over the window",
+         [this] {
+             auto* sheet = new QDialog(window.get());
+             sheet->setWindowModality(Qt::WindowModal);
+             return sheet;
+         },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(key));
+            std::unique_ptr<QDialog> dialog(c.open());
+            QPushButton* button = after;
+            QPushButton* defaultButton = nullptr;
+            if (dialog) {
+                auto* layout = new QVBoxLayout(dialog.get());
+                button = new QPushButton(QStringLiteral("Send"), dialog.get());
+                layout->addWidget(button);
+                if (c.withDefault) {
+                    defaultButton = new QPushButton(QStringLiteral("Cancel"), dialog.get());
+                    defaultButton->setDefault(true);
+                    layout->addWidget(defaultButton);
+                }
+                button->setAutoDefault(c.autoDefault);
+                dialog->show();
+                dialog->activateWindow();
+                ASSERT_TRUE(TestSupport::waitForActiveWindow(dialog.get()));
+            }
+            QSignalSpy clicked(button, &QPushButton::clicked);
+            std::unique_ptr<QSignalSpy> defaultClicked(
+                defaultButton ? new QSignalSpy(defaultButton, &QPushButton::clicked) : nullptr);
+            button->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), button);
+            hold(button, key, 2);
+            EXPECT_EQ(clicked.count(), 1);
+            if (defaultClicked) {
+                EXPECT_EQ(defaultClicked->count(), 0) << "the key went to the default button";
+            }
+        }
+    }
+}
+
+// Names whose rows cannot be edited, as those of every list that chooses.
+class ReadOnlyNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QStringListModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+};
+
+TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChoosesNothing) {
+    const QStringList names{"Albania", "Algeria", "Åland", "Norway"};
+    const QString aRing = QStringLiteral("Å");
+    // What reaches the list, as the input method sends it, before the rest of the name is typed.
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> accent;
+    };
+    const auto commit = [](QWidget* list, const QString& text) {
+        QInputMethodEvent composed;
+        composed.setCommitString(text);
+        QApplication::sendEvent(list, &composed);
+    };
+    const Case cases[] = {
+        {"dead key",
+         [&](QWidget* list) {
+             // A key without text of its own, which QTest cannot type.
+             QKeyEvent dead(QEvent::KeyPress, Qt::Key_Dead_Abovering, Qt::NoModifier);
+             QApplication::sendEvent(list, &dead);
+             commit(list, aRing);
+         }},
+        {"compose, lower case", [&](QWidget* list) { commit(list, QStringLiteral("å")); }},
+        {"an input method that shows the letter first",
+         [&](QWidget* list) {
+             QInputMethodEvent composing(aRing, {});
+             QApplication::sendEvent(list, &composing);
+             commit(list, aRing);
+         }},
+    };
+    const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* view = new ChoosingListView();
+        view->setModel(new ReadOnlyNames(names, view));
+        showWindow(view);
+        view->setFocus(Qt::TabFocusReason);
+        // The input method composes for the list: it takes text from an input method.
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(view, &query);
+        EXPECT_TRUE(query.value(Qt::ImEnabled).toBool()) << "no input method composes for the list";
+
+        c.accent(view);
+        QTest::keyClicks(view, QStringLiteral("la"));
+        EXPECT_EQ(view->currentIndex().data().toString(), QStringLiteral("Åland"));
+        EXPECT_EQ(selectedRow(view), -1) << "typing chose";
+    }
 }
 
 // Whether a pixel has the ring's colour.

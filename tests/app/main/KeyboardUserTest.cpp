@@ -2,7 +2,8 @@
 // streaming lists, the channel grid, the side menu and the settings screen's default-purpose list)
 // lets a name of two words be typed without choosing anything, and Return chooses once; what a
 // cover lies over (the hard and the soft cut-off banner over the main content, the progress overlay
-// over a sign-in) is out of the keyboard's reach until the cover goes.
+// over a sign-in) is out of the keyboard's and assistive technology's reach (keys, actions and the
+// text of its fields) until the cover goes.
 #include "AccessibleActions.h"
 #include "FocusMarks.h"
 #include "MainContentTestSupport.h"
@@ -31,6 +32,9 @@
 #include "ui/SheetPresenter.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -70,8 +74,8 @@ QString rowName(const QModelIndex& row) {
 }
 
 // The small catalogue and, beside its one-word names, names of two words that share their first
-// word: New Caledonia and New Zealand, with all three purposes; the cities New Haven and New York of
-// the United States; the channel Northwind News beside Northwind Sports.
+// word: New Caledonia and New Zealand, with all three purposes (and Åland Islands beside Algeria); the cities
+// New Haven and New York of the United States; the channel Northwind News beside Northwind Sports.
 QVariantMap catalogueWithNamesOfTwoWords(QVariantMap catalogue) {
     const auto append = [&catalogue](const char* table, const QVariantList& rows) {
         QVariantList all = catalogue.value(QString::fromLatin1(table)).toList();
@@ -89,11 +93,11 @@ QVariantMap catalogueWithNamesOfTwoWords(QVariantMap catalogue) {
                            {"is_virtual", false}};
     };
     append("country", {country(7, "New Caledonia", "NC"), country(8, "New Zealand", "NZ"),
-                       country(9, "United States", "US")});
+                       country(9, "United States", "US"), country(10, "Åland Islands", "AX")});
     QVariantList offered;
     QVariantList purposes;
     int link = 100;
-    for (int id : {7, 8, 9}) {
+    for (int id : {7, 8, 9, 10}) {
         offered.append(QVariantMap{{"id", link++},
                                    {"country_id", id},
                                    {"protocol_id", 1},
@@ -289,6 +293,55 @@ TEST_F(TypingInListsTest, ANameOfTwoWordsIsTypedWithoutChoosingAndReturnChoosesI
     }
 }
 
+// An accent typed with a dead key or compose comes to the location list as the input method's
+// text: it joins the letters typed after it, so the accented name is found, and nothing is chosen.
+TEST_F(TypingInListsTest, AnAccentFromADeadKeyOrComposeJoinsTheNameTypedInTheLocationList) {
+    const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+    const auto composed = [](QWidget* list, const QString& letter) {
+        QInputMethodEvent event;
+        event.setCommitString(letter);
+        QApplication::sendEvent(list, &event);
+    };
+    // The key that starts the accent, which has no text of its own (nor can QTest type it).
+    const auto startAccent = [](QWidget* list, int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(list, &press);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> accent;
+    };
+    const Case cases[] = {
+        {"dead key",
+         [&](QWidget* list) {
+             startAccent(list, Qt::Key_Dead_Abovering);
+             composed(list, QStringLiteral("Å"));
+         }},
+        {"compose",
+         [&](QWidget* list) {
+             startAccent(list, Qt::Key_Multi_key);
+             composed(list, QStringLiteral("å"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        phases.clear();
+        QAbstractItemView* list = show(std::make_unique<LocationViewContoller>(m_catalogue))->tableView();
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(list, &query);
+        EXPECT_TRUE(query.value(Qt::ImEnabled).toBool()) << "no input method composes for the list";
+
+        c.accent(list);
+        QTest::keyClicks(list, QStringLiteral("land"));
+        EXPECT_TRUE(rowName(list->currentIndex()).startsWith(QStringLiteral("Åland")))
+            << "the keyboard is on " << rowName(list->currentIndex()).toStdString();
+        EXPECT_TRUE(phases.empty()) << "typing chose";
+        screen.reset();
+    }
+}
+
 class CoversTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -300,6 +353,10 @@ protected:
         screenButton = new QPushButton(QStringLiteral("A control of the screen"),
                                        content->tabController()->tab(0)->view());
         screenButton->show();
+        screenField = new QLineEdit(content->tabController()->tab(0)->view());
+        screenField->setAccessibleName(QStringLiteral("Search"));
+        screenField->move(0, 40);
+        screenField->show();
         activate(content->view());
     }
     void TearDown() override { SheetPresenter::forWindow(content->view()->window())->endAllSheets(0); }
@@ -318,6 +375,7 @@ protected:
 
     QPointer<ViewController> content;
     QPointer<QPushButton> screenButton;
+    QPointer<QLineEdit> screenField;
 };
 
 TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes) {
@@ -363,6 +421,29 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
         },
         [&login] { return !login || !login->presentingViewController(); }, [] {}};
 
+    // Assistive technology sets the text of a field (a screen reader, dictation): the screen's
+    // search field, the sign-in screen's e-mail and password.
+    const auto textProbe = [](std::function<QWidget*()> textField, std::function<QString()> text,
+                              std::function<void()> undo) {
+        return Probe{textField,
+                     [textField] {
+                         EXPECT_TRUE(AccessibleActions::setTextContents(textField(), QStringLiteral("x")))
+                             << "a field without editable text";
+                     },
+                     [text] { return !text().isEmpty(); }, undo};
+    };
+    const Probe searchText =
+        textProbe([this] { return static_cast<QWidget*>(screenField.data()); },
+                  [this] { return screenField->text(); }, [this] { screenField->clear(); });
+    const Probe emailText = textProbe(
+        [&login] { return static_cast<QWidget*>(login->usernameTextField()); },
+        [&login] { return login->usernameTextField()->stringValue().remove(QStringLiteral("demo")); },
+        [&login] { login->usernameTextField()->setStringValue(QStringLiteral("demo")); });
+    const Probe passwordText =
+        textProbe([&login] { return static_cast<QWidget*>(login->passwordTextField()); },
+                  [&login] { return login->passwordTextField()->text().remove(QStringLiteral("secret")); },
+                  [&login] { login->passwordTextField()->setText(QStringLiteral("secret")); });
+
     // A cover: how it comes, the controls it lies over, the cover itself and how it goes.
     struct Case {
         const char* name;
@@ -377,7 +458,7 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
              storeCutOff(-7200, -3600);
              banner = showBanner();
          },
-         {&menu, &button},
+         {&menu, &button, &searchText},
          [&] { return banner->view(); },
          [&] { BannerPresentation::removeBanner(banner); }},
         {"soft banner",
@@ -385,7 +466,7 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
              storeCutOff(-3600, 86400);
              banner = showBanner();
          },
-         {&menu, &button},
+         {&menu, &button, &searchText},
          [&] { return banner->view(); },
          [&] {
              banner->dismissAbleButton()->click();
@@ -413,7 +494,7 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
              press(Qt::Key_Space);
              ASSERT_TRUE(login->HUD() && login->HUD()->isVisible());
          },
-         {&field, &close},
+         {&field, &close, &emailText, &passwordText},
          [&] { return static_cast<QWidget*>(login->HUD()); },
          [&] {
              // The attempt ends (here without a service to send it): the overlay goes, and the

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 using namespace MainContentTestSupport;
@@ -360,8 +361,8 @@ TEST_F(SideMenuTest, EveryRowAndTheVersionBarCanBeFoundByName) {
 }
 
 // A row chosen over assistive technology (its press or toggle action) does what a click on it
-// does: the same screen, the same remembered row, nothing while the menu is locked, and the
-// selected row chosen again is restyled, not let go.
+// does: the same screen, the same remembered row, nothing while the menu is locked (when its rows
+// offer no action at all), and the selected row chosen again is restyled, not let go.
 TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
     struct Case {
         const char* name;
@@ -369,6 +370,7 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
         int row;
         int tabByClick;
         QList<int> handledByClick;
+        bool offered = true; // the row offers its actions (a locked row offers none)
     };
     const Case cases[] = {
         {"another row", [] {}, 3, 3, {3}},
@@ -387,7 +389,8 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
          },
          4,
          TarvoTabViewController::connectingTab,
-         {}},
+         {},
+         false},
     };
     struct Outcome {
         int tab;
@@ -413,7 +416,8 @@ TEST_F(SideMenuTest, ARowsAccessibleActionsDoWhatAClickDoes) {
                 QAccessibleInterface* row = AccessibleActions::child(content->tableView(), c.row);
                 ASSERT_TRUE(row) << c.name;
                 EXPECT_EQ(row->text(QAccessible::Name), titles().value(c.row)) << c.name;
-                EXPECT_TRUE(AccessibleActions::perform(row, way)) << c.name << " " << way.toStdString();
+                EXPECT_EQ(AccessibleActions::perform(row, way), c.offered)
+                    << c.name << " " << way.toStdString();
             }
             outcomes.append({tab(), content->lastSelectedMenuItemIndex(), content->tableView()->selectedRow(),
                              !cell(c.row)->isSelectionBarHidden(), handled});
@@ -532,6 +536,44 @@ TEST_F(SideMenuTest, AssistiveTechnologySeesTheRowsAndNothingElse) {
     const QPoint middleOfRow2 =
         table->viewport()->mapToGlobal(table->visualRect(table->model()->index(2, 0)).center());
     EXPECT_EQ(menu->childAt(middleOfRow2.x(), middleOfRow2.y()), menu->child(2));
+}
+
+// A script does no more than a user can: while the menu is locked for a dial, its rows read as
+// neither enabled nor focusable and their actions choose nothing, and a control of a screen that
+// is not on show (the account screen's Logout while the connecting screen shows) does nothing.
+TEST_F(SideMenuTest, WhileConnectingNoLockedRowAndNoHiddenScreensControlActsForAssistiveTechnology) {
+    QPushButton* hiddenControl = nullptr;
+    ASSERT_NO_FATAL_FAILURE(hiddenControl = activeWindowWithAScreenControl());
+    QSignalSpy pressed(hiddenControl, &QPushButton::clicked);
+    clickRow(content, 2);
+    switchMainScreen(ConnectionPhase::Connecting);
+    ASSERT_EQ(tab(), TarvoTabViewController::connectingTab);
+    SideMenuTable* table = content->tableView();
+
+    EXPECT_FALSE(AccessibleActions::perform(hiddenControl, AccessibleActions::press()));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(hiddenControl);
+    EXPECT_TRUE(control->state().disabled);
+    EXPECT_FALSE(control->state().focusable);
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QAccessibleInterface* item = AccessibleActions::child(table, row);
+        ASSERT_TRUE(item) << row;
+        EXPECT_TRUE(item->state().disabled) << row;
+        EXPECT_FALSE(item->state().focusable) << row;
+        EXPECT_FALSE(AccessibleActions::perform(item, AccessibleActions::press())) << row;
+    }
+    EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
+    EXPECT_EQ(content->lastSelectedMenuItemIndex(), 2);
+    EXPECT_EQ(pressed.count(), 0);
+
+    // The dial ends: the rows and, once its screen shows, the control act again.
+    switchMainScreen(ConnectionPhase::Idle);
+    QAccessibleInterface* firstRow = AccessibleActions::child(table, 0);
+    EXPECT_FALSE(firstRow->state().disabled);
+    EXPECT_TRUE(firstRow->state().focusable);
+    EXPECT_TRUE(AccessibleActions::perform(firstRow, AccessibleActions::press()));
+    EXPECT_EQ(tab(), 0);
+    EXPECT_TRUE(AccessibleActions::perform(hiddenControl, AccessibleActions::press()));
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 TEST_F(SideMenuTest, EachRowShowsItsOwnTabWhetherOrNotTheReferRowIsShown) {

@@ -164,14 +164,14 @@ inline void closeAlerts() {
     }
 }
 
-// Presses the control as a keyboard user does: the keyboard is brought to it as by Tab, and Space
-// presses it. False when the keyboard did not come to it.
-inline bool pressWithTheKeyboard(QWidget* control) {
+// Presses the control as a keyboard user does: the keyboard is brought to it as by Tab, and the
+// key (Space unless told) presses it. False when the keyboard did not come to it.
+inline bool pressWithTheKeyboard(QWidget* control, Qt::Key key = Qt::Key_Space) {
     control->setFocus(Qt::TabFocusReason);
     if (!waitUntil([control] { return control->hasFocus(); })) {
         return false;
     }
-    QTest::keyClick(control, Qt::Key_Space);
+    QTest::keyClick(control, key);
     return true;
 }
 

@@ -549,6 +549,46 @@ TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
     }
 }
 
+// Return on a form's focused button sends it once, as Space does.
+TEST_F(HelpScreenTest, ReturnOnEachFormsFocusedButtonSendsItOnce) {
+    signIn(true, 4242);
+    showScreen();
+    QWidget* window = help->view()->window();
+    struct Case {
+        const char* name;
+        int segment;
+        std::function<QPushButton*()> fill;
+        QString path;
+    };
+    const Case cases[] = {
+        {"ticket", HelpViewController::SupportTicket,
+         [&] {
+             help->textViewSupport()->setPlainText("My tunnel drops.");
+             return help->buttonSupport();
+         },
+         "tickets/ticket"},
+        {"feedback", HelpViewController::Feedback,
+         [&] {
+             help->textViewFeedback()->setPlainText("Fast servers");
+             return help->buttonFeedback();
+         },
+         "applications/feedback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window active, as the window manager leaves it once an alert is gone.
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+        help->supportSegmentControl()->setCurrentIndex(c.segment);
+        ASSERT_TRUE(pressWithTheKeyboard(c.fill(), Qt::Key_Return));
+        EXPECT_EQ(waitForAlert().first, QStringLiteral("Thank You"));
+        closeAlerts();
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
+        ASSERT_TRUE(devserver.logSentinel());
+        EXPECT_EQ(sent(c.path).size(), 1);
+    }
+}
+
 TEST_F(HelpScreenTest, TheEmailRowsFollowTheSignInState) {
     showScreen();
     struct Case {

@@ -771,14 +771,19 @@ protected:
         o.loginItemCalls = loginItemCalls;
         return o;
     }
-    // From a fresh install: the screen shown, then the control operated twice; what each time left.
+    // From a fresh install: the screen shown (at the control's page, where one is given), then the
+    // control operated twice; what each time left.
     QList<Outcome> operateTwice(const std::function<QAbstractButton*()>& control,
-                                const std::function<void(QAbstractButton*)>& operate) {
+                                const std::function<void(QAbstractButton*)>& operate,
+                                const std::function<void()>& openPage) {
         screen.reset();
         UserDefaults::standard().removePersistentDomain();
         QFile::remove(autostartPath());
         loginItemCalls.clear();
         show();
+        if (openPage) {
+            openPage();
+        }
         QList<Outcome> outcomes{outcome()};
         for (int time = 0; time < 2; ++time) {
             QAbstractButton* button = control();
@@ -798,8 +803,9 @@ TEST_F(SettingsAccessibleActionsTest, EveryCheckableControlDoesThroughItsActions
     struct Case {
         const char* name;
         std::function<QAbstractButton*()> control;
-        const char* key; // stored by the control, or empty
-        bool changes;    // a click from the state at first show changes something
+        const char* key;                     // stored by the control, or empty
+        bool changes;                        // a click from the state at first show changes something
+        std::function<void()> openPage = {}; // the page the control is on, when not the first
     };
     const Case cases[] = {
         {"redial", [this] { return screen->redialButton(); }, "setting_redial_check", true},
@@ -809,21 +815,24 @@ TEST_F(SettingsAccessibleActionsTest, EveryCheckableControlDoesThroughItsActions
          true},
         {"disconnect on quit", [this] { return screen->disconnectVPN(); }, "setting_disconnect_VPN_check",
          true},
-        {"automatic protocol", [this] { return screen->automaticProtoButton(); }, "", true},
+        {"automatic protocol", [this] { return screen->automaticProtoButton(); }, "", true,
+         [this] { screen->connectionBtn()->click(); }},
         {"general tab (already chosen)", [this] { return screen->generalBtn(); }, "", false},
         {"protocol tab", [this] { return screen->connectionBtn(); }, "", true},
         {"security tab", [this] { return screen->iksBtn(); }, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Outcome> clicked = operateTwice(c.control, [](QAbstractButton* b) { b->click(); });
+        const QList<Outcome> clicked = operateTwice(
+            c.control, [](QAbstractButton* b) { b->click(); }, c.openPage);
         ASSERT_EQ(clicked.size(), 3);
         EXPECT_EQ(clicked.at(1) != clicked.at(0), c.changes);
         for (const QString& action : {AccessibleActions::toggle(), AccessibleActions::press()}) {
             SCOPED_TRACE(action.toStdString());
-            const QList<Outcome> acted = operateTwice(c.control, [&action](QAbstractButton* b) {
-                EXPECT_TRUE(AccessibleActions::perform(b, action));
-            });
+            const QList<Outcome> acted = operateTwice(
+                c.control,
+                [&action](QAbstractButton* b) { EXPECT_TRUE(AccessibleActions::perform(b, action)); },
+                c.openPage);
             EXPECT_EQ(acted, clicked);
         }
         if (*c.key) {
@@ -833,9 +842,9 @@ TEST_F(SettingsAccessibleActionsTest, EveryCheckableControlDoesThroughItsActions
         }
     }
     // Launch at login writes the autostart entry and removes it again.
-    const QList<Outcome> launch =
-        operateTwice([this] { return screen->launchOnSystemStart(); },
-                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+    const QList<Outcome> launch = operateTwice(
+        [this] { return screen->launchOnSystemStart(); },
+        [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); }, {});
     EXPECT_EQ(
         (QList<bool>{launch.at(0).autostartEntry, launch.at(1).autostartEntry, launch.at(2).autostartEntry}),
         (QList<bool>{false, true, false}));
@@ -843,13 +852,14 @@ TEST_F(SettingsAccessibleActionsTest, EveryCheckableControlDoesThroughItsActions
     // The automatic protocol box, taken off, opens the protocol list; the tab buttons show their tab.
     const QList<Outcome> automatic =
         operateTwice([this] { return screen->automaticProtoButton(); },
-                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); },
+                     [this] { screen->connectionBtn()->click(); });
     EXPECT_EQ((QList<bool>{automatic.at(0).protocolListEnabled, automatic.at(1).protocolListEnabled,
                            automatic.at(2).protocolListEnabled}),
               (QList<bool>{false, true, false}));
-    const QList<Outcome> security =
-        operateTwice([this] { return screen->iksBtn(); },
-                     [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); });
+    const QList<Outcome> security = operateTwice(
+        [this] { return screen->iksBtn(); },
+        [](QAbstractButton* b) { AccessibleActions::perform(b, AccessibleActions::toggle()); }, {});
     EXPECT_EQ(security.at(1).tab, 2);
     EXPECT_EQ(security.at(2).tab, 2);
     EXPECT_TRUE(security.at(2).checkMarks.at(7)) << "the chosen tab button stays marked";

@@ -567,6 +567,30 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensWithTheKeyboardInItsFiel
     forget->backButtonAction();
 }
 
+// Return on a screen's focused button sends its form once, as Space does: the forgotten-password
+// screen (a dialog, whose buttons have no default) and the sign-in screen.
+TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
+    ForgetPasswordViewController* forget = presentForgottenPassword();
+    ASSERT_TRUE(forget);
+    forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
+    ASSERT_TRUE(pressWithTheKeyboard(forget->resetPasswordButton(), Qt::Key_Return));
+    EXPECT_EQ(waitForAlert().first, QStringLiteral("Success"));
+    answerAlert(true);
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(requestsTo(devserver, kResetPath).size(), 1);
+    forget->backButtonAction();
+
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    type(demo.value("email").toString(), password());
+    ASSERT_TRUE(pressWithTheKeyboard(login->loginButton(), Qt::Key_Return));
+    ASSERT_TRUE(waitUntil(
+        [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); }));
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(requestsTo(devserver, kLoginPath).size(), 1);
+}
+
 class ForgetPasswordScreenTest : public SignInScreenTest {
 protected:
     void SetUp() override {

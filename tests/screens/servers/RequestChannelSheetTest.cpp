@@ -93,6 +93,20 @@ TEST_F(RequestChannelSheetTest, DoneSendsOneRequestWithTheTextsAndShowsThanks) {
     EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0);
 }
 
+// Return on the focused Done sends the request once, as Space does.
+TEST_F(RequestChannelSheetTest, ReturnOnTheFocusedDoneSendsOneRequest) {
+    QWidget* window = form->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    fill("Kanal Eins", "Berlin, DE");
+    form->doneButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(TestSupport::waitUntil([this] { return form->doneButton()->hasFocus(); }));
+    QTest::keyClick(form->doneButton(), Qt::Key_Return);
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(requestsSent(), 1);
+    EXPECT_EQ(form->tabViewPopup()->currentIndex(), 1);
+}
+
 // Escape closes the sheet as its Cancel and OK buttons do: the next opening shows the form, also
 // when Escape closed the thank-you view.
 TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpeningShowsTheForm) {

@@ -1,0 +1,254 @@
+// What a user cannot reach, assistive technology cannot reach either: what a cover lies over
+// refuses keys, actions and the editing calls of its text fields until the last cover over it
+// goes, and then is as its own code left it; a control on a page that is not on show, or in a
+// window a sheet holds back, refuses its actions (and its text), and what is not shown reads as
+// neither enabled nor focusable.
+#include "AccessibleActions.h"
+#include "TestSupport.h"
+#include "ui/ChoosingItemView.h"
+#include "ui/HintTextView.h"
+#include "ui/KeyboardCover.h"
+#include "ui/TRSecureTextField.h"
+#include "ui/TRTextField.h"
+#include "ui/UiAccessibility.h"
+
+#include <QAccessibleEditableTextInterface>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kBefore = QStringLiteral("typed by the user");
+
+// The text fields of the program: a search field, the password, the growing e-mail field and the
+// help ticket's text.
+struct FieldKind {
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> make;
+};
+const FieldKind kFields[] = {
+    {"search field", [](QWidget* parent) { return new QLineEdit(parent); }},
+    {"password", [](QWidget* parent) { return new TRSecureTextField(parent); }},
+    {"e-mail field", [](QWidget* parent) { return new TRTextField(parent); }},
+    {"ticket text", [](QWidget* parent) { return new HintTextView(QStringLiteral("Describe it"), parent); }},
+};
+
+// The field's own text (a password's characters included).
+QString fieldText(QWidget* field) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        return line->text();
+    }
+    return qobject_cast<QPlainTextEdit*>(field)->toPlainText();
+}
+void setFieldText(QWidget* field, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setText(text);
+    } else {
+        qobject_cast<QPlainTextEdit*>(field)->setPlainText(text);
+    }
+}
+
+// Each way assistive technology changes a field's text.
+struct TextCall {
+    const char* name;
+    std::function<void(QAccessibleInterface*)> call;
+};
+const TextCall kTextCalls[] = {
+    {"set text contents",
+     [](QAccessibleInterface* a) {
+         a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(),
+                                                 QStringLiteral("x"));
+     }},
+    {"insert",
+     [](QAccessibleInterface* a) { a->editableTextInterface()->insertText(0, QStringLiteral("x")); }},
+    {"delete", [](QAccessibleInterface* a) { a->editableTextInterface()->deleteText(0, 2); }},
+    {"replace",
+     [](QAccessibleInterface* a) { a->editableTextInterface()->replaceText(1, 3, QStringLiteral("x")); }},
+    {"value", [](QAccessibleInterface* a) { a->setText(QAccessible::Value, QStringLiteral("x")); }},
+};
+
+// Whether each text call changes the field's text (taken) or leaves it as it was (refused), and the
+// field reads as editable or read-only accordingly.
+void expectText(QWidget* field, bool taken) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_TRUE(accessible && accessible->editableTextInterface() && accessible->textInterface());
+    for (const TextCall& c : kTextCalls) {
+        setFieldText(field, kBefore);
+        c.call(accessible);
+        EXPECT_EQ(fieldText(field) != kBefore, taken)
+            << c.name << (taken ? " was refused" : " changed the text");
+    }
+    EXPECT_EQ(accessible->state().readOnly, !taken);
+    EXPECT_EQ(accessible->state().editable, taken);
+}
+void expectRefusesText(QWidget* field) {
+    expectText(field, false);
+}
+void expectTakesText(QWidget* field) {
+    expectText(field, true);
+    EXPECT_TRUE(AccessibleActions::setTextContents(field, QStringLiteral("Åland")));
+    EXPECT_EQ(fieldText(field), QStringLiteral("Åland"));
+}
+
+// A window with a page of controls and, stacked over it, the covers of a test.
+class OutOfReachTest : public testing::Test {
+protected:
+    void SetUp() override {
+        UiAccessibility::install();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        page = new QWidget(window.get());
+        page->setGeometry(window->rect());
+        button = new QPushButton(QStringLiteral("Send"), page);
+        for (const FieldKind& kind : kFields) {
+            fields.append(kind.make(page));
+        }
+        // A control its own code disabled, beside the page.
+        disabledByItsCode = new QPushButton(QStringLiteral("Not yet"), window.get());
+        disabledByItsCode->setEnabled(false);
+        window->show();
+        ASSERT_TRUE(TestSupport::waitForExposedWindow(window.get()));
+    }
+
+    // A cover over what the window holds so far, not shown yet.
+    QWidget* makeCover() {
+        auto* cover = new QWidget(window.get());
+        cover->setGeometry(window->rect());
+        cover->hide();
+        KeyboardCover::install(cover);
+        return cover;
+    }
+
+    std::unique_ptr<QWidget> window;
+    QWidget* page = nullptr;
+    QPushButton* button = nullptr;
+    QList<QWidget*> fields;
+    QPushButton* disabledByItsCode = nullptr;
+};
+
+TEST_F(OutOfReachTest, ACoveredFieldTakesNoTextFromAssistiveTechnologyUntilTheCoverGoes) {
+    QWidget* cover = makeCover();
+    cover->show();
+    for (int i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(kFields[i].name);
+        expectRefusesText(fields.at(i));
+    }
+    EXPECT_FALSE(AccessibleActions::perform(button, AccessibleActions::press()));
+
+    cover->hide();
+    for (int i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(kFields[i].name);
+        expectTakesText(fields.at(i));
+    }
+}
+
+// Two covers over one page, either going first: the page comes back only when the last goes, and
+// a control its own code disabled stays disabled.
+TEST_F(OutOfReachTest, AControlComesBackOnlyWhenTheLastCoverGoesAndAsItsCodeLeftIt) {
+    QWidget* covers[] = {makeCover(), makeCover()};
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    for (int first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "the lower cover goes first" : "the upper cover goes first");
+        covers[0]->show();
+        covers[1]->show();
+        ASSERT_FALSE(page->isEnabled());
+        covers[first]->hide();
+        EXPECT_FALSE(page->isEnabled()) << "the other cover still lies over it";
+        EXPECT_FALSE(AccessibleActions::perform(button, AccessibleActions::press()));
+        expectRefusesText(fields.first());
+        EXPECT_EQ(clicked.count(), 0);
+
+        covers[1 - first]->hide();
+        EXPECT_TRUE(page->isEnabled());
+        EXPECT_FALSE(disabledByItsCode->isEnabled()) << "the covers gave back what its code disabled";
+        EXPECT_TRUE(AccessibleActions::perform(button, AccessibleActions::press()));
+        EXPECT_EQ(clicked.count(), 1);
+        clicked.clear();
+    }
+}
+
+class ChoosingList : public ChoosingItemView<QListView> {
+public:
+    void chooseRow(int) override { ++choices; }
+    int choices = 0;
+};
+
+// A page that is not on show and a window a sheet holds back: their button, row and field refuse
+// what assistive technology asks; once on show (or the sheet gone) they take it.
+TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
+    auto* pages = new QStackedWidget(page);
+    pages->setGeometry(0, 0, 300, 200);
+    pages->addWidget(new QWidget());
+    auto* other = new QWidget();
+    pages->addWidget(other);
+    auto* otherButton = new QPushButton(QStringLiteral("Logout"), other);
+    auto* otherField = new QLineEdit(other);
+    auto* list = new ChoosingList();
+    list->setParent(other);
+    list->setModel(new QStringListModel({QStringLiteral("Algeria"), QStringLiteral("Norway")}, list));
+    pages->show();
+    QSignalSpy clicked(otherButton, &QPushButton::clicked);
+    QDialog sheet(window.get());
+    sheet.setWindowModality(Qt::WindowModal);
+
+    struct Case {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+        bool readsDisabled;
+    };
+    const Case cases[] = {
+        {"a page not on show", [&] { pages->setCurrentIndex(0); }, [&] { pages->setCurrentIndex(1); }, true},
+        {"a window behind a sheet",
+         [&] {
+             sheet.open();
+             ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
+         },
+         [&] { sheet.done(0); }, false},
+    };
+    // The button, the row and the field act (reached) or refuse.
+    const auto expectReached = [&](bool reached) {
+        EXPECT_EQ(AccessibleActions::perform(otherButton, AccessibleActions::press()), reached);
+        EXPECT_EQ(AccessibleActions::perform(AccessibleActions::child(list, 1), AccessibleActions::press()),
+                  reached);
+        expectText(otherField, reached);
+        EXPECT_EQ(clicked.count(), reached ? 1 : 0);
+        EXPECT_EQ(list->choices, reached ? 1 : 0);
+        clicked.clear();
+        list->choices = 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->setCurrentIndex(1);
+        ASSERT_NO_FATAL_FAILURE(c.hide());
+        expectReached(false);
+        if (c.readsDisabled) {
+            for (QAccessibleInterface* a :
+                 {QAccessible::queryAccessibleInterface(otherButton), AccessibleActions::child(list, 1)}) {
+                EXPECT_TRUE(a->state().disabled) << a->text(QAccessible::Name).toStdString();
+                EXPECT_FALSE(a->state().focusable) << a->text(QAccessible::Name).toStdString();
+            }
+        }
+        c.show();
+        expectReached(true);
+    }
+    // The sheet's own buttons are within reach.
+    auto* sheetButton = new QPushButton(QStringLiteral("OK"), &sheet);
+    QSignalSpy sheetClicked(sheetButton, &QPushButton::clicked);
+    sheet.open();
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
+    EXPECT_TRUE(AccessibleActions::perform(sheetButton, AccessibleActions::press()));
+    EXPECT_EQ(sheetClicked.count(), 1);
+    sheet.done(0);
+}
+
+} // namespace

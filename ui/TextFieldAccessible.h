@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// The accessible interface of every text field of the program (the toolkit's one-line fields and
+// its plain text views): role, name, value, state, caret, selection and characters as the toolkit's
+// own report them, and the editing calls screen readers and dictation use (set the contents,
+// insert, delete, replace). Those calls change the text only while a user could type into the
+// field: it is editable, shown, enabled and not held back by a modal window (UserReach). A field a
+// cover lies over, on a page not on show or behind a sheet reads as read-only and refuses them,
+// where the toolkit's own interface changed the text of a disabled or read-only field; nor does it
+// take the keyboard's focus then. A password's characters are never read out: it reads as its
+// shown marks.
+class TextFieldAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    explicit TextFieldAccessible(QLineEdit* field);
+    explicit TextFieldAccessible(QPlainTextEdit* field);
+
+    QAccessible::State state() const override;
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text t, const QString& text) override;
+    void* interface_cast(QAccessible::InterfaceType t) override;
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+
+    // Reading.
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+    // Editing.
+    void deleteText(int startOffset, int endOffset) override;
+    void insertText(int offset, const QString& text) override;
+    void replaceText(int startOffset, int endOffset, const QString& text) override;
+
+private:
+    QLineEdit* lineEdit() const;
+    QPlainTextEdit* textView() const;
+    bool isReadOnly() const;
+    // A user could type into the field now.
+    bool takesText() const;
+    // The characters of the text.
+    int length() const;
+    // The text as it may be read: a password's shown marks, never its characters.
+    QString readableText() const;
+    // Puts text in place of the characters from start to end, as typing over them does.
+    void replace(int startOffset, int endOffset, const QString& text);
+};
