@@ -3,10 +3,10 @@
 //
 //   tarvo-bench-outside-markup
 //
-// Runs offscreen. Prints for each shape its size, the size of the bounded markup, and the
-// milliseconds of giving it the markup (bounding and reading), laying it out at the help answer's
-// width, and drawing it. Goal: each under a few frames; without the bounds several never end.
-#include "ui/BoundedMarkup.h"
+// Runs offscreen. Prints for each shape its size, the size of the markup the view is given, and the
+// milliseconds of giving it the markup (rebuilding, bounding and reading), laying it out at the help
+// answer's width, and drawing it. Goal: each under a few frames; without the allowlist, the
+// normalized text and the bounds several never end or take seconds.
 #include "ui/OfflineHtmlView.h"
 
 #include <QApplication>
@@ -27,6 +27,16 @@ double timed(const std::function<void()>& step) {
 
 QString repeated(const QString& piece, int times) {
     return piece.repeated(times);
+}
+
+// Spans, each naming a font family of its own that no machine has, over a letter no font has.
+QString unknownFamilies(int spans) {
+    QString html;
+    for (int i = 0; i < spans; ++i) {
+        html += QStringLiteral("<span style=\"font-family:'missing %1'\">%2</span>")
+                    .arg(QString::number(i), QString::fromUcs4(U"\U00010600"));
+    }
+    return html;
 }
 
 struct Shape {
@@ -62,6 +72,16 @@ QList<Shape> shapes() {
              QStringLiteral("</style>") + repeated(QStringLiteral("<span>"), 16) +
              repeated(QStringLiteral("<b>x</b>"), 4000)},
         {"2,000 pictures", repeated(QStringLiteral("<img width=5 height=5>w "), 2000)},
+        {"a line height of 4,300,000 px", QStringLiteral("<p style=\"line-height:4300000px\">a<br>b</p>")},
+        {"a line height of 900,000 % over 2,000 words", QStringLiteral("<p style=\"line-height:900000%\">") +
+                                                            repeated(QStringLiteral("word "), 2000) +
+                                                            QStringLiteral("</p>")},
+        {"600 font families, a script without a font", unknownFamilies(600)},
+        {"Latin and Hebrew alternating, 32 KB", QStringLiteral("<p>") +
+                                                    repeated(QStringLiteral("a") + QChar(0x05D0), 16000) +
+                                                    QStringLiteral("</p>")},
+        {"one letter under 32,700 accents",
+         QStringLiteral("<p>a") + QString(32700, QChar(0x0301)) + QStringLiteral("</p>")},
     };
 }
 
@@ -70,7 +90,7 @@ QList<Shape> shapes() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    std::printf("%-46s %9s %9s %9s %9s %9s\n", "shape", "chars", "bounded", "set ms", "layout ms", "draw ms");
+    std::printf("%-46s %9s %9s %9s %9s %9s\n", "shape", "chars", "shown", "set ms", "layout ms", "draw ms");
     for (const Shape& shape : shapes()) {
         OfflineHtmlView view;
         view.resize(566, 320);
@@ -79,7 +99,7 @@ int main(int argc, char** argv) {
         view.show();
         const double draw = timed([&] { view.grab(); });
         std::printf("%-46s %9lld %9lld %9.1f %9.1f %9.1f\n", shape.name, qlonglong(shape.html.size()),
-                    qlonglong(BoundedMarkup::bound(shape.html).size()), set, layout, draw);
+                    qlonglong(OfflineHtmlView::shownMarkup(shape.html).size()), set, layout, draw);
         std::fflush(stdout);
     }
     return 0;

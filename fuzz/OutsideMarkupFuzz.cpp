@@ -1,21 +1,44 @@
-// Markup from outside, bounded before it is laid out, for any markup: the rich-text engine reads
-// the bounded markup into tables whose grids stay within the cell cap (reading a huge grid alone
-// takes long), and what the view of outside HTML is given stays within every cap (tables nested no
-// deeper than the table cap, lists no deeper than the list cap, a reach its layout holds). Markup
-// past the character cap is cut with its mark. Nothing is laid out here.
+// Markup from outside, rebuilt from the allowlist and bounded before it is laid out, for any markup:
+// the rich-text engine reads the bounded markup into tables whose grids stay within the cell cap
+// (reading a huge grid alone takes long), and what the view of outside HTML is given stays within
+// every cap (tables nested no deeper than the table cap, lists no deeper than the list cap, a reach
+// its layout holds). Markup past the character cap is cut with its mark. Then the view itself shows
+// it as a screen would, at a help answer's width: it lays it out and paints it once, within a time
+// limit per input, so that a shape whose real cost escapes the allowlist and the bounds is found.
 #include "FuzzSupport.h"
 #include "tests/support/TextDocumentShape.h"
 #include "ui/BoundedMarkup.h"
 #include "ui/LayoutReach.h"
 #include "ui/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
+#include "ui/OutsideTextNormalizer.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    FuzzSupport::start<QGuiApplication>(argc, argv);
+    FuzzSupport::start<QApplication>(argc, argv);
     return 0;
 }
+
+namespace {
+
+// Milliseconds an input may take to be shown: a few hundred times what the worst shapes take once
+// bounded, so that only a shape whose cost escapes the bounds passes it, even under sanitizers.
+constexpr qint64 kShowLimitMilliseconds = 5000;
+
+// The longest run of marks over one letter.
+int marksRun(const QString& text) {
+    int longest = 0;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.category() == QChar::Mark_NonSpacing ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString markup = QString::fromUtf8(FuzzSupport::bytes(data, size));
@@ -37,5 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          "the lists shown nest no deeper than the cap");
     FuzzSupport::require(LayoutReach::of(shown) <= LayoutReach::kSafeReach,
                          "what is shown reaches no further than is safe");
+
+    OfflineHtmlView view;
+    view.resize(566, 320);
+    QElapsedTimer showing;
+    showing.start();
+    view.setHtml(markup);
+    view.show();
+    view.documentHeight();
+    view.grab();
+    FuzzSupport::require(showing.elapsed() < kShowLimitMilliseconds,
+                         "the view lays the markup out and paints it in time");
+    FuzzSupport::require(marksRun(view.document()->toPlainText()) <= OutsideTextNormalizer::kMaxMarks,
+                         "no letter shown carries more marks than the cap");
     return 0;
 }

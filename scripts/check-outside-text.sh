@@ -9,10 +9,14 @@
 #   - QToolTip::showText, and setToolTip, setWhatsThis, setStatusTip or the item data of their
 #     roles with anything but one literal: the tip guesses the format too. PlainToolTip
 #     (ui/PlainToolTip.h) shows any text as written;
-#   - the text formats that read markup, Qt::RichText and Qt::AutoText;
+#   - the text formats that read markup, Qt::RichText, Qt::AutoText and Qt::MarkdownText, and
+#     setHtml, insertHtml, setMarkdown and QTextDocumentFragment::fromHtml anywhere but in the one
+#     view of outside markup (ui/OfflineHtmlView), which rebuilds markup from an allowlist first;
 #   - a QMessageBox whose file does not set its text format to Qt::PlainText, and its static
 #     functions, which cannot; QFormLayout::addRow with a label text that is not one literal.
-# The toolkit's own safe helpers, which wrap these, are exempt. Comment lines are skipped.
+# Spaces before a parenthesis, and a call split over two lines, are flagged alike. The toolkit's own
+# safe helpers, which wrap these, are exempt. Lines that begin a comment are skipped; a comment
+# after code skips nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -gt 0 ]; then
@@ -28,6 +32,8 @@ fi
 
 literal='(QStringLiteral\("([^"\\]|\\.)*"\)|"([^"\\]|\\.)*"|QString\(\))'
 role='Qt::(ToolTip|WhatsThis|StatusTip)Role'
+# The one view of outside markup.
+markup_view='^ui/OfflineHtmlView\.(cpp|h):'
 
 # The lines of the files that match the pattern once the allowed forms are taken out of them.
 flag() {
@@ -58,10 +64,13 @@ found=$(
     {
         flag '\bnew QLabel\b|\bQLabel[[:space:]]*[({]|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({=]|(public|protected|private|:)[[:space:]]*QLabel\b|(=|typedef)[[:space:]]*QLabel\b|<[^<>]*\bQLabel\b' \
             '^#include.*|QPointer<QLabel>'
-        flag 'QToolTip::showText'
-        flag '\b(setToolTip|setWhatsThis|setStatusTip)\(' "\\b(setToolTip|setWhatsThis|setStatusTip)\\($literal\\)"
+        flag 'QToolTip::[[:space:]]*(showText|$)|^[[:space:]]*showText[[:space:]]*\('
+        flag '\b(setToolTip|setWhatsThis|setStatusTip)[[:space:]]*\(' \
+            "\\b(setToolTip|setWhatsThis|setStatusTip)[[:space:]]*\\($literal\\)"
         flag "$role" "$literal[[:space:]]*,[[:space:]]*$role[[:space:]]*\\)|$role[[:space:]]*,[[:space:]]*$literal[[:space:]]*\\)"
-        flag 'Qt::(RichText|AutoText)\b'
+        flag 'Qt::(RichText|AutoText|MarkdownText)\b'
+        flag '\b(setHtml|insertHtml|setMarkdown)[[:space:]]*\(|\bQTextDocumentFragment[[:space:]]*::[[:space:]]*fromHtml\b' |
+            grep -vE "$markup_view" || true
         flag 'QMessageBox::(about|aboutQt|critical|information|question|warning)[[:space:]]*\('
         unplain_message_boxes
         flag '(\.|->)addRow\(' "(\\.|->)addRow\\($literal[[:space:]]*,"

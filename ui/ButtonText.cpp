@@ -1,9 +1,11 @@
 #include "ButtonText.h"
 
+#include "OutsideTextNormalizer.h"
+
 namespace ButtonText {
 
 QString asWritten(const QString& outside) {
-    QString shown = outside;
+    QString shown = OutsideTextNormalizer::normalized(outside);
     return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 

@@ -1,9 +1,11 @@
 #include "OfflineHtmlView.h"
 
+#include "AllowedMarkup.h"
 #include "BoundedMarkup.h"
 #include "FocusRing.h"
 #include "LayoutReach.h"
 #include "NothingLoadedDocument.h"
+#include "OutsideTextNormalizer.h"
 #include "PlainToolTip.h"
 #include "UiLog.h"
 
@@ -25,20 +27,21 @@ int OfflineHtmlView::documentHeight() const {
     return qCeil(text->size().height());
 }
 
-void OfflineHtmlView::setHtml(const QString& html) {
+void OfflineHtmlView::showOutsideMarkup(const QString& html) {
     QTextBrowser::setHtml(shownMarkup(html));
 }
 
 QString OfflineHtmlView::shownMarkup(const QString& html) {
-    const QString bounded = BoundedMarkup::bound(html);
-    // Read as the view would read it, never laid out.
+    const QString bounded = BoundedMarkup::bound(AllowedMarkup::rebuilt(html));
+    // Read as the view would read it, never laid out: a second line behind what the allowlist keeps.
     NothingLoadedDocument read;
     read.setHtml(bounded);
     if (LayoutReach::tableDepth(read) > BoundedMarkup::kMaxTableDepth ||
         LayoutReach::tableCells(read) > BoundedMarkup::kMaxTableCells ||
         !(LayoutReach::of(read) <= LayoutReach::kSafeReach)) {
         qCDebug(lcUi) << "HTML from the back end would be costly to lay out; its text is shown";
-        return Qt::convertFromPlainText(read.toPlainText(), Qt::WhiteSpaceNormal);
+        return Qt::convertFromPlainText(OutsideTextNormalizer::normalized(read.toPlainText()),
+                                        Qt::WhiteSpaceNormal);
     }
     return bounded;
 }

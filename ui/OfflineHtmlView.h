@@ -7,18 +7,21 @@
 // not followed: every resource the markup names is answered here with nothing, so the text
 // document never falls back to reading a local file. The markup's "title" attributes become tool
 // tips shown as plain text, never as markup of their own. The height fits the text when asked.
-// The markup is bounded before it is laid out (setHtml), so that no markup, however written, holds
-// the program up while it is laid out.
+// The markup is rebuilt from an allowlist (AllowedMarkup), its text normalized, and bounded
+// (BoundedMarkup) before it is laid out (setHtml), so that no markup, however written, holds the
+// program up while it is laid out.
 // Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
 class OfflineHtmlView : public QTextBrowser {
     Q_OBJECT
 public:
     explicit OfflineHtmlView(QWidget* parent = nullptr);
 
-    // Shows the markup as shownMarkup gives it.
-    void setHtml(const QString& html);
-    // The markup within the bounds of BoundedMarkup; when what the engine makes of that would still
-    // be costly to lay out (LayoutReach), its text alone.
+    // Shows the markup as shownMarkup gives it: the one way outside markup is shown.
+    void showOutsideMarkup(const QString& html);
+    // The same, for whoever holds the view as one.
+    void setHtml(const QString& html) { showOutsideMarkup(html); }
+    // The markup as AllowedMarkup rebuilds it, within the bounds of BoundedMarkup; when what the
+    // engine makes of that would still be costly to lay out (LayoutReach), its text alone.
     static QString shownMarkup(const QString& html);
 
     // Addresses the document asked to load, in order (none was loaded).

@@ -1,5 +1,7 @@
 #include "PlainToolTip.h"
 
+#include "OutsideTextNormalizer.h"
+
 #include <QEvent>
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -37,8 +39,11 @@ void show(const QPoint& globalPos, const QString& text, QWidget* widget) {
         QToolTip::hideText();
         return;
     }
-    // Escaped and wrapped in a paragraph: the label sees rich text whose only content is the text.
-    QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), widget);
+    // Normalized, escaped and wrapped in a paragraph: the label sees rich text whose only content is
+    // the text, which costs no more to lay out than its length.
+    QToolTip::showText(
+        globalPos, Qt::convertFromPlainText(OutsideTextNormalizer::normalized(text), Qt::WhiteSpaceNormal),
+        widget);
 }
 
 void set(QWidget* widget, const QString& text) {

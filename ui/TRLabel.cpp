@@ -1,5 +1,7 @@
 #include "TRLabel.h"
 
+#include "OutsideTextNormalizer.h"
+
 TRLabel::TRLabel(QWidget* parent)
     : QLabel(parent) {
     setTextFormat(Qt::PlainText);
@@ -10,4 +12,8 @@ TRLabel::TRLabel(const QString& text, QWidget* parent)
     // The format first: the text is never parsed as markup, not even once.
     setTextFormat(Qt::PlainText);
     setText(text);
+}
+
+void TRLabel::setText(const QString& text) {
+    QLabel::setText(OutsideTextNormalizer::normalized(text));
 }

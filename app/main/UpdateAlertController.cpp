@@ -69,7 +69,7 @@ void UpdateAlertController::buildLayout() {
 
 void UpdateAlertController::setupAlertView() {
     lblTitle->setStringValue(title);
-    webViewDescription->setHtml(message);
+    webViewDescription->showOutsideMarkup(message);
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);

@@ -71,7 +71,7 @@ void FormViewController::viewWillAppear() {
 
 void FormViewController::viewDidAppear() {
     // Each appearance lays the answer out again, as a web view loads its string again.
-    m_webview->setHtml(styledHTML(descriptionHTML));
+    m_webview->showOutsideMarkup(styledHTML(descriptionHTML));
     didFinishLoading();
 }
 

@@ -4,6 +4,7 @@
 #include "RemoteImageLoader.h"
 #include "store/entities/Proxy_Channel.h"
 #include "ui/ImageAsset.h"
+#include "ui/OutsideTextNormalizer.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,7 +27,7 @@ void CollectionViewItem::configure(const Proxy_Channel& channel, int index, bool
     m_starImage = favourite ? QStringLiteral("filledStarOrange") : QStringLiteral("emptyStarOrange");
     m_iconAddress = RemoteImageLoader::iconAddress(channel.channel_icon_url());
     m_imageName = QStringLiteral("channels_placeholder");
-    m_name = channel.channel_name().value_or(QString());
+    m_name = OutsideTextNormalizer::normalized(channel.channel_name().value_or(QString()));
     m_starHidden = false;
 }
 

@@ -4,6 +4,7 @@
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 #include "ui/ImageAsset.h"
+#include "ui/OutsideTextNormalizer.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -64,7 +65,7 @@ void CountryCellView::configure(const Countries* country, int index, bool favori
         return;
     }
     if (country) {
-        m_title = country->country_name().value_or(QString());
+        m_title = OutsideTextNormalizer::normalized(country->country_name().value_or(QString()));
         m_imageName = lowerIso(country->country_iso_code());
         m_imageIsFlag = true;
         m_markerHidden = !country->is_virtual();
@@ -76,8 +77,10 @@ void CountryCellView::configure(const Countries* country, int index, bool favori
 void CountryCellView::configure(const Cities& city, int index, bool favorite) {
     clear(index);
     const auto country = city.country();
-    const QString countryName = country ? country->country_name().value_or(QString()) : QString();
-    m_title = QStringLiteral("%1 - %2").arg(city.city_name().value_or(QString()), countryName);
+    const QString countryName =
+        OutsideTextNormalizer::normalized(country ? country->country_name().value_or(QString()) : QString());
+    m_title = QStringLiteral("%1 - %2").arg(
+        OutsideTextNormalizer::normalized(city.city_name().value_or(QString())), countryName);
     // From the first "- <country>" to the end: the small grey part.
     const qsizetype detailStart = m_title.indexOf(QStringLiteral("- ") + countryName);
     if (detailStart >= 0) {

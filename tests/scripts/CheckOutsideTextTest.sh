@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The outside-text rule (scripts/check-outside-text.sh) against its fixtures: it flags every line
-# of the bypasses, lets the allowed forms pass, and fails when it has no file to check.
+# of the bypasses (a comment after code among them), lets the allowed forms pass, checks every
+# folder of its default file set, and fails when it has no file to check.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 script="$root/scripts/check-outside-text.sh"
@@ -40,5 +41,23 @@ if (cd "$copy" && GIT_CEILING_DIRECTORIES=$(dirname "$copy") bash scripts/check-
     status=1
 fi
 
-[ $status -eq 0 ] && echo "outside-text rule: every bypass flagged, the allowed forms pass, no file fails"
+# With no file named, every folder of the default set is checked: a bypass in each is flagged.
+checkout=$(mktemp -d)
+trap 'rm -rf "$copy" "$checkout"' EXIT
+mkdir -p "$checkout/scripts" "$checkout/ui" "$checkout/screens/servers" "$checkout/app/main"
+cp "$script" "$checkout/scripts/"
+placed=(ui/Banner.cpp ui/Banner.h screens/servers/Row.cpp screens/servers/Row.h app/main/Notice.cpp app/main/Notice.h)
+for file in "${placed[@]}"; do
+    echo 'widget->setToolTip(outside);' >"$checkout/$file"
+done
+git -C "$checkout" init -q && git -C "$checkout" add -A
+output=$(cd "$checkout" && bash scripts/check-outside-text.sh 2>&1) || true
+for file in "${placed[@]}"; do
+    if ! grep -qF "$file:1:" <<<"$output"; then
+        echo "FAILED: the default file set leaves out $file"
+        status=1
+    fi
+done
+
+[ $status -eq 0 ] && echo "outside-text rule: every bypass flagged, the allowed forms pass, every folder checked, no file fails"
 exit $status

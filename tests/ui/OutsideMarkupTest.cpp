@@ -4,11 +4,14 @@
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
+#include "ui/AllowedMarkup.h"
 #include "ui/BoundedMarkup.h"
 #include "ui/LayoutReach.h"
 #include "ui/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -198,6 +201,212 @@ TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
         EXPECT_TRUE(text.contains(c.shown));
         EXPECT_LE(text.size(), BoundedMarkup::kMaxCharacters + 1);
         EXPECT_EQ(text.endsWith(BoundedMarkup::cutMark()), c.cut);
+    }
+}
+
+// The largest run of marks over one letter, and the longest line, of a text.
+struct TextShape {
+    int marks = 0;
+    qsizetype line = 0;
+};
+
+TextShape shapeOf(const QString& text) {
+    TextShape shape;
+    int marks = 0;
+    qsizetype line = 0;
+    for (const QChar c : text) {
+        const bool mark = c.category() == QChar::Mark_NonSpacing;
+        marks = mark ? marks + 1 : 0;
+        const bool breaks = c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        line = breaks ? 0 : line + 1;
+        shape.marks = std::max(shape.marks, marks);
+        shape.line = std::max(shape.line, line);
+    }
+    return shape;
+}
+
+// What of the shown document's formats the text engine pays for beyond its text: line heights,
+// spacings, indents, margins and paddings of blocks, and named font families.
+int costlyFormats(const QTextDocument& document) {
+    int costly = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        for (const int property :
+             {int(QTextFormat::LineHeight), int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockIndent),
+              int(QTextFormat::TextIndent), int(QTextFormat::BlockLeftMargin)}) {
+            costly += format.hasProperty(property) && format.doubleProperty(property) > 100 ? 1 : 0;
+        }
+        for (auto piece = block.begin(); !piece.atEnd(); ++piece) {
+            const QTextCharFormat chars = piece.fragment().charFormat();
+            costly += chars.hasProperty(QTextFormat::FontFamilies) ||
+                              chars.hasProperty(QTextFormat::FontLetterSpacing)
+                          ? 1
+                          : 0;
+        }
+    }
+    return costly;
+}
+
+// The shapes whose cost lies in the text or in properties no bound predicted, as the update notice
+// and a help answer show them: the layout ends, the formats the engine would pay for are gone, no
+// letter keeps more than 30 marks and a line whose direction changes at every letter is split.
+TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
+    const QString hebrew(QChar(0x05D0));
+    const QString noFont = QString::fromUcs4(U"\U00010600"); // Linear A: no font has it
+    // Each element names a family of its own that no machine has.
+    const auto families = [&](const char* element) {
+        QString html;
+        for (int i = 0; i < 600; ++i) {
+            html += QString::fromLatin1(element).arg("missing " + QString::number(i), noFont);
+        }
+        return html;
+    };
+    struct View {
+        const char* name;
+        int width;
+        QString (*wrap)(const QString&);
+    } views[] = {
+        {"update notice", 440, [](const QString& body) { return body; }},
+        {"help answer", 566,
+         [](const QString& body) {
+             return "<!DOCTYPE html><html>   <style>body, h2, ul, a{background-color: #EEE "
+                    "!important;}</style>"
+                    "<body>" +
+                    body + "</body></html>";
+         }},
+    };
+    struct Shape {
+        const char* name;
+        QString body;
+        QString shown;             // text the view shows
+        qsizetype longestLine = 0; // when set, no line of the shown text is longer
+    } shapes[] = {
+        {"a line height in pixels", "<p style=\"line-height:4300000px\">a<br>b</p>", "a\nb"},
+        {"a line height in percent",
+         "<p style=\"line-height:900000%\">" + QStringLiteral("word ").repeated(2000) + "</p>", "word word"},
+        {"600 font families over a script without a font",
+         families("<span style=\"font-family:'%1'\">%2</span>"), noFont},
+        {"600 font faces over a script without a font", families("<font face=\"%1\">%2</font>"), noFont},
+        {"Latin and Hebrew alternating, 32 KB", "<p>" + ("a" + hebrew).repeated(16000) + "</p>", "a" + hebrew,
+         200},
+        {"the same split by tags", "<p>" + ("<b>a</b>" + hebrew).repeated(4000) + "</p>", "a" + hebrew, 200},
+        {"the same by character references", "<p>" + QStringLiteral("a&#1488;").repeated(4000) + "</p>",
+         "a" + hebrew, 200},
+        {"one letter under 32,700 accents", "<p>a" + QString(32700, QChar(0x0301)) + "</p>", "a\u0301"},
+        {"accents by character references", "<p>a" + QStringLiteral("&#769;").repeated(5000) + "</p>",
+         "a\u0301"},
+    };
+    for (const View& view : views) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(view.name) + ": " + shape.name);
+            OfflineHtmlView shown;
+            shown.resize(view.width, 320);
+            {
+                const TestSupport::Watchdog watchdog(std::string("showing ") + shape.name);
+                shown.setHtml(view.wrap(shape.body));
+                shown.show();
+                EXPECT_GT(shown.documentHeight(), 0);
+                shown.grab();
+                ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
+            }
+            EXPECT_EQ(costlyFormats(*shown.document()), 0);
+            const QString text = shown.document()->toPlainText();
+            EXPECT_TRUE(text.contains(shape.shown)) << text.left(40).toStdString();
+            const TextShape textShape = shapeOf(text);
+            EXPECT_LE(textShape.marks, 30);
+            if (shape.longestLine > 0) {
+                EXPECT_LE(textShape.line, shape.longestLine);
+            }
+        }
+    }
+}
+
+// The caps, on what the bounding returns, with the numbers they are meant to have.
+TEST(OutsideMarkup, TheBoundsHoldTheirNumbers) {
+    const auto count = [](const QString& text, const QString& what) { return text.count(what); };
+    // Elements nest at most 64 deep.
+    const QString deepBold = BoundedMarkup::bound(QStringLiteral("<b>").repeated(20000) + "deep");
+    EXPECT_EQ(count(deepBold, "<b>"), 64);
+    EXPECT_LE(ReadDocument(deepBold).toPlainText().size(), 8);
+    // Tables nest at most 4 deep.
+    const QString deepTables = BoundedMarkup::bound(QStringLiteral("<table><tr><td>").repeated(5) + "deep");
+    EXPECT_EQ(LayoutReach::tableDepth(ReadDocument(deepTables)), 4);
+    // The cells of every table of the document add up to at most 4,000.
+    const QString wideTables = BoundedMarkup::bound(
+        QStringLiteral("<table><tr><td colspan=3999>x</td></tr></table>").repeated(1000));
+    EXPECT_EQ(LayoutReach::tableCells(ReadDocument(wideTables)), 3999);
+    // Lists nest at most 8 deep.
+    const QString deepLists = BoundedMarkup::bound(QStringLiteral("<ul><li>x").repeated(9));
+    EXPECT_EQ(TextDocumentShape::listDepth(ReadDocument(deepLists)), 8);
+}
+
+// What the allowlist keeps of ordinary markup, and each kept value clamped to its range.
+TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
+    struct Case {
+        const char* what;
+        QString html;
+        QString rebuilt;
+    } cases[] = {
+        {"paragraphs, breaks, emphasis and headings",
+         "<h2>Title</h2><p>One<br>two <b>bold</b> <i>italic</i> <u>under</u> <strong>s</strong> "
+         "<em>e</em></p>",
+         "<h2>Title</h2><p>One<br/>two <b>bold</b> <i>italic</i> <u>under</u> <strong>s</strong> "
+         "<em>e</em></p>"},
+        {"lists", "<ul><li>a</li></ul><ol type=\"i\" start=\"4\"><li>b</ol>",
+         "<ul><li>a</li></ul><ol><li>b</ol>"},
+        {"links as text", "<a href=\"https://tarvo.example/\" title=\"Tip\">here</a>",
+         "<span title=\"Tip\">here</span>"},
+        {"alignment", "<p ALIGN=Center>c</p><td align=\"middle\">x", "<p align=\"center\">c</p><td>x"},
+        {"colour and size of a font", "<font color=red size=+9 face=\"Arial\">f</font><font size=0>g</font>",
+         "<font color=\"#ff0000\" size=\"6\">f</font><font size=\"1\">g</font>"},
+        {"style properties kept and clamped",
+         "<span style=\"color: #00FF00; font-size: 400px; font-weight: 700; line-height: 9px; "
+         "font-family: x; margin: 9px; position: absolute\">s</span><span style=\"font-size:2pt\">t</span>",
+         "<span style=\"color:#00ff00;font-size:24pt;font-weight:700;\">s</span>"
+         "<span style=\"font-size:8pt;\">t</span>"},
+        {"cells spanning",
+         "<table border=9 cellpadding=99 width=9000><tr><td colspan=3999 rowspan=0>x</table>",
+         "<table><tr><td colspan=\"16\" rowspan=\"1\">x</table>"},
+        {"other elements give their text", "<section><img src=x>pic<o:p>ture</o:p><hr></section>", "picture"},
+        {"style sheets, scripts and titles give nothing",
+         "<head><title>T</title><style>p{line-height:9e9px}</style></head><script>x<y</script>shown",
+         "shown"},
+        {"blocks the engine knows stay blocks", "<blockquote style=\"margin:9px\">q</blockquote>",
+         "<div>q</div>"},
+        {"text with characters of markup", "a < b &amp; c &copy; &#8364; &bogus",
+         "a &lt; b &amp; c &copy; \u20AC &bogus"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AllowedMarkup::rebuilt(c.html).toStdString(), c.rebuilt.toStdString()) << c.what;
+    }
+}
+
+// Every input of the markup's fuzz corpus (each failure the fuzzing found among them), shown by the
+// view of outside HTML as the fuzz target shows it: its layout and drawing end, and what is shown
+// stays within the caps.
+TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
+    const QDir corpus(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
+    const QStringList inputs = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_GE(inputs.size(), 6) << qPrintable(corpus.path());
+    for (const QString& input : inputs) {
+        SCOPED_TRACE(input.toStdString());
+        QFile file(corpus.filePath(input));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        OfflineHtmlView view;
+        view.resize(566, 320);
+        {
+            const TestSupport::Watchdog watchdog("showing " + input.toStdString());
+            view.setHtml(QString::fromUtf8(file.readAll()));
+            view.show();
+            view.documentHeight();
+            view.grab();
+        }
+        const QTextDocument& shown = *view.document();
+        EXPECT_LE(LayoutReach::tableDepth(shown), 4);
+        EXPECT_LE(LayoutReach::tableCells(shown), 4000);
+        EXPECT_LE(TextDocumentShape::listDepth(shown), 8);
+        EXPECT_EQ(costlyFormats(shown), 0);
+        EXPECT_LE(shapeOf(shown.toPlainText()).marks, 30);
     }
 }
 

@@ -233,10 +233,11 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     EXPECT_TRUE(sheet->btnUpgrade->isVisible());
     EXPECT_TRUE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("Required")));
     EXPECT_FALSE(sheet->webViewDescription->toPlainText().contains(QStringLiteral("document.title")));
-    EXPECT_EQ(sheet->webViewDescription->refusedLoads().value(0),
-              QUrl(QStringLiteral("http://127.0.0.1:9/tracker.png")));
+    // The markup shown keeps no picture: neither address is even asked for.
     sheet->grab();
-    EXPECT_TRUE(sheet->webViewDescription->refusedLoads().contains(QUrl(pipe.path())));
+    EXPECT_TRUE(sheet->webViewDescription->refusedLoads().isEmpty());
+    EXPECT_FALSE(sheet->webViewDescription->toHtml().contains(QStringLiteral("tracker.png")));
+    EXPECT_FALSE(sheet->webViewDescription->toHtml().contains(pipe.path()));
     EXPECT_EQ(pipe.readerOpens(), 0);
 
     // Upgrade opens only a web address and leaves the sheet up.

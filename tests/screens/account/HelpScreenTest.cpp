@@ -118,7 +118,7 @@ protected:
 
 TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeights) {
     // Each answer names a local file (a named pipe that sees any reader) as its style sheet and
-    // picture: the view refuses both and opens nothing.
+    // picture: the markup shown keeps neither, so nothing is asked for and nothing opened.
     NamedPipeProbe pipe;
     ASSERT_TRUE(pipe.isMade());
     const QString document = "<!DOCTYPE html><html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" +
@@ -157,10 +157,8 @@ TEST_F(HelpScreenTest, StoredArticlesAppearClosedInSortOrderAndOpenToTheirHeight
     FormViewController* first = help->helpItems()[0];
     EXPECT_TRUE(first->webview()->toPlainText().contains("Answer 1"));
     for (FormViewController* item : help->helpItems()) {
-        // The document keeps an answer by address: the picture takes the style sheet's answer.
-        const QList<QUrl> refused = item->webview()->refusedLoads();
-        EXPECT_FALSE(refused.isEmpty());
-        EXPECT_EQ(refused.count(QUrl(pipe.path())), refused.size());
+        EXPECT_TRUE(item->webview()->refusedLoads().isEmpty());
+        EXPECT_FALSE(item->webview()->toHtml().contains(pipe.path()));
     }
     EXPECT_EQ(pipe.readerOpens(), 0);
 

@@ -1,0 +1,436 @@
+#include "AllowedMarkup.h"
+
+#include "OutsideTextNormalizer.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <algorithm>
+
+namespace {
+
+enum class Role {
+    Block,  // a block of its own, kept (alignment)
+    Inline, // kept
+    Font,   // kept with its colour and size
+    Link,   // kept as its text, a span
+    Cell,   // kept with its alignment and spans
+    Break,  // a line break
+    Part,   // a list or table part, kept as is
+    Plain,  // a block the engine knows, kept as a block without attributes
+    Hidden, // shows nothing, nor does what it holds
+};
+
+const QHash<QString, Role>& roles() {
+    static const QHash<QString, Role> table = [] {
+        QHash<QString, Role> roles;
+        const auto add = [&roles](std::initializer_list<const char*> names, Role role) {
+            for (const char* name : names) {
+                roles.insert(QString::fromLatin1(name), role);
+            }
+        };
+        add({"p", "div", "h1", "h2", "h3", "h4", "h5", "h6"}, Role::Block);
+        add({"b", "strong", "i", "em", "u", "span"}, Role::Inline);
+        add({"font"}, Role::Font);
+        add({"a"}, Role::Link);
+        add({"td", "th"}, Role::Cell);
+        add({"br"}, Role::Break);
+        add({"ul", "ol", "li", "table", "thead", "tbody", "tfoot", "tr", "caption"}, Role::Part);
+        add({"blockquote", "center", "pre", "dl", "dt", "dd", "address"}, Role::Plain);
+        add({"style", "script", "title", "textarea"}, Role::Hidden);
+        return roles;
+    }();
+    return table;
+}
+
+bool isNameStart(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isTagSpace(QChar c) {
+    return c.isSpace();
+}
+
+QString alignment(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    for (const char* kept : {"left", "right", "center", "justify"}) {
+        if (v == QLatin1String(kept)) {
+            return v;
+        }
+    }
+    return {};
+}
+
+// A colour as "#rrggbb" (its alpha dropped), or nothing.
+QString colour(const QString& value) {
+    const QString v = value.trimmed();
+    if (v.size() > 32 || !QColor::isValidColorName(v)) {
+        return {};
+    }
+    return QColor::fromString(v).name(QColor::HexRgb);
+}
+
+std::optional<int> number(QStringView text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value > -1e6 && value < 1e6)) {
+        return std::nullopt;
+    }
+    return int(value);
+}
+
+QString span(const QString& value) {
+    const std::optional<int> n = number(value);
+    return n ? QString::number(std::clamp(*n, 1, AllowedMarkup::kWidestSpan)) : QString();
+}
+
+// An HTML font size 1 to 7, absolute or relative to 3.
+QString htmlSize(const QString& value) {
+    const QString v = value.trimmed();
+    std::optional<int> n = number(v);
+    if (!n) {
+        return {};
+    }
+    if (v.startsWith(u'+') || v.startsWith(u'-')) {
+        *n += 3;
+    }
+    return QString::number(std::clamp(*n, AllowedMarkup::kSmallestHtmlSize, AllowedMarkup::kLargestHtmlSize));
+}
+
+// A font size in points or pixels (a pixel taken as 3/4 of a point).
+QString fontSize(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    double scale = 0;
+    if (v.endsWith(QLatin1String("pt"))) {
+        scale = 1;
+    } else if (v.endsWith(QLatin1String("px"))) {
+        scale = 0.75;
+    } else {
+        return {};
+    }
+    const std::optional<int> n = number(QStringView(v).chopped(2));
+    if (!n) {
+        return {};
+    }
+    const int points =
+        std::clamp(int(*n * scale), AllowedMarkup::kSmallestPoints, AllowedMarkup::kLargestPoints);
+    return QString::number(points) + QStringLiteral("pt");
+}
+
+QString fontWeight(const QString& value) {
+    const QString v = value.trimmed().toLower();
+    if (v == QLatin1String("bold") || v == QLatin1String("normal")) {
+        return v;
+    }
+    const std::optional<int> n = number(v);
+    return n ? QString::number(std::clamp(*n / 100 * 100, 100, 900)) : QString();
+}
+
+QString oneOf(const QString& value, std::initializer_list<const char*> kept) {
+    const QString v = value.trimmed().toLower();
+    for (const char* k : kept) {
+        if (v == QLatin1String(k)) {
+            return v;
+        }
+    }
+    return {};
+}
+
+// The properties of a "style" that are kept, each checked, as a new style.
+QString keptStyle(const QString& style) {
+    QString kept;
+    for (const QString& declaration : style.split(u';')) {
+        const qsizetype colon = declaration.indexOf(u':');
+        if (colon < 0) {
+            continue;
+        }
+        const QString property = declaration.left(colon).trimmed().toLower();
+        const QString value = declaration.mid(colon + 1);
+        QString checked;
+        if (property == QLatin1String("color")) {
+            checked = colour(value);
+        } else if (property == QLatin1String("text-align")) {
+            checked = alignment(value);
+        } else if (property == QLatin1String("font-size")) {
+            checked = fontSize(value);
+        } else if (property == QLatin1String("font-weight")) {
+            checked = fontWeight(value);
+        } else if (property == QLatin1String("font-style")) {
+            checked = oneOf(value, {"normal", "italic"});
+        } else if (property == QLatin1String("text-decoration")) {
+            checked = oneOf(value, {"none", "underline"});
+        }
+        if (!checked.isEmpty()) {
+            kept += property + u':' + checked + u';';
+        }
+    }
+    return kept;
+}
+
+// Named character references that stand for no letter (the rest are taken as letters).
+char32_t namedStandsFor(QStringView name) {
+    if (name == u"lrm") {
+        return 0x200E;
+    }
+    if (name == u"rlm") {
+        return 0x200F;
+    }
+    static const QStringList neutral = {
+        QStringLiteral("nbsp"),  QStringLiteral("amp"),    QStringLiteral("lt"),    QStringLiteral("gt"),
+        QStringLiteral("quot"),  QStringLiteral("apos"),   QStringLiteral("copy"),  QStringLiteral("reg"),
+        QStringLiteral("trade"), QStringLiteral("hellip"), QStringLiteral("mdash"), QStringLiteral("ndash"),
+        QStringLiteral("laquo"), QStringLiteral("raquo"),  QStringLiteral("lsquo"), QStringLiteral("rsquo"),
+        QStringLiteral("ldquo"), QStringLiteral("rdquo"),  QStringLiteral("bull"),  QStringLiteral("middot"),
+        QStringLiteral("euro"),  QStringLiteral("deg"),    QStringLiteral("times"), QStringLiteral("shy"),
+    };
+    return neutral.contains(name) ? char32_t(u' ') : char32_t(u'x');
+}
+
+class Rebuilder {
+public:
+    explicit Rebuilder(const QString& in)
+        : m_in(in)
+        , m_length(in.size())
+        , m_text(QStringLiteral("<br/>")) {
+        m_out.reserve(std::min<qsizetype>(m_length, 64 * 1024));
+        while (m_pos < m_length) {
+            if (m_in.at(m_pos) == u'<') {
+                tag();
+            } else {
+                text();
+            }
+        }
+    }
+
+    QString result() && { return std::move(m_out); }
+
+private:
+    bool at(QChar c) const { return m_pos < m_length && m_in.at(m_pos) == c; }
+    void skipSpace() {
+        while (m_pos < m_length && isTagSpace(m_in.at(m_pos))) {
+            ++m_pos;
+        }
+    }
+    void skipPast(const QString& end) {
+        const qsizetype found = m_in.indexOf(end, m_pos);
+        m_pos = found < 0 ? m_length : found + end.size();
+    }
+
+    void text() {
+        qsizetype end = m_in.indexOf(u'<', m_pos);
+        if (end < 0) {
+            end = m_length;
+        }
+        writeText(QStringView(m_in).mid(m_pos, end - m_pos));
+        m_pos = end;
+    }
+
+    // Text with its character references: a number the engine would read as a character beyond
+    // Latin-1's controls is written as that character, so that the normalizer sees it; any other
+    // reference is written as it came, counted as what it stands for.
+    void writeText(QStringView piece) {
+        qsizetype done = 0;
+        for (qsizetype amp = piece.indexOf(u'&'); amp >= 0; amp = piece.indexOf(u'&', amp + 1)) {
+            qsizetype end = amp + 1;
+            while (end < piece.size() && end - amp <= 9 && piece.at(end) != u';' &&
+                   !piece.at(end).isSpace()) {
+                ++end;
+            }
+            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1) {
+                continue; // not a reference: the engine reads the "&" as written
+            }
+            m_text.append(piece.mid(done, amp - done), m_out);
+            const QStringView name = piece.mid(amp + 1, end - amp - 1);
+            const QStringView whole = piece.mid(amp, end - amp + 1);
+            if (name.startsWith(u'#')) {
+                const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+                bool ok = false;
+                const uint c = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+                if (ok && c >= 0xA0 && c <= 0x10FFFF && !QChar::isSurrogate(c)) {
+                    m_text.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), m_out);
+                } else {
+                    m_text.appendAs(whole, ok && c < 0xA0 ? char32_t(c) : char32_t(u'x'), m_out);
+                }
+            } else {
+                m_text.appendAs(whole, namedStandsFor(name), m_out);
+            }
+            done = end + 1;
+            amp = end;
+        }
+        m_text.append(piece.mid(done), m_out);
+    }
+
+    void tag() {
+        const qsizetype start = m_pos++;
+        if (m_in.mid(m_pos, 3) == QLatin1String("!--")) {
+            skipPast(QStringLiteral("-->"));
+            return;
+        }
+        if (at(u'!') || at(u'?')) {
+            skipPast(QStringLiteral(">"));
+            return;
+        }
+        const bool end = at(u'/');
+        if (end) {
+            ++m_pos;
+        }
+        if (!(m_pos < m_length && isNameStart(m_in.at(m_pos)))) {
+            // Not a tag: the "<" is text.
+            m_pos = start + 1;
+            m_text.appendAs(QStringLiteral("&lt;"), u'<', m_out);
+            return;
+        }
+        const qsizetype nameStart = m_pos;
+        while (m_pos < m_length && !isTagSpace(m_in.at(m_pos)) && m_in.at(m_pos) != u'>' &&
+               m_in.at(m_pos) != u'/') {
+            ++m_pos;
+        }
+        const QString name = m_in.mid(nameStart, m_pos - nameStart).toLower();
+        QList<std::pair<QString, QString>> attributes;
+        const bool closed = readAttributes(attributes);
+        if (end) {
+            endTag(name);
+        } else {
+            startTag(name, attributes, closed);
+        }
+    }
+
+    // The attributes up to the tag's end, names lower-cased and values without their quotes;
+    // true when a '/' ends the tag.
+    bool readAttributes(QList<std::pair<QString, QString>>& attributes) {
+        bool closed = false;
+        while (m_pos < m_length) {
+            skipSpace();
+            if (at(u'>')) {
+                ++m_pos;
+                return closed;
+            }
+            if (at(u'/')) {
+                ++m_pos;
+                closed = true;
+                continue;
+            }
+            closed = false;
+            const qsizetype keyStart = m_pos;
+            while (m_pos < m_length && !isTagSpace(m_in.at(m_pos)) && !at(u'>') && !at(u'=') && !at(u'/')) {
+                ++m_pos;
+            }
+            const QString key = m_in.mid(keyStart, m_pos - keyStart).toLower();
+            skipSpace();
+            QString value;
+            if (at(u'=')) {
+                ++m_pos;
+                skipSpace();
+                value = readValue();
+            }
+            if (!key.isEmpty() && attributes.size() < 32) {
+                attributes.append({key, value});
+            } else if (key.isEmpty() && m_pos < m_length && !at(u'>') && !at(u'/')) {
+                ++m_pos; // a stray '=' or the like
+            }
+        }
+        return closed;
+    }
+
+    QString readValue() {
+        if (at(u'"') || at(u'\'')) {
+            const QChar quote = m_in.at(m_pos++);
+            const qsizetype from = m_pos;
+            const qsizetype close = m_in.indexOf(quote, m_pos);
+            m_pos = close < 0 ? m_length : close + 1;
+            return m_in.mid(from, (close < 0 ? m_length : close) - from);
+        }
+        const qsizetype from = m_pos;
+        while (m_pos < m_length && !isTagSpace(m_in.at(m_pos)) && !at(u'>')) {
+            ++m_pos;
+        }
+        return m_in.mid(from, m_pos - from);
+    }
+
+    void startTag(const QString& name, const QList<std::pair<QString, QString>>& attributes, bool closed) {
+        const auto found = roles().constFind(name);
+        if (found == roles().cend()) {
+            return; // its text only
+        }
+        const Role role = *found;
+        if (role == Role::Hidden) {
+            // What it holds is text up to its end tag, whatever it looks like.
+            if (!closed) {
+                const qsizetype end = m_in.indexOf(QStringLiteral("</") + name, m_pos, Qt::CaseInsensitive);
+                m_pos = end < 0 ? m_length : end;
+                if (end >= 0) {
+                    skipPast(QStringLiteral(">"));
+                }
+            }
+            return;
+        }
+        if (role != Role::Inline && role != Role::Font && role != Role::Link) {
+            m_text.endLine();
+        }
+        if (role == Role::Break) {
+            m_out += QStringLiteral("<br/>");
+            return;
+        }
+        m_out += u'<' + writtenName(name, role);
+        for (const auto& [key, value] : attributes) {
+            const QString kept = keptAttribute(role, key, value);
+            if (!kept.isEmpty()) {
+                m_out += u' ' + key + QStringLiteral("=\"") + kept + u'"';
+            }
+        }
+        m_out += closed ? QStringLiteral("/>") : QStringLiteral(">");
+    }
+
+    static QString writtenName(const QString& name, Role role) {
+        if (role == Role::Link) {
+            return QStringLiteral("span");
+        }
+        return role == Role::Plain ? QStringLiteral("div") : name;
+    }
+
+    static QString keptAttribute(Role role, const QString& key, const QString& value) {
+        if (key == QLatin1String("title") && role != Role::Plain) {
+            // Shown as a plain tool tip; quoted here, so its own quotes are written as references.
+            return QString(value).replace(u'"', QStringLiteral("&quot;"));
+        }
+        if (key == QLatin1String("style") && role != Role::Plain) {
+            return keptStyle(value);
+        }
+        if (key == QLatin1String("align") && (role == Role::Block || role == Role::Cell)) {
+            return alignment(value);
+        }
+        if ((key == QLatin1String("colspan") || key == QLatin1String("rowspan")) && role == Role::Cell) {
+            return span(value);
+        }
+        if (key == QLatin1String("color") && role == Role::Font) {
+            return colour(value);
+        }
+        if (key == QLatin1String("size") && role == Role::Font) {
+            return htmlSize(value);
+        }
+        return {};
+    }
+
+    void endTag(const QString& name) {
+        const auto found = roles().constFind(name);
+        if (found == roles().cend() || *found == Role::Hidden || *found == Role::Break) {
+            return;
+        }
+        if (*found != Role::Inline && *found != Role::Font && *found != Role::Link) {
+            m_text.endLine();
+        }
+        m_out += QStringLiteral("</") + writtenName(name, *found) + u'>';
+    }
+
+    const QString& m_in;
+    const qsizetype m_length;
+    qsizetype m_pos = 0;
+    QString m_out;
+    OutsideTextNormalizer m_text;
+};
+
+} // namespace
+
+QString AllowedMarkup::rebuilt(const QString& html) {
+    return Rebuilder(html).result();
+}
