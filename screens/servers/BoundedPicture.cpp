@@ -1,28 +1,12 @@
 #include "BoundedPicture.h"
 
+#include "ImageAllocationLimit.h"
 #include "PictureWalk.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
 namespace {
-
-// Lowers the allocation limit of every image reader while it lives. The limit is one for the
-// whole program: an image reader of the main thread that runs meanwhile (the bundle's small images)
-// is held to it too, which the bundle's pictures fit.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(int megabytes)
-        : m_before(QImageReader::allocationLimit()) {
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~AllocationLimit() { QImageReader::setAllocationLimit(m_before); }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
-
-private:
-    const int m_before;
-};
 
 QString sizeText(const QSize& size) {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -63,7 +47,7 @@ QImage BoundedPicture::decode(const QByteArray& bytes, const QSize& kept, QStrin
     }
     QImage decoded;
     {
-        const AllocationLimit limit(kAllocationLimitMegabytes);
+        const ImageAllocationLimit limit(kAllocationLimitMegabytes);
         decoded = m_decode(reader);
     }
     if (decoded.isNull()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoundedPicture.h"
+#include "ImageAllocationLimit.h"
 #include "PictureDecoding.h"
 
 #include <QThread>
@@ -21,6 +22,10 @@ public:
     quint64 decode(const QByteArray& bytes, const QSize& kept) override;
 
 private:
+    // Set here, on the thread that makes the worker, before the worker's thread starts: the
+    // decodes find it in place and never write the program-wide setting while the window's
+    // thread may be reading it.
+    const ImageAllocationLimit m_allocationLimit{BoundedPicture::kAllocationLimitMegabytes};
     const BoundedPicture m_picture;
     QThread m_thread;
     // Lives on m_thread; what is posted to it runs there, one after another.

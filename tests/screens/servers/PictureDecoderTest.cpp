@@ -88,6 +88,28 @@ TEST(PictureDecoder, ABlockedDecoderLeavesTheWindowTurningAndThePlaceholderAfter
     EXPECT_FALSE(decodedOnTheMainThread.load());
 }
 
+// The allocation limit is one setting for the whole program, read by readers on every thread: the
+// worker holds it from the thread that made it, for as long as it lives, so that its decodes find
+// it in place instead of setting it while the window's thread may read it.
+TEST(PictureDecoder, TheWorkerHoldsTheAllocationLimitFromTheThreadThatMadeIt) {
+    const int before = QImageReader::allocationLimit();
+    ASSERT_NE(before, 8);
+    std::atomic<int> limitInTheDecode = -1;
+    {
+        PictureDecoderWorker decoder(BoundedPicture([&](QImageReader& reader) {
+            limitInTheDecode = QImageReader::allocationLimit();
+            return reader.read();
+        }));
+        EXPECT_EQ(QImageReader::allocationLimit(), 8) << "in place before any picture is handed over";
+        QSignalSpy decoded(&decoder, &PictureDecoding::decoded);
+        decoder.decode(pngOf(greyPicture({8, 8})), QSize(8, 8));
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return decoded.size() == 1; }));
+        EXPECT_EQ(limitInTheDecode.load(), 8);
+        EXPECT_EQ(QImageReader::allocationLimit(), 8) << "still in place after the decode";
+    }
+    EXPECT_EQ(QImageReader::allocationLimit(), before) << "given back when the worker ends";
+}
+
 // A picture refused when fetched, or found refused in the disk cache (kept by an earlier
 // version), leaves no copy there: the next run asks the network again instead of decoding it.
 TEST(PictureDecoder, ARefusedPictureIsNotKeptInTheDiskCache) {
