@@ -117,7 +117,7 @@ public:
                     return entry.value(QStringLiteral("path")).toString() == path;
                 });
             },
-            TestSupport::patienceMilliseconds, file, line);
+            "the log to hold the sentinel request", file, line);
     }
 
     // The status of a POST to the URL; 0 when the server could not be reached.
