@@ -5,8 +5,11 @@
 #   widgets       core + Qt Gui and Qt Widgets      (the toolkit, the shell, the screens, the program)
 #   test_core     core + GoogleTest                 (test programs without widgets)
 #   test_widgets  widgets + GoogleTest              (widget test programs)
-# Only third-party headers are precompiled, never one of ours, so the layers' include rules hold as
-# before. Each carrier links exactly the Qt modules whose headers its set holds: a consumer with the
+# Only third-party headers are precompiled, so the layers' include rules hold as before; the one
+# header of ours in a set, the test sets' printers of Qt values (tests/support/QtValuePrinters.h),
+# includes third-party headers alone, and its set is where every test source gets it before its own
+# code (a forced include of it could not come first: the compiler takes a precompiled set only as the
+# first thing a source includes). Each carrier links exactly the Qt modules whose headers its set holds: a consumer with the
 # same compile options then always accepts the precompiled set (the compiler refuses one made with
 # other macros, and -Winvalid-pch makes that an error under -Werror, so a mismatch cannot pass
 # unnoticed).
@@ -24,6 +27,7 @@ set(_tarvo_pch_widgets
     <QColor> <QDialog> <QEvent> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit> <QMainWindow> <QPainter>
     <QPushButton> <QStackedWidget> <QTableWidget> <QVBoxLayout> <QWidget>)
 set(_tarvo_pch_test <gtest/gtest.h> <QTemporaryDir>)
+set(_tarvo_pch_test_printers_dir "${CMAKE_SOURCE_DIR}/tests/support")
 
 function(_tarvo_pch_carrier kind)
     set(source "${CMAKE_BINARY_DIR}/pch/${kind}.cpp")
@@ -47,10 +51,13 @@ if(TARVO_PRECOMPILED_HEADERS)
     target_link_libraries(tarvo_pch_core PRIVATE Qt6::Core)
     _tarvo_pch_carrier(widgets ${_tarvo_pch_core} ${_tarvo_pch_widgets})
     target_link_libraries(tarvo_pch_widgets PRIVATE Qt6::Widgets)
-    _tarvo_pch_carrier(test_core ${_tarvo_pch_core} ${_tarvo_pch_test})
+    _tarvo_pch_carrier(test_core ${_tarvo_pch_core} ${_tarvo_pch_test} <QtValuePrinters.h>)
     target_link_libraries(tarvo_pch_test_core PRIVATE Qt6::Core GTest::gtest)
-    _tarvo_pch_carrier(test_widgets ${_tarvo_pch_core} ${_tarvo_pch_widgets} ${_tarvo_pch_test})
+    _tarvo_pch_carrier(test_widgets ${_tarvo_pch_core} ${_tarvo_pch_widgets} ${_tarvo_pch_test}
+                       <QtGuiValuePrinters.h>)
     target_link_libraries(tarvo_pch_test_widgets PRIVATE Qt6::Widgets GTest::gtest)
+    target_include_directories(tarvo_pch_test_core PRIVATE "${_tarvo_pch_test_printers_dir}")
+    target_include_directories(tarvo_pch_test_widgets PRIVATE "${_tarvo_pch_test_printers_dir}")
 endif()
 
 # tarvo_precompiled_headers(<kind> <target>...): the targets use the precompiled set of <kind>.

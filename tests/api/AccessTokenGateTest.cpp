@@ -68,7 +68,7 @@ TEST_F(AccessTokenGateTest, FirstCallFetchesATokenThatLaterRequestsCarry) {
     int runs = 0;
     gate.createAccessToken([&] { ++runs; });
     EXPECT_EQ(runs, 0); // not before the reply
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }));
 
     // The token request: the header set without Authorization, and the four input keys plus the
     // transport's two.
@@ -149,7 +149,7 @@ TEST_F(AccessTokenGateTest, LaunchCallFromTheBackgroundQueueContinuesOnTheMainTh
             ++runs;
         });
     });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }));
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(gate.isRefreshScheduled());
     EXPECT_EQ(tokenRequests().size(), 1);
@@ -182,12 +182,12 @@ TEST_F(AccessTokenGateTest, ExpiredTokenIsRenewedWithTheSameFourKeys) {
     start();
     int runs = 0;
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 1; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 1; }));
     const QString first = AccessTokenState::shared().qrt_accessToken;
     AccessTokenState::shared().qrt_createdAt = QDateTime::currentDateTime().addSecs(-3601);
 
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 2; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs == 2; }));
     EXPECT_EQ(tokenRequests().size(), 2);
     EXPECT_NE(AccessTokenState::shared().qrt_accessToken, first);
     // The refresh token stays in memory: the refresh sends the same keys as the first request.
@@ -202,7 +202,7 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
     // Two callers at the same moment without a token: two requests, two continuations.
     gate.createAccessToken([&] { ++first; });
     gate.createAccessToken([&] { ++second; });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return first == 1 && second == 1; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return first == 1 && second == 1; }));
     EXPECT_EQ(tokenRequests().size(), 2);
     EXPECT_EQ(gate.refreshIntervalMs(), 2000);
     const QString beforeRefresh = AccessTokenState::shared().qrt_accessToken;
@@ -213,8 +213,8 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
     EXPECT_TRUE(gate.isRefreshScheduled()); // not yet due
     clock.advance(1);
     EXPECT_FALSE(gate.isRefreshScheduled()); // the refresh is on its way
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }, 10000));
+    ASSERT_TRUE(
+        TestSupport::waitUntil([&] { return AccessTokenState::shared().qrt_accessToken != beforeRefresh; }));
     EXPECT_EQ(tokenRequests().size(), 3);
     // Its reply starts the next refresh, only a lifetime after it.
     EXPECT_TRUE(gate.isRefreshScheduled());
@@ -225,7 +225,7 @@ TEST_F(AccessTokenGateTest, ShortLifetimeRefreshesWithOneTimerAtMost) {
 TEST_F(AccessTokenGateTest, LifetimesBeyondATimerAreCapped) {
     start({"--token-expires-in", "4000000000"});
     gate.createAccessToken({});
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.isRefreshScheduled(); }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return gate.isRefreshScheduled(); }));
     EXPECT_EQ(AccessTokenState::shared().qrt_expiry, 4'000'000'000);
     EXPECT_TRUE(gate.isRefreshScheduled());
     EXPECT_EQ(gate.refreshIntervalMs(), AccessTokenGate::maximumRefreshIntervalMs);
@@ -276,8 +276,7 @@ TEST_F(AccessTokenGateTest, UnusableRecordsAreDroppedNamingTheFieldNeverTheToken
         LogCapture output;
         int runs = 0;
         gate.createAccessToken([&] { ++runs; });
-        ASSERT_TRUE(
-            TestSupport::waitUntil([&] { return !output.messages("AccessTokenGate:").isEmpty(); }, 10000))
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !output.messages("AccessTokenGate:").isEmpty(); }))
             << c.name;
         EXPECT_EQ(tokenRequests().size(), ++sent) << c.name;
 
@@ -324,7 +323,7 @@ TEST_F(AccessTokenGateTest, FailedRequestsRunNothingAndTheNextCallAsksAgain) {
 
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{}}, {"secondary", QJsonObject{}}}));
     gate.createAccessToken([&] { ++runs; });
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return runs > 0; }));
     EXPECT_EQ(runs, 1);
 
     // A locator without the token service sends nothing.

@@ -51,7 +51,7 @@ protected:
     }
     void TearDown() override {
         TestSupport::resetEndpointsWhenIdle();
-        TestSupport::removeSecret(kPasswordItem);
+        EXPECT_TRUE(TestSupport::removeSecret(kPasswordItem));
     }
 
     AuthInput loginInput(const QString& password) const {

@@ -254,7 +254,7 @@ TEST_F(HttpFallbackTest, TwoManagersInFlightEachGetTheirOwnSecondTry) {
     EXPECT_EQ(HttpRequestManager::callsInFlight(), 2);
     // Both called back and neither can again.
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return a.calls() + b.calls() == 2 && HttpRequestManager::callsInFlight() == 0; }, 10000));
+        [&] { return a.calls() + b.calls() == 2 && HttpRequestManager::callsInFlight() == 0; }));
     EXPECT_EQ(a.successes, 1);
     EXPECT_EQ(b.successes, 1);
     EXPECT_EQ(portsOf("calls/a"), (QStringList{"primary", "secondary"}));

@@ -356,7 +356,7 @@ TEST_F(HttpWireTest, TimeOutsEndStalledAndEndlessTransfers) {
         http->setTimeouts(c.requestMs, c.resourceMs);
         CallRecorder call;
         http->post("applications/data", QVariantMap{}, call.success(), call.failure());
-        ASSERT_TRUE(call.wait(20'000)) << c.name;
+        ASSERT_TRUE(call.wait()) << c.name;
         ASSERT_EQ(call.failures, 1) << c.name;
         EXPECT_EQ(call.error->code(), ApiError::TimedOut) << c.name;
         EXPECT_EQ(server.requests().size(), 2) << c.name;

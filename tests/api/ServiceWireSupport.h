@@ -80,8 +80,8 @@ template <class Response> struct Call {
             error = value;
         };
     }
-    bool wait(int milliseconds = 10000) {
-        return TestSupport::waitUntil([this] { return successes + failures > 0; }, milliseconds);
+    [[nodiscard]] bool wait() {
+        return TestSupport::waitUntil([this] { return successes + failures > 0; });
     }
     // The header's "code" of a successful call; -1 without one.
     int code() const { return model ? model->header.value("code", -1).toInt() : -1; }

@@ -84,8 +84,7 @@ protected:
     // Runs the call and answers its logged request.
     QJsonObject run(const std::function<Pending()>& send, const QString& path, int* code = nullptr) {
         const Pending pending = send();
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return *pending.code != kPending; }, 10000))
-            << path.toStdString();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return *pending.code != kPending; })) << path.toStdString();
         if (code) {
             *code = *pending.code;
         }

@@ -45,7 +45,9 @@ protected:
     static std::optional<bool> run(const std::function<void(StaticConfigFetch::Finished)>& fetchOnce) {
         std::optional<bool> used;
         fetchOnce([&](bool value) { used = value; });
-        TestSupport::waitUntil([&] { return used.has_value(); }, 10000);
+        if (!TestSupport::waitUntil([&] { return used.has_value(); })) {
+            return std::nullopt;
+        }
         return used;
     }
     std::optional<bool> getAllApis() {

@@ -10,7 +10,6 @@
 #include "platform/Dispatch.h"
 #include "platform/UserDefaults.h"
 
-#include <QDeadlineTimer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,11 +56,9 @@ struct CallRecorder {
     int calls() const { return successes + failures; }
     // Waits for the first callback and then until no call of any transport is in flight: from
     // then on no second callback can come, so the counts are final.
-    bool wait(int milliseconds = 10000) {
-        const QDeadlineTimer deadline(milliseconds);
-        return TestSupport::waitUntil([this] { return calls() > 0; }, milliseconds) &&
-               TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; },
-                                      int(deadline.remainingTime()));
+    [[nodiscard]] bool wait() {
+        return TestSupport::waitUntil([this] { return calls() > 0; }) &&
+               TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; });
     }
 };
 

@@ -33,7 +33,7 @@ public:
     }
 
     // Starts the server with extra arguments; true once it listens on both ports.
-    bool start(const QStringList& arguments = {}) {
+    [[nodiscard]] bool start(const QStringList& arguments = {}) {
         m_logPath = m_dir.path() + QStringLiteral("/requests.jsonl");
         m_process.setProgram(QStringLiteral(TARVO_DEVSERVER_PATH));
         m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"),
@@ -47,17 +47,15 @@ public:
         }
         static const QRegularExpression ready(QStringLiteral("listening primary=(\\d+) secondary=(\\d+)"));
         QByteArray output;
-        const bool listening = TestSupport::waitUntil(
-            [&] {
-                output += m_process.readAllStandardOutput();
-                const auto match = ready.match(QString::fromUtf8(output));
-                if (match.hasMatch()) {
-                    m_primaryPort = static_cast<quint16>(match.captured(1).toUInt());
-                    m_secondaryPort = static_cast<quint16>(match.captured(2).toUInt());
-                }
-                return match.hasMatch() || m_process.state() == QProcess::NotRunning;
-            },
-            10000);
+        const bool listening = TestSupport::waitUntil([&] {
+            output += m_process.readAllStandardOutput();
+            const auto match = ready.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                m_primaryPort = static_cast<quint16>(match.captured(1).toUInt());
+                m_secondaryPort = static_cast<quint16>(match.captured(2).toUInt());
+            }
+            return match.hasMatch() || m_process.state() == QProcess::NotRunning;
+        });
         return listening && m_primaryPort != 0;
     }
 
@@ -105,7 +103,7 @@ public:
     // primary is down) and waits until the log holds that very request: a request that the program
     // sent before it is logged by then, so "nothing was sent" can be read from the log. Another
     // entry that comes meanwhile (a request of the program's) does not end the wait.
-    bool logSentinel(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    [[nodiscard]] bool logSentinel(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
         const QString path = QStringLiteral("/api/sentinel-%1").arg(++m_sentinels);
         for (const bool primary : {true, false}) {
             if (post(origin(primary) + path, "{}") != 0) {
@@ -119,7 +117,7 @@ public:
                     return entry.value(QStringLiteral("path")).toString() == path;
                 });
             },
-            TestSupport::patienceMilliseconds, file, line);
+            "the log to hold the sentinel request", file, line);
     }
 
     // The status of a POST to the URL; 0 when the server could not be reached.
@@ -128,8 +126,8 @@ public:
         QNetworkRequest request{QUrl(url)};
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         QNetworkReply* reply = manager.post(request, body);
-        TestSupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const bool finished = TestSupport::waitUntil([reply] { return reply->isFinished(); });
+        const int status = finished ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
         reply->deleteLater();
         return status;
     }

@@ -30,7 +30,7 @@ Answer send(const QByteArray& verb, const QString& url, const QByteArray& body =
     QElapsedTimer clock;
     clock.start();
     QNetworkReply* reply = manager.sendCustomRequest(request, verb, body);
-    TestSupport::waitUntil([reply] { return reply->isFinished(); }, 10000);
+    EXPECT_TRUE(TestSupport::waitUntil([reply] { return reply->isFinished(); }));
     Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
                   clock.elapsed()};
     reply->deleteLater();
@@ -190,17 +190,15 @@ TEST(DevServerTest, StaticFilesAreServedFromTheirRootOnly) {
     // A raw request line keeps its "..", which a URL class would resolve away.
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, devserver.primaryPort());
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(TestSupport::patienceMilliseconds));
     const QByteArray relative = QDir(root.path()).relativeFilePath(outside.path() + "/secret.txt").toUtf8();
     socket.write("GET /" + relative + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray reply;
-    TestSupport::waitUntil(
-        [&] {
-            socket.waitForReadyRead(50);
-            reply += socket.readAll();
-            return reply.contains("\r\n\r\n");
-        },
-        5000);
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        socket.waitForReadyRead(50);
+        reply += socket.readAll();
+        return reply.contains("\r\n\r\n");
+    }));
     EXPECT_TRUE(reply.startsWith("HTTP/1.1 404")) << reply.constData();
 }
 

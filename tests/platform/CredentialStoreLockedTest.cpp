@@ -45,7 +45,7 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
 
     // The keyring asks for its password and nobody answers: the run's own secret is answered
     // meanwhile, the earlier run's item waits for the keyring.
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(order, QStringList{QStringLiteral("read")});
     ASSERT_TRUE(readBack.has_value());
@@ -62,7 +62,7 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
 
     // The prompt ends unanswered: the keyring kept nothing, the run keeps its secret.
     keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return earlier.has_value(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return earlier.has_value(); }));
     EXPECT_EQ(order,
               (QStringList{QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("earlier item")}));
     EXPECT_EQ(kept, false);
@@ -75,7 +75,7 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
     EXPECT_EQ(filesHolding(secret), QStringList());
 
     // Removing it forgets the session's copy too.
-    TestSupport::removeSecret(account);
+    EXPECT_TRUE(TestSupport::removeSecret(account));
     EXPECT_EQ(TestSupport::readSecretFromMemory(account), std::nullopt);
 }
 

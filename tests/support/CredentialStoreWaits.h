@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace TestSupport {
 
@@ -15,51 +16,53 @@ namespace TestSupport {
 // test fails, naming the call) when it never came. The answer is kept behind a shared pointer, since
 // a continuation that comes after the wait gave up must not write into a finished frame.
 template <class Answer, class Ask>
-std::optional<Answer> awaitCredentialStore(const Ask& ask, const char* call, const QString& account,
-                                           const char* file, int line) {
+[[nodiscard]] std::optional<Answer> awaitCredentialStore(const Ask& ask, const char* call,
+                                                         const QString& account, const char* file, int line) {
     const auto answer = std::make_shared<std::optional<Answer>>();
     ask([answer](const Answer& value) { *answer = value; });
-    if (!waitUntil([answer] { return answer->has_value(); }, patienceMilliseconds, file, line)) {
-        ADD_FAILURE_AT(file, line) << "no answer came to the credential store's " << call << " of "
-                                   << account.toStdString();
+    const std::string what =
+        std::string("an answer to the credential store's ") + call + " of " + account.toStdString();
+    if (!waitUntil([answer] { return answer->has_value(); }, what, file, line)) {
+        return std::nullopt;
     }
     return *answer;
 }
 
-// True when the Secret Service took the secret (false: kept for this run only). Reads find it at
-// once either way; this waits for the service's answer.
-inline bool writeSecret(const QString& account, const QString& secret, const char* file = __builtin_FILE(),
-                        int line = __builtin_LINE()) {
+// True when the Secret Service took the secret (false: kept for this run only, or no answer came).
+// Reads find it at once either way; this waits for the service's answer.
+[[nodiscard]] inline bool writeSecret(const QString& account, const QString& secret,
+                                      const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     const auto kept = awaitCredentialStore<bool>(
         [&](auto done) { CredentialStore::write(account, secret, done); }, "write", account, file, line);
     return kept.value_or(false);
 }
 
-// The secret, none when neither this run nor the service has it.
-inline std::optional<QString> readSecret(const QString& account, const char* file = __builtin_FILE(),
-                                         int line = __builtin_LINE()) {
+// The secret, none when neither this run nor the service has it (or no answer came).
+[[nodiscard]] inline std::optional<QString>
+readSecret(const QString& account, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     const auto secret = awaitCredentialStore<std::optional<QString>>(
         [&](auto done) { CredentialStore::read(account, done); }, "read", account, file, line);
     return secret.value_or(std::nullopt);
 }
 
-// True when the service has no such item afterwards.
-inline bool removeSecret(const QString& account, const char* file = __builtin_FILE(),
-                         int line = __builtin_LINE()) {
+// True when the service has no such item afterwards (false: it still has, or no answer came).
+[[nodiscard]] inline bool removeSecret(const QString& account, const char* file = __builtin_FILE(),
+                                       int line = __builtin_LINE()) {
     const auto removed = awaitCredentialStore<bool>(
         [&](auto done) { CredentialStore::remove(account, done); }, "removal", account, file, line);
     return removed.value_or(false);
 }
-
 // A read of an item this run wrote, read or removed: this run's memory answers it, on the next turn
 // of the event loop and without the Secret Service. A read that waits on the service instead fails
 // the test at once (a locked keyring would hold it for as long as its prompt stays open).
-inline std::optional<QString> readSecretFromMemory(const QString& account,
-                                                   const char* file = __builtin_FILE(),
-                                                   int line = __builtin_LINE()) {
+[[nodiscard]] inline std::optional<QString> readSecretFromMemory(const QString& account,
+                                                                 const char* file = __builtin_FILE(),
+                                                                 int line = __builtin_LINE()) {
     const auto answer = std::make_shared<std::optional<std::optional<QString>>>();
     CredentialStore::read(account, [answer](const std::optional<QString>& secret) { *answer = secret; });
-    processQueuedWork(file, line);
+    if (!processQueuedWork(file, line)) {
+        return std::nullopt;
+    }
     if (!answer->has_value()) {
         ADD_FAILURE_AT(file, line) << "the read of " << account.toStdString()
                                    << " was not answered from this run's memory: it waits on the Secret "
@@ -71,7 +74,8 @@ inline std::optional<QString> readSecretFromMemory(const QString& account,
 
 // Runs the event loop until the Secret Service has answered every call made before: a read of an
 // item nobody writes is unknown to the run, so it goes to the service, after those calls.
-inline bool waitForKeyringAnswers(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+[[nodiscard]] inline bool waitForKeyringAnswers(const char* file = __builtin_FILE(),
+                                                int line = __builtin_LINE()) {
     static int sentinels = 0;
     const QString sentinel = QStringLiteral("tarvo-test-sentinel-%1").arg(++sentinels);
     return awaitCredentialStore<std::optional<QString>>(

@@ -12,14 +12,16 @@ namespace TestSupport {
 
 // Runs the event loop until no call of any transport is in flight: no reply, and no second try on
 // the other base URL, is on its way any more.
-inline bool waitForIdleTransport(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-    return waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }, patienceMilliseconds, file,
-                     line);
+[[nodiscard]] inline bool waitForIdleTransport(const char* file = __builtin_FILE(),
+                                               int line = __builtin_LINE()) {
+    return waitUntil([] { return HttpRequestManager::callsInFlight() == 0; },
+                     "no call of the transport to be in flight", file, line);
 }
 
-// Every registry value back to its default, once the transport is idle.
+// Every registry value back to its default, once the transport is idle. A transport that never
+// becomes idle has failed the test in the wait; the registry is reset all the same, for the next test.
 inline void resetEndpointsWhenIdle(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-    waitForIdleTransport(file, line);
+    [[maybe_unused]] const bool idle = waitForIdleTransport(file, line);
     EndpointRegistry::resetToDefaults();
 }
 

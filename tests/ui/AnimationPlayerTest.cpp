@@ -274,7 +274,7 @@ protected:
     void advance(int milliseconds) {
         for (int i = 0; i < milliseconds; ++i) {
             clock.advance(1);
-            TestSupport::processQueuedWork();
+            ASSERT_TRUE(TestSupport::processQueuedWork());
         }
     }
 

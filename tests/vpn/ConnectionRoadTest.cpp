@@ -271,10 +271,10 @@ protected:
             sdk->getCurrentVPNStatus() != TunnelStatus::Idle) {
             MainScreenSwitch::setHandler({});
             sdk->cancelVPN();
-            waitUntil([this] {
+            EXPECT_TRUE(waitUntil([this] {
                 return sdk->getCurrentVPNStatus() == TunnelStatus::Disconnected ||
                        sdk->getCurrentVPNStatus() == TunnelStatus::Idle;
-            });
+            }));
             QCoreApplication::processEvents();
         }
         MainScreenSwitch::setHandler({});
@@ -297,10 +297,10 @@ protected:
             TunnelCredential::initWithUsername(QStringLiteral("user"), QStringLiteral("pw")));
         sdk->connectWithProperties(properties, {}, {});
     }
-    bool waitForPhases(size_t count) {
+    [[nodiscard]] bool waitForPhases(size_t count) {
         return waitUntil([&] { return phases.size() >= count; });
     }
-    bool waitConnected() {
+    [[nodiscard]] bool waitConnected() {
         return waitUntil([&] { return manager.afterConnectionCountry != QStringLiteral("Anonymous"); });
     }
 

@@ -166,7 +166,7 @@ protected:
         work();
         --recorder.insideCall;
     }
-    bool waitFor(const QString& name, int count = 1) {
+    [[nodiscard]] bool waitFor(const QString& name, int count = 1) {
         return waitUntil([&] { return recorder.count(name) >= count; });
     }
     // For checking that nothing more happens: true once the simulated tunnel is at rest (no timer

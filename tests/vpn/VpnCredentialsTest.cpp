@@ -32,7 +32,7 @@ protected:
         return dir;
     }
     void TearDown() override {
-        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         UserDefaults::standard().remove(QStringLiteral("sVPNUserName"));
         UserDefaults::standard().remove(QStringLiteral("isSavedPwdEnc"));
     }

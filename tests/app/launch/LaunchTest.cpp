@@ -138,20 +138,17 @@ TEST_F(LaunchTest, FirstLaunchImportsTheBundleThenAsksForTokenAndConfigurationAn
     TarvoProcess::Run tarvo;
     ASSERT_TRUE(tarvo.start(bundle, home->path(), bus.address()));
 
-    ASSERT_TRUE(TestSupport::waitUntil([] { return !server->log().isEmpty(); }, 20000))
+    ASSERT_TRUE(TestSupport::waitUntil([] { return !server->log().isEmpty(); }))
         << qPrintable(tarvo.output());
     // No reply has come back yet, and the bundle's catalogue is in the store already.
     EXPECT_EQ(storedRows(home->path(), "Countries"), bundledCountries(bundle));
     EXPECT_GT(storedRows(home->path(), "Countries"), 0);
 
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [] {
-            return !requestsTo(*server, QStringLiteral("/premium/mac/6.3.0/config.json")).isEmpty() &&
-                   !requestsTo(*server, QStringLiteral("/premium/mac/global-config.json")).isEmpty() &&
-                   !requestsTo(*server, QStringLiteral("/api/v2/token/authorize")).isEmpty();
-        },
-        20000))
-        << qPrintable(tarvo.output());
+    ASSERT_TRUE(TestSupport::waitUntil([] {
+        return !requestsTo(*server, QStringLiteral("/premium/mac/6.3.0/config.json")).isEmpty() &&
+               !requestsTo(*server, QStringLiteral("/premium/mac/global-config.json")).isEmpty() &&
+               !requestsTo(*server, QStringLiteral("/api/v2/token/authorize")).isEmpty();
+    })) << qPrintable(tarvo.output());
     for (const char* path : {"/premium/mac/6.3.0/config.json", "/premium/mac/global-config.json"}) {
         const auto requests = requestsTo(*server, QString::fromLatin1(path));
         ASSERT_EQ(requests.size(), 1) << path;
@@ -172,13 +169,13 @@ TEST_F(LaunchTest, FirstLaunchImportsTheBundleThenAsksForTokenAndConfigurationAn
     // A second start finds the first one, brings its window to the front and ends at once.
     TarvoProcess::Run second;
     ASSERT_TRUE(second.start(bundle, home->path(), bus.address()));
-    ASSERT_TRUE(second.waitForExit(15000));
+    ASSERT_TRUE(second.waitForExit());
     EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process().exitCode(), 0);
-    EXPECT_TRUE(tarvo.waitForOutput(QStringLiteral("reopened; the main window comes to the front"), 10000))
+    EXPECT_TRUE(tarvo.waitForOutput(QStringLiteral("reopened; the main window comes to the front")))
         << qPrintable(tarvo.output());
 
-    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM));
     EXPECT_EQ(tarvo.process().exitStatus(), QProcess::NormalExit) << qPrintable(tarvo.output());
     EXPECT_EQ(tarvo.process().exitCode(), 0);
 
@@ -209,17 +206,15 @@ TEST_F(LaunchTest, ASecondLaunchKeepsTheProtocolChosenInBetweenAndReportsACrash)
     const int requestsBefore = server->log().size();
     TarvoProcess::Run tarvo;
     ASSERT_TRUE(tarvo.start(bundle, home->path(), QString()));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return server->log().size() > requestsBefore + 2; }, 20000))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return server->log().size() > requestsBefore + 2; }))
         << qPrintable(tarvo.output());
     EXPECT_TRUE(tarvo.output().contains(QStringLiteral("no D-Bus session bus")));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            return storedDefaults(home->path()).value(QStringLiteral("App_LaunchSessionId")) != firstSession;
-        },
-        10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return storedDefaults(home->path()).value(QStringLiteral("App_LaunchSessionId")) != firstSession;
+    }));
 
     // A crash leaves a report in the crash folder, and the process still ends by its signal.
-    ASSERT_TRUE(tarvo.signalAndWait(SIGSEGV, 20000));
+    ASSERT_TRUE(tarvo.signalAndWait(SIGSEGV));
     EXPECT_EQ(tarvo.process().exitStatus(), QProcess::CrashExit);
     const QDir crashes(home->path() + QStringLiteral("/.local/share/Tarvo/crashes"));
     const QStringList reports = crashes.entryList({QStringLiteral("crash-*.txt")}, QDir::Files);
@@ -252,11 +247,10 @@ TEST_F(LaunchTest, BrokenBundleResourcesLeaveDebugLinesAndTheProgramStartsAllThe
 
     TarvoProcess::Run tarvo;
     ASSERT_TRUE(tarvo.start(broken, otherHome.path(), QString()));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return storedDefaults(otherHome.path()).contains(QStringLiteral("App_LaunchSessionId")); },
-        20000))
-        << qPrintable(tarvo.output());
-    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return storedDefaults(otherHome.path()).contains(QStringLiteral("App_LaunchSessionId"));
+    })) << qPrintable(tarvo.output());
+    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM));
     EXPECT_EQ(tarvo.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvo.process().exitCode(), 0);
     EXPECT_TRUE(tarvo.output().contains(QStringLiteral("Service.plist is not a property-list dictionary")))
@@ -274,16 +268,13 @@ TEST_F(LaunchTest, EverythingTheProgramCreatesIsPrivateAndOpenFilesAreTightenedA
     const auto launchOnce = [&](const QString& previousSession) {
         TarvoProcess::Run tarvo;
         ASSERT_TRUE(tarvo.start(bundle, ownHome.path(), QString()));
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [&] {
-                const QVariant session =
-                    storedDefaults(ownHome.path()).value(QStringLiteral("App_LaunchSessionId"));
-                return session.isValid() && session.toString() != previousSession &&
-                       storedRows(ownHome.path(), "Countries") > 0;
-            },
-            30000))
-            << qPrintable(tarvo.output());
-        ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            const QVariant session =
+                storedDefaults(ownHome.path()).value(QStringLiteral("App_LaunchSessionId"));
+            return session.isValid() && session.toString() != previousSession &&
+                   storedRows(ownHome.path(), "Countries") > 0;
+        })) << qPrintable(tarvo.output());
+        ASSERT_TRUE(tarvo.signalAndWait(SIGTERM));
         EXPECT_EQ(tarvo.process().exitCode(), 0) << qPrintable(tarvo.output());
     };
     launchOnce(QString());
@@ -331,11 +322,10 @@ TEST_F(LaunchTest, ADefaultsFileWithANulInAKeyIsSetAsideAndTheProgramStarts) {
 
     TarvoProcess::Run tarvo;
     ASSERT_TRUE(tarvo.start(bundle, ownHome.path(), QString()));
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return storedDefaults(ownHome.path()).contains(QStringLiteral("App_LaunchSessionId")); },
-        30000))
-        << qPrintable(tarvo.output());
-    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM, 20000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return storedDefaults(ownHome.path()).contains(QStringLiteral("App_LaunchSessionId"));
+    })) << qPrintable(tarvo.output());
+    ASSERT_TRUE(tarvo.signalAndWait(SIGTERM));
     EXPECT_EQ(tarvo.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tarvo.process().exitCode(), 0) << qPrintable(tarvo.output());
 

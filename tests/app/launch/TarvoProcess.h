@@ -74,14 +74,12 @@ public:
         if (!m_daemon.waitForStarted(TestSupport::patienceMilliseconds)) {
             return false;
         }
-        TestSupport::waitUntil(
-            [this] {
-                m_address += QString::fromUtf8(m_daemon.readAllStandardOutput());
-                return m_address.contains(QLatin1Char('\n')) || m_daemon.state() == QProcess::NotRunning;
-            },
-            10000);
+        const bool printed = TestSupport::waitUntil([this] {
+            m_address += QString::fromUtf8(m_daemon.readAllStandardOutput());
+            return m_address.contains(QLatin1Char('\n')) || m_daemon.state() == QProcess::NotRunning;
+        });
         m_address = m_address.trimmed();
-        return !m_address.isEmpty();
+        return printed && !m_address.isEmpty();
     }
 
     const QString& address() const { return m_address; }
@@ -127,24 +125,22 @@ public:
         return m_output;
     }
 
-    bool waitForOutput(const QString& text, int milliseconds) {
-        return TestSupport::waitUntil([this, &text] { return output().contains(text); }, milliseconds);
+    [[nodiscard]] bool waitForOutput(const QString& text) {
+        return TestSupport::waitUntil([this, &text] { return output().contains(text); });
     }
 
     // Sends the signal and waits for the end; true when the program ended by itself (not by a
-    // signal) within the time.
-    bool signalAndWait(int signalNumber, int milliseconds) {
+    // signal).
+    [[nodiscard]] bool signalAndWait(int signalNumber) {
         ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
-        return waitForExit(milliseconds);
+        return waitForExit();
     }
 
-    bool waitForExit(int milliseconds) {
-        const bool finished = TestSupport::waitUntil(
-            [this] {
-                output();
-                return m_process.state() == QProcess::NotRunning;
-            },
-            milliseconds);
+    [[nodiscard]] bool waitForExit() {
+        const bool finished = TestSupport::waitUntil([this] {
+            output();
+            return m_process.state() == QProcess::NotRunning;
+        });
         output();
         return finished;
     }

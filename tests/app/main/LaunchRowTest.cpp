@@ -118,9 +118,9 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
     EXPECT_EQ(content->tabController()->selectedTabIndex(), 0); // not before the delay
     EXPECT_FALSE(AppManager::shared().connectionObject.selectedServerType);
     passAutoConnect();
-    ASSERT_TRUE(waitUntil(
-        [&] { return content->tabController()->selectedTabIndex() == TarvoTabViewController::connectingTab; },
-        3000));
+    ASSERT_TRUE(waitUntil([&] {
+        return content->tabController()->selectedTabIndex() == TarvoTabViewController::connectingTab;
+    }));
     EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QStringLiteral("Smart Connect"));
     EXPECT_FALSE(content->menuEnabled());
     EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(0)));

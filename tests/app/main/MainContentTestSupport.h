@@ -75,13 +75,13 @@ inline TunnelManager* sdk() {
 }
 
 // Dials through the SDK itself (the connection manager follows its reports) until it is connected.
-inline bool connectVPN() {
+[[nodiscard]] inline bool connectVPN() {
     sdk()->connectWithProperties(TunnelProperties::initWithProtocol(TunnelProtocol(QStringLiteral("ikev2"))),
                                  {}, {});
     return waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connected; });
 }
 
-inline bool disconnectVPN() {
+[[nodiscard]] inline bool disconnectVPN() {
     if (sdk()->getCurrentVPNStatus() == TunnelStatus::Connected) {
         sdk()->disconnectVPN();
     }
@@ -113,7 +113,9 @@ inline ViewController* showMainContent() {
         return nullptr;
     }
     // The appearance: will appear at once, did appear on the next turn of the event loop.
-    TestSupport::processQueuedWork();
+    if (!TestSupport::processQueuedWork()) {
+        return nullptr;
+    }
     return content;
 }
 

@@ -80,7 +80,7 @@ protected:
     static void closeAlert() {
         if (program().windowController && alertIsUp()) {
             alert()->btnOK->click();
-            waitUntil([] { return !alertIsUp(); });
+            EXPECT_TRUE(waitUntil([] { return !alertIsUp(); }));
         }
     }
     bool overlayIsDown() const { return !content->HUD() || content->HUD()->isHidden(); }
@@ -94,7 +94,7 @@ protected:
 TEST_F(ReferFriendTest, TheInviteLinkOpensInTheBrowserAfterTheToken) {
     clickRow(content, ViewController::referFriendIndex);
     EXPECT_FALSE(overlayIsDown());
-    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QStringList{kInvite});
     ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }));
     EXPECT_FALSE(alertIsUp());
@@ -162,14 +162,14 @@ TEST_F(ReferFriendTest, RepliesThatCannotBeOpenedShowSomethingWentWrong) {
 TEST_F(ReferFriendTest, ATransportFailureTakesTheOverlayDownAndShowsNothing) {
     // A token first, then the service goes away.
     clickRow(content, ViewController::referFriendIndex);
-    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
     ASSERT_TRUE(devserver.control(
         QJsonObject{{"primary", QJsonObject{{"down", true}}}, {"secondary", QJsonObject{{"down", true}}}}));
     opened.clear();
 
     clickRow(content, ViewController::referFriendIndex);
     EXPECT_FALSE(overlayIsDown());
-    ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(alertIsUp());
 }
@@ -182,7 +182,7 @@ TEST_F(ReferFriendTest, AFailedTokenRequestStillTakesTheOverlayDown) {
     mainClock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
     EXPECT_FALSE(overlayIsDown()); // not before the wait is over
     mainClock().advance(1);
-    ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }));
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(alertIsUp());
     EXPECT_TRUE(requestsTo(kReferPath).isEmpty());

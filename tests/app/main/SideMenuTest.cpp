@@ -267,7 +267,7 @@ TEST_F(SideMenuTest, TheReferRowRunsItsActionWithoutMovingTheSelection) {
     mainClock().advance(ViewController::defaultReferFriendTokenWaitMs - 1);
     EXPECT_TRUE(content->HUD()); // not before the wait is over
     mainClock().advance(1);
-    EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !content->HUD(); }));
 }
 
 TEST_F(SideMenuTest, ASignInRequestPresentsTheSignInSceneUnlessSomethingIsPresented) {
@@ -289,18 +289,18 @@ TEST_F(SideMenuTest, ASignInRequestPresentsTheSignInSceneUnlessSomethingIsPresen
     EXPECT_EQ(login->view()->window(), mainView->window());
     EXPECT_TRUE(login->view()->parentWidget() == content->view());
     EXPECT_EQ(mainView->parentWidget(), content->view()) << "the main content's view, in a container";
-    ASSERT_TRUE(waitUntil([&] { return !mainView->isVisible(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !mainView->isVisible(); }));
     EXPECT_EQ(login->view()->geometry(), content->view()->rect());
 
     content->dismissViewController(content->presentedViewControllers().first());
     ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; }, 3000)) << "back in its place";
+    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; })) << "back in its place";
     EXPECT_TRUE(mainView->isVisible());
     NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
     EXPECT_EQ(made, 2);
     content->dismissViewController(content->presentedViewControllers().value(0));
     ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; }));
 
     // Without a sign-in screen in the build the request shows nothing.
     Storyboard::main().unregisterController(QStringLiteral("LoginViewController"));

@@ -180,7 +180,7 @@ TEST_F(UpdateNoticeTest, DevserverPutsTheProgramInEachState) {
     auto fetchConfig = [&] {
         std::optional<bool> used;
         fetch.getGlobalConfig([&](bool value) { used = value; });
-        return TestSupport::waitUntil([&] { return used.has_value(); }, 10000) && *used;
+        return TestSupport::waitUntil([&] { return used.has_value(); }) && *used;
     };
     ManualClock clock(utc("2026-06-01T12:00:00"));
 

@@ -523,8 +523,8 @@ protected:
                                                         [this](const Notification&) { ++logoutPosts; });
     }
     void TearDown() override {
-        TestSupport::removeSecret("sVPNPassword");
-        TestSupport::removeSecret("App_Psk");
+        EXPECT_TRUE(TestSupport::removeSecret("sVPNPassword"));
+        EXPECT_TRUE(TestSupport::removeSecret("App_Psk"));
         TestSupport::resetEndpointsWhenIdle();
         ASSERT_TRUE(disconnectVPN());
     }
@@ -565,7 +565,7 @@ TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
     EXPECT_TRUE(waitUntil(isDown));
 
     // The token first (the gate), then the unregistration with the header set and the client id.
-    ASSERT_TRUE(waitUntil([&] { return !unregisterRequests().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !unregisterRequests().isEmpty(); }));
     const QJsonObject request = unregisterRequests().first();
     EXPECT_EQ(request.value("method").toString(), QStringLiteral("POST"));
     const QJsonObject body = request.value("body").toObject();
@@ -769,7 +769,7 @@ TEST(LoginItemEntryTest, AnyBundlePathTravelsIntactOrIsRefused) {
         out.close();
         QProcess validate;
         validate.start(validator, {file});
-        ASSERT_TRUE(validate.waitForFinished(30000)) << c.what;
+        ASSERT_TRUE(validate.waitForFinished(TestSupport::patienceMilliseconds)) << c.what;
         const QByteArray said = validate.readAllStandardOutput() + validate.readAllStandardError();
         EXPECT_EQ(validate.exitCode(), 0) << c.what << ": " << said.toStdString();
         EXPECT_FALSE(said.contains("error")) << c.what << ": " << said.toStdString();

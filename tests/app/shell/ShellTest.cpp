@@ -101,7 +101,7 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
     EXPECT_TRUE(qobject_cast<SplashViewController*>(controller->contentViewController())); // not before
     splashClock().advance(1);
     ASSERT_TRUE(
-        waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }, 5000));
+        waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }));
     EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());
     EXPECT_EQ(controller->window()->centralWidget(), controller->contentViewController()->view());
 }
@@ -299,12 +299,10 @@ TEST_F(ShellTest, TheProgressOverlayCoversTheViewAndRemovesItselfOnceHidden) {
     EXPECT_TRUE(first.isNull());
 
     second->hide(true);
-    EXPECT_TRUE(waitUntil(
-        [&second] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return second.isNull();
-        },
-        2000));
+    EXPECT_TRUE(waitUntil([&second] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return second.isNull();
+    }));
     EXPECT_EQ(screen.hudHiddenReports, 2);
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 // Runs queued window-system events and pending deletions until the condition holds (or gives up
 // after a bounded number of rounds); never waits on a clock.
-bool processUntil(const std::function<bool()>& condition) {
+[[nodiscard]] bool processUntil(const std::function<bool()>& condition) {
     for (int round = 0; round < 200 && !condition(); ++round) {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -103,7 +103,7 @@ protected:
     std::optional<bool> fetch() {
         std::optional<bool> replaced;
         HelpContentFetch(m_service, m_writer).fetchHelpContent([&replaced](bool value) { replaced = value; });
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return replaced.has_value(); }, 10000));
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return replaced.has_value(); }));
         return replaced;
     }
 

@@ -105,21 +105,19 @@ public:
         return false;
     }
     // Waits until at least one reply was made and every one made is handled.
-    bool waitUntilHandled(int milliseconds = 10000) {
-        return TestSupport::waitUntil(
-            [this] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                bool anyReply = false;
-                for (const QPointer<QObject>& made : m_made) {
-                    if (!made) {
-                        anyReply = true; // a reply, handled and gone
-                    } else if (qobject_cast<QNetworkReply*>(made.data())) {
-                        return false;
-                    }
+    [[nodiscard]] bool waitUntilHandled() {
+        return TestSupport::waitUntil([this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            bool anyReply = false;
+            for (const QPointer<QObject>& made : m_made) {
+                if (!made) {
+                    anyReply = true; // a reply, handled and gone
+                } else if (qobject_cast<QNetworkReply*>(made.data())) {
+                    return false;
                 }
-                return anyReply;
-            },
-            milliseconds);
+            }
+            return anyReply;
+        });
     }
 
 private:
@@ -229,9 +227,8 @@ TEST_F(StartupSyncTest, TheLaunchRequestsFollowTheTokenInTheirOrder) {
 
     Dispatch::toBackground([] { delegate->syncAtLaunch(); });
     const QString cutOffPath = apiPath(ForceUpdateService::cutOffTimePath());
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return !requestsTo(cutOffPath).isEmpty(); }, 15000));
-    ASSERT_TRUE(
-        TestSupport::waitUntil([] { return CutOffManager::shared().preCutOffDate().has_value(); }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !requestsTo(cutOffPath).isEmpty(); }));
+    ASSERT_TRUE(TestSupport::waitUntil([] { return CutOffManager::shared().preCutOffDate().has_value(); }));
     ASSERT_TRUE(replies.waitUntilHandled());
     const QStringList issued = order.issued();
 
@@ -295,9 +292,9 @@ TEST_F(StartupSyncTest, NoProfileIsAskedForWithoutASignedInNumericClientId) {
         const qsizetype cutOffsBefore = requestsTo(apiPath(ForceUpdateService::cutOffTimePath())).size();
         ReplyWatch replies;
         sync->fetchLaunchData();
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [&] { return requestsTo(apiPath(ForceUpdateService::cutOffTimePath())).size() > cutOffsBefore; },
-            10000));
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return requestsTo(apiPath(ForceUpdateService::cutOffTimePath())).size() > cutOffsBefore;
+        }));
         ASSERT_TRUE(replies.waitUntilHandled()) << c.name;
         qsizetype profiles = 0;
         for (const QJsonObject& entry : devserver.log()) {
@@ -322,14 +319,14 @@ TEST_F(StartupSyncTest, AProfileReplyWithoutTheAccountKeepsTheStoredOne) {
     sync->getProfile();
     // The reply has been handled once its debug line is there.
     ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return !log.messages("StartupSync: the profile reply holds no account").isEmpty(); }, 10000));
+        [&] { return !log.messages("StartupSync: the profile reply holds no account").isEmpty(); }));
     EXPECT_EQ(requestsTo("/api/users/4711/profile").size(), 1);
     EXPECT_EQ(defaults.string("sEmail"), "kept@example.com");
     EXPECT_EQ(defaults.object("iClientId"), QVariant(qint64(4711)));
     EXPECT_TRUE(defaults.boolValue("isUserLoggedIn"));
     if (passwordStored) {
         EXPECT_EQ(TestSupport::readSecret("sVPNPassword"), "stored-enciphered-password");
-        TestSupport::removeSecret("sVPNPassword");
+        EXPECT_TRUE(TestSupport::removeSecret("sVPNPassword"));
     }
 }
 
@@ -347,12 +344,10 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
     delegate->logoutUserFromApplication();
     ASSERT_FALSE(defaults.contains("iClientId"));
     // The reply has been handled once it is saved (its e-mail address is back) or dropped (its line).
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] {
-            return defaults.contains("sEmail") ||
-                   !log.messages("StartupSync: signed out before the profile came").isEmpty();
-        },
-        10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return defaults.contains("sEmail") ||
+               !log.messages("StartupSync: signed out before the profile came").isEmpty();
+    }));
     EXPECT_EQ(requestsTo("/api/users/4242/profile").size(), 1);
     for (const char* key : {"iClientId", "sEmail", "sVPNUserName", "sGUID", "isSavedPwdEnc"}) {
         EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;
@@ -404,7 +399,7 @@ TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {
         ReplyWatch replies;
         sync->getAllData();
         if (c.stampAfter != c.storedStamp) {
-            TestSupport::waitUntil([&] { return stamp() == c.stampAfter; }, 5000);
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return stamp() == c.stampAfter; })) << c.name;
         }
         ASSERT_TRUE(replies.waitUntilHandled()) << c.name;
         EXPECT_EQ(stamp(), c.stampAfter) << c.name;
@@ -440,12 +435,10 @@ TEST_F(StartupSyncTest, TheSmartConnectListComesFromTheReplyOrTheBundle) {
             requestsTo(apiPath(EndpointRegistry::endpoint(Endpoint::home_smartConnect))).size();
         ReplyWatch replies;
         sync->getSmartConnectServers();
-        TestSupport::waitUntil(
-            [&] {
-                return requestsTo(apiPath(EndpointRegistry::endpoint(Endpoint::home_smartConnect))).size() >
-                       before;
-            },
-            5000);
+        ASSERT_TRUE(TestSupport::waitUntil([&] {
+            return requestsTo(apiPath(EndpointRegistry::endpoint(Endpoint::home_smartConnect))).size() >
+                   before;
+        }));
         ASSERT_TRUE(replies.waitUntilHandled());
     };
     answerWith({{"smart_connect", QJsonArray{server}}});

@@ -112,7 +112,7 @@ protected:
     }
     void TearDown() override {
         WebLink::setOpener({});
-        closeAlerts();
+        EXPECT_TRUE(closeAlerts());
         clearToken();
         TestSupport::resetEndpointsWhenIdle();
     }
@@ -175,7 +175,7 @@ TEST_F(AccountScreenTest, TheDemoAccountsProfileFillsTheRows) {
     EXPECT_TRUE(account->btnLogout()->isVisible());
     EXPECT_FALSE(account->btnLogin()->isVisible());
     EXPECT_FALSE(overlayIsDown(account));
-    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
     const Rows expected{{"User ID", QString::number(clientId)},
                         {"Email", demo.value("email").toString()},
@@ -215,7 +215,7 @@ TEST_F(AccountScreenTest, FailedAndTimedOutRequestsShowTheFailureRows) {
     // The request fails.
     ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     showScreen();
-    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7; }));
     EXPECT_EQ(tableRows(account->tableView()), failed);
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
 
@@ -315,21 +315,20 @@ TEST_F(AccountScreenTest, RepliesOfEachAccountStateFillTheRows) {
 TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
     signIn(demo.value("clientId").toInteger());
     showScreen();
-    ASSERT_TRUE(
-        waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
 
     account->btnLogout()->click();
     auto [title, message] = waitForAlert();
     EXPECT_EQ(title, QStringLiteral("Log Out"));
     EXPECT_EQ(message, QStringLiteral("Are you sure! you want to log out?"));
     EXPECT_TRUE(alert()->btnCancel->isVisible());
-    answerAlert(false); // declined: nothing changes
+    ASSERT_TRUE(answerAlert(false)); // declined: nothing changes
     EXPECT_TRUE(account->btnLogout()->isVisible());
     EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(true));
 
     account->btnLogout()->click();
     ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
     EXPECT_FALSE(account->btnLogout()->isVisible());
     EXPECT_TRUE(account->btnLogin()->isVisible());
     ASSERT_EQ(account->tableView()->rowCount(), 7);
@@ -356,7 +355,7 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     EXPECT_FALSE(account->btnLogout()->isEnabled());
     account->logoutUser();
     ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
     ASSERT_FALSE(UserDefaults::standard().contains("iClientId"));
 
     // The reply has come once the screen's progress overlay is down.
@@ -377,8 +376,7 @@ TEST_F(AccountScreenTest, AProfileReplyWithoutASuccessCodeChangesNothing) {
     const qint64 clientId = demo.value("clientId").toInteger();
     signIn(clientId);
     showScreen();
-    ASSERT_TRUE(
-        waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set("sUuid", QStringLiteral("UUID-OF-THIS-SESSION"));
     ASSERT_TRUE(TestSupport::writeSecret("sVPNPassword", "stored-enciphered-password"));
@@ -422,7 +420,7 @@ TEST_F(AccountScreenTest, AProfileReplyWithoutASuccessCodeChangesNothing) {
             << c.what;
         EXPECT_TRUE(overlayIsDown(account)) << c.what;
     }
-    TestSupport::removeSecret("sVPNPassword");
+    EXPECT_TRUE(TestSupport::removeSecret("sVPNPassword"));
 }
 
 TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {

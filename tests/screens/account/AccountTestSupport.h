@@ -79,7 +79,9 @@ inline TarvoWindowController* showInMainWindow(PlatformViewController* content) 
     controller->setContentViewController(content);
     controller->showWindow();
     p.windowController = controller;
-    TestSupport::processQueuedWork();
+    if (!TestSupport::processQueuedWork()) {
+        return nullptr;
+    }
     return controller;
 }
 
@@ -122,9 +124,9 @@ inline bool takeDevServerDown(DevServerProcess& devserver) {
 
 // A token first, then the service goes away: the next request reaches the transport and fails
 // there. False when no token came or the service would not go.
-inline bool takeDevServerDownAfterAToken(DevServerProcess& devserver) {
+[[nodiscard]] inline bool takeDevServerDownAfterAToken(DevServerProcess& devserver) {
     AppDelegate::shared()->createAccessToken([] {});
-    return waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }, 10000) &&
+    return waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }) &&
            takeDevServerDown(devserver);
 }
 
@@ -147,26 +149,31 @@ inline bool alertIsUp() {
 }
 // Waits for the alert and answers (title, message); empty when none came.
 inline std::pair<QString, QString> waitForAlert() {
-    if (!waitUntil([] { return alertIsUp(); }, 10000)) {
+    if (!waitUntil([] { return alertIsUp(); })) {
         return {};
     }
     return {alert()->lblTitle->stringValue(), alert()->lblMessage->stringValue()};
 }
-inline void answerAlert(bool ok) {
+// Answers the alert that is up, if one is; true when none is up afterwards.
+[[nodiscard]] inline bool answerAlert(bool ok) {
     if (alertIsUp()) {
         (ok ? alert()->btnOK : alert()->btnCancel)->click();
-        waitUntil([] { return !alertIsUp(); });
+        return waitUntil([] { return !alertIsUp(); });
     }
+    return true;
 }
-inline void closeAlerts() {
+[[nodiscard]] inline bool closeAlerts() {
     while (alertIsUp()) {
-        answerAlert(true);
+        if (!answerAlert(true)) {
+            return false;
+        }
     }
+    return true;
 }
 
 // Presses the control as a keyboard user does: the keyboard is brought to it as by Tab, and the
 // key (Space unless told) presses it. False when the keyboard did not come to it.
-inline bool pressWithTheKeyboard(QWidget* control, Qt::Key key = Qt::Key_Space) {
+[[nodiscard]] inline bool pressWithTheKeyboard(QWidget* control, Qt::Key key = Qt::Key_Space) {
     control->setFocus(Qt::TabFocusReason);
     if (!waitUntil([control] { return control->hasFocus(); })) {
         return false;
@@ -179,7 +186,7 @@ inline bool pressWithTheKeyboard(QWidget* control, Qt::Key key = Qt::Key_Space) 
 // keyboard. When a sheet closes, the window manager gives the activation back to its window, and
 // with it the keyboard to the window's focus widget; the offscreen platform leaves no window
 // active, so this does what the window manager would. False when a step did not come.
-inline bool answerAlertWithTheKeyboard(QWidget* window) {
+[[nodiscard]] inline bool answerAlertWithTheKeyboard(QWidget* window) {
     if (!waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; })) {
         return false;
     }

@@ -91,7 +91,7 @@ protected:
         AnalyticsTestSupport::allow({"VPNApp_SupportTicket", "VPNApp_Feedback"});
     }
     void TearDown() override {
-        closeAlerts();
+        EXPECT_TRUE(closeAlerts());
         clearToken();
         TestSupport::resetEndpointsWhenIdle();
     }
@@ -347,7 +347,7 @@ TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilIt
 
 TEST_F(HelpScreenTest, TheScreenRefreshesTheArticlesWhenItAppears) {
     showScreen();
-    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }));
     EXPECT_EQ(help->helpTitle()->text(), "Help and Support");
     const QJsonObject body = sent("applications/help-content/list").first().value("body").toObject();
     EXPECT_EQ(body.value("sDeviceType"), "mac");
@@ -390,7 +390,7 @@ TEST_F(HelpScreenTest, EachFormChecksItsInputBeforeSendingAnything) {
         EXPECT_EQ(waitForAlert(), std::make_pair(c.title, c.message)) << c.name;
         EXPECT_TRUE(button->isEnabled()) << c.name;
         EXPECT_TRUE(overlayIsDown(help)) << c.name;
-        closeAlerts();
+        ASSERT_TRUE(closeAlerts());
     }
     EXPECT_TRUE(sent("tickets/ticket").isEmpty());
     EXPECT_TRUE(sent("applications/feedback").isEmpty());
@@ -437,7 +437,7 @@ TEST_F(HelpScreenTest, ATicketCarriesTheTextAndForASignedOutUserTheAddress) {
         EXPECT_TRUE(help->emailTextField()->stringValue().isEmpty()) << c.name;
         EXPECT_TRUE(help->buttonSupport()->isEnabled()) << c.name;
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); })) << c.name;
-        closeAlerts();
+        ASSERT_TRUE(closeAlerts());
     }
     int tracked = 0;
     for (const auto& event : recorder.sent) {
@@ -484,7 +484,7 @@ TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutAShee
     signIn(true, 4242);
     showScreen();
     // The screen's refresh of the articles has fetched a token.
-    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }));
     // No token ever comes: the attempt gives up after its time-out.
     help->setAccessTokenGate([](std::function<void()>) {});
     help->textViewFeedback()->setPlainText("Anyone there?");
@@ -499,7 +499,7 @@ TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutAShee
     help->setAccessTokenGate(RequestAttempt::applicationGate());
     ASSERT_TRUE(takeDevServerDown(devserver));
     help->buttonFeedback()->click();
-    EXPECT_TRUE(waitUntil([&] { return help->buttonFeedback()->isEnabled(); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return help->buttonFeedback()->isEnabled(); }));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
     EXPECT_FALSE(alertIsUp());
 }
@@ -521,7 +521,7 @@ TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
     };
     signIn(true, 4242);
     showScreen();
-    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }));
     QWidget* window = help->view()->window();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));

@@ -84,7 +84,7 @@ protected:
         UserDefaults::standard().removePersistentDomain();
     }
     void TearDown() override {
-        closeAlerts();
+        EXPECT_TRUE(closeAlerts());
         TestSupport::resetEndpointsWhenIdle();
     }
 
@@ -120,7 +120,7 @@ TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
     TarvoWindowController* window = signIn();
 
     // The keyring asks to be unlocked to keep the password; the sign-in has already finished.
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_TRUE(showsMainContent(window)) << "the sign-in waits on the prompt";
     EXPECT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
@@ -153,7 +153,7 @@ TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
     const auto connected = [&] {
         return std::find(phases.begin(), phases.end(), ConnectionPhase::Connected) != phases.end();
     };
-    EXPECT_TRUE(waitUntil(connected, 20000)) << "Smart Connect did not connect";
+    EXPECT_TRUE(waitUntil(connected)) << "Smart Connect did not connect";
     ASSERT_EQ(simulator->credentials.size(), 1u);
     EXPECT_EQ(simulator->credentials.front().username, QStringLiteral("tarvo-demo"));
     EXPECT_EQ(simulator->credentials.front().password, deciphered.password);
@@ -166,7 +166,7 @@ TEST_F(LockedKeyringTest, TheSignInAndSmartConnectDoNotWaitOnThePrompt) {
     ASSERT_TRUE(TestSupport::processQueuedWork());
     const QVariantMap before = UserDefaults::standard().dictionaryRepresentation();
     keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }));
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(changedKeys(before, UserDefaults::standard().dictionaryRepresentation()), QStringList());
     EXPECT_EQ(TestSupport::readSecret(QStringLiteral("sVPNPassword")), received);
@@ -189,9 +189,9 @@ TEST_F(LockedKeyringTest, ALogoutWhileTheSavingWaitsOnThePromptStaysALogout) {
         TestSupport::LockedKeyring keyring;
         ASSERT_TRUE(keyring.lock());
         TarvoWindowController* window = signIn();
-        ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+        ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
         keyring.endPrompts();
-        ASSERT_TRUE(waitUntil([&] { return showsMainContent(window); }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return showsMainContent(window); }));
         ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
     }
     ASSERT_TRUE(DefaultsKeys::isUserLoggedIn.isTrue());
@@ -202,19 +202,19 @@ TEST_F(LockedKeyringTest, ALogoutWhileTheSavingWaitsOnThePromptStaysALogout) {
     QPointer<AccountViewController> account = new AccountViewController(clock);
     showInMainWindow(account);
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }))
         << "the profile's saving did not ask the keyring";
 
     // Log Out, confirmed, while the keyring's prompt is open.
     account->btnLogout()->setFocus();
     QTest::keyClick(account->btnLogout(), Qt::Key_Space);
     ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
     ASSERT_FALSE(DefaultsKeys::isUserLoggedIn.isTrue());
 
     // The prompt ends; its answers come, and leave the account signed out.
     keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return keptInMemoryLines(log) == 1; }));
     ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
     ASSERT_TRUE(TestSupport::processQueuedWork());
     ASSERT_TRUE(UserDefaults::standard().synchronize());
@@ -232,7 +232,7 @@ TEST_F(LockedKeyringTest, AQuitWhileTheSavingWaitsOnThePromptLeavesAWholeAccount
     TestSupport::LockedKeyring keyring;
     ASSERT_TRUE(keyring.lock());
     signIn();
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
 
     // The system ends the program (SIGTERM): the will-terminate steps, then the event loop's end, at
     // which the defaults store writes what it holds.

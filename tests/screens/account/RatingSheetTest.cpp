@@ -96,7 +96,7 @@ TEST_F(RatingSheetTest, EachRatingEndsWithItsCodeAndIsSent) {
         if (c.code == -1001) {
             EXPECT_TRUE(DefaultsKeys::dontShowRatingAlertAgain.isTrue()) << c.stars;
         }
-        closeAlerts(); // the high rating's thank-you, when a window shows it
+        ASSERT_TRUE(closeAlerts()); // the high rating's thank-you, when a window shows it
     }
 }
 

@@ -98,7 +98,7 @@ protected:
     }
     // Runs the did-appear step and the tab switch it schedules.
     void appeared() {
-        TestSupport::processQueuedWork();
+        ASSERT_TRUE(TestSupport::processQueuedWork());
         clock.advance(0);
     }
     // The defaults file as the next launch reads it.

@@ -47,14 +47,14 @@ protected:
         clearToken();
         UserDefaults::standard().removePersistentDomain();
         AnalyticsTestSupport::allow({kEvents[0], kEvents[1], kEvents[2]});
-        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        ASSERT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         login = new LoginViewController(clock);
         showInMainWindow(login);
     }
     void TearDown() override {
-        closeAlerts();
+        EXPECT_TRUE(closeAlerts());
         clearToken();
-        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         TestSupport::resetEndpointsWhenIdle();
     }
 
@@ -74,9 +74,8 @@ protected:
         auto* forget =
             qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
         // It opens with the keyboard in its field.
-        EXPECT_TRUE(
-            forget &&
-            waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }, 5000))
+        EXPECT_TRUE(forget &&
+                    waitUntil([&] { return QApplication::focusWidget() == forget->usernameTextField(); }))
             << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
         return forget;
     }
@@ -85,9 +84,9 @@ protected:
     bool signInWithDemoAccount() {
         type(demo.value("email").toString(), password());
         login->loginButton()->click();
-        return waitUntil(
-            [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); },
-            15000);
+        return waitUntil([] {
+            return qobject_cast<ViewController*>(program().windowController->contentViewController());
+        });
     }
 
     QTemporaryDir dir;
@@ -126,7 +125,7 @@ TEST_F(SignInScreenTest, EmptyFieldsOrNoNetworkShowTheirTextAndSendNothing) {
         EXPECT_EQ(message, QString::fromUtf8(c.message));
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
         EXPECT_TRUE(login->loginButton()->isEnabled());
-        answerAlert(true);
+        ASSERT_TRUE(answerAlert(true));
     }
     // The alerts are synchronous; nothing was handed to the gate.
     ASSERT_TRUE(devserver.logSentinel());
@@ -159,8 +158,7 @@ TEST_F(SignInScreenTest, AGoodSignInRunsItsStepsInOrder) {
     EXPECT_FALSE(login->loginButton()->isEnabled());
     EXPECT_FALSE(overlayIsDown(login));
     ASSERT_TRUE(waitUntil(
-        [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); },
-        15000));
+        [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); }));
     EXPECT_TRUE(waitUntil([&] { return login.isNull(); })); // replaced with the main content
 
     // The wire: token, sign-in, then the device registration with the same device id and token.
@@ -340,7 +338,7 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
         }
         ASSERT_EQ(recorder.sent.size(), 1) << c.name;
         EXPECT_EQ(recorder.sent.first().properties.value("App_HttpStatusCode").toLongLong(), 3) << c.name;
-        closeAlerts();
+        ASSERT_TRUE(closeAlerts());
     }
     // A header without an integer code ends the attempt and does nothing else.
     Recorder recorder;
@@ -387,7 +385,7 @@ TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
     EXPECT_EQ(message, QStringLiteral("The request timed out."));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
     EXPECT_TRUE(login->loginButton()->isEnabled());
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
 
     // A token that turns up after the time-out sends nothing.
     ASSERT_TRUE(heldContinuation);
@@ -404,11 +402,11 @@ TEST_F(SignInScreenTest, ASignInReplyAfterASignOutSignsNobodyIn) {
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 1500}}}}));
     type(demo.value("email").toString(), password());
     login->loginButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, kLoginPath).isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !requestsTo(devserver, kLoginPath).isEmpty(); }));
     AccountSession::end();
 
     // The reply has come once the overlay is down (or the screen went with a sign-in).
-    ASSERT_TRUE(waitUntil([&] { return login.isNull() || overlayIsDown(login); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return login.isNull() || overlayIsDown(login); }));
     ASSERT_FALSE(login.isNull()) << "the reply signed the account in";
     EXPECT_TRUE(login->loginButton()->isEnabled());
     EXPECT_FALSE(qobject_cast<ViewController*>(program().windowController->contentViewController()));
@@ -488,7 +486,7 @@ TEST_F(SignInScreenTest, EachFieldsFocusLightsItsContainer) {
             login->passwordEyeButton()->click();
         }
         c.widget->setFocus(Qt::TabFocusReason);
-        EXPECT_TRUE(waitUntil([&] { return c.widget->hasFocus(); }, 5000)) << c.field;
+        EXPECT_TRUE(waitUntil([&] { return c.widget->hasFocus(); })) << c.field;
         EXPECT_EQ(colourOf(c.lit), lit) << c.field;
         EXPECT_NE(colourOf(c.idle), lit) << c.field;
     }
@@ -525,7 +523,7 @@ TEST_F(SignInScreenTest, TheTextButtonsShowTheKeyboardsFocus) {
         QAbstractButton* control = button(view, title);
         ASSERT_TRUE(control) << title;
         control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); }, 5000)) << title;
+        ASSERT_TRUE(waitUntil([&] { return control->hasFocus(); })) << title;
         const FocusMarks::Stop stop{control, control->grab().toImage()};
         control->clearFocus();
         EXPECT_TRUE(FocusMarks::showedTheRing(stop)) << title << " shows no clear mark of the focus";
@@ -606,11 +604,11 @@ TEST_F(ForgetPasswordScreenTest, TheFieldsFocusLightsItsContainerForGood) {
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     // The screen opens with the keyboard in its field, which lights the container.
-    ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return forget->usernameTextField()->hasFocus(); }));
     EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
               QColor(39, 171, 247));
     forget->resetPasswordButton()->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(waitUntil([&] { return forget->resetPasswordButton()->hasFocus(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return forget->resetPasswordButton()->hasFocus(); }));
     EXPECT_EQ(forget->usernameTxtFieldContainer()->property("borderColor").value<QColor>(),
               QColor(39, 171, 247))
         << "nothing takes the light away";
@@ -634,7 +632,7 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
         EXPECT_EQ(title, QStringLiteral("Error")) << c.typed;
         EXPECT_EQ(message, QString::fromUtf8(c.message)) << c.typed;
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(forget); }));
-        answerAlert(true);
+        ASSERT_TRUE(answerAlert(true));
     }
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kTokenPath).isEmpty());
@@ -691,7 +689,7 @@ TEST_F(ForgetPasswordScreenTest, FailureAndTimeOutTakeTheOverlayDown) {
         << message.toStdString();
     EXPECT_TRUE(forget->resetPasswordButton()->isEnabled());
     EXPECT_EQ(forget->usernameTextField()->stringValue(), QStringLiteral("demo@example.com"));
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
 
     // No token: the time-out ends the attempt.
     clearToken();

@@ -28,10 +28,10 @@ TEST(WebEngineStartTest, TheWebEngineStartsWithTheFirstPageAndShowsDevserversPag
     screen->view();
     EXPECT_FALSE(webEngineIsLoaded()); // nothing of the engine at start
     showInMainWindow(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }))
         << "the web engine plugin could not be loaded";
     EXPECT_TRUE(webEngineIsLoaded());
-    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(screen); }));
     EXPECT_EQ(screen->webView()->pageTitle(), "Security tools");
     EXPECT_FALSE(requestsTo(devserver, "/web/security_tools_app/").isEmpty());

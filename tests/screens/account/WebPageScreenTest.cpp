@@ -59,8 +59,7 @@ protected:
             return made;
         });
         showInMainWindow(screen);
-        waitUntil([this] { return made != nullptr; });
-        return made;
+        return waitUntil([this] { return made != nullptr; }) ? made : nullptr;
     }
 
     ManualClock clock;
@@ -189,7 +188,7 @@ TEST_F(WebPageScreenTest, APageThatLeadsToARefusedAddressStaysWhereItWas) {
     auto* screen = new SecurityViewController(clock);
     screen->setWebBaseURL(site.origin() + "/web");
     showInMainWindow(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return screen->webView() != nullptr; }))
         << "the web engine plugin could not be loaded";
     // The end of the page's load, as the engine told the screen.
     ASSERT_TRUE(waitUntil([&] { return !screen->isLoading(); }));

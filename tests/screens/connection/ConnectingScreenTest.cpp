@@ -164,8 +164,8 @@ protected:
               "App_ConnectionMethod", "App_IsDialedWithFailOver", "App_ServerIP"}) {
             UserDefaults::standard().remove(QString::fromLatin1(key));
         }
-        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
-        TestSupport::removeSecret(QStringLiteral("App_Psk"));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("App_Psk")));
         GlobalConfig::resetToDefaults();
         setVPNConnected(false);
     }
@@ -371,7 +371,7 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
             ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
                                                  *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1"))));
         } else {
-            TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+            ASSERT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         }
         if (c.username) {
             UserDefaults::standard().set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
@@ -400,7 +400,7 @@ TEST_F(ConnectingScreenTest, MissingCredentialsDialEmptyAndCancelLaterOrShowTheS
         ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == cancelledBefore + 1; }));
         simulator->dials.clear();
     }
-    TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
+    ASSERT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
     UserDefaults::standard().set(QStringLiteral("sVPNUserName"), QStringLiteral("demo-vpn"));
     window.alerts.clear();
 

@@ -140,8 +140,8 @@ protected:
                                 "App_ConnectionMethod"}) {
             UserDefaults::standard().remove(QString::fromLatin1(key));
         }
-        TestSupport::removeSecret(QStringLiteral("sVPNPassword"));
-        TestSupport::removeSecret(QStringLiteral("App_Psk"));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
+        EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("App_Psk")));
         TestSupport::resetEndpointsWhenIdle();
         AccessTokenState::shared().qrt_accessToken.clear();
     }
@@ -368,7 +368,7 @@ TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
         // The reply has been read once its end time is set; then whatever it started has had its
         // turns and the keyring has answered every call made until then.
         ASSERT_TRUE(TestSupport::waitUntil(
-            [] { return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid(); }, 10000));
+            [] { return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid(); }));
         ASSERT_TRUE(TestSupport::processQueuedWork());
         ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
 

@@ -93,7 +93,7 @@ TEST(LockedKeyringConnect, CancelEndsAnAttemptWaitingForTheKeyringAndItsAnswerDi
     connecting.host.show();
 
     // The read asks the keyring, which asks to be unlocked: the screen shows its usual state.
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(screen->lblCountryName()->text(), QStringLiteral("Finding the best server"));
     EXPECT_TRUE(screen->buttonCancel()->isVisible());
@@ -131,7 +131,7 @@ TEST(LockedKeyringConnect, TheKeyRouteDialsWithoutWaitingForThePrompt) {
     // This run signed in: its password is known, the keyring's prompt to keep it is left open.
     CredentialStore::write(QStringLiteral("sVPNPassword"),
                            *PasswordCipher::encrypt(QStringLiteral("Vpn-Pass 1")));
-    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; }, 20000)) << "no unlock prompt began";
+    ASSERT_TRUE(waitUntil([&] { return keyring.promptsBegun() > 0; })) << "no unlock prompt began";
 
     // A purpose choice; the back end's key reply brings new credentials and the key.
     AppManager::shared().connectionObject = ConnectionClass{};
@@ -145,7 +145,7 @@ TEST(LockedKeyringConnect, TheKeyRouteDialsWithoutWaitingForThePrompt) {
     });
     connecting.host.show();
 
-    ASSERT_TRUE(waitUntil([&] { return connecting.simulator->dials == 1; }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return connecting.simulator->dials == 1; }))
         << "the key dial waits on the prompt";
     EXPECT_EQ(connecting.simulator->lastProperties.preSharedKey, QStringLiteral("psk-7"));
     EXPECT_EQ(connecting.simulator->lastCredential.username, QStringLiteral("key-user"));

@@ -199,7 +199,7 @@ TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithTh
         const QUrl address(peer.url(QString::fromLatin1(c.path)));
 
         EXPECT_TRUE(loader.image(address).isNull()) << c.path;
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return !failed.isEmpty(); }, 20000))
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !failed.isEmpty(); }))
             << c.path << " sent " << peer.bytesSent();
         EXPECT_EQ(loader.state(address), RemoteImageLoader::State::Failed) << c.path;
         EXPECT_TRUE(loader.image(address).isNull()) << c.path << ": the placeholder stays";

@@ -59,7 +59,7 @@ protected:
         form->textFieldLocationName()->setText(location);
     }
     bool answered() {
-        return TestSupport::waitUntil([this] { return form->requestsInFlight() == 0; }, 10000);
+        return TestSupport::waitUntil([this] { return form->requestsInFlight() == 0; });
     }
 
     DevServerProcess devserver;
@@ -144,7 +144,7 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     ASSERT_NO_FATAL_FAILURE(open());
     sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
     sheetForm->doneButton()->click();
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }, 10000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }));
     ASSERT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
     sheetForm->thankYouOkButton()->setFocus(Qt::TabFocusReason);
     ASSERT_NO_FATAL_FAILURE(escape());
