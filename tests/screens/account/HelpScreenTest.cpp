@@ -580,7 +580,7 @@ TEST_F(HelpScreenTest, ReturnOnEachFormsFocusedButtonSendsItOnce) {
         help->supportSegmentControl()->setCurrentIndex(c.segment);
         ASSERT_TRUE(pressWithTheKeyboard(c.fill(), Qt::Key_Return));
         EXPECT_EQ(waitForAlert().first, QStringLiteral("Thank You"));
-        closeAlerts();
+        ASSERT_TRUE(closeAlerts());
         EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
         ASSERT_TRUE(devserver.logSentinel());
         EXPECT_EQ(sent(c.path).size(), 1);

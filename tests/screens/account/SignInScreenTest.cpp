@@ -573,7 +573,7 @@ TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
     forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
     ASSERT_TRUE(pressWithTheKeyboard(forget->resetPasswordButton(), Qt::Key_Return));
     EXPECT_EQ(waitForAlert().first, QStringLiteral("Success"));
-    answerAlert(true);
+    ASSERT_TRUE(answerAlert(true));
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_EQ(requestsTo(devserver, kResetPath).size(), 1);
     forget->backButtonAction();
