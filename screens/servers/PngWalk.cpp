@@ -20,7 +20,7 @@ struct Header {
 };
 
 // The channels of a colour type with the bit depths it allows; none for no known type.
-std::optional<int> channels(int colourType, int bitDepth) {
+std::optional<int> channelsOfColourType(int colourType, int bitDepth) {
     const auto depthIn = [bitDepth](std::initializer_list<int> allowed) {
         return std::find(allowed.begin(), allowed.end(), bitDepth) != allowed.end();
     };
@@ -50,7 +50,7 @@ std::optional<Header> readHeader(const QByteArray& data, QString& why) {
     const quint32 height = qFromBigEndian<quint32>(at + 4);
     const int bitDepth = at[8];
     const int colourType = at[9];
-    const std::optional<int> channelCount = channels(colourType, bitDepth);
+    const std::optional<int> channelCount = channelsOfColourType(colourType, bitDepth);
     if (!channelCount || at[10] != 0 || at[11] != 0 || at[12] > 1) {
         why = QStringLiteral("its header names no known kind of picture");
         return std::nullopt;
