@@ -8,7 +8,6 @@ PictureDecoderWorker::PictureDecoderWorker(BoundedPicture picture, QObject* pare
     , m_queue(new QObject()) {
     m_thread.setObjectName(QStringLiteral("picture decoder"));
     m_queue->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_queue, &QObject::deleteLater);
     m_thread.start(QThread::LowPriority);
 }
 
@@ -16,6 +15,9 @@ PictureDecoderWorker::~PictureDecoderWorker() {
     m_thread.requestInterruption();
     m_thread.quit();
     m_thread.wait();
+    // Its thread has ended, so nothing runs on it any more; a deferred deletion would never be
+    // delivered there.
+    delete m_queue;
 }
 
 PictureDecoderWorker& PictureDecoderWorker::program() {
