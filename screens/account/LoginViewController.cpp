@@ -303,15 +303,9 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
             return;
         }
         service->login(
-            *input,
-            [self, ticket, input, session](const std::shared_ptr<AuthResponse>& reply) {
+            *input, session,
+            [self, ticket, input](const std::shared_ptr<AuthResponse>& reply) {
                 if (!self || !self->m_attempt.end(ticket)) {
-                    return;
-                }
-                if (!AccountSession::isCurrent(session)) {
-                    // A sign-out came while the reply was on its way: it signs nobody in.
-                    qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
-                    self->hideHUDAndEnable(self->m_loginButton);
                     return;
                 }
                 self->handleLoginReply(reply, input);
@@ -366,7 +360,8 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
     DefaultsKeys::isUserLoggedIn.set(true);
     if (const std::shared_ptr<AuthService> service = m_service.authService) {
         service->registerDevice(
-            input, clientId, [](const std::shared_ptr<AuthResponse>&) {}, [](const ApiError&) {});
+            input, clientId, AccountSession::current(), [](const std::shared_ptr<AuthResponse>&) {},
+            [](const ApiError&) {});
     }
     m_usernameTextField->clear();
     m_passwordTextField->clear();

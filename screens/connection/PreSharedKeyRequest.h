@@ -18,9 +18,9 @@ class GeneratePSKService;
 // "Logout_View_Controller_Notification"; other codes run neither callback. A request that has not
 // been answered 30 s after it began (the gate gives no failure of its own) fails with a time-out,
 // and a later reply is dropped. A request is for the account signed in when it began
-// (AccountSession): after a sign-out it is not sent, and a reply that comes after one fails the
-// request whatever it says (no body is handed over, no logout is posted). Neither the reply's
-// credentials nor its key reach a debug line. Main thread only.
+// (AccountSession): after a sign-out it is neither sent nor answered (no body is handed over, no
+// logout is posted), and only its time-out ends it. Neither the reply's credentials nor its key reach
+// a debug line. Main thread only.
 class PreSharedKeyRequest : public QObject {
     Q_OBJECT
 public:
