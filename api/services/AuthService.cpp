@@ -5,10 +5,9 @@
 using Endpoint = EndpointRegistry::Endpoint;
 using Method = HttpRequestManager::Method;
 
-void AuthService::login(const AuthInput& input, AccountSession::Id session, Success success,
-                        HttpFailure failure) {
+void AuthService::login(const AuthInput& input, Success success, HttpFailure failure) {
     send(Method::POST, EndpointRegistry::endpoint(Endpoint::user_login), input.loginParameters(),
-         SessionMark::of(session), std::move(success), std::move(failure));
+         SessionMark::none(), std::move(success), std::move(failure));
 }
 
 void AuthService::registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Id session,

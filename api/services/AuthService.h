@@ -10,16 +10,16 @@
 // The account calls of the back end: sign-in, device registration and unregistration, profile
 // and password reset. Each sends the application's header set (the flag stays on once set) on the
 // endpoint path current at the moment of the call, and hands a new AuthResponse to success. The
-// sign-in, the device registration and the profile are the account's calls: each is marked with the
-// session its caller made it in. The password reset (no account yet) and the unregistration (the
-// sign-out's own call, made after it ended the session, on purpose with the old account's identity)
-// are nobody's. Locator id 0.
+// device registration and the profile are the account's calls: each is marked with the session its
+// caller made it in. The sign-in and the password reset (no account yet) and the unregistration
+// (the sign-out's own call, made after it ended the session, on purpose with the old account's
+// identity) are nobody's. Locator id 0.
 class AuthService : public BaseService {
 public:
     using Success = ServiceSuccess<AuthResponse>;
 
     // POST "user_login" with the sign-in parameters.
-    void login(const AuthInput& input, AccountSession::Id session, Success success, HttpFailure failure);
+    void login(const AuthInput& input, Success success, HttpFailure failure);
     // POST "user_registerDevice" with the device parameters and "iClientId".
     void registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Id session, Success success,
                         HttpFailure failure);

@@ -337,6 +337,9 @@ void AccountViewController::logoutUser() {
 
 void AccountViewController::logout() {
     view();
+    // A profile still on its way is the signed-out account's: no answer of it will come.
+    m_attempt.abandon();
+    hideHUD();
     m_btnLogout->hide();
     m_btnLogin->show();
     m_rows.values.clear();

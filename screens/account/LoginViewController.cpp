@@ -303,9 +303,15 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
             return;
         }
         service->login(
-            *input, session,
-            [self, ticket, input](const std::shared_ptr<AuthResponse>& reply) {
+            *input,
+            [self, ticket, input, session](const std::shared_ptr<AuthResponse>& reply) {
                 if (!self || !self->m_attempt.end(ticket)) {
+                    return;
+                }
+                if (!AccountSession::isCurrent(session)) {
+                    // A sign-out came while the reply was on its way: it signs nobody in.
+                    qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
+                    self->hideHUDAndEnable(self->m_loginButton);
                     return;
                 }
                 self->handleLoginReply(reply, input);

@@ -1,8 +1,8 @@
 // Every call made for the signed-in account against a peer that answers late: once a sign-out has
 // ended the session a call was made in, the call neither goes out (nor out again after a failed first
 // try) and no callback hears its reply, whatever the reply says. Calls of nobody (the catalogue, the
-// help articles, the smart-connect list, the public address) and calls of the next account are not
-// held back.
+// help articles, the smart-connect list, the public address, the sign-in of no account yet) and calls of the
+// next account are not held back.
 #include "EndpointDefaults.h"
 #include "RawHttpServer.h"
 #include "TransportTestSupport.h"
@@ -57,10 +57,6 @@ struct NamedCall {
 
 std::vector<NamedCall> accountCalls(std::vector<std::shared_ptr<BaseService>>& services) {
     return {
-        {"sign-in",
-         [&](AccountSession::Id s, const HeardPtr& h) {
-             keep<AuthService>(services)->login(AuthInput(), s, succeeded<AuthResponse>(h), failed(h));
-         }},
         {"device registration",
          [&](AccountSession::Id s, const HeardPtr& h) {
              keep<AuthService>(services)->registerDevice(AuthInput(), 4242, s, succeeded<AuthResponse>(h),
@@ -111,6 +107,10 @@ std::vector<NamedCall> accountCalls(std::vector<std::shared_ptr<BaseService>>& s
 
 std::vector<NamedCall> callsOfNobody(std::vector<std::shared_ptr<BaseService>>& services) {
     return {
+        {"sign-in",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<AuthService>(services)->login(AuthInput(), succeeded<AuthResponse>(h), failed(h));
+         }},
         {"catalogue",
          [&](AccountSession::Id, const HeardPtr& h) {
              keep<GetAllDataService>(services)->getAllData(GetAllDataInput(),

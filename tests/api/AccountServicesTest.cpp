@@ -70,7 +70,7 @@ protected:
 
     std::shared_ptr<AuthResponse> login(const AuthInput& input) {
         Call<AuthResponse> call;
-        service.login(input, AccountSession::current(), call.success(), call.failure());
+        service.login(input, call.success(), call.failure());
         EXPECT_TRUE(call.wait());
         EXPECT_EQ(call.successes, 1);
         return call.model;
@@ -220,8 +220,7 @@ TEST_F(AccountServicesTest, UnreadableAccountRepliesReachTheFailureCallback) {
         ASSERT_TRUE(devserver.control(
             {{"primary", QJsonObject{{"contentType", "application/json"}, {"body", QString(body)}}}}));
         Call<AuthResponse> call;
-        service.login(loginInput(demo.value("password").toString()), AccountSession::current(),
-                      call.success(), call.failure());
+        service.login(loginInput(demo.value("password").toString()), call.success(), call.failure());
         ASSERT_TRUE(call.wait());
         EXPECT_EQ(call.successes, 0) << body;
         ASSERT_EQ(call.failures, 1) << body;

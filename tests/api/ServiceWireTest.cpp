@@ -138,8 +138,7 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
         {"login",
          [&] {
              auto [pending, service] = make<AuthService>();
-             service->login(auth, AccountSession::current(), pending.success<AuthResponse>(),
-                            pending.failure());
+             service->login(auth, pending.success<AuthResponse>(), pending.failure());
              return pending;
          },
          "POST",

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
+#include "api/HttpRequestManager.h"
 #include "api/PasswordCipher.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
@@ -365,10 +366,11 @@ TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
         ASSERT_TRUE(MixpanelManager::shared().timeTakenToFindFastestServerEnd.isNull())
             << "the reply came before the sign-out";
 
-        // The reply has been read once its end time is set; then whatever it started has had its
-        // turns and the keyring has answered every call made until then.
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [] { return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid(); }, 10000));
+        // The reply has come once no call is in flight (from then on no callback can run); then
+        // whatever it could have started has had its turns and the keyring has answered every call
+        // made until then. A dropped reply is not even read.
+        ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }, 10000));
+        EXPECT_TRUE(MixpanelManager::shared().timeTakenToFindFastestServerEnd.isNull());
         ASSERT_TRUE(TestSupport::processQueuedWork());
         ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
 
