@@ -155,11 +155,11 @@ protected:
     }
     void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
 
-    // Answers every request late, with `bytes`.
+    // Answers the first request late, with `bytes`; a second try at once.
     void answerLate(const QByteArray& bytes) {
         server.clear();
-        server.setResponder([bytes](const RawRequest&) {
-            return RawHttpServer::Answer{bytes, false, 0, true};
+        server.setResponder([this, bytes](const RawRequest&) {
+            return RawHttpServer::Answer{bytes, false, 0, server.requests().size() == 1};
         });
     }
 
@@ -194,8 +194,9 @@ TEST_F(AccountBoundCallsTest, RepliesOfASignedOutAccountReachNobodyAndAreNotTrie
 }
 
 TEST_F(AccountBoundCallsTest, ACallOfASignedOutAccountIsNotSent) {
-    // As a call made once its access token came, for an account that signed out meanwhile.
-    answerLate(RawHttpServer::jsonReply(R"({"header":{"code":0}})"));
+    // As a call made once its access token came, for an account that signed out meanwhile. The peer
+    // would answer at once.
+    server.setResponder({});
     for (const NamedCall& c : accountCalls(services)) {
         SCOPED_TRACE(c.name);
         const AccountSession::Id session = AccountSession::current();
