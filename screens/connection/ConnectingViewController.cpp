@@ -308,6 +308,9 @@ void ConnectingViewController::signedOut() {
     if (m_alreadyCanceled || !isViewLoaded() || !view()->isVisible()) {
         return;
     }
+    if (m_keyRequest && m_keyRequest->isRejectingTheAccount()) {
+        return; // the back end's refusal ends the attempt itself, with its sheet
+    }
     qCDebug(lcConnectionScreens) << "signed out: the connection attempt ends";
     cancelConnecting();
 }

@@ -181,10 +181,14 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
                     pending->fail({kErrorDomain, int(value), message});
                 } else if (value == 327) {
                     const Error error{kErrorDomain, int(value), message};
+                    self->m_rejectingTheAccount = true;
                     if (!pending->settled) {
                         NotificationCenter::defaultCenter().post(kLogoutNotification);
                     }
                     pending->fail(error);
+                    if (self) {
+                        self->m_rejectingTheAccount = false;
+                    }
                 } else {
                     qCDebug(lcConnectionScreens) << "pre-shared-key reply code" << value << "not handled";
                 }

@@ -51,8 +51,14 @@ public:
     // channel) fails at once with code 0.
     void request(const ConnectionClass& choice, Success success, Failure failure);
 
+    // True while a 327 reply rejects the account: from the logout notice it posts until its
+    // failure callback has run. The sign-out that notice starts is the back end's, not the user's,
+    // and the refusal's own failure path ends the attempt.
+    bool isRejectingTheAccount() const { return m_rejectingTheAccount; }
+
 private:
     ServiceProvider m_service;
     TokenGate m_gate;
     Clock& m_clock;
+    bool m_rejectingTheAccount = false;
 };

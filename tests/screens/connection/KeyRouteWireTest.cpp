@@ -207,17 +207,22 @@ TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
     }
 }
 
+// A 327 rejects the account: the application signs it out as the notice is posted (as its delegate
+// does), and the refusal still ends the attempt with its sheet, a sign-out the user did not make.
 TEST_F(KeyRouteWireTest, RefusalsShowTheSheetAndEndTheAttempt) {
     for (const int refusal : {324, 325, 326, 327}) {
         SCOPED_TRACE(refusal);
         ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"pskCode", refusal}}}}));
         window.messages.clear();
         phases.clear();
+        UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4242));
         std::vector<QString> events;
         QObject observer;
         NotificationCenter::defaultCenter().addObserver(
-            &observer, QStringLiteral("Logout_View_Controller_Notification"),
-            [&](const Notification&) { events.push_back("logout"); });
+            &observer, QStringLiteral("Logout_View_Controller_Notification"), [&](const Notification&) {
+                events.push_back("logout");
+                catalogue().delegate->logoutUserFromApplication();
+            });
         host.hide();
         host.show();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.messages.empty(); }));
