@@ -5,5 +5,5 @@
 void AccessTokenService::getAccessToken(const AccessTokenInput& input, Success success, HttpFailure failure) {
     ServiceCall::send<AccessTokenResponse>(
         http, HttpRequestManager::Method::POST, EndpointRegistry::accessTokenEndpoint(), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::none(), std::move(success), std::move(failure));
 }

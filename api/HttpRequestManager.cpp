@@ -59,6 +59,24 @@ void holdTicket(HttpSuccess& success, HttpFailure& failure) {
     };
 }
 
+// Lets a call's callbacks run only while its session lasts: whatever path its answer takes (a reply,
+// a request that could not be formed), a sign-out meanwhile silences it.
+void holdToSession(const SessionMark& mark, HttpSuccess& success, HttpFailure& failure) {
+    if (!mark.isAccountBound()) {
+        return;
+    }
+    success = [mark, inner = std::move(success)](const HttpReply& reply) {
+        if (inner && mark.isLive()) {
+            inner(reply);
+        }
+    };
+    failure = [mark, inner = std::move(failure)](const ApiError& error) {
+        if (inner && mark.isLive()) {
+            inner(error);
+        }
+    };
+}
+
 QByteArray methodName(HttpRequestManager::Method method) {
     return method == HttpRequestManager::Method::GET ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
 }
@@ -148,14 +166,14 @@ void HttpRequestManager::setTimeouts(int requestMs, int resourceMs) {
 
 void HttpRequestManager::post(const QString& path, const std::optional<QVariantMap>& parameters,
                               HttpSuccess success, HttpFailure failure,
-                              std::shared_ptr<BaseResponse> response) {
-    send(path, parameters, Method::POST, std::move(success), std::move(failure), std::move(response));
+                              std::shared_ptr<BaseResponse> response, SessionMark mark) {
+    send(path, parameters, Method::POST, std::move(success), std::move(failure), std::move(response), mark);
 }
 
 void HttpRequestManager::get(const QString& path, const std::optional<QVariantMap>& parameters,
-                             HttpSuccess success, HttpFailure failure,
-                             std::shared_ptr<BaseResponse> response) {
-    send(path, parameters, Method::GET, std::move(success), std::move(failure), std::move(response));
+                             HttpSuccess success, HttpFailure failure, std::shared_ptr<BaseResponse> response,
+                             SessionMark mark) {
+    send(path, parameters, Method::GET, std::move(success), std::move(failure), std::move(response), mark);
 }
 
 HttpRequestManager::Flags HttpRequestManager::takeFlags() {
@@ -168,10 +186,11 @@ HttpRequestManager::Flags HttpRequestManager::takeFlags() {
 
 void HttpRequestManager::send(const QString& path, const std::optional<QVariantMap>& parameters,
                               Method method, HttpSuccess success, HttpFailure failure,
-                              std::shared_ptr<BaseResponse> response) {
+                              std::shared_ptr<BaseResponse> response, SessionMark mark) {
+    holdToSession(mark, success, failure);
     holdTicket(success, failure);
     const Flags flags = takeFlags();
-    Call call{path, method, parameters, std::move(response)};
+    Call call{path, method, parameters, std::move(response), mark};
     if (!flags.isCustomURL && call.parameters) {
         call.parameters->insert(QStringLiteral("sAppType"), QStringLiteral("Premium"));
         if (const auto version = Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString"))) {
@@ -303,6 +322,17 @@ HttpRequestManager::Prepared HttpRequestManager::prepare(const Call& call, const
 
 void HttpRequestManager::request(const Call& call, bool retry, Flags flags, HttpSuccess success,
                                  HttpFailure failure) {
+    if (!call.mark.isLive()) {
+        // The account it was made for is signed out: its identity goes nowhere, and nobody hears of
+        // it. A whole-URL call is over, so its flag is cleared as a reply would.
+        qCDebug(lcApi).noquote()
+            << "HttpRequestManager:"
+            << QStringLiteral("not sent: %1 was made for a signed-out account").arg(call.path);
+        if (flags.isCustomURL) {
+            isCustomURL = false;
+        }
+        return;
+    }
     Prepared prepared = prepare(call, flags);
     if (prepared.error) {
         // Nothing is sent. A whole-URL call is over, so its flag is cleared as a reply would.
@@ -355,6 +385,17 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
             CustomProperties* replyProperties = CustomProperties::of(reply);
             HttpSuccess onSuccess = std::move(replyProperties->success);
             HttpFailure onFailure = std::move(replyProperties->failure);
+            if (!call.mark.isLive()) {
+                // A reply for a signed-out account: neither handled nor tried again.
+                qCDebug(lcApi).noquote()
+                    << "HttpRequestManager:"
+                    << QStringLiteral("a reply of %1 came after its account signed out: dropped")
+                           .arg(call.path);
+                if (wholeURL) {
+                    self->isCustomURL = false;
+                }
+                return;
+            }
             if (outcome.failure) {
                 reportApiError(reply, call.path, call.method, *outcome.failure);
             }

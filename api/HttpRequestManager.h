@@ -2,6 +2,7 @@
 
 #include "ApiError.h"
 #include "CustomProperties.h"
+#include "SessionMark.h"
 
 #include <QMap>
 #include <QString>
@@ -31,6 +32,11 @@ class QNetworkReply;
 // fails in the network, or whose body is not JSON, reports "VPNApp_ApiError", switches the
 // program-wide base URL between primary and secondary and is sent once more before the failure
 // callback runs. A JSON reply with a status outside 200-299 fails with an "Error Domain" error.
+//
+// A call marked with an account's session (SessionMark) is neither sent, nor sent again, nor
+// answered once a sign-out has ended that session: neither callback runs, and no "VPNApp_ApiError"
+// is reported for it. The mark is checked where the request goes out and where its reply comes in,
+// so no caller needs a check of its own.
 //
 // Calls may be made from any thread; the request is built and sent on the main thread, where the
 // network objects live. A manager stays alive until its calls in flight have called back.
@@ -62,11 +68,14 @@ public:
     bool onlyTokenRequired = false; // Authorization alone; a GET carries no parameters
 
     // path: relative to the base URL, or a whole URL when isCustomURL is set. parameters:
-    // required for a path call. response: an empty reply model, filled before success runs.
+    // required for a path call. response: an empty reply model, filled before success runs. mark:
+    // whose call it is (the services choose; the transport's own callers make nobody's calls).
     void post(const QString& path, const std::optional<QVariantMap>& parameters, HttpSuccess success,
-              HttpFailure failure, std::shared_ptr<BaseResponse> response = nullptr);
+              HttpFailure failure, std::shared_ptr<BaseResponse> response = nullptr,
+              SessionMark mark = SessionMark::none());
     void get(const QString& path, const std::optional<QVariantMap>& parameters, HttpSuccess success,
-             HttpFailure failure, std::shared_ptr<BaseResponse> response = nullptr);
+             HttpFailure failure, std::shared_ptr<BaseResponse> response = nullptr,
+             SessionMark mark = SessionMark::none());
 
     // Switches the program-wide base URL after a failed request: from primary to secondary when
     // the failed URL was built on the primary one and the primary is in use, back likewise;
@@ -96,13 +105,15 @@ private:
         Method method;
         std::optional<QVariantMap> parameters;
         std::shared_ptr<BaseResponse> response;
+        SessionMark mark;
     };
     struct Prepared; // a request ready to send, or why it cannot be
 
     HttpRequestManager() = default;
 
     void send(const QString& path, const std::optional<QVariantMap>& parameters, Method method,
-              HttpSuccess success, HttpFailure failure, std::shared_ptr<BaseResponse> response);
+              HttpSuccess success, HttpFailure failure, std::shared_ptr<BaseResponse> response,
+              SessionMark mark);
     // Reads the flags for one request; a whole-URL call uses up hasCustomHeader.
     Flags takeFlags();
     // The request builder: sends exactly one request, or calls the failure callback when none can

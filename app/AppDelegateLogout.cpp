@@ -51,6 +51,9 @@ const QStringList& AppDelegate::logoutKeys() {
         "favoriteStreamingCountryIDsArray",
         "favoriteUnblockingCountryIDsArray",
         "favoriteTorrentCountryIDsArray",
+        // The member-area address the back end gave this account (it may be private to it); the
+        // built-in address serves until the next account's cut-off reply.
+        "CutOffManager.userMemberArea",
     };
     return keys;
 }

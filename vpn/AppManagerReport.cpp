@@ -6,6 +6,7 @@
 #include "api/Misc.h"
 #include "api/Service.h"
 #include "api/services/ConnectionDetailService.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "store/entities/Proxy_Channel.h"
@@ -69,7 +70,8 @@ void AppManager::sendConnectionDetail(const QString& eventName) {
     }
     // The report's answer and failures change nothing.
     service->connectionDetailService->sendConnectionDetail(
-        input, [](const std::shared_ptr<ConnectionDetailResponse>&) {}, [](const ApiError&) {});
+        input, AccountSession::current(), [](const std::shared_ptr<ConnectionDetailResponse>&) {},
+        [](const ApiError&) {});
 }
 
 void AppManager::saveConnectionDetails() {

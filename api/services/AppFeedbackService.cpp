@@ -2,10 +2,10 @@
 
 #include "api/EndpointRegistry.h"
 
-void AppFeedbackService::sendFeedback(const AppFeedbackInput& input,
+void AppFeedbackService::sendFeedback(const AppFeedbackInput& input, AccountSession::Id session,
                                       ServiceSuccess<AppFeedbackResponse> success, HttpFailure failure) {
     ServiceCall::send<AppFeedbackResponse>(
         http, HttpRequestManager::Method::POST,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::feedback_appFeedback), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::of(session), std::move(success), std::move(failure));
 }

@@ -9,6 +9,7 @@
 // Locator id 10.
 class AppFeedbackService : public BaseService {
 public:
-    void sendFeedback(const AppFeedbackInput& input, ServiceSuccess<AppFeedbackResponse> success,
-                      HttpFailure failure);
+    // session: the account's whose feedback it is.
+    void sendFeedback(const AppFeedbackInput& input, AccountSession::Id session,
+                      ServiceSuccess<AppFeedbackResponse> success, HttpFailure failure);
 };

@@ -9,6 +9,7 @@
 // application's header set. Locator id 17.
 class ConnectionDetailService : public BaseService {
 public:
-    void sendConnectionDetail(const ConnectionDetailInput& input,
+    // session: the account's whose client id the report carries.
+    void sendConnectionDetail(const ConnectionDetailInput& input, AccountSession::Id session,
                               ServiceSuccess<ConnectionDetailResponse> success, HttpFailure failure);
 };

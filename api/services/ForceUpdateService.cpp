@@ -21,8 +21,9 @@ QVariantMap ForceUpdateService::cutOffParameters() {
     };
 }
 
-void ForceUpdateService::getCutOffTime(ServiceSuccess<CutOffResponseResponse> success, HttpFailure failure) {
-    ServiceCall::send<CutOffResponseResponse>(http, HttpRequestManager::Method::GET, cutOffTimePath(),
-                                              cutOffParameters(), ServiceCall::Flags::HeaderSet,
-                                              std::move(success), std::move(failure));
+void ForceUpdateService::getCutOffTime(AccountSession::Id session,
+                                       ServiceSuccess<CutOffResponseResponse> success, HttpFailure failure) {
+    ServiceCall::send<CutOffResponseResponse>(
+        http, HttpRequestManager::Method::GET, cutOffTimePath(), cutOffParameters(),
+        ServiceCall::Flags::HeaderSet, SessionMark::of(session), std::move(success), std::move(failure));
 }

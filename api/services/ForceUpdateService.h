@@ -13,7 +13,10 @@ class ForceUpdateService : public BaseService {
 public:
     static QString cutOffTimePath() { return QStringLiteral("getCutOffTime"); }
 
-    void getCutOffTime(ServiceSuccess<CutOffResponseResponse> success, HttpFailure failure);
+    // session: the account's whose client id the parameters carry and whose member-area address the
+    // reply holds.
+    void getCutOffTime(AccountSession::Id session, ServiceSuccess<CutOffResponseResponse> success,
+                       HttpFailure failure);
 
     // "sDeviceType" "mac", "sDateTime" and its "sSignature", "sLocale" "en", and "iClientId" as
     // TEXT: the stored "sUuid" when "isUserLoggedIn" holds true and "sUuid" holds text, else the

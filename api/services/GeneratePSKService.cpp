@@ -2,10 +2,10 @@
 
 #include "api/EndpointRegistry.h"
 
-void GeneratePSKService::generatePSK(const GeneratePSKInput& input,
+void GeneratePSKService::generatePSK(const GeneratePSKInput& input, AccountSession::Id session,
                                      ServiceSuccess<GeneratePSKResponse> success, HttpFailure failure) {
     ServiceCall::send<GeneratePSKResponse>(
         http, HttpRequestManager::Method::POST,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_generatePsk), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::of(session), std::move(success), std::move(failure));
 }

@@ -9,6 +9,7 @@
 // with the application's header set. Locator id 2.
 class GeneratePSKService : public BaseService {
 public:
-    void generatePSK(const GeneratePSKInput& input, ServiceSuccess<GeneratePSKResponse> success,
-                     HttpFailure failure);
+    // session: the account's the key and the credentials are for.
+    void generatePSK(const GeneratePSKInput& input, AccountSession::Id session,
+                     ServiceSuccess<GeneratePSKResponse> success, HttpFailure failure);
 };

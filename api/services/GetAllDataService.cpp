@@ -7,5 +7,5 @@ void GetAllDataService::getAllData(const GetAllDataInput& input, ServiceSuccess<
     ServiceCall::send<GetAllDataResponse>(
         http, HttpRequestManager::Method::GET,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_getAllData), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::none(), std::move(success), std::move(failure));
 }

@@ -7,5 +7,5 @@ void HelpService::getHelpContent(const HelpInput& input, ServiceSuccess<HelpResp
     ServiceCall::send<HelpResponse>(
         http, HttpRequestManager::Method::GET,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_getHelpContent), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::none(), std::move(success), std::move(failure));
 }

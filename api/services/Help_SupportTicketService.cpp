@@ -2,11 +2,12 @@
 
 #include "api/EndpointRegistry.h"
 
-void Help_SupportTicketService::createTicket(const Help_SupportTicketInput& input,
+void Help_SupportTicketService::createTicket(const Help_SupportTicketInput& input, AccountSession::Id session,
                                              ServiceSuccess<Help_SupportTicketResponse> success,
                                              HttpFailure failure) {
     ServiceCall::send<Help_SupportTicketResponse>(
         http, HttpRequestManager::Method::POST,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_createTicketInZendesk),
-        input.toDictionary(), ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        input.toDictionary(), ServiceCall::Flags::HeaderSet, SessionMark::of(session), std::move(success),
+        std::move(failure));
 }

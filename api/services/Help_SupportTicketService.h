@@ -9,6 +9,7 @@
 // header set. Locator id 5.
 class Help_SupportTicketService : public BaseService {
 public:
-    void createTicket(const Help_SupportTicketInput& input,
+    // session: the account's whose ticket it is.
+    void createTicket(const Help_SupportTicketInput& input, AccountSession::Id session,
                       ServiceSuccess<Help_SupportTicketResponse> success, HttpFailure failure);
 };

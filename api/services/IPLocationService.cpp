@@ -7,5 +7,5 @@ void IPLocationService::getIPLocation(ServiceSuccess<IPLocationBeforeConnectionR
     ServiceCall::send<IPLocationBeforeConnectionResponse>(
         http, HttpRequestManager::Method::GET,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::source_location), QVariantMap(),
-        ServiceCall::Flags::TokenOnly, std::move(success), std::move(failure));
+        ServiceCall::Flags::TokenOnly, SessionMark::none(), std::move(success), std::move(failure));
 }

@@ -2,10 +2,10 @@
 
 #include "api/EndpointRegistry.h"
 
-void ReferFriendService::getReferFriendContent(const ReferFriendInput& input,
+void ReferFriendService::getReferFriendContent(const ReferFriendInput& input, AccountSession::Id session,
                                                ServiceSuccess<ReferFriendResponse> success,
                                                HttpFailure failure) {
     ServiceCall::send<ReferFriendResponse>(
         http, HttpRequestManager::Method::GET, EndpointRegistry::referFriendEndpoint(), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::of(session), std::move(success), std::move(failure));
 }

@@ -9,6 +9,7 @@
 // header set. Locator id 15.
 class ReferFriendService : public BaseService {
 public:
-    void getReferFriendContent(const ReferFriendInput& input, ServiceSuccess<ReferFriendResponse> success,
-                               HttpFailure failure);
+    // session: the account's whose invitation it is.
+    void getReferFriendContent(const ReferFriendInput& input, AccountSession::Id session,
+                               ServiceSuccess<ReferFriendResponse> success, HttpFailure failure);
 };

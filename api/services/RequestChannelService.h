@@ -10,6 +10,7 @@
 // application's header set. Locator id 9.
 class RequestChannelService : public BaseService {
 public:
-    void requestChannel(const RequestChannelInput& input, ServiceSuccess<RequestChannelResponse> success,
-                        HttpFailure failure);
+    // session: the account's whose request it is.
+    void requestChannel(const RequestChannelInput& input, AccountSession::Id session,
+                        ServiceSuccess<RequestChannelResponse> success, HttpFailure failure);
 };

@@ -23,11 +23,12 @@ enum class Flags {
 
 // Raises the flags and sends one call on a service's own transport with a new, empty reply model of
 // the operation's class, which the transport parses before success runs. A service without a
-// transport sends nothing and calls no callback.
+// transport sends nothing and calls no callback. mark: whose call it is; every operation says so,
+// and one made for the signed-in account takes the session it was made in from its caller.
 template <class Response>
 void send(const std::shared_ptr<HttpRequestManager>& http, HttpRequestManager::Method method,
-          const QString& path, const QVariantMap& parameters, Flags flags, ServiceSuccess<Response> success,
-          HttpFailure failure) {
+          const QString& path, const QVariantMap& parameters, Flags flags, SessionMark mark,
+          ServiceSuccess<Response> success, HttpFailure failure) {
     if (!http) {
         return;
     }
@@ -44,9 +45,9 @@ void send(const std::shared_ptr<HttpRequestManager>& http, HttpRequestManager::M
         }
     };
     if (method == HttpRequestManager::Method::GET) {
-        http->get(path, parameters, std::move(delivered), std::move(failure), model);
+        http->get(path, parameters, std::move(delivered), std::move(failure), model, mark);
     } else {
-        http->post(path, parameters, std::move(delivered), std::move(failure), model);
+        http->post(path, parameters, std::move(delivered), std::move(failure), model, mark);
     }
 }
 

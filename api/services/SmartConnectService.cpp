@@ -8,5 +8,5 @@ void SmartConnectService::getSmartConnectServers(const SmartConnectInput& input,
     ServiceCall::send<SmartConnectResponse>(
         http, HttpRequestManager::Method::GET,
         EndpointRegistry::endpoint(EndpointRegistry::Endpoint::home_smartConnect), input.toDictionary(),
-        ServiceCall::Flags::HeaderSet, std::move(success), std::move(failure));
+        ServiceCall::Flags::HeaderSet, SessionMark::none(), std::move(success), std::move(failure));
 }

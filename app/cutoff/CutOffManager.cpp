@@ -3,6 +3,7 @@
 #include "api/DateText.h"
 #include "api/ReplyValue.h"
 #include "api/services/ForceUpdateService.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
 #include "platform/UserDefaults.h"
 
@@ -69,7 +70,9 @@ void CutOffManager::fetchCutOffTimes() {
     if (!service) {
         return;
     }
+    // The parameters carry the account signed in now, and the reply its member-area address.
     service->getCutOffTime(
+        AccountSession::current(),
         [this](const std::shared_ptr<CutOffResponseResponse>& reply) { saveCutOffTimes(reply); },
         [](const ApiError&) {});
 }

@@ -648,6 +648,8 @@ void ViewController::referFriend() {
     input.signature = Misc::requestSignature(*input.dateTime);
 
     const quint64 attempt = ++m_referFriendAttempt;
+    // The input carries the account signed in now, also when the token comes after a sign-out.
+    const AccountSession::Id session = AccountSession::current();
     m_waitingForAccessToken = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
     m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {
@@ -661,7 +663,7 @@ void ViewController::referFriend() {
     });
 
     const QPointer<ViewController> self(this);
-    auto request = [self, attempt, input] {
+    auto request = [self, attempt, input, session] {
         if (!self || attempt != self->m_referFriendAttempt || !self->m_waitingForAccessToken) {
             return; // given up, or a newer request runs
         }
@@ -672,7 +674,7 @@ void ViewController::referFriend() {
             return;
         }
         service->getReferFriendContent(
-            input,
+            input, session,
             [self](const std::shared_ptr<ReferFriendResponse>& reply) {
                 if (self) {
                     self->handleReferFriendReply(reply);

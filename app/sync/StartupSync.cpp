@@ -253,15 +253,9 @@ void StartupSync::getProfile() {
     input.signature = Misc::requestSignature(*input.dateTime);
     input.sPE = Misc::peSignature(*input.dateTime);
     input.locale = QStringLiteral("en");
-    const AccountSession::Id session = AccountSession::current();
     service->getProfile(
-        input, *clientId,
-        [session](const std::shared_ptr<AuthResponse>& reply) {
-            if (!AccountSession::isCurrent(session)) {
-                qCDebug(lcSync).noquote()
-                    << "StartupSync:" << QStringLiteral("signed out before the profile came; not saved");
-                return;
-            }
+        input, *clientId, AccountSession::current(),
+        [](const std::shared_ptr<AuthResponse>& reply) {
             // Saving writes every field and removes the absent ones: a refusal or a reply without
             // the account would delete the stored account and VPN password of a signed-in user.
             if (!reply->holdsAccount()) {

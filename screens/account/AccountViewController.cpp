@@ -216,6 +216,8 @@ void AccountViewController::refreshProfile() {
         showFailedProfile();
     });
     const qint64 clientId = m_clientId;
+    // The input carries the account signed in now: the request is that account's, also when the
+    // token comes after a sign-out.
     const AccountSession::Id session = AccountSession::current();
     const QPointer<AccountViewController> self(this);
     m_accessTokenGate([self, ticket, input, clientId, session] {
@@ -229,14 +231,9 @@ void AccountViewController::refreshProfile() {
             return;
         }
         service->getProfile(
-            *input, clientId,
-            [self, ticket, session](const std::shared_ptr<AuthResponse>& reply) {
+            *input, clientId, session,
+            [self, ticket](const std::shared_ptr<AuthResponse>& reply) {
                 if (!self || !self->m_attempt.end(ticket)) {
-                    return;
-                }
-                if (!AccountSession::isCurrent(session)) {
-                    // Signed out while the profile was on its way: saving it would sign it back in.
-                    self->hideHUD();
                     return;
                 }
                 self->handleProfileReply(reply);
@@ -340,6 +337,9 @@ void AccountViewController::logoutUser() {
 
 void AccountViewController::logout() {
     view();
+    // A profile still on its way is the signed-out account's: no answer of it will come.
+    m_attempt.abandon();
+    hideHUD();
     m_btnLogout->hide();
     m_btnLogin->show();
     m_rows.values.clear();

@@ -13,6 +13,7 @@
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
 #include "app/sync/HelpContentFetch.h"
+#include "platform/AccountSession.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/Localization.h"
@@ -375,6 +376,8 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
     const QString content = signedIn ? text : email + QStringLiteral(" : ") + text;
     const QString dateTime = Misc::currentDateTime();
     const bool isTicket = form.attempt == &m_ticketAttempt;
+    // The request carries the account signed in now, also when the token comes after a sign-out.
+    const AccountSession::Id session = AccountSession::current();
 
     const QPointer<HelpViewController> self(this);
     const QPointer<QPushButton> button(sender);
@@ -394,18 +397,18 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
             self->handleReply(form, reply);
         }
     };
-    m_accessTokenGate([self, form, ticket, isTicket, clientId, content, dateTime, failed, replied] {
+    m_accessTokenGate([self, form, ticket, isTicket, clientId, session, content, dateTime, failed, replied] {
         if (!self || !form.attempt->isCurrent(ticket)) {
             return;
         }
         if (isTicket && self->m_service.supportTicketService) {
             auto input = signedInput<Help_SupportTicketInput>(*clientId, dateTime);
             input.body = content;
-            self->m_service.supportTicketService->createTicket(input, replied, failed);
+            self->m_service.supportTicketService->createTicket(input, session, replied, failed);
         } else if (!isTicket && self->m_service.appFeedbackService) {
             auto input = signedInput<AppFeedbackInput>(*clientId, dateTime);
             input.message = content;
-            self->m_service.appFeedbackService->sendFeedback(input, replied, failed);
+            self->m_service.appFeedbackService->sendFeedback(input, session, replied, failed);
         } else {
             qCDebug(lcAccount) << "no help service; the request is not sent";
             failed(ApiError::transport(ApiError::RequestNotFormed));

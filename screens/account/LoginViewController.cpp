@@ -366,7 +366,8 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
     DefaultsKeys::isUserLoggedIn.set(true);
     if (const std::shared_ptr<AuthService> service = m_service.authService) {
         service->registerDevice(
-            input, clientId, [](const std::shared_ptr<AuthResponse>&) {}, [](const ApiError&) {});
+            input, clientId, AccountSession::current(), [](const std::shared_ptr<AuthResponse>&) {},
+            [](const ApiError&) {});
     }
     m_usernameTextField->clear();
     m_passwordTextField->clear();

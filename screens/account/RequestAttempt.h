@@ -31,6 +31,8 @@ public:
     bool isCurrent(quint64 ticket) const { return m_running && ticket == m_ticket; }
     // Ends the ticket's attempt; false (and nothing happens) when it no longer runs.
     bool end(quint64 ticket);
+    // Ends the attempt that runs, whichever it is (its account signed out: no answer will come).
+    void abandon() { m_running = false; }
     bool isRunning() const { return m_running; }
 
 private:

@@ -154,6 +154,8 @@ void ConnectingViewController::viewDidLoad() {
     NotificationCenter::defaultCenter().addObserver(
         this, kFailoverNotification,
         [this](const Notification& notification) { connectToFailover(notification.userInfo); });
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("USER_LOGOUT"),
+                                                    [this](const Notification&) { signedOut(); });
 
     m_buttonCancel->setCornerRadiusToHalfHeight();
     styleButtonContainer(m_actionButtonContainer, Qt::white, true, true);
@@ -280,20 +282,37 @@ void ConnectingViewController::whenCurrent(void (*read)(std::function<void(const
                                            std::type_identity_t<std::function<void(const Answer&)>> step) {
     read([self = QPointer<ConnectingViewController>(this), attempt = m_attempt,
           step = std::move(step)](const Answer& answer) {
-        // The credential store may answer long after the question (an unlock prompt): the answer
-        // serves only the attempt that asked, while it runs.
-        if (!self || attempt != self->m_attempt || self->m_alreadyCanceled) {
-            return;
+        if (self && self->takesKeyringAnswer(attempt)) {
+            step(answer);
         }
-        // A sign-out (a 327 refusal of the key request, for one) ended the account the attempt
-        // dials for: whatever the answer, it dials nothing, and the attempt ends.
-        if (!AccountSession::isCurrent(self->m_session)) {
-            qCDebug(lcConnectionScreens) << "signed out during the attempt: nothing dialled";
-            self->endAttemptThatCannotDial();
-            return;
-        }
-        step(answer);
     });
+}
+
+bool ConnectingViewController::takesKeyringAnswer(quint64 attempt) {
+    // The credential store may answer long after the question (an unlock prompt): the answer
+    // serves only the attempt that asked, while it runs.
+    if (attempt != m_attempt || m_alreadyCanceled) {
+        return false;
+    }
+    // A sign-out (a 327 refusal of the key request, for one) ended the account the attempt dials
+    // for: whatever the answer, it dials nothing, and the attempt ends.
+    if (!AccountSession::isCurrent(m_session)) {
+        qCDebug(lcConnectionScreens) << "signed out during the attempt: nothing dialled";
+        endAttemptThatCannotDial();
+        return false;
+    }
+    return true;
+}
+
+void ConnectingViewController::signedOut() {
+    if (m_alreadyCanceled || !isViewLoaded() || !view()->isVisible()) {
+        return;
+    }
+    if (m_keyRequest && m_keyRequest->isRejectingTheAccount()) {
+        return; // the back end's refusal ends the attempt itself, with its sheet
+    }
+    qCDebug(lcConnectionScreens) << "signed out: the connection attempt ends";
+    cancelConnecting();
 }
 
 void ConnectingViewController::endAttemptThatCannotDial() {

@@ -87,6 +87,16 @@ public:
     // The failover host of the notification's "failoverServer"; ignored unless an attempt runs on
     // screen.
     void connectToFailover(const QVariantMap& userInfo);
+    // A credential-store answer for the attempt numbered `attempt`: true when it may be used. An
+    // answer of an earlier or cancelled attempt is dropped; after a sign-out nothing is dialled and
+    // the attempt ends as a dial that cannot start.
+    bool takesKeyringAnswer(quint64 attempt);
+    // A sign-out: the attempt on its way ends, quietly (the sign-out was the user's, or has its own
+    // sheet), and the phase goes back to idle. The credential store never answers a question of
+    // the signed-out account, so the attempt could not end by itself.
+    void signedOut();
+    // The number of the attempt that runs now (each appearance is a new one).
+    quint64 attemptNumber() const { return m_attempt; }
 
 protected:
     QWidget* loadView() override;
@@ -107,7 +117,7 @@ private:
     // attempt's account): the "Error" sheet, then the cancel to the idle phase on the next turn.
     void endAttemptThatCannotDial();
     // Reads with `read` and runs `step` with the answer, if the attempt that asked still runs then
-    // (a cancel drops the answer); after a sign-out the attempt ends instead.
+    // (a cancel drops the answer; see takesKeyringAnswer).
     template <class Answer>
     void whenCurrent(void (*read)(std::function<void(const Answer&)>),
                      std::type_identity_t<std::function<void(const Answer&)>> step);

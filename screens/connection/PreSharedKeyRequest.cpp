@@ -141,22 +141,15 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
     // The gate and the transport may answer after this request object is gone (its screen went
     // away meanwhile): they hold a guarded pointer, never this.
     const QPointer<PreSharedKeyRequest> self(this);
-    // The key and the credentials are for the account signed in now: a sign-out before the request
-    // is sent or answered makes it fail, and nothing of a late reply is used.
+    // The key and the credentials are for the account signed in now: the request is marked with its
+    // session, so a sign-out before it goes out or before its reply comes silences it.
     const AccountSession::Id session = AccountSession::current();
-    const Error signedOut{kErrorDomain, 0, kNoCountryMessage};
-    const auto send = [self, input, pending, session, signedOut] {
+    const auto send = [self, input, pending, session] {
         if (!self) {
             qCDebug(lcConnectionScreens) << "the pre-shared-key request is gone: nothing sent";
             return;
         }
         if (pending->settled) {
-            return;
-        }
-        if (!AccountSession::isCurrent(session)) {
-            qCDebug(lcConnectionScreens)
-                << "signed out before the pre-shared-key request was sent: nothing sent";
-            pending->fail(signedOut);
             return;
         }
         GeneratePSKService* service = self->m_service ? self->m_service() : nullptr;
@@ -165,21 +158,14 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
             return;
         }
         service->generatePSK(
-            input,
-            [self, pending, session, signedOut](const std::shared_ptr<GeneratePSKResponse>& reply) {
+            input, session,
+            [self, pending](const std::shared_ptr<GeneratePSKResponse>& reply) {
                 if (!self) {
                     qCDebug(lcConnectionScreens)
                         << "pre-shared-key reply after its request was gone: dropped";
                     return;
                 }
                 MixpanelManager::shared().timeTakenToFindFastestServerEnd = self->m_clock.now();
-                if (!AccountSession::isCurrent(session)) {
-                    // Neither its credentials nor its refusal concern the account signed in now: a
-                    // late 327 must not sign that account out.
-                    qCDebug(lcConnectionScreens) << "pre-shared-key reply after a sign-out: dropped";
-                    pending->fail(signedOut);
-                    return;
-                }
                 const std::optional<qint64> code =
                     ReplyValue::integer(reply->header.value(QStringLiteral("code")));
                 const QString message =
@@ -195,10 +181,14 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
                     pending->fail({kErrorDomain, int(value), message});
                 } else if (value == 327) {
                     const Error error{kErrorDomain, int(value), message};
+                    self->m_rejectingTheAccount = true;
                     if (!pending->settled) {
                         NotificationCenter::defaultCenter().post(kLogoutNotification);
                     }
                     pending->fail(error);
+                    if (self) {
+                        self->m_rejectingTheAccount = false;
+                    }
                 } else {
                     qCDebug(lcConnectionScreens) << "pre-shared-key reply code" << value << "not handled";
                 }

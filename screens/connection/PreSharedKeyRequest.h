@@ -18,9 +18,9 @@ class GeneratePSKService;
 // "Logout_View_Controller_Notification"; other codes run neither callback. A request that has not
 // been answered 30 s after it began (the gate gives no failure of its own) fails with a time-out,
 // and a later reply is dropped. A request is for the account signed in when it began
-// (AccountSession): after a sign-out it is not sent, and a reply that comes after one fails the
-// request whatever it says (no body is handed over, no logout is posted). Neither the reply's
-// credentials nor its key reach a debug line. Main thread only.
+// (AccountSession): after a sign-out it is neither sent nor answered (no body is handed over, no
+// logout is posted), and only its time-out ends it. Neither the reply's credentials nor its key reach
+// a debug line. Main thread only.
 class PreSharedKeyRequest : public QObject {
     Q_OBJECT
 public:
@@ -51,8 +51,14 @@ public:
     // channel) fails at once with code 0.
     void request(const ConnectionClass& choice, Success success, Failure failure);
 
+    // True while a 327 reply rejects the account: from the logout notice it posts until its
+    // failure callback has run. The sign-out that notice starts is the back end's, not the user's,
+    // and the refusal's own failure path ends the attempt.
+    bool isRejectingTheAccount() const { return m_rejectingTheAccount; }
+
 private:
     ServiceProvider m_service;
     TokenGate m_gate;
     Clock& m_clock;
+    bool m_rejectingTheAccount = false;
 };

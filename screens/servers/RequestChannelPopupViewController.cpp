@@ -9,6 +9,7 @@
 #include "api/services/RequestChannelInput.h"
 #include "api/services/RequestChannelResponse.h"
 #include "api/services/RequestChannelService.h"
+#include "platform/AccountSession.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
@@ -170,25 +171,30 @@ void RequestChannelPopupViewController::sendChannelRequest(const QMap<QString, Q
     ++m_inFlight;
     m_doneButton->setEnabled(false);
     QPointer<RequestChannelPopupViewController> self(this);
+    const quint64 opening = m_opening;
     m_service->requestChannelService->requestChannel(
-        input,
-        [self](const std::shared_ptr<RequestChannelResponse>& reply) {
+        input, AccountSession::current(),
+        [self, opening](const std::shared_ptr<RequestChannelResponse>& reply) {
             if (self) {
                 // Only a code that is the number 0 accepts: a text "0", a Boolean or no code does not.
-                self->requestAnswered(reply &&
-                                      ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0);
+                self->requestAnswered(
+                    opening, reply && ReplyValue::integer(reply->header.value(QStringLiteral("code"))) == 0);
             }
         },
-        [self](const ApiError&) {
+        [self, opening](const ApiError&) {
             if (self) {
-                self->requestAnswered(false);
+                self->requestAnswered(opening, false);
             }
         });
 }
 
-void RequestChannelPopupViewController::requestAnswered(bool accepted) {
+void RequestChannelPopupViewController::requestAnswered(quint64 opening, bool accepted) {
     --m_inFlight;
     m_doneButton->setEnabled(true);
+    if (opening != m_opening) {
+        // The sheet it was sent from has closed (and reset); the reply is no news for this one.
+        return;
+    }
     if (!accepted) {
         showValidationBanner(kNotSent);
         return;
@@ -200,6 +206,7 @@ void RequestChannelPopupViewController::requestAnswered(bool accepted) {
 }
 
 void RequestChannelPopupViewController::closeSheetAndReset() {
+    ++m_opening;
     if (delegate) {
         delegate->requestChannelCancel();
     }

@@ -33,7 +33,8 @@ public:
     // Done.
     void submitRequest();
     // Cancel, OK on the thank-you view and Escape: the sheet closes; half a second later the form is
-    // back.
+    // back. A request still on its way then belongs to a closed sheet: its reply changes nothing on
+    // screen, so the next opening shows the form.
     void closeSheetAndReset();
 
     RequestChannelDelegate* delegate = nullptr;
@@ -52,7 +53,8 @@ protected:
     QWidget* loadView() override;
 
 private:
-    void requestAnswered(bool accepted);
+    // opening: the sheet's opening the request was sent from.
+    void requestAnswered(quint64 opening, bool accepted);
 
     Clock& m_clock;
     std::unique_ptr<Service> m_service;
@@ -64,5 +66,6 @@ private:
     QPointer<QPushButton> m_cancelButton;
     QPointer<QPushButton> m_thankYouOkButton;
     int m_inFlight = 0;
+    quint64 m_opening = 0;     // counts the closings: which opening of the sheet is on screen
     quint64 m_bannerShown = 0; // which showing a pending hide belongs to
 };

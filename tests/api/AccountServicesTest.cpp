@@ -137,13 +137,15 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
 
     // The profile of the same client answers the same record, with the registered device.
     Call<AuthResponse> registered;
-    service.registerDevice(input, *user.clientId, registered.success(), registered.failure());
+    service.registerDevice(input, *user.clientId, AccountSession::current(), registered.success(),
+                           registered.failure());
     ASSERT_TRUE(registered.wait());
     EXPECT_EQ(registered.code(), 0);
     Call<AuthResponse> profile;
     GetProfileInput profileInput;
     profileInput.clientId = user.clientId;
-    service.getProfile(profileInput, *user.clientId, profile.success(), profile.failure());
+    service.getProfile(profileInput, *user.clientId, AccountSession::current(), profile.success(),
+                       profile.failure());
     ASSERT_TRUE(profile.wait());
     ASSERT_EQ(profile.code(), 0);
     EXPECT_EQ(profile.model->user.email, user.email);
@@ -175,7 +177,8 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
                        R"({"header":{"code":0,"message":""},)"
                        R"("body":{"sEmail":"new@example.com","iClientId":"4242","sUuid":"U-2"}})"}}}}));
     Call<AuthResponse> profile;
-    service.getProfile(GetProfileInput(), 4242, profile.success(), profile.failure());
+    service.getProfile(GetProfileInput(), 4242, AccountSession::current(), profile.success(),
+                       profile.failure());
     ASSERT_TRUE(profile.wait());
     ASSERT_EQ(profile.successes, 1);
     saveAndWaitForTheKeyring(profile.model->user);
@@ -198,7 +201,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
         devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
                                                    {"body", R"({"header":{"code":0,"message":""}})"}}}}));
     Call<AuthResponse> bare;
-    service.getProfile(GetProfileInput(), 4242, bare.success(), bare.failure());
+    service.getProfile(GetProfileInput(), 4242, AccountSession::current(), bare.success(), bare.failure());
     ASSERT_TRUE(bare.wait());
     ASSERT_EQ(bare.successes, 1);
     saveAndWaitForTheKeyring(bare.model->user);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -46,7 +47,8 @@ public:
     struct Answer {
         QByteArray bytes;
         bool close = false;
-        int dripMs = 0; // > 0: send one byte every dripMs
+        int dripMs = 0;    // > 0: send one byte every dripMs
+        bool hold = false; // kept until releaseHeld(), as a back end that answers late
     };
     using Responder = std::function<Answer(const RawRequest&)>;
 
@@ -74,6 +76,16 @@ public:
     void setResponder(Responder responder) { m_responder = std::move(responder); }
     const QList<RawRequest>& requests() const { return m_requests; }
     void clear() { m_requests.clear(); }
+    // Sends every held answer, in the order the requests came.
+    void releaseHeld() {
+        const auto held = std::exchange(m_held, {});
+        for (const auto& [socket, reply] : held) {
+            if (socket) {
+                answer(socket, reply);
+            }
+        }
+    }
+    qsizetype heldCount() const { return m_held.size(); }
 
 private:
     void onReadyRead(QTcpSocket* socket) {
@@ -107,7 +119,12 @@ private:
             request.body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
             m_requests.append(request);
-            answer(socket, m_responder ? m_responder(request) : Answer{jsonReply("{}")});
+            const Answer reply = m_responder ? m_responder(request) : Answer{jsonReply("{}")};
+            if (reply.hold) {
+                m_held.append({QPointer<QTcpSocket>(socket), reply});
+            } else {
+                answer(socket, reply);
+            }
         }
     }
 
@@ -136,4 +153,5 @@ private:
     Responder m_responder;
     QList<RawRequest> m_requests;
     QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<std::pair<QPointer<QTcpSocket>, Answer>> m_held;
 };

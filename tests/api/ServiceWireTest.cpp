@@ -150,7 +150,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
         {"register device",
          [&] {
              auto [pending, service] = make<AuthService>();
-             service->registerDevice(auth, kDemoClientId, pending.success<AuthResponse>(), pending.failure());
+             service->registerDevice(auth, kDemoClientId, AccountSession::current(),
+                                     pending.success<AuthResponse>(), pending.failure());
              return pending;
          },
          "POST",
@@ -184,7 +185,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.sPE = Misc::peSignature(dateTime);
              input.locale = "en";
              auto [pending, service] = make<AuthService>();
-             service->getProfile(input, kDemoClientId, pending.success<AuthResponse>(), pending.failure());
+             service->getProfile(input, kDemoClientId, AccountSession::current(),
+                                 pending.success<AuthResponse>(), pending.failure());
              return pending;
          },
          "GET",
@@ -216,7 +218,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
         {"pre-shared key",
          [&] {
              auto [pending, service] = make<GeneratePSKService>();
-             service->generatePSK(pskInput(), pending.success<GeneratePSKResponse>(), pending.failure());
+             service->generatePSK(pskInput(), AccountSession::current(),
+                                  pending.success<GeneratePSKResponse>(), pending.failure());
              return pending;
          },
          "POST",
@@ -238,8 +241,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.signature = signature;
              input.locale = "en";
              auto [pending, service] = make<ConnectionDetailService>();
-             service->sendConnectionDetail(input, pending.success<ConnectionDetailResponse>(),
-                                           pending.failure());
+             service->sendConnectionDetail(input, AccountSession::current(),
+                                           pending.success<ConnectionDetailResponse>(), pending.failure());
              return pending;
          },
          "POST",
@@ -252,7 +255,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
         {"cut-off times",
          [&] {
              auto [pending, service] = make<ForceUpdateService>();
-             service->getCutOffTime(pending.success<CutOffResponseResponse>(), pending.failure());
+             service->getCutOffTime(AccountSession::current(), pending.success<CutOffResponseResponse>(),
+                                    pending.failure());
              return pending;
          },
          "GET",
@@ -271,7 +275,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.signature = signature;
              input.locale = "en";
              auto [pending, service] = make<ReferFriendService>();
-             service->getReferFriendContent(input, pending.success<ReferFriendResponse>(), pending.failure());
+             service->getReferFriendContent(input, AccountSession::current(),
+                                            pending.success<ReferFriendResponse>(), pending.failure());
              return pending;
          },
          "GET",
@@ -292,7 +297,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.signature = signature;
              input.locale = "en";
              auto [pending, service] = make<AppFeedbackService>();
-             service->sendFeedback(input, pending.success<AppFeedbackResponse>(), pending.failure());
+             service->sendFeedback(input, AccountSession::current(), pending.success<AppFeedbackResponse>(),
+                                   pending.failure());
              return pending;
          },
          "POST",
@@ -313,7 +319,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.signature = signature;
              input.locale = "en";
              auto [pending, service] = make<Help_SupportTicketService>();
-             service->createTicket(input, pending.success<Help_SupportTicketResponse>(), pending.failure());
+             service->createTicket(input, AccountSession::current(),
+                                   pending.success<Help_SupportTicketResponse>(), pending.failure());
              return pending;
          },
          "POST",
@@ -336,7 +343,8 @@ TEST_F(ServiceWireTest, EveryCallSendsItsMethodPathHeadersAndKeys) {
              input.dateTime = dateTime;
              input.locale = "en";
              auto [pending, service] = make<RequestChannelService>();
-             service->requestChannel(input, pending.success<RequestChannelResponse>(), pending.failure());
+             service->requestChannel(input, AccountSession::current(),
+                                     pending.success<RequestChannelResponse>(), pending.failure());
              return pending;
          },
          "POST",
@@ -412,8 +420,8 @@ TEST_F(ServiceWireTest, PreSharedKeyBodyFollowsTheChoiceAtTheTimeOfTheCall) {
             run(
                 [&] {
                     auto [pending, service] = make<GeneratePSKService>();
-                    service->generatePSK(pskInput(), pending.success<GeneratePSKResponse>(),
-                                         pending.failure());
+                    service->generatePSK(pskInput(), AccountSession::current(),
+                                         pending.success<GeneratePSKResponse>(), pending.failure());
                     return pending;
                 },
                 "applications/generate-psk")
@@ -430,7 +438,7 @@ TEST_F(ServiceWireTest, PreSharedKeyRepliesCarryCredentialsOrTheScriptedRefusal)
     GeneratePSKService service;
     auto generate = [&service] {
         auto call = std::make_shared<Call<GeneratePSKResponse>>();
-        service.generatePSK(pskInput(), call->success(), call->failure());
+        service.generatePSK(pskInput(), AccountSession::current(), call->success(), call->failure());
         EXPECT_TRUE(call->wait());
         return call;
     };
@@ -471,7 +479,8 @@ TEST_F(ServiceWireTest, CutOffCallSendsTheClientIdAsTextOnTheCurrentBaseWhatever
         return run(
                    [] {
                        auto [pending, service] = make<ForceUpdateService>();
-                       service->getCutOffTime(pending.success<CutOffResponseResponse>(), pending.failure());
+                       service->getCutOffTime(AccountSession::current(),
+                                              pending.success<CutOffResponseResponse>(), pending.failure());
                        return pending;
                    },
                    "getCutOffTime")
@@ -504,7 +513,7 @@ TEST_F(ServiceWireTest, CutOffCallSendsTheClientIdAsTextOnTheCurrentBaseWhatever
                                             }}}}}));
     Call<CutOffResponseResponse> call;
     ForceUpdateService service;
-    service.getCutOffTime(call.success(), call.failure());
+    service.getCutOffTime(AccountSession::current(), call.success(), call.failure());
     ASSERT_TRUE(call.wait());
     ASSERT_EQ(call.code(), 0);
     const auto entry = lastRequest(devserver, "getCutOffTime");

@@ -61,6 +61,10 @@ public:
     // A sign-out: forgets every copy of the credential it holds, the next dial's and the last
     // dial's, and with the last dial what reconnectVPN would dial again.
     void forgetCredentials();
+    // What reconnectVPN would dial again: the last dial's credential and properties (a key dial's
+    // properties hold its pre-shared key). Read by tests after a sign-out.
+    const TunnelCredential& lastCredential() const { return m_lastCredential; }
+    const std::optional<TunnelProperties>& lastProperties() const { return m_lastProperties; }
 
     // Replaces the traffic handler; may be called while the engine reports from another thread.
     void setOnPacketsTransmitted(PacketsHandler handler);

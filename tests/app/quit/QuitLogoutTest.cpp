@@ -497,7 +497,8 @@ const QStringList kLogoutKeys{"selected_country_id",
                               "favoriteStreamingChannelIDsArray",
                               "favoriteStreamingCountryIDsArray",
                               "favoriteUnblockingCountryIDsArray",
-                              "favoriteTorrentCountryIDsArray"};
+                              "favoriteTorrentCountryIDsArray",
+                              "CutOffManager.userMemberArea"};
 
 class LogoutTest : public testing::Test {
 protected:
@@ -606,9 +607,15 @@ TEST_F(LogoutTest, WithoutADeviceTokenNoneIsWrittenBack) {
 TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
     sdk()->setTunnelCredential(TunnelCredential::initWithUsername("demo-vpn", "clear-vpn-password"));
     ASSERT_TRUE(connectVPN());
+    ASSERT_EQ(sdk()->lastCredential().password, QStringLiteral("clear-vpn-password"));
+    ASSERT_TRUE(sdk()->lastProperties().has_value());
     delegate().logoutUserFromApplication();
     ASSERT_TRUE(waitUntil(isDown));
+    // Every copy: the next dial's, and the last dial's credential and properties.
     EXPECT_FALSE(sdk()->tunnelCredential().has_value());
+    EXPECT_TRUE(sdk()->lastCredential().username.isEmpty());
+    EXPECT_TRUE(sdk()->lastCredential().password.isEmpty());
+    EXPECT_FALSE(sdk()->lastProperties().has_value());
 
     // A reconnect now has nothing to dial: a status handler that records every change sees none.
     QList<int> statuses;

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
+#include "api/HttpRequestManager.h"
 #include "api/services/AuthService.h"
 #include "api/services/ForceUpdateService.h"
 #include "api/services/IPLocationBeforeConnectionResponse.h"
@@ -339,15 +340,11 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
     defaults.set("iClientId", qint64(4242)); // devserver's demo client: a whole account
     // "sUuid" outlives a sign-out; the signed-out account's reply must not change it either.
     defaults.set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
-    LogCapture log;
     sync->getProfile();
     delegate->logoutUserFromApplication();
     ASSERT_FALSE(defaults.contains("iClientId"));
-    // The reply has been handled once it is saved (its e-mail address is back) or dropped (its line).
-    ASSERT_TRUE(TestSupport::waitUntil([&] {
-        return defaults.contains("sEmail") ||
-               !log.messages("StartupSync: signed out before the profile came").isEmpty();
-    }));
+    // The reply has been handled once no call is in flight: from then on no callback can run.
+    ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
     EXPECT_EQ(requestsTo("/api/users/4242/profile").size(), 1);
     for (const char* key : {"iClientId", "sEmail", "sVPNUserName", "sGUID", "isSavedPwdEnc"}) {
         EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;

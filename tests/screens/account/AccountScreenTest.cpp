@@ -5,6 +5,7 @@
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
+#include "api/HttpRequestManager.h"
 #include "api/services/AuthResponse.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -358,8 +359,10 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     ASSERT_TRUE(answerAlert(true));
     ASSERT_FALSE(UserDefaults::standard().contains("iClientId"));
 
-    // The reply has come once the screen's progress overlay is down.
+    // The overlay goes with the account; the reply has come once no call is in flight (from then on
+    // no callback can run).
     ASSERT_TRUE(waitUntil([&] { return overlayIsDown(account); }));
+    ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
     for (const char* key : {"iClientId", "sEmail", "sVPNUserName", "sGUID", "isSavedPwdEnc"}) {
         EXPECT_FALSE(UserDefaults::standard().contains(QString::fromLatin1(key))) << key;
     }

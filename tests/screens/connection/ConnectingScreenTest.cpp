@@ -546,7 +546,25 @@ TEST_F(ConnectingScreenTest, ASecondCancelOfTheSameAttemptSendsNoSecondEvent) {
 // turn, from this run's memory, or later still when the keyring must answer): the late answer
 // belongs to a cancelled attempt and starts nothing, whichever read the route made (the screen's
 // own, or the dialer's for the dial by parameters).
-TEST_F(ConnectingScreenTest, ACancelBeforeTheCredentialsAreReadDropsTheirLateAnswer) {
+// A cancel, or a sign-out, before the credential store answers ends the attempt at once: the idle
+// phase, no sheet, and the answer (which the store never gives to a signed-out account) dials
+// nothing.
+TEST_F(ConnectingScreenTest, ACancelOrASignOutBeforeTheCredentialsAreReadEndsTheAttemptQuietly) {
+    const struct {
+        const char* what;
+        std::function<void()> interrupt;
+    } interruptions[] = {
+        {"the Cancel key",
+         [this] {
+             screen->buttonCancel()->setFocus();
+             QTest::keyClick(screen->buttonCancel(), Qt::Key_Space);
+         }},
+        {"a sign-out",
+         [] {
+             AccountSession::end();
+             NotificationCenter::defaultCenter().post(QStringLiteral("USER_LOGOUT"));
+         }},
+    };
     struct Case {
         const char* what;
         const char* type;
@@ -559,45 +577,71 @@ TEST_F(ConnectingScreenTest, ACancelBeforeTheCredentialsAreReadDropsTheirLateAns
         {"by parameters", "Country", false},
     };
     UserDefaults::standard().set(QStringLiteral("selected_country_slug"), QStringLiteral("de"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), c.usePsk}});
-        AppManager::shared().connectionObject = ConnectionClass{};
-        AppManager::shared().connectionObject.selectedServerType = QString::fromLatin1(c.type);
-        AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
-        phases.clear();
-        simulator->dials.clear();
-        keyRequests = 0;
-        const QString sessionBefore = MixpanelManager::shared().sessionID;
-        host.hide();
-        host.show();
-        // The screen starts its attempt on the next turn; the Cancel key comes on the turn after,
-        // before the credential store's answer.
-        bool cancelled = false;
-        QTimer::singleShot(0, screen, [&] {
-            ASSERT_NE(MixpanelManager::shared().sessionID, sessionBefore) << "the attempt has not begun";
+    for (const auto& interruption : interruptions)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", " + interruption.what);
+            GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), c.usePsk}});
+            AppManager::shared().connectionObject = ConnectionClass{};
+            AppManager::shared().connectionObject.selectedServerType = QString::fromLatin1(c.type);
+            AppManager::shared().connectionObject.serverAddress = QStringLiteral("vpn.example.net");
+            phases.clear();
+            simulator->dials.clear();
+            keyRequests = 0;
+            const QString sessionBefore = MixpanelManager::shared().sessionID;
+            host.hide();
+            host.show();
+            // The screen starts its attempt on the next turn; the interruption comes on the turn after,
+            // before the credential store's answer.
+            bool cancelled = false;
+            QTimer::singleShot(0, screen, [&] {
+                ASSERT_NE(MixpanelManager::shared().sessionID, sessionBefore) << "the attempt has not begun";
+                EXPECT_TRUE(simulator->dials.empty());
+                interruption.interrupt();
+                cancelled = true;
+            });
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return cancelled; }));
+            EXPECT_TRUE(screen->alreadyCanceled());
+            ASSERT_FALSE(phases.empty());
+            EXPECT_EQ(phases.front(), ConnectionPhase::Idle);
+            // Sentinels: a read made now is answered after the attempt's, then whatever that answer
+            // started has had its turns.
+            ASSERT_TRUE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
+            for (int turn = 0; turn < 3; ++turn) {
+                ASSERT_TRUE(TestSupport::processQueuedWork());
+            }
             EXPECT_TRUE(simulator->dials.empty());
-            screen->buttonCancel()->setFocus();
-            QTest::keyClick(screen->buttonCancel(), Qt::Key_Space);
-            cancelled = true;
-        });
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return cancelled; }));
-        EXPECT_TRUE(screen->alreadyCanceled());
-        ASSERT_FALSE(phases.empty());
-        EXPECT_EQ(phases.front(), ConnectionPhase::Idle);
-        // Sentinels: a read made now is answered after the attempt's, then whatever that answer
-        // started has had its turns.
-        ASSERT_TRUE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
-        for (int turn = 0; turn < 3; ++turn) {
-            ASSERT_TRUE(TestSupport::processQueuedWork());
+            EXPECT_EQ(keyRequests, 0);
+            EXPECT_TRUE(window.alerts.empty());
+            EXPECT_EQ(std::count(phases.begin(), phases.end(), ConnectionPhase::Idle),
+                      static_cast<std::ptrdiff_t>(phases.size()))
+                << "only the cancel's idle phase";
         }
-        EXPECT_TRUE(simulator->dials.empty());
-        EXPECT_EQ(keyRequests, 0);
-        EXPECT_TRUE(window.alerts.empty());
-        EXPECT_EQ(std::count(phases.begin(), phases.end(), ConnectionPhase::Idle),
-                  static_cast<std::ptrdiff_t>(phases.size()))
-            << "only the cancel's idle phase";
+}
+
+// Each late step of an attempt checks the session itself, whatever ran before it: called after a
+// sign-out, the key reply's handler stores none of the reply's credentials, and the credential
+// store's answer lets nothing dial.
+TEST_F(ConnectingScreenTest, EachLateStepChecksTheSessionOnItsOwn) {
+    GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), true}});
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Purpose");
+    replyKey.reset(); // the attempt waits for its key
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keyRequests == 1; }));
+    AccountSession::end();
+
+    screen->pskSucceeded({{QStringLiteral("vpnUsername"), QStringLiteral("other-vpn")},
+                          {QStringLiteral("vpnPassword"), QStringLiteral("other-password")},
+                          {QStringLiteral("psk"), QStringLiteral("psk-9")}});
+    EXPECT_EQ(text("sVPNUserName"), QStringLiteral("demo-vpn"));
+    EXPECT_FALSE(screen->alreadyCanceled()) << "the key reply's handler ended the attempt itself";
+
+    EXPECT_FALSE(screen->takesKeyringAnswer(screen->attemptNumber()));
+    clock.advance(0);
+    for (int turn = 0; turn < 3; ++turn) {
+        ASSERT_TRUE(TestSupport::processQueuedWork());
     }
+    EXPECT_TRUE(simulator->dials.empty());
+    EXPECT_TRUE(screen->alreadyCanceled());
 }
 
 TEST_F(ConnectingScreenTest, TheWhiteContainersAreRoundedToAFifthOfTheirHeight) {

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
+#include "api/HttpRequestManager.h"
 #include "api/PasswordCipher.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
@@ -206,17 +207,22 @@ TEST_F(KeyRouteWireTest, AGrantedKeyIsDialledWithTheReplysCredentials) {
     }
 }
 
+// A 327 rejects the account: the application signs it out as the notice is posted (as its delegate
+// does), and the refusal still ends the attempt with its sheet, a sign-out the user did not make.
 TEST_F(KeyRouteWireTest, RefusalsShowTheSheetAndEndTheAttempt) {
     for (const int refusal : {324, 325, 326, 327}) {
         SCOPED_TRACE(refusal);
         ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"pskCode", refusal}}}}));
         window.messages.clear();
         phases.clear();
+        UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4242));
         std::vector<QString> events;
         QObject observer;
         NotificationCenter::defaultCenter().addObserver(
-            &observer, QStringLiteral("Logout_View_Controller_Notification"),
-            [&](const Notification&) { events.push_back("logout"); });
+            &observer, QStringLiteral("Logout_View_Controller_Notification"), [&](const Notification&) {
+                events.push_back("logout");
+                catalogue().delegate->logoutUserFromApplication();
+            });
         host.hide();
         host.show();
         ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.messages.empty(); }));
@@ -365,10 +371,11 @@ TEST_F(KeyRouteWireTest, AKeyReplyAfterACancelAndASignOutStoresNothing) {
         ASSERT_TRUE(MixpanelManager::shared().timeTakenToFindFastestServerEnd.isNull())
             << "the reply came before the sign-out";
 
-        // The reply has been read once its end time is set; then whatever it started has had its
-        // turns and the keyring has answered every call made until then.
-        ASSERT_TRUE(TestSupport::waitUntil(
-            [] { return MixpanelManager::shared().timeTakenToFindFastestServerEnd.isValid(); }));
+        // The reply has come once no call is in flight (from then on no callback can run); then
+        // whatever it could have started has had its turns and the keyring has answered every call
+        // made until then. A dropped reply is not even read.
+        ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+        EXPECT_TRUE(MixpanelManager::shared().timeTakenToFindFastestServerEnd.isNull());
         ASSERT_TRUE(TestSupport::processQueuedWork());
         ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
 

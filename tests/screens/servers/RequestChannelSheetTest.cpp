@@ -240,6 +240,36 @@ TEST_F(RequestChannelSheetTest, OnlyTheNumberZeroAsHeaderCodeAccepts) {
     }
 }
 
+// A reply that comes after its sheet was closed (Cancel, Escape) answers a sheet that is gone: the
+// next opening shows the form, not the thanks.
+TEST_F(RequestChannelSheetTest, ASheetClosedWhileItsRequestIsOnItsWayOpensAgainOnItsForm) {
+    QWidget* window = form->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } closings[] = {
+        {"Cancel", [this] { form->cancelButton()->click(); }},
+        {"Escape", [this] { QTest::keyClick(form->textFieldChannelName(), Qt::Key_Escape); }},
+    };
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.how);
+        fill("Kanal Eins", "Berlin");
+        form->textFieldChannelName()->setFocus(Qt::TabFocusReason);
+        form->doneButton()->click();
+        ASSERT_EQ(form->requestsInFlight(), 1);
+        const int cancels = log.cancels;
+        c.close(); // before the reply can have come: it is read on a later turn
+        ASSERT_EQ(log.cancels, cancels + 1) << "the sheet did not close";
+        clock.advance(500);
+        ASSERT_TRUE(answered());
+        EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0);
+        EXPECT_TRUE(form->doneButton()->isEnabled());
+    }
+    EXPECT_EQ(requestsSent(), 2);
+}
+
 TEST_F(RequestChannelSheetTest, SignedOutTheSheetClosesAndSignInIsAskedFor) {
     UserDefaults::standard().remove(QStringLiteral("iClientId"));
     int loginRequests = 0;

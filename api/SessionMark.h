@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/AccountSession.h"
+
+#include <optional>
+
+// Whose a back-end request is. A request made for the signed-in account (it carries the account's
+// identity, or its reply writes account data) is marked with the account's session when it is made;
+// once a sign-out has ended that session the transport neither sends it nor hands its reply, success
+// or failure, to anyone. A request that is nobody's (the catalogue, help articles, the public
+// address, the configuration) carries no mark and is never held back. Main thread only.
+class SessionMark {
+public:
+    // A request of no account.
+    static SessionMark none() { return SessionMark(std::nullopt); }
+    // A request of the account whose session this is.
+    static SessionMark of(AccountSession::Id session) { return SessionMark(session); }
+
+    // True unless the request is an account's whose session a sign-out has ended.
+    bool isLive() const { return !m_session || AccountSession::isCurrent(*m_session); }
+    bool isAccountBound() const { return m_session.has_value(); }
+
+private:
+    explicit SessionMark(std::optional<AccountSession::Id> session)
+        : m_session(session) {}
+
+    std::optional<AccountSession::Id> m_session;
+};

@@ -1,0 +1,227 @@
+// Every call made for the signed-in account against a peer that answers late: once a sign-out has
+// ended the session a call was made in, the call neither goes out (nor out again after a failed first
+// try) and no callback hears its reply, whatever the reply says. Calls of nobody (the catalogue, the
+// help articles, the smart-connect list, the public address, the sign-in of no account yet) and calls of the
+// next account are not held back.
+#include "EndpointDefaults.h"
+#include "RawHttpServer.h"
+#include "TransportTestSupport.h"
+#include "api/EndpointRegistry.h"
+#include "api/services/AppFeedbackService.h"
+#include "api/services/AuthService.h"
+#include "api/services/ConnectionDetailService.h"
+#include "api/services/ForceUpdateService.h"
+#include "api/services/GeneratePSKService.h"
+#include "api/services/GetAllDataService.h"
+#include "api/services/HelpService.h"
+#include "api/services/Help_SupportTicketService.h"
+#include "api/services/IPLocationService.h"
+#include "api/services/ReferFriendService.h"
+#include "api/services/RequestChannelService.h"
+#include "api/services/SmartConnectService.h"
+#include "platform/AccountSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// How often each callback of one call ran.
+struct Heard {
+    int successes = 0;
+    int failures = 0;
+    int calls() const { return successes + failures; }
+};
+using HeardPtr = std::shared_ptr<Heard>;
+
+template <class Response> ServiceSuccess<Response> succeeded(const HeardPtr& heard) {
+    return [heard](const std::shared_ptr<Response>&) { ++heard->successes; };
+}
+HttpFailure failed(const HeardPtr& heard) {
+    return [heard](const ApiError&) { ++heard->failures; };
+}
+
+// Makes one call on a service object that lives for the test, marked with `session` where the call
+// takes one.
+using MakeCall = std::function<void(AccountSession::Id session, const HeardPtr& heard)>;
+
+template <class S> std::shared_ptr<S> keep(std::vector<std::shared_ptr<BaseService>>& services) {
+    auto service = std::make_shared<S>();
+    services.push_back(service);
+    return service;
+}
+
+struct NamedCall {
+    const char* name;
+    MakeCall call;
+};
+
+std::vector<NamedCall> accountCalls(std::vector<std::shared_ptr<BaseService>>& services) {
+    return {
+        {"device registration",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<AuthService>(services)->registerDevice(AuthInput(), 4242, s, succeeded<AuthResponse>(h),
+                                                         failed(h));
+         }},
+        {"profile",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<AuthService>(services)->getProfile(GetProfileInput(), 4242, s, succeeded<AuthResponse>(h),
+                                                     failed(h));
+         }},
+        {"cut-off times",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<ForceUpdateService>(services)->getCutOffTime(s, succeeded<CutOffResponseResponse>(h),
+                                                               failed(h));
+         }},
+        {"pre-shared key",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<GeneratePSKService>(services)->generatePSK(GeneratePSKInput(), s,
+                                                             succeeded<GeneratePSKResponse>(h), failed(h));
+         }},
+        {"help ticket",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<Help_SupportTicketService>(services)->createTicket(
+                 Help_SupportTicketInput(), s, succeeded<Help_SupportTicketResponse>(h), failed(h));
+         }},
+        {"feedback",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<AppFeedbackService>(services)->sendFeedback(AppFeedbackInput(), s,
+                                                              succeeded<AppFeedbackResponse>(h), failed(h));
+         }},
+        {"refer a friend",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<ReferFriendService>(services)->getReferFriendContent(
+                 ReferFriendInput(), s, succeeded<ReferFriendResponse>(h), failed(h));
+         }},
+        {"request a channel",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<RequestChannelService>(services)->requestChannel(
+                 RequestChannelInput(), s, succeeded<RequestChannelResponse>(h), failed(h));
+         }},
+        {"connection report",
+         [&](AccountSession::Id s, const HeardPtr& h) {
+             keep<ConnectionDetailService>(services)->sendConnectionDetail(
+                 ConnectionDetailInput(), s, succeeded<ConnectionDetailResponse>(h), failed(h));
+         }},
+    };
+}
+
+std::vector<NamedCall> callsOfNobody(std::vector<std::shared_ptr<BaseService>>& services) {
+    return {
+        {"sign-in",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<AuthService>(services)->login(AuthInput(), succeeded<AuthResponse>(h), failed(h));
+         }},
+        {"catalogue",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<GetAllDataService>(services)->getAllData(GetAllDataInput(),
+                                                           succeeded<GetAllDataResponse>(h), failed(h));
+         }},
+        {"smart-connect list",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<SmartConnectService>(services)->getSmartConnectServers(
+                 SmartConnectInput(), succeeded<SmartConnectResponse>(h), failed(h));
+         }},
+        {"help articles",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<HelpService>(services)->getHelpContent(HelpInput(), succeeded<HelpResponse>(h), failed(h));
+         }},
+        {"public address",
+         [&](AccountSession::Id, const HeardPtr& h) {
+             keep<IPLocationService>(services)->getIPLocation(
+                 succeeded<IPLocationBeforeConnectionResponse>(h), failed(h));
+         }},
+    };
+}
+
+// What the late peer answers: a reply the caller would take, one it would hear as a failure, and one
+// that is not JSON (the transport would try it once more).
+struct LateReply {
+    const char* name;
+    QByteArray bytes;
+};
+const LateReply kLateReplies[] = {
+    {"accepted", RawHttpServer::jsonReply(R"({"header":{"code":0,"message":"ok"},"body":{}})")},
+    {"refused", RawHttpServer::jsonReply(R"({"header":{"code":500,"message":"no"}})", 500)},
+    {"not JSON", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 3\r\n\r\nabc"},
+};
+
+class AccountBoundCallsTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { TransportTestSupport::isolateDefaults(); }
+
+    void SetUp() override {
+        EndpointRegistry::resetToDefaults();
+        ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(server.baseURL()));
+    }
+    void TearDown() override { TestSupport::resetEndpointsWhenIdle(); }
+
+    // Answers the first request late, with `bytes`; a second try at once.
+    void answerLate(const QByteArray& bytes) {
+        server.clear();
+        server.setResponder([this, bytes](const RawRequest&) {
+            return RawHttpServer::Answer{bytes, false, 0, server.requests().size() == 1};
+        });
+    }
+
+    // Makes the call and holds its reply; signs out (when asked) while the reply is held; then lets
+    // the reply go and waits until no callback of any call can run any more.
+    HeardPtr callAcrossASignOut(const MakeCall& call, bool signOut) {
+        const auto heard = std::make_shared<Heard>();
+        call(AccountSession::current(), heard);
+        EXPECT_TRUE(TestSupport::waitUntil([this] { return server.heldCount() == 1; }));
+        if (signOut) {
+            AccountSession::end();
+        }
+        server.releaseHeld();
+        EXPECT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+        return heard;
+    }
+
+    RawHttpServer server;
+    std::vector<std::shared_ptr<BaseService>> services;
+};
+
+TEST_F(AccountBoundCallsTest, RepliesOfASignedOutAccountReachNobodyAndAreNotTriedAgain) {
+    for (const LateReply& reply : kLateReplies) {
+        for (const NamedCall& c : accountCalls(services)) {
+            SCOPED_TRACE(std::string(c.name) + ", " + reply.name);
+            answerLate(reply.bytes);
+            const HeardPtr heard = callAcrossASignOut(c.call, true);
+            EXPECT_EQ(heard->calls(), 0);
+            EXPECT_EQ(server.requests().size(), 1); // no second try on the other base
+        }
+    }
+}
+
+TEST_F(AccountBoundCallsTest, ACallOfASignedOutAccountIsNotSent) {
+    // As a call made once its access token came, for an account that signed out meanwhile. The peer
+    // would answer at once.
+    server.setResponder({});
+    for (const NamedCall& c : accountCalls(services)) {
+        SCOPED_TRACE(c.name);
+        const AccountSession::Id session = AccountSession::current();
+        AccountSession::end();
+        const auto heard = std::make_shared<Heard>();
+        c.call(session, heard);
+        ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+        EXPECT_EQ(heard->calls(), 0);
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+}
+
+TEST_F(AccountBoundCallsTest, CallsOfNobodyAndOfTheNextAccountStillLand) {
+    const QByteArray accepted = RawHttpServer::jsonReply(R"({"header":{"code":0},"body":{}})");
+    for (const NamedCall& c : callsOfNobody(services)) {
+        SCOPED_TRACE(c.name);
+        answerLate(accepted);
+        EXPECT_EQ(callAcrossASignOut(c.call, true)->calls(), 1);
+    }
+    for (const NamedCall& c : accountCalls(services)) {
+        SCOPED_TRACE(std::string("the next account's ") + c.name);
+        AccountSession::end();
+        answerLate(accepted);
+        EXPECT_EQ(callAcrossASignOut(c.call, false)->calls(), 1);
+    }
+}
+
+} // namespace
