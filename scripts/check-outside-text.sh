@@ -4,8 +4,9 @@
 # and app/; checking no file at all is a failure. Flagged:
 #   - a QLabel made (new, a variable, a temporary, make_unique and the like, a base class, another
 #     name for it) or found (findChild, any cast): it guesses the format and reads the pictures
-#     that markup names from local files. TRLabel (ui/TRLabel.h) shows its text as written; a
-#     guarded pointer to a label (QPointer<QLabel>) makes and finds nothing;
+#     that markup names from local files. TRLabel (ui/TRLabel.h) shows its text as written and
+#     normalized. A pointer to a QLabel, plain or guarded, is flagged too: QLabel::setText is no
+#     virtual function, so text set through it passes the label's own setText by;
 #   - QToolTip::showText, and setToolTip, setWhatsThis, setStatusTip or the item data of their
 #     roles with anything but one literal: the tip guesses the format too. PlainToolTip
 #     (ui/PlainToolTip.h) shows any text as written;
@@ -62,8 +63,8 @@ unplain_message_boxes() {
 
 found=$(
     {
-        flag '\bnew QLabel\b|\bQLabel[[:space:]]*[({]|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({=]|(public|protected|private|:)[[:space:]]*QLabel\b|(=|typedef)[[:space:]]*QLabel\b|<[^<>]*\bQLabel\b' \
-            '^#include.*|QPointer<QLabel>'
+        flag '\bQLabel[[:space:]]*\*|\bnew QLabel\b|\bQLabel[[:space:]]*[({]|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({=]|(public|protected|private|:)[[:space:]]*QLabel\b|(=|typedef)[[:space:]]*QLabel\b|<[^<>]*\bQLabel\b' \
+            '^#include.*'
         flag 'QToolTip::[[:space:]]*(showText|$)|^[[:space:]]*showText[[:space:]]*\('
         flag '\b(setToolTip|setWhatsThis|setStatusTip)[[:space:]]*\(' \
             "\\b(setToolTip|setWhatsThis|setStatusTip)[[:space:]]*\\($literal\\)"

@@ -145,7 +145,7 @@ BRCountDownView::CustomAnimation BRCountDownView::customAnimation() {
     return m_customAnimation;
 }
 
-void BRCountDownView::runTransition(QLabel* label) {
+void BRCountDownView::runTransition(TRLabel* label) {
     switch (animationStyle) {
     case CountDownDefineAnimation::slideInFromBottom:
         SlideIn::slideInFromBottom(label, 1.0);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CountDownDefineAnimation.h"
+#include "TRLabel.h"
 #include "platform/Clock.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -31,12 +31,12 @@ public:
                                      QWidget* parent = nullptr);
 
     // The three labels; the view's own content connects all three; a screen may take one away.
-    QLabel* hourLabel() const { return m_hourLabel; }
-    QLabel* minuteLabel() const { return m_minuteLabel; }
-    QLabel* secondLabel() const { return m_secondLabel; }
-    void setHourLabel(QLabel* label) { m_hourLabel = label; }
-    void setMinuteLabel(QLabel* label) { m_minuteLabel = label; }
-    void setSecondLabel(QLabel* label) { m_secondLabel = label; }
+    TRLabel* hourLabel() const { return m_hourLabel; }
+    TRLabel* minuteLabel() const { return m_minuteLabel; }
+    TRLabel* secondLabel() const { return m_secondLabel; }
+    void setHourLabel(TRLabel* label) { m_hourLabel = label; }
+    void setMinuteLabel(TRLabel* label) { m_minuteLabel = label; }
+    void setSecondLabel(TRLabel* label) { m_secondLabel = label; }
 
     // Each setter makes its colour the background at once; the last one set wins.
     QColor pressedBackgroundColor() const { return m_pressedBackground; }
@@ -84,11 +84,11 @@ private:
     void setup(qint64 seconds);
     void showTime(qint64 t);
     void scheduleTick();
-    void runTransition(QLabel* label);
+    void runTransition(TRLabel* label);
     void setBackground(const QColor& color);
 
     Clock& m_clock;
-    QPointer<QLabel> m_hourLabel, m_minuteLabel, m_secondLabel;
+    QPointer<TRLabel> m_hourLabel, m_minuteLabel, m_secondLabel;
     QColor m_pressedBackground{205, 205, 205};
     QColor m_unpressedBackground{121, 214, 249};
     qreal m_borderWidth = 0;

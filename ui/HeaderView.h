@@ -1,8 +1,8 @@
 #pragma once
 
 #include "TRLabel.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,8 +21,8 @@ public:
         layout->addWidget(m_sectionLabel);
     }
 
-    QLabel* sectionLabel() const { return m_sectionLabel; }
+    TRLabel* sectionLabel() const { return m_sectionLabel; }
 
 private:
-    QLabel* m_sectionLabel;
+    TRLabel* m_sectionLabel;
 };

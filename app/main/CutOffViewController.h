@@ -2,9 +2,9 @@
 
 #include "app/shell/PlatformViewController.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <QString>
 
@@ -36,9 +36,9 @@ public:
     // The mode the banner was last shown in.
     Mode mode() const { return m_mode; }
 
-    QLabel* bannerSubTitleLabel() const { return m_bannerSubTitleLabel; }
-    QLabel* bannerTitleLabel() const { return m_bannerTitleLabel; }
-    QLabel* bannerImageView() const { return m_bannerImageView; }
+    TRLabel* bannerSubTitleLabel() const { return m_bannerSubTitleLabel; }
+    TRLabel* bannerTitleLabel() const { return m_bannerTitleLabel; }
+    TRLabel* bannerImageView() const { return m_bannerImageView; }
     TRButton* dismissAbleButton() const { return m_dismissAbleButton; }
     TRButton* exploreActionButton() const { return m_exploreActionButton; }
     QFrame* bannerBoxView() const { return m_bannerBoxView; }
@@ -64,9 +64,9 @@ private:
 
     Mode m_mode = Mode::Soft;
     QString m_imageName;
-    QPointer<QLabel> m_bannerSubTitleLabel;
-    QPointer<QLabel> m_bannerTitleLabel;
-    QPointer<QLabel> m_bannerImageView;
+    QPointer<TRLabel> m_bannerSubTitleLabel;
+    QPointer<TRLabel> m_bannerTitleLabel;
+    QPointer<TRLabel> m_bannerImageView;
     QPointer<TRButton> m_dismissAbleButton;
     QPointer<TRButton> m_exploreActionButton;
     QPointer<QFrame> m_bannerBoxView;

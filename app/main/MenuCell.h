@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
-class QLabel;
+class TRLabel;
 class QPropertyAnimation;
 
 // One row of the side menu ("MenuCell"): the image (tag 1), the title (tag 2) and the selection
@@ -62,16 +62,16 @@ public:
     void setKeyboardFocus(bool focused);
     bool hasKeyboardFocus() const { return m_keyboardFocus; }
 
-    QLabel* imageView() const { return m_image; }
-    QLabel* titleField() const { return m_title; }
+    TRLabel* imageView() const { return m_image; }
+    TRLabel* titleField() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* m_image = nullptr;
-    QLabel* m_title = nullptr;
+    TRLabel* m_image = nullptr;
+    TRLabel* m_title = nullptr;
     QWidget* m_bar = nullptr;
     QPropertyAnimation* m_barAnimation = nullptr;
     QGraphicsOpacityEffect* m_opacity = nullptr;

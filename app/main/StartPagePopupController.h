@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QLabel;
+class TRLabel;
 class TRButton;
 
 // The start-page sheet, offered by the connection manager after a connection: start (open the
@@ -20,7 +20,7 @@ public:
     TRButton* dismissBtnOutlet = nullptr;
     TRButton* startBtnOutlet = nullptr;
     TRButton* donttShowBtnOutlet = nullptr;
-    QLabel* privacyLabel = nullptr;
+    TRLabel* privacyLabel = nullptr;
 
     // The user opened the start page: the global configuration's address (http or https only).
     void startBtnPressed();

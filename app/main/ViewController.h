@@ -6,10 +6,10 @@
 #include "api/Service.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRLabel.h"
 #include "vpn/ConnectionPhase.h"
 
 #include <QColor>
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -79,7 +79,7 @@ public:
     SideMenuTable* tableView() const { return m_tableView; }
     QWidget* containerView() const { return m_containerView; }
     QWidget* versionBarView() const { return m_versionBarView; }
-    QLabel* versionLabel() const { return m_versionLabel; }
+    TRLabel* versionLabel() const { return m_versionLabel; }
     MenuCell* menuCell(int row) const;
 
     // The menu's width while the pointer is over it and otherwise, and its offsets.
@@ -191,7 +191,7 @@ private:
     QPointer<SideMenuTable> m_tableView;
     QPointer<QWidget> m_containerView;
     QPointer<QWidget> m_versionBarView;
-    QPointer<QLabel> m_versionLabel;
+    QPointer<TRLabel> m_versionLabel;
     QPointer<HoverTracker> m_menuTracker;
     bool m_pointerInMenu = false;
 

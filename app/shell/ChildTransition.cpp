@@ -31,7 +31,7 @@ QRect offStage(const QSize& size, unsigned options) {
         .toRect();
 }
 
-QLabel* picture(QWidget* stage, const QPixmap& pixmap, const char* name) {
+TRLabel* picture(QWidget* stage, const QPixmap& pixmap, const char* name) {
     auto* label = new TRLabel(stage);
     label->setObjectName(QString::fromLatin1(name));
     label->setPixmap(pixmap);
@@ -71,8 +71,8 @@ QParallelAnimationGroup* run(QWidget* container, const QRect& slot, const QPixma
     auto* stage = new QWidget(container);
     stage->setGeometry(slot);
     stage->setAutoFillBackground(true);
-    QLabel* outgoing = picture(stage, oldPicture, kOutgoingName);
-    QLabel* incoming = picture(stage, newPicture, kIncomingName);
+    TRLabel* outgoing = picture(stage, oldPicture, kOutgoingName);
+    TRLabel* incoming = picture(stage, newPicture, kIncomingName);
     stage->show();
     stage->raise();
 

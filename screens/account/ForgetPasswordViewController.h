@@ -5,11 +5,11 @@
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 #include "ui/TRTextFieldDelegate.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <functional>
@@ -39,7 +39,7 @@ public:
     QFrame* usernameTxtFieldContainer() const { return m_usernameTxtFieldContainer; }
     TRButton* resetPasswordButton() const { return m_resetPasswordButton; }
     QPushButton* backButton() const { return m_backButton; }
-    QLabel* versionLabel() const { return m_versionLabel; }
+    TRLabel* versionLabel() const { return m_versionLabel; }
 
     // The reset button.
     void submit();
@@ -69,5 +69,5 @@ private:
     QPointer<QFrame> m_usernameTxtFieldContainer;
     QPointer<TRButton> m_resetPasswordButton;
     QPointer<QPushButton> m_backButton;
-    QPointer<QLabel> m_versionLabel;
+    QPointer<TRLabel> m_versionLabel;
 };

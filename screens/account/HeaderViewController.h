@@ -3,9 +3,9 @@
 #include "StackItemContainer.h"
 #include "app/shell/PlatformViewController.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <functional>
 
@@ -26,7 +26,7 @@ public:
     void setSeparatorHidden(bool hidden) override;
     void setButtonOn(bool on) override;
 
-    QLabel* headerTextField() const { return m_headerTextField; }
+    TRLabel* headerTextField() const { return m_headerTextField; }
     TRButton* showHideButton() const { return m_showHideButton; }
     QFrame* topHorizontalSeperator() const { return m_topHorizontalSeperator; }
     bool isHovered() const { return m_hovered; }
@@ -43,7 +43,7 @@ private:
     void setHovered(bool hovered);
 
     std::function<void()> m_disclose;
-    QPointer<QLabel> m_headerTextField;
+    QPointer<TRLabel> m_headerTextField;
     QPointer<TRButton> m_showHideButton;
     QPointer<QFrame> m_topHorizontalSeperator;
     bool m_hovered = false;

@@ -9,10 +9,10 @@
 #include "ui/HintTextView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -55,7 +55,7 @@ public:
     TRButton* buttonSupport() const { return m_buttonSupport; }
     HintTextView* textViewSupport() const { return m_textViewSupport; }
     HintTextView* textViewFeedback() const { return m_textViewFeedback; }
-    QLabel* helpTitle() const { return m_helpTitle; }
+    TRLabel* helpTitle() const { return m_helpTitle; }
     QFrame* emailContainer() const { return m_emailContainer; }
     TRTextField* emailTextField() const { return m_emailTextField; }
     QFrame* emailFeedbackContainer() const { return m_emailFeedbackContainer; }
@@ -102,7 +102,7 @@ private:
     QPointer<TRButton> m_buttonSupport;
     QPointer<HintTextView> m_textViewSupport;
     QPointer<HintTextView> m_textViewFeedback;
-    QPointer<QLabel> m_helpTitle;
+    QPointer<TRLabel> m_helpTitle;
     QPointer<QFrame> m_emailContainer;
     QPointer<TRTextField> m_emailTextField;
     QPointer<QFrame> m_emailFeedbackContainer;

@@ -5,13 +5,13 @@
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
 #include "ui/TRButton.h"
+#include "ui/TRLabel.h"
 #include "ui/TRSecureTextField.h"
 #include "ui/TRSecureTextFieldDelegate.h"
 #include "ui/TRTextField.h"
 #include "ui/TRTextFieldDelegate.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
@@ -60,7 +60,7 @@ public:
     QPushButton* forgetPassButton() const { return m_forgetPassButton; }
     QPushButton* closeButton() const { return m_closeButton; }
     TRButton* passwordEyeButton() const { return m_passwordEyeButton; }
-    QLabel* versionLabel() const { return m_versionLabel; }
+    TRLabel* versionLabel() const { return m_versionLabel; }
     bool isPasswordShown() const { return m_isPasswordShown; }
     // The name of the eye button's image: "passwordEye" while masked, "passwordEyeShown" while shown.
     const QString& passwordEyeImageName() const { return m_eyeImageName; }
@@ -117,7 +117,7 @@ private:
     QPointer<TRButton> m_loginButton;
     QPointer<QPushButton> m_forgetPassButton;
     QPointer<QPushButton> m_closeButton;
-    QPointer<QLabel> m_versionLabel;
+    QPointer<TRLabel> m_versionLabel;
     QPointer<TRButton> m_passwordEyeButton;
     QString m_eyeImageName;
     bool m_isPasswordShown = false;

@@ -6,9 +6,9 @@
 #include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
 #include "ui/TRCheckBoxButton.h"
+#include "ui/TRLabel.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -63,11 +63,11 @@ public:
     TRButton* ikevBtn() const { return m_ikevBtn; }
     TRCheckBoxButton* automaticProtoButton() const { return m_automaticProtoButton; }
     QFrame* protocolListBox() const { return m_protocolListBox; }
-    QLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
+    TRLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
     TRButton* protocolListButton() const { return m_protocolListButton; }
     PopUpList* protocolTableView() const { return m_protocolTableView; }
-    QLabel* descriptionLabel() const { return m_descriptionLabel; }
-    QLabel* versionLabel() const { return m_versionLabel; }
+    TRLabel* descriptionLabel() const { return m_descriptionLabel; }
+    TRLabel* versionLabel() const { return m_versionLabel; }
     QPushButton* clearPreferencesButton() const { return m_clearPreferencesButton; }
 
     bool isDefaultProtocolActivated() const { return m_isDefaultProtocolActivated; }
@@ -154,11 +154,11 @@ private:
     QPointer<TRButton> m_ikevBtn;
     QPointer<TRCheckBoxButton> m_automaticProtoButton;
     QPointer<QFrame> m_protocolListBox;
-    QPointer<QLabel> m_selectProtocolLabel;
+    QPointer<TRLabel> m_selectProtocolLabel;
     QPointer<TRButton> m_protocolListButton;
     QPointer<PopUpList> m_protocolTableView;
-    QPointer<QLabel> m_descriptionLabel;
-    QPointer<QLabel> m_versionLabel;
+    QPointer<TRLabel> m_descriptionLabel;
+    QPointer<TRLabel> m_versionLabel;
     QPointer<QPushButton> m_clearPreferencesButton;
 
     bool m_isDefaultProtocolActivated = false;

@@ -54,7 +54,7 @@ QFont digitFont(QFont font) {
     return font;
 }
 
-QLabel* makeDigitLabel(QWidget* parent, const QString& name) {
+TRLabel* makeDigitLabel(QWidget* parent, const QString& name) {
     auto* label = new TRLabel(QStringLiteral("00"), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
@@ -125,7 +125,8 @@ QWidget* ConnectedViewController::loadView() {
     m_lblCounterHours = makeDigitLabel(m_timerViewBox, QStringLiteral("lblCounterHours"));
     m_lblCounterMinutes = makeDigitLabel(m_timerViewBox, QStringLiteral("lblCounterMinutes"));
     m_lblCounterSeconds = makeDigitLabel(m_timerViewBox, QStringLiteral("lblCounterSeconds"));
-    for (QLabel* label : {m_lblCounterHours.data(), m_lblCounterMinutes.data(), m_lblCounterSeconds.data()}) {
+    for (TRLabel* label :
+         {m_lblCounterHours.data(), m_lblCounterMinutes.data(), m_lblCounterSeconds.data()}) {
         if (label != m_lblCounterHours) {
             auto* colon = new TRLabel(QStringLiteral(":"), m_timerViewBox);
             colon->setFont(label->font());

@@ -3,9 +3,9 @@
 #include "app/shell/BaseViewController.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
+#include "ui/TRLabel.h"
 
 #include <QDateTime>
-#include <QLabel>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
@@ -42,16 +42,16 @@ public:
 
     QWidget* timerViewBox() const { return m_timerViewBox; }
     TRCConnectButtonView* buttonConnectedView() const { return m_buttonConnectedView; }
-    QLabel* IPAddressLabel() const { return m_IPAddressLabel; }
+    TRLabel* IPAddressLabel() const { return m_IPAddressLabel; }
     TRButton* uploadUsage() const { return m_uploadUsage; }
     TRButton* downloadUsage() const { return m_downloadUsage; }
     TRButton* showMyIpButton() const { return m_showMyIpButton; }
-    QLabel* lblConnectedCounter() const { return m_lblConnectedCounter; }
-    QLabel* lblCounterHours() const { return m_lblCounterHours; }
-    QLabel* lblCounterMinutes() const { return m_lblCounterMinutes; }
-    QLabel* lblCounterSeconds() const { return m_lblCounterSeconds; }
-    QLabel* lblYourLocation() const { return m_lblYourLocation; }
-    QLabel* countryIcon() const { return m_countryIcon; }
+    TRLabel* lblConnectedCounter() const { return m_lblConnectedCounter; }
+    TRLabel* lblCounterHours() const { return m_lblCounterHours; }
+    TRLabel* lblCounterMinutes() const { return m_lblCounterMinutes; }
+    TRLabel* lblCounterSeconds() const { return m_lblCounterSeconds; }
+    TRLabel* lblYourLocation() const { return m_lblYourLocation; }
+    TRLabel* countryIcon() const { return m_countryIcon; }
     // The image the location icon shows: a bundle image name, a flag's ISO code in lower case, or
     // the channel icon's address.
     QString countryIconName() const { return m_countryIconName; }
@@ -137,18 +137,18 @@ private:
     QPointer<QWidget> m_automaticButtonContainer;
     QPointer<QWidget> m_timerViewBox;
     QPointer<TRCConnectButtonView> m_buttonConnectedView;
-    QPointer<QLabel> m_IPAddressLabel;
+    QPointer<TRLabel> m_IPAddressLabel;
     QPointer<TRButton> m_uploadUsage;
     QPointer<TRButton> m_downloadUsage;
     QPointer<TRButton> m_showMyIpButton;
-    QPointer<QLabel> m_lblConnectedCounter;
-    QPointer<QLabel> m_lblCounterHours;
-    QPointer<QLabel> m_lblCounterMinutes;
-    QPointer<QLabel> m_lblCounterSeconds;
-    QPointer<QLabel> m_lblYourLocation;
-    QPointer<QLabel> m_countryIcon;
+    QPointer<TRLabel> m_lblConnectedCounter;
+    QPointer<TRLabel> m_lblCounterHours;
+    QPointer<TRLabel> m_lblCounterMinutes;
+    QPointer<TRLabel> m_lblCounterSeconds;
+    QPointer<TRLabel> m_lblYourLocation;
+    QPointer<TRLabel> m_countryIcon;
     QPointer<QWidget> m_didWorkView;
-    QPointer<QLabel> m_didItWorkLabel;
+    QPointer<TRLabel> m_didItWorkLabel;
     QPointer<TRButton> m_didItWorkYesBtn;
     QPointer<TRButton> m_didItWorkNoBtn;
 };

@@ -6,8 +6,8 @@
 #include "platform/AccountSession.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVariantMap>
 #include <functional>
@@ -55,8 +55,8 @@ public:
 
     TRCConnectButtonView* buttonConnectingView() const { return m_buttonConnectingView; }
     TRButton* buttonCancel() const { return m_buttonCancel; }
-    QLabel* lblCountryName() const { return m_lblCountryName; }
-    QLabel* lblConnectingTo() const { return m_lblConnectingTo; }
+    TRLabel* lblCountryName() const { return m_lblCountryName; }
+    TRLabel* lblConnectingTo() const { return m_lblConnectingTo; }
     bool alreadyCanceled() const { return m_alreadyCanceled; }
     ConnectDialer& dialer() { return *m_dialer; }
 
@@ -137,8 +137,8 @@ private:
     QPointer<QWidget> m_cancelButtonContainer;
     QPointer<TRCConnectButtonView> m_buttonConnectingView;
     QPointer<TRButton> m_buttonCancel;
-    QPointer<QLabel> m_lblCountryName;
-    QPointer<QLabel> m_lblConnectingTo;
+    QPointer<TRLabel> m_lblCountryName;
+    QPointer<TRLabel> m_lblConnectingTo;
     bool m_alreadyCanceled = false;
     // Each appearance is a new attempt; late work of an earlier attempt is dropped.
     quint64 m_attempt = 0;

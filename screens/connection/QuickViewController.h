@@ -3,8 +3,8 @@
 #include "app/shell/BaseViewController.h"
 #include "ui/TRButton.h"
 #include "ui/TRCConnectButtonView.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <functional>
@@ -45,7 +45,7 @@ public:
 
     TRButton* actionButton() const { return m_actionButton; }
     TRCConnectButtonView* connectButtonView() const { return m_connectButtonView; }
-    QLabel* countryImage() const { return m_countryImage; }
+    TRLabel* countryImage() const { return m_countryImage; }
     // The image the location button shows: "ic_globe" or a flag's ISO code in lower case.
     QString countryImageName() const { return m_countryImageName; }
     const QList<std::shared_ptr<Countries>>& totalCountries() const { return m_totalCountries; }
@@ -94,7 +94,7 @@ private:
     QPointer<QWidget> m_automaticButtonContainer;
     QPointer<TRButton> m_actionButton;
     QPointer<TRCConnectButtonView> m_connectButtonView;
-    QPointer<QLabel> m_countryImage;
+    QPointer<TRLabel> m_countryImage;
     QString m_countryImageName;
     // The connect click on the connect button; none until the first appearance and after the
     // click that switched to connecting.

@@ -3,10 +3,10 @@
 #include "CountryCityViewPopupController.h"
 #include "app/shell/BaseViewController.h"
 #include "ui/TRCConnectButtonView.h"
+#include "ui/TRLabel.h"
 #include "ui/TRTextField.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTableWidget>
@@ -66,7 +66,7 @@ private:
     QPointer<QFrame> m_automaticButtonContainer;
     QPointer<TRCConnectButtonView> m_connectButtonView;
     QPointer<TRTextField> m_txtField;
-    QPointer<QLabel> m_titleLabel;
+    QPointer<TRLabel> m_titleLabel;
     Reachability m_isNetworkReachable;
     CountryCityViewPopupController* m_contentVC; // a child of this screen
     QMetaObject::Connection m_clickGesture;

@@ -4,8 +4,8 @@
 #include "CountryTableDataSource.h"
 #include "CountryTableView.h"
 #include "app/shell/BaseViewController.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -59,7 +59,7 @@ public:
     QPushButton* selectFavouriteButton() const { return m_selectFavouriteButton; }
     CountryTableView* tableView() const { return m_tableView; }
     QLineEdit* searchField() const { return m_searchField; }
-    QLabel* errorLabel() const { return m_lblErrorList; }
+    TRLabel* errorLabel() const { return m_lblErrorList; }
 
     PurposeType currentSelectList() const { return m_currentSelectList; }
     bool isSearching() const { return m_isSearching; }
@@ -78,7 +78,7 @@ private:
     QPointer<QPushButton> m_selectFavouriteButton;
     QPointer<CountryTableView> m_tableView;
     QPointer<QLineEdit> m_searchField;
-    QPointer<QLabel> m_lblErrorList;
+    QPointer<TRLabel> m_lblErrorList;
 
     bool m_isCityListShowing = false;
     PurposeType m_currentSelectList = PurposeType::AllCountry;

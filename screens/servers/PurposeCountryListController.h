@@ -6,8 +6,8 @@
 #include "PickEnvironment.h"
 #include "app/shell/BaseViewController.h"
 #include "platform/DefaultsKeys.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
@@ -56,7 +56,7 @@ public:
     QPushButton* allCountryButton() const { return m_allCountryButton; }
     QPushButton* favouriteCountryButton() const { return m_favouriteCountryButton; }
     CountryTableView* tableView() const { return m_tableView; }
-    QLabel* errorLabel() const { return m_lblErrorLabel; }
+    TRLabel* errorLabel() const { return m_lblErrorLabel; }
     PurposeType currentSelectList() const { return m_currentSelectList; }
     std::shared_ptr<Purposes> purpose() const { return m_purpose; }
 
@@ -79,7 +79,7 @@ protected:
     QPointer<QPushButton> m_allCountryButton;
     QPointer<QPushButton> m_favouriteCountryButton;
     QPointer<CountryTableView> m_tableView;
-    QPointer<QLabel> m_lblErrorLabel;
+    QPointer<TRLabel> m_lblErrorLabel;
 
     QList<std::shared_ptr<Countries>> m_countries;
     QList<std::shared_ptr<Countries>> m_totalCountries;

@@ -2,8 +2,8 @@
 
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
 
     QLineEdit* textFieldChannelName() const { return m_channelName; }
     QLineEdit* textFieldLocationName() const { return m_locationName; }
-    QLabel* banner() const { return m_banner; }
+    TRLabel* banner() const { return m_banner; }
     QStackedWidget* tabViewPopup() const { return m_tabViewPopup; }
     QPushButton* doneButton() const { return m_doneButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<Service> m_service;
     QPointer<QLineEdit> m_channelName;
     QPointer<QLineEdit> m_locationName;
-    QPointer<QLabel> m_banner;
+    QPointer<TRLabel> m_banner;
     QPointer<QStackedWidget> m_tabViewPopup;
     QPointer<QPushButton> m_doneButton;
     QPointer<QPushButton> m_cancelButton;

@@ -80,7 +80,7 @@ QWidget* StreamingViewController::loadView() {
     layout->addWidget(m_searchField);
 
     m_tabView = new QStackedWidget(root);
-    auto page = [](const QString& label, QWidget* content, QLabel*& message) {
+    auto page = [](const QString& label, QWidget* content, TRLabel*& message) {
         auto* holder = new QWidget();
         holder->setProperty("tabLabel", label);
         auto* pageLayout = new QVBoxLayout(holder);
@@ -95,8 +95,8 @@ QWidget* StreamingViewController::loadView() {
     m_collectionView->setAccessibleName(QStringLiteral("Channels"));
     m_tableView = new CountryTableView();
     m_tableView->setAccessibleName(QStringLiteral("Countries"));
-    QLabel* channelMessage = nullptr;
-    QLabel* countryMessage = nullptr;
+    TRLabel* channelMessage = nullptr;
+    TRLabel* countryMessage = nullptr;
     m_tabView->addWidget(page(kChannelTab, m_collectionView, channelMessage));
     m_tabView->addWidget(page(kCountryTab, m_tableView, countryMessage));
     m_lblErrorChannels = channelMessage;

@@ -7,8 +7,8 @@
 #include "PickEnvironment.h"
 #include "SheetWindowViewController.h"
 #include "app/shell/BaseViewController.h"
+#include "ui/TRLabel.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -77,8 +77,8 @@ public:
     ChannelGridView* collectionView() const { return m_collectionView; }
     CountryTableView* tableView() const { return m_tableView; }
     QLineEdit* searchField() const { return m_searchField; }
-    QLabel* lblErrorCountry() const { return m_lblErrorCountry; }
-    QLabel* lblErrorChannels() const { return m_lblErrorChannels; }
+    TRLabel* lblErrorCountry() const { return m_lblErrorCountry; }
+    TRLabel* lblErrorChannels() const { return m_lblErrorChannels; }
     SheetWindowViewController* sheetWindowController() const { return m_sheetWindowController; }
     PurposeType currentSelectList() const { return m_currentSelectList; }
     bool isChannelSelected() const { return m_isChannelSelected; }
@@ -106,8 +106,8 @@ private:
     QPointer<ChannelGridView> m_collectionView;
     QPointer<CountryTableView> m_tableView;
     QPointer<QLineEdit> m_searchField;
-    QPointer<QLabel> m_lblErrorCountry;
-    QPointer<QLabel> m_lblErrorChannels;
+    QPointer<TRLabel> m_lblErrorCountry;
+    QPointer<TRLabel> m_lblErrorChannels;
     QPointer<SheetWindowViewController> m_sheetWindowController;
 
     PurposeType m_currentSelectList = PurposeType::All;
