@@ -518,6 +518,14 @@ void ViewController::addObservers() {
             showLogin();
         }
     });
+    // The refer-a-friend request was the signed-out account's: its reply is dropped unanswered, so
+    // its overlay comes down here, and a token that comes later sends nothing.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("USER_LOGOUT"),
+                                                    [this](const Notification&) {
+                                                        if (m_referFriendPending) {
+                                                            endReferFriend();
+                                                        }
+                                                    });
 }
 
 void ViewController::showLogin() {
@@ -651,6 +659,7 @@ void ViewController::referFriend() {
     // The input carries the account signed in now, also when the token comes after a sign-out.
     const AccountSession::Id session = AccountSession::current();
     m_waitingForAccessToken = true;
+    m_referFriendPending = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
     m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {
         if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
@@ -658,7 +667,7 @@ void ViewController::referFriend() {
             qCDebug(lcMainContent).noquote()
                 << "ViewController:"
                 << QStringLiteral("no access token for the refer-a-friend request; given up");
-            hideHUD();
+            endReferFriend();
         }
     });
 
@@ -670,7 +679,7 @@ void ViewController::referFriend() {
         self->m_waitingForAccessToken = false;
         const std::shared_ptr<ReferFriendService> service = self->m_service.referFriendService;
         if (!service) {
-            self->hideHUD();
+            self->endReferFriend();
             return;
         }
         service->getReferFriendContent(
@@ -682,7 +691,7 @@ void ViewController::referFriend() {
             },
             [self](const ApiError&) {
                 if (self) {
-                    self->hideHUD();
+                    self->endReferFriend();
                 }
             });
     };
@@ -693,8 +702,15 @@ void ViewController::referFriend() {
     }
 }
 
-void ViewController::handleReferFriendReply(const std::shared_ptr<ReferFriendResponse>& reply) {
+void ViewController::endReferFriend() {
+    m_referFriendPending = false;
+    m_waitingForAccessToken = false;
+    ++m_referFriendAttempt;
     hideHUD();
+}
+
+void ViewController::handleReferFriendReply(const std::shared_ptr<ReferFriendResponse>& reply) {
+    endReferFriend();
     const std::optional<qint64> code =
         reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
     if (code == 0 && reply->inviteURL && WebLink::open(*reply->inviteURL)) {

@@ -188,4 +188,48 @@ TEST_F(ReferFriendTest, AFailedTokenRequestStillTakesTheOverlayDown) {
     EXPECT_TRUE(requestsTo(kReferPath).isEmpty());
 }
 
+// A sign-out while the request is on its way (its token, or its reply): the overlay comes down at
+// once, nothing is sent for the old account, and its late reply opens nothing and shows nothing.
+TEST_F(ReferFriendTest, ASignOutMeanwhileTakesTheOverlayDownAndTheLateReplyDoesNothing) {
+    const struct {
+        const char* what;
+        bool tokenFirst;
+    } cases[] = {{"while the token is asked for", false}, {"while the referral content is asked for", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4711));
+        UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true);
+        content->reloadMenu();
+        clearToken();
+        ASSERT_TRUE(devserver.control(QJsonObject{{"primary", QJsonObject{{"delayMs", 0}}}}));
+        if (c.tokenFirst) {
+            clickRow(content, ViewController::referFriendIndex);
+            ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+            ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }));
+        }
+        opened.clear();
+        const qsizetype referralsBefore = requestsTo(kReferPath).size();
+        const qsizetype tokensBefore = requestsTo(kTokenPath).size();
+        ASSERT_TRUE(devserver.control(QJsonObject{{"primary", QJsonObject{{"delayMs", 1500}}}}));
+
+        clickRow(content, ViewController::referFriendIndex);
+        ASSERT_FALSE(overlayIsDown());
+        ASSERT_TRUE(waitUntil([&] {
+            return c.tokenFirst ? requestsTo(kReferPath).size() == referralsBefore + 1
+                                : requestsTo(kTokenPath).size() == tokensBefore + 1;
+        }));
+        program().delegate->logoutUserFromApplication();
+        ASSERT_TRUE(waitUntil([&] { return overlayIsDown(); }));
+        EXPECT_GT(HttpRequestManager::callsInFlight(), 0) << "the overlay came down before the reply";
+
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        ASSERT_TRUE(devserver.logSentinel());
+        EXPECT_EQ(requestsTo(kReferPath).size(), referralsBefore + (c.tokenFirst ? 1 : 0));
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_FALSE(alertIsUp());
+        EXPECT_TRUE(overlayIsDown());
+    }
+}
+
 } // namespace
