@@ -186,6 +186,24 @@ char32_t namedStandsFor(QStringView name) {
     return neutral.contains(name) ? char32_t(u' ') : char32_t(u'x');
 }
 
+// A name the engine can read as a reference: a decimal or hexadecimal number after "#", or a word
+// of ASCII letters and digits. Anything else it shows as written, and reads on after the "&".
+bool isReferenceName(QStringView name) {
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isHexDigit = [&isDigit](QChar c) {
+        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    };
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (name.startsWith(u'#')) {
+        const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+        const QStringView digits = name.mid(hex ? 2 : 1);
+        return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                [&](QChar c) { return hex ? isHexDigit(c) : isDigit(c); });
+    }
+    return !name.isEmpty() && isAsciiLetter(name.front()) &&
+           std::all_of(name.begin(), name.end(), [&](QChar c) { return isAsciiLetter(c) || isDigit(c); });
+}
+
 class Rebuilder {
 public:
     explicit Rebuilder(const QString& in)
@@ -236,8 +254,11 @@ private:
                    !piece.at(end).isSpace()) {
                 ++end;
             }
-            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1) {
-                continue; // not a reference: the engine reads the "&" as written
+            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1 ||
+                !isReferenceName(piece.mid(amp + 1, end - amp - 1))) {
+                // Not a reference: the engine reads the "&" as written and goes on reading after
+                // it, as this loop does (a reference may begin within what was not one).
+                continue;
             }
             m_text.append(piece.mid(done, amp - done), m_out);
             const QStringView name = piece.mid(amp + 1, end - amp - 1);
