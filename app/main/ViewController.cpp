@@ -521,11 +521,7 @@ void ViewController::addObservers() {
     // The refer-a-friend request was the signed-out account's: its reply is dropped unanswered, so
     // its overlay comes down here, and a token that comes later sends nothing.
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("USER_LOGOUT"),
-                                                    [this](const Notification&) {
-                                                        if (m_referFriendPending) {
-                                                            endReferFriend();
-                                                        }
-                                                    });
+                                                    [this](const Notification&) { endReferFriend(); });
 }
 
 void ViewController::showLogin() {
@@ -659,7 +655,6 @@ void ViewController::referFriend() {
     // The input carries the account signed in now, also when the token comes after a sign-out.
     const AccountSession::Id session = AccountSession::current();
     m_waitingForAccessToken = true;
-    m_referFriendPending = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
     m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {
         if (attempt == m_referFriendAttempt && m_waitingForAccessToken) {
@@ -703,7 +698,6 @@ void ViewController::referFriend() {
 }
 
 void ViewController::endReferFriend() {
-    m_referFriendPending = false;
     m_waitingForAccessToken = false;
     ++m_referFriendAttempt;
     hideHUD();
@@ -714,7 +708,6 @@ void ViewController::handleReferFriendReply(const std::shared_ptr<ReferFriendRes
     const std::optional<qint64> code =
         reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
     if (code == 0 && reply->inviteURL && WebLink::open(*reply->inviteURL)) {
-        hideHUD();
         return;
     }
     showReferFriendError();

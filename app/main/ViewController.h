@@ -140,7 +140,8 @@ public:
     // is let go.
     void showCutOffBanner(CutOffViewController* banner);
 
-    // Ends the refer-a-friend request: its overlay comes down and nothing more is sent for it.
+    // Ends the refer-a-friend request, if one runs: its overlay comes down and nothing more is sent
+    // for it.
     void endReferFriend();
     // The refer-a-friend reply: opens "invite_url" when the reply's code is 0 and the link is a web
     // address; otherwise the "Error" sheet "Something went wrong.".
@@ -211,6 +212,4 @@ private:
     int m_referFriendTokenWaitMs = defaultReferFriendTokenWaitMs;
     quint64 m_referFriendAttempt = 0;
     bool m_waitingForAccessToken = false;
-    // From the row's press until its reply, failure or give-up, or a sign-out.
-    bool m_referFriendPending = false;
 };
