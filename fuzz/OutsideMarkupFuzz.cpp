@@ -27,17 +27,6 @@ namespace {
 // bounded, so that only a shape whose cost escapes the bounds passes it, even under sanitizers.
 constexpr qint64 kShowLimitMilliseconds = 5000;
 
-// The longest run of marks over one letter.
-int marksRun(const QString& text) {
-    int longest = 0;
-    int run = 0;
-    for (const QChar c : text) {
-        run = c.category() == QChar::Mark_NonSpacing ? run + 1 : 0;
-        longest = std::max(longest, run);
-    }
-    return longest;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.grab();
     FuzzSupport::require(showing.elapsed() < kShowLimitMilliseconds,
                          "the view lays the markup out and paints it in time");
-    FuzzSupport::require(marksRun(view.document()->toPlainText()) <= OutsideTextNormalizer::kMaxMarks,
+    FuzzSupport::require(TextDocumentShape::longestMarkRun(view.document()->toPlainText()) <=
+                             OutsideTextNormalizer::kMaxMarks,
                          "no letter shown carries more marks than the cap");
     return 0;
 }

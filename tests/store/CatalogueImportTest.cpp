@@ -1,13 +1,12 @@
 // The catalogue import, checked in the store file: every key's fields, the upsert and duplicate
 // rules, malformed input, the link sets, the purge, the default protocol and the defaults keys.
+#include "FuzzCorpus.h"
 #include "ImportTestSupport.h"
 #include "api/JsonReader.h"
 #include "store/ImportCatalogue.h"
 #include "store/entities/Countries.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -263,14 +262,12 @@ TEST_F(CatalogueImportTest, TheLastRowOfAnIdDecidesAndARepeatedImportKeepsEveryR
 // turn into one store as the fuzz target does: once the first import of a body has linked what was
 // stored before it, importing the same body again changes nothing.
 TEST_F(CatalogueImportTest, ARepeatedImportOfEveryFuzzInputChangesNothing) {
-    const QDir corpus(QStringLiteral(TARVO_CATALOGUE_IMPORT_CORPUS));
-    const QStringList inputs = corpus.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(inputs.size(), 3) << qPrintable(corpus.path());
+    const std::vector<FuzzCorpus::Input> inputs =
+        FuzzCorpus::inputs(QStringLiteral(TARVO_CATALOGUE_IMPORT_CORPUS));
+    ASSERT_GE(inputs.size(), 3u) << TARVO_CATALOGUE_IMPORT_CORPUS;
     StoreFile store = file();
-    for (const QString& input : inputs) {
-        QFile text(corpus.filePath(input));
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly)) << qPrintable(input);
-        const QJsonDocument document = QJsonDocument::fromJson(text.readAll());
+    for (const FuzzCorpus::Input& input : inputs) {
+        const QJsonDocument document = QJsonDocument::fromJson(input.bytes);
         if (!document.isObject()) {
             continue;
         }
@@ -279,7 +276,7 @@ TEST_F(CatalogueImportTest, ARepeatedImportOfEveryFuzzInputChangesNothing) {
         import(body);
         const std::string afterSecond = store.dump().join('\n').toStdString();
         import(body);
-        EXPECT_EQ(store.dump().join('\n').toStdString(), afterSecond) << qPrintable(input);
+        EXPECT_EQ(store.dump().join('\n').toStdString(), afterSecond) << qPrintable(input.name);
     }
 }
 

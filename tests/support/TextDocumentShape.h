@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -16,6 +17,17 @@ inline int listDepth(const QTextDocument& document) {
         }
     }
     return deepest;
+}
+
+// The longest run of combining marks over one letter of a text.
+inline int longestMarkRun(const QString& text) {
+    int longest = 0;
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.category() == QChar::Mark_NonSpacing ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 } // namespace TextDocumentShape

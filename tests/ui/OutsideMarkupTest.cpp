@@ -1,6 +1,7 @@
 // Markup from outside is bounded before it is laid out: ordinary markup keeps its shape, costly
 // shapes (nested tables, deep lists, huge grids, lengths past what the layout's coordinates hold,
 // megabytes of text) are cut or flattened with their text kept readable, and their layout ends.
+#include "FuzzCorpus.h"
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
@@ -10,8 +11,6 @@
 #include "ui/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -212,14 +211,11 @@ struct TextShape {
 
 TextShape shapeOf(const QString& text) {
     TextShape shape;
-    int marks = 0;
+    shape.marks = TextDocumentShape::longestMarkRun(text);
     qsizetype line = 0;
     for (const QChar c : text) {
-        const bool mark = c.category() == QChar::Mark_NonSpacing;
-        marks = mark ? marks + 1 : 0;
         const bool breaks = c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
         line = breaks ? 0 : line + 1;
-        shape.marks = std::max(shape.marks, marks);
         shape.line = std::max(shape.line, line);
     }
     return shape;
@@ -385,18 +381,16 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
 // view of outside HTML as the fuzz target shows it: its layout and drawing end, and what is shown
 // stays within the caps.
 TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
-    const QDir corpus(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
-    const QStringList inputs = corpus.entryList(QDir::Files, QDir::Name);
-    ASSERT_GE(inputs.size(), 6) << qPrintable(corpus.path());
-    for (const QString& input : inputs) {
-        SCOPED_TRACE(input.toStdString());
-        QFile file(corpus.filePath(input));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<FuzzCorpus::Input> inputs =
+        FuzzCorpus::inputs(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
+    ASSERT_GE(inputs.size(), 6u) << TARVO_OUTSIDE_MARKUP_CORPUS;
+    for (const FuzzCorpus::Input& input : inputs) {
+        SCOPED_TRACE(input.name.toStdString());
         OfflineHtmlView view;
         view.resize(566, 320);
         {
-            const TestSupport::Watchdog watchdog("showing " + input.toStdString());
-            view.setHtml(QString::fromUtf8(file.readAll()));
+            const TestSupport::Watchdog watchdog("showing " + input.name.toStdString());
+            view.setHtml(QString::fromUtf8(input.bytes));
             view.show();
             view.documentHeight();
             view.grab();

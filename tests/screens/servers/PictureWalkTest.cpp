@@ -5,11 +5,10 @@
 // figures written here.
 #include "screens/servers/PictureWalk.h"
 
+#include "FuzzCorpus.h"
 #include "PictureBytes.h"
 #include "screens/servers/BoundedPicture.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <gtest/gtest.h>
 #include <optional>
@@ -181,15 +180,13 @@ TEST(PictureWalk, EveryImageReaderIsHeldToTheAllocationLimitWhileAPictureDecodes
 // The picture fuzz target's inputs, each failure the fuzzing found among them: refused, or
 // decoded at the size the walk read, with no more kept than given.
 TEST(PictureWalk, TheFuzzInputsAreRefusedOrDecodedAtTheirSize) {
-    const QDir corpus(QStringLiteral(TARVO_OUTSIDE_PICTURE_CORPUS));
-    const QFileInfoList inputs = corpus.entryInfoList(QDir::Files);
-    ASSERT_GE(inputs.size(), 5);
+    const std::vector<FuzzCorpus::Input> inputs =
+        FuzzCorpus::inputs(QStringLiteral(TARVO_OUTSIDE_PICTURE_CORPUS));
+    ASSERT_GE(inputs.size(), 5u);
     int decoded = 0;
-    for (const QFileInfo& input : inputs) {
-        SCOPED_TRACE(input.fileName().toStdString());
-        QFile file(input.filePath());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
+    for (const FuzzCorpus::Input& input : inputs) {
+        SCOPED_TRACE(input.name.toStdString());
+        const QByteArray& bytes = input.bytes;
         QString why;
         const std::optional<WalkedPicture> walked = PictureWalk::walk(bytes, kPixelLimit, why);
         const QImage image = BoundedPicture().decode(bytes, QSize(kPixelLimit, kPixelLimit), why);
