@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -186,22 +187,21 @@ char32_t namedStandsFor(QStringView name) {
     return neutral.contains(name) ? char32_t(u' ') : char32_t(u'x');
 }
 
-// A name the engine can read as a reference: a decimal or hexadecimal number after "#", or a word
-// of ASCII letters and digits. Anything else it shows as written, and reads on after the "&".
-bool isReferenceName(QStringView name) {
-    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-    const auto isHexDigit = [&isDigit](QChar c) {
-        return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (name.startsWith(u'#')) {
-        const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
-        const QStringView digits = name.mid(hex ? 2 : 1);
-        return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
-                                                [&](QChar c) { return hex ? isHexDigit(c) : isDigit(c); });
-    }
-    return !name.isEmpty() && isAsciiLetter(name.front()) &&
-           std::all_of(name.begin(), name.end(), [&](QChar c) { return isAsciiLetter(c) || isDigit(c); });
+// The number a numeric reference's name ("#769", "#x301") stands for, read as the engine reads it;
+// none when the engine cannot read it, and shows it as written.
+std::optional<uint> referencedNumber(QStringView name) {
+    const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
+    bool ok = false;
+    const uint number = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+    return ok ? std::optional<uint>(number) : std::nullopt;
+}
+
+// The name of a named reference: a word of ASCII letters and digits. Anything else (another
+// reference within it, say) the engine cannot resolve, and shows as written.
+bool isReferenceWord(QStringView name) {
+    return !name.isEmpty() && isNameStart(name.front()) && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return isNameStart(c) || (c >= u'0' && c <= u'9');
+    });
 }
 
 class Rebuilder {
@@ -254,23 +254,25 @@ private:
                    !piece.at(end).isSpace()) {
                 ++end;
             }
-            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1 ||
-                !isReferenceName(piece.mid(amp + 1, end - amp - 1))) {
-                // Not a reference: the engine reads the "&" as written and goes on reading after
-                // it, as this loop does (a reference may begin within what was not one).
+            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1) {
+                continue; // not a reference: the engine reads the "&" as written
+            }
+            const QStringView name = piece.mid(amp + 1, end - amp - 1);
+            const bool numeric = name.startsWith(u'#');
+            const std::optional<uint> number = numeric ? referencedNumber(name) : std::nullopt;
+            if (numeric ? !number : !isReferenceWord(name)) {
+                // Not one the engine can read: it shows the "&" as written and goes on reading
+                // after it, as this loop does (a reference may begin within what was not one).
                 continue;
             }
             m_text.append(piece.mid(done, amp - done), m_out);
-            const QStringView name = piece.mid(amp + 1, end - amp - 1);
             const QStringView whole = piece.mid(amp, end - amp + 1);
-            if (name.startsWith(u'#')) {
-                const bool hex = name.size() > 1 && (name.at(1) == u'x' || name.at(1) == u'X');
-                bool ok = false;
-                const uint c = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-                if (ok && c >= 0xA0 && c <= 0x10FFFF && !QChar::isSurrogate(c)) {
+            if (number) {
+                const uint c = *number;
+                if (c >= 0xA0 && c <= 0x10FFFF && !QChar::isSurrogate(c)) {
                     m_text.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), m_out);
                 } else {
-                    m_text.appendAs(whole, ok && c < 0xA0 ? char32_t(c) : char32_t(u'x'), m_out);
+                    m_text.appendAs(whole, c < 0xA0 ? char32_t(c) : char32_t(u'x'), m_out);
                 }
             } else {
                 m_text.appendAs(whole, namedStandsFor(name), m_out);
