@@ -9,8 +9,8 @@
 // whether the picture was decoded, the milliseconds of decoding and the peak resident memory of
 // the process (VmHWM) before and after. Goal: every shape refused or decoded in a few milliseconds,
 // with no more memory than an icon's.
-#include "screens/servers/BoundedPicture.h"
-#include "tests/screens/servers/PictureBytes.h"
+#include "outside/picture/BoundedPicture.h"
+#include "tests/outside/picture/PictureBytes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

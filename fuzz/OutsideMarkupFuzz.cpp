@@ -6,12 +6,12 @@
 // it as a screen would, at a help answer's width: it lays it out and paints it once, within a time
 // limit per input, so that a shape whose real cost escapes the allowlist and the bounds is found.
 #include "FuzzSupport.h"
+#include "outside/markup/BoundedMarkup.h"
+#include "outside/markup/LayoutReach.h"
+#include "outside/markup/NothingLoadedDocument.h"
+#include "outside/text/OutsideTextNormalizer.h"
 #include "tests/support/TextDocumentShape.h"
-#include "ui/BoundedMarkup.h"
-#include "ui/LayoutReach.h"
-#include "ui/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
-#include "ui/OutsideTextNormalizer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 // megabytes: the limits are added to the run's own options, after them, so they hold however the
 // target is started.
 #include "FuzzSupport.h"
-#include "screens/servers/BoundedPicture.h"
-#include "screens/servers/PictureWalk.h"
+#include "outside/picture/BoundedPicture.h"
+#include "outside/picture/PictureWalk.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
 #include "ButtonText.h"
 
-#include "OutsideTextNormalizer.h"
+#include "outside/text/OutsideTextNormalizer.h"
 
 namespace ButtonText {
 

@@ -1,13 +1,13 @@
 #include "OfflineHtmlView.h"
 
-#include "AllowedMarkup.h"
-#include "BoundedMarkup.h"
 #include "FocusRing.h"
-#include "LayoutReach.h"
-#include "NothingLoadedDocument.h"
-#include "OutsideTextNormalizer.h"
 #include "PlainToolTip.h"
 #include "UiLog.h"
+#include "outside/markup/AllowedMarkup.h"
+#include "outside/markup/BoundedMarkup.h"
+#include "outside/markup/LayoutReach.h"
+#include "outside/markup/NothingLoadedDocument.h"
+#include "outside/text/OutsideTextNormalizer.h"
 
 #include <QHelpEvent>
 #include <QTextDocument>

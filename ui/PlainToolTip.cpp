@@ -1,6 +1,6 @@
 #include "PlainToolTip.h"
 
-#include "OutsideTextNormalizer.h"
+#include "outside/text/OutsideTextNormalizer.h"
 
 #include <QEvent>
 #include <QHelpEvent>

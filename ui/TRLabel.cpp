@@ -1,6 +1,6 @@
 #include "TRLabel.h"
 
-#include "OutsideTextNormalizer.h"
+#include "outside/text/OutsideTextNormalizer.h"
 
 TRLabel::TRLabel(QWidget* parent)
     : QLabel(parent) {

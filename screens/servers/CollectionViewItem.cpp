@@ -2,9 +2,9 @@
 
 #include "CellDelegate.h"
 #include "RemoteImageLoader.h"
+#include "outside/text/OutsideTextNormalizer.h"
 #include "store/entities/Proxy_Channel.h"
 #include "ui/ImageAsset.h"
-#include "ui/OutsideTextNormalizer.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "CountryCellView.h"
 
 #include "CellDelegate.h"
+#include "outside/text/OutsideTextNormalizer.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 #include "ui/ImageAsset.h"
-#include "ui/OutsideTextNormalizer.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "RemoteImageLoader.h"
 
 #include "BoundedDiskCache.h"
-#include "PictureDecoding.h"
 #include "ServersLog.h"
+#include "outside/picture/PictureDecoding.h"
 #include "platform/Paths.h"
 #include "platform/WebAddress.h"
 

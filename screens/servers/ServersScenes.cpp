@@ -2,12 +2,12 @@
 
 #include "CollectionViewItem.h"
 #include "LocationViewContoller.h"
-#include "PictureDecoderWorker.h"
 #include "RemoteImageLoader.h"
 #include "StreamingViewController.h"
 #include "TorrentViewController.h"
 #include "UnblockViewController.h"
 #include "app/Storyboard.h"
+#include "outside/picture/PictureDecoderWorker.h"
 #include "store/DataBaseFetchRequestManegar.h"
 
 namespace {

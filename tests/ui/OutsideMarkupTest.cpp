@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
-#include "ui/AllowedMarkup.h"
-#include "ui/BoundedMarkup.h"
-#include "ui/LayoutReach.h"
-#include "ui/NothingLoadedDocument.h"
+#include "outside/markup/AllowedMarkup.h"
+#include "outside/markup/BoundedMarkup.h"
+#include "outside/markup/LayoutReach.h"
+#include "outside/markup/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
 
 #include <QTextBlock>

@@ -6,9 +6,9 @@
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
 #include "app/main/UpdateAlertController.h"
+#include "outside/markup/BoundedMarkup.h"
+#include "outside/markup/LayoutReach.h"
 #include "screens/account/FormViewController.h"
-#include "ui/BoundedMarkup.h"
-#include "ui/LayoutReach.h"
 #include "ui/OfflineHtmlView.h"
 
 #include <functional>

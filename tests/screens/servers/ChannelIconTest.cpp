@@ -8,9 +8,9 @@
 #include "PictureBytes.h"
 #include "RawHttpServer.h"
 #include "TestSupport.h"
-#include "screens/servers/BoundedPicture.h"
+#include "outside/picture/BoundedPicture.h"
+#include "outside/picture/PictureDecoderWorker.h"
 #include "screens/servers/CollectionViewItem.h"
-#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // placeholder. The peer is a loopback server that streams as much as it is let and sees when the
 // client lets go.
 #include "TestSupport.h"
+#include "outside/picture/PictureDecoderWorker.h"
 #include "screens/servers/CollectionViewItem.h"
-#include "screens/servers/PictureDecoderWorker.h"
 #include "screens/servers/RemoteImageLoader.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "AllowedMarkup.h"
 
-#include "OutsideTextNormalizer.h"
+#include "outside/text/OutsideTextNormalizer.h"
 
 #include <QColor>
 #include <QHash>

@@ -3,11 +3,11 @@
 // is dropped or refused, ordinary pictures of each format come through at their size, and the
 // bounds of the decoding itself (the allocation limit of every image reader) are checked with
 // figures written here.
-#include "screens/servers/PictureWalk.h"
+#include "outside/picture/PictureWalk.h"
 
 #include "FuzzCorpus.h"
 #include "PictureBytes.h"
-#include "screens/servers/BoundedPicture.h"
+#include "outside/picture/BoundedPicture.h"
 
 #include <QImageReader>
 #include <gtest/gtest.h>
