@@ -1,8 +1,21 @@
 #include "AccountSession.h"
 
+#include <vector>
+
 namespace {
 
+struct Observer {
+    QPointer<const QObject> owner;
+    bool forTheRun = false;
+    std::function<void()> run;
+};
+
 AccountSession::Id g_session = 0;
+
+std::vector<Observer>& observers() {
+    static std::vector<Observer> list;
+    return list;
+}
 
 } // namespace
 
@@ -18,6 +31,27 @@ bool isCurrent(Id session) {
 
 void end() {
     ++g_session;
+    std::vector<Observer>& list = observers();
+    std::erase_if(list, [](const Observer& observer) { return !observer.forTheRun && !observer.owner; });
+    // A copy: an observer may register another one (it runs from the next sign-out on).
+    const std::vector<Observer> now = list;
+    for (const Observer& observer : now) {
+        if (observer.forTheRun || observer.owner) {
+            observer.run();
+        }
+    }
+}
+
+void onEnd(const QObject* owner, std::function<void()> observer) {
+    if (owner && observer) {
+        observers().push_back({owner, false, std::move(observer)});
+    }
+}
+
+void onEndForTheRun(std::function<void()> observer) {
+    if (observer) {
+        observers().push_back({nullptr, true, std::move(observer)});
+    }
 }
 
 } // namespace AccountSession

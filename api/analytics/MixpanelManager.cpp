@@ -112,6 +112,11 @@ MixpanelManager::~MixpanelManager() = default;
 
 MixpanelManager& MixpanelManager::shared() {
     static MixpanelManager instance;
+    // The shared instance keeps the signed-in account's identity and properties for the session only.
+    [[maybe_unused]] static const bool observing = [] {
+        AccountSession::onEndForTheRun([] { instance.resetAccountState(); });
+        return true;
+    }();
     return instance;
 }
 
@@ -128,9 +133,23 @@ void MixpanelManager::setConnectionSource(AnalyticsConnectionSource* source) {
 }
 
 void MixpanelManager::identify(const QString& distinctId) {
+    m_identity = distinctId;
     if (m_identify) {
         m_identify(distinctId);
     }
+}
+
+void MixpanelManager::identifyAnonymous() {
+    identify(anonymousId());
+}
+
+void MixpanelManager::resetAccountState() {
+    identifyAnonymous();
+    connectionDetailDict.clear();
+    connectionDetailSession = AccountSession::current();
+    sessionID.clear();
+    selectedServerType.clear();
+    isSecureEnable = false;
 }
 
 bool MixpanelManager::isEventEnabled(const QString& event) const {
@@ -175,6 +194,7 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
     if (event == QLatin1String("VPNApp_VPNConnect") || event == QLatin1String("VPNApp_VPNConnected") ||
         event == QLatin1String("VPNApp_VPNDisconnected")) {
         connectionDetailDict = all;
+        connectionDetailSession = AccountSession::current();
     }
     m_sink(event, clientProperties(all).value_or(QVariantMap()));
 }

@@ -409,7 +409,11 @@ void LoginViewController::trackLoginFailure(qint64 code, const AuthResponse* rep
         properties.insert(QStringLiteral("App_DomainIP"),
                           CommonMethod::lookupHostIPAddressForHost(url.host()));
     }
-    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
+    // The blank profile is an account's: with the anonymous identity of nobody signed in (after a
+    // sign-out, as at a signed-out launch) there is no profile to blank, and no earlier account's
+    // may be touched.
+    AnalyticsClient* client = AnalyticsClient::mainInstance();
+    if (client && MixpanelManager::shared().identifiesAnAccount()) {
         client->peopleSet(QStringLiteral("name"), QStringLiteral(" "));
         client->peopleSet(QStringLiteral("Email"), QStringLiteral(" "));
     }
