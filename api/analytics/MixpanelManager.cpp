@@ -22,7 +22,7 @@ using AnalyticsValueForms::secondsBetween;
 
 namespace {
 
-const QString kAllowListKey = QStringLiteral("mixpanel_events");
+const QString kAllowListKey = DefaultsKeys::analyticsAllowList.name();
 const QString kSmartConnect = QStringLiteral("Smart Connect");
 const QString kManualConnect = QStringLiteral("Manual Connect");
 const QString kCountry = QStringLiteral("Country");
@@ -224,8 +224,8 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
             p.insert(QLatin1String(property), booleanText(key.value()));
         }
     }
-    addText(QStringLiteral("App_IsoCode"), storedTextOf(QStringLiteral("App_IsoCode")));
-    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(QStringLiteral("App_LaunchSessionId")));
+    addText(QStringLiteral("App_IsoCode"), storedTextOf(DefaultsKeys::sourceIsoCode.name()));
+    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(DefaultsKeys::launchSessionId.name()));
     if (!tunnelSDKVersion.isEmpty()) {
         p.insert(QStringLiteral("App_TunnelSDKVersion"), tunnelSDKVersion);
     }
@@ -248,14 +248,14 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
                 storedTextOf(DefaultsKeys::appSelectedCountrySlug.name()));
         addText(QStringLiteral("App_SelectedCity"), storedTextOf(DefaultsKeys::appSelectedCity.name()));
     }
-    addText(QStringLiteral("App_SourceCountry"), storedTextOf(QStringLiteral("App_SourceCountry")));
-    addText(QStringLiteral("App_SourceCity"), storedTextOf(QStringLiteral("App_SourceCity")));
+    addText(QStringLiteral("App_SourceCountry"), storedTextOf(DefaultsKeys::sourceCountry.name()));
+    addText(QStringLiteral("App_SourceCity"), storedTextOf(DefaultsKeys::sourceCity.name()));
     p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
-    const QString premiumKey = QStringLiteral("iIsPremium");
+    const QString premiumKey = DefaultsKeys::isPremium.name();
     const bool expired = UserDefaults::standard().holdsNumber(premiumKey) &&
                          UserDefaults::standard().doubleValue(premiumKey) == -1.0;
     p.insert(QStringLiteral("App_IsUserExpired"), booleanText(expired));
-    const QString expiryKey = QStringLiteral("sExpiry");
+    const QString expiryKey = DefaultsKeys::expiry.name();
     if (UserDefaults::standard().contains(expiryKey)) {
         if (UserDefaults::standard().holdsString(expiryKey)) {
             p.insert(QStringLiteral("App_UserPackageExpiryDate"), storedText(expiryKey));
@@ -318,7 +318,7 @@ QVariantMap MixpanelManager::connectionProperties() {
     p.insert(QStringLiteral("App_IsDialedWithFailOver"), failover);
     p.insert(QStringLiteral("App_ConnectionAttempts"),
              QString::number(m_connectionSource ? m_connectionSource->connectionAttempts() : 0));
-    if (const auto isp = nonEmptyText(QStringLiteral("App_SourceISP"))) {
+    if (const auto isp = nonEmptyText(DefaultsKeys::sourceIsp.name())) {
         p.insert(QStringLiteral("App_SourceISP"), *isp);
     }
     if (sdk) {
@@ -340,7 +340,7 @@ QVariantMap MixpanelManager::connectionProperties() {
         p.insert(speedTestKey, *method);
     }
     if (selectedServerType == kSmartConnect) {
-        if (const auto serverType = nonEmptyText(QStringLiteral("App_VPNServerType"))) {
+        if (const auto serverType = nonEmptyText(DefaultsKeys::vpnServerType.name())) {
             p.insert(QStringLiteral("App_VPNServerType"), *serverType);
         }
     } else if (!detailsServerType.isEmpty()) {
@@ -371,7 +371,7 @@ void MixpanelManager::trackInstall() {
 }
 
 void MixpanelManager::trackAppExit() {
-    const QString madeKey = QStringLiteral("App_IsConnectionMadeInThisSession");
+    const QString madeKey = DefaultsKeys::isConnectionMadeInThisSession.name();
     const bool made =
         UserDefaults::standard().holdsBool(madeKey) && UserDefaults::standard().boolValue(madeKey);
     track(QStringLiteral("VPNApp_AppExit"),
@@ -386,7 +386,7 @@ void MixpanelManager::trackAppExit() {
 void MixpanelManager::trackLogin(qint64 clientId) {
     const QString distinctId = QString::number(clientId);
     identify(distinctId); // even when the event itself is not on the allow-list
-    const QString firedKey = QStringLiteral("App_IsInstallEventFired");
+    const QString firedKey = DefaultsKeys::isInstallEventFired.name();
     track(QStringLiteral("VPNApp_Login"), {
                                               {QStringLiteral("App_UserClientId"), distinctId},
                                               {firedKey, UserDefaults::standard().holdsBool(firedKey) &&
@@ -396,7 +396,7 @@ void MixpanelManager::trackLogin(qint64 clientId) {
 
 void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
     QVariantMap p;
-    const QString messageKey = QStringLiteral("App_LoginErrorMessage");
+    const QString messageKey = DefaultsKeys::loginErrorMessage.name();
     if (UserDefaults::standard().holdsString(messageKey)) {
         p.insert(messageKey, storedText(messageKey));
     }

@@ -38,9 +38,9 @@
 
 namespace {
 
-const QString kLoginErrorMessageKey = QStringLiteral("App_LoginErrorMessage");
-const QString kInstallEventSentKey = QStringLiteral("is_app_install_event_already_sent");
-const QString kInstallEventFiredKey = QStringLiteral("App_IsInstallEventFired");
+const QString kLoginErrorMessageKey = DefaultsKeys::loginErrorMessage.name();
+const QString kInstallEventSentKey = DefaultsKeys::isInstallEventAlreadySent.name();
+const QString kInstallEventFiredKey = DefaultsKeys::isInstallEventFired.name();
 const QString kEyeMasked = QStringLiteral("passwordEye");
 const QString kEyeShown = QStringLiteral("passwordEyeShown");
 
