@@ -17,6 +17,12 @@ std::vector<Observer>& observers() {
     return list;
 }
 
+// Forgets the observers whose owners are gone.
+void dropDeadObservers() {
+    std::erase_if(observers(),
+                  [](const Observer& observer) { return !observer.forTheRun && !observer.owner; });
+}
+
 } // namespace
 
 namespace AccountSession {
@@ -31,8 +37,8 @@ bool isCurrent(Id session) {
 
 void end() {
     ++g_session;
+    dropDeadObservers();
     std::vector<Observer>& list = observers();
-    std::erase_if(list, [](const Observer& observer) { return !observer.forTheRun && !observer.owner; });
     // A copy: an observer may register another one (it runs from the next sign-out on).
     const std::vector<Observer> now = list;
     for (const Observer& observer : now) {
@@ -44,6 +50,7 @@ void end() {
 
 void onEnd(const QObject* owner, std::function<void()> observer) {
     if (owner && observer) {
+        dropDeadObservers(); // screens come and go between sign-outs
         observers().push_back({owner, false, std::move(observer)});
     }
 }
