@@ -1,13 +1,14 @@
 #include "BaseService.h"
 
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
 BaseService::BaseService()
     : http(HttpRequestManager::create()) {
     // The stored "access_token" (nothing writes it; requests take their token elsewhere).
     http->accessToken =
-        UserDefaults::standard().holdsString(QStringLiteral("access_token"))
-            ? UserDefaults::standard().string(QStringLiteral("access_token")).value_or(QString())
+        UserDefaults::standard().holdsString(DefaultsKeys::accessToken.name())
+            ? UserDefaults::standard().string(DefaultsKeys::accessToken.name()).value_or(QString())
             : QString();
     // The header set of whole-URL calls.
     http->httpHeader =

@@ -2,6 +2,7 @@
 
 #include "MainWindowInterface.h"
 #include "app/AppLog.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/FatalError.h"
 #include "platform/UserDefaults.h"
 #include "store/ObjectContext.h"
@@ -57,7 +58,7 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows) {
 }
 
 void AppDelegate::didRegisterForRemoteNotifications(const QByteArray& deviceToken) {
-    UserDefaults::standard().set(QStringLiteral("sDeviceToken"), QString::fromLatin1(deviceToken.toHex()));
+    DefaultsKeys::deviceToken.set(QString::fromLatin1(deviceToken.toHex()));
     addPushDeviceToken(deviceToken);
 }
 

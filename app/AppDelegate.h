@@ -110,20 +110,27 @@ public:
     // Logs the signed-in user out (AppDelegateLogout.cpp); the observer of
     // "Logout_View_Controller_Notification". Without a stored "iClientId" nothing happens. Otherwise:
     // the VPN is disconnected, the account's session ends (AccountSession: what it still waits for
-    // does nothing when it comes), the tunnel forgets the credentials it kept, the account and
-    // selection keys are removed ("sDeviceToken" is kept), with the credential store's
-    // "sVPNPassword" and "App_Psk"; "isUserLoggedIn" becomes false, the menu is rebuilt,
+    // does nothing when it comes, and what keeps the account's state in memory lets it go), the
+    // tunnel forgets the credentials it kept, every key declared the account's is removed
+    // ("sDeviceToken" is the device's and stays), with the credential store's "sVPNPassword" and
+    // "App_Psk"; "isUserLoggedIn" becomes false, the menu is rebuilt,
     // "USER_LOGOUT" is posted, the device is unregistered through the gate (only when "iClientId"
     // is an integer) and the first menu row is selected.
     void logoutUserFromApplication();
     // The defaults-store reset of logout.
     void clearUserKeysOnLogout();
-    // The keys logout removes, in their order.
-    static const QStringList& logoutKeys();
+    // The keys logout removes: every key declared the account's (DefaultsKeys::Scope::Account).
+    static QStringList logoutKeys();
+    // A step of the launch: with nobody signed in, asks the keyring to delete any item of an account
+    // ("sVPNPassword", "App_Psk") that an interrupted sign-out left behind; nothing waits for it.
+    void removeSignedOutCredentials();
 
     // ---- Quit (AppDelegateQuit.cpp) ----
     enum class TerminateReply { Now, Later };
     static constexpr int quitReplyDelayMs = 100;
+    // How long the last steps give the keyring to delete the items of an account signed out just
+    // before.
+    static constexpr int removalWaitMs = 2000;
     // The user asked to quit (window close, Quit, Ctrl+Q): a mandatory update notice, or no main
     // window shown, quits now; otherwise the "Confirmation" sheet comes down and the answer follows
     // through terminationReply().

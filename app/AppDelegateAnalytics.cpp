@@ -48,8 +48,8 @@ void AppDelegate::recordTunnelSDKVersion() {
 }
 
 void AppDelegate::identifyAnonymousUser() {
-    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
-        client->identify(QStringLiteral("-1"));
+    if (AnalyticsClient::mainInstance()) {
+        MixpanelManager::shared().identifyAnonymous();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "api/Config.h"
 #include "app/AppLog.h"
 #include "platform/Bundle.h"
+#include "platform/CredentialStore.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -44,16 +45,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     defaults.registerDefaults({{QStringLiteral("NSApplicationCrashOnExceptions"), true}});
     removeDeliveredNotifications();
     AppManager::shared().setUpVPNSDK();
-    defaults.set(QStringLiteral("App_LaunchSessionId"), Uuid::makeString());
+    DefaultsKeys::launchSessionId.set(Uuid::makeString(), defaults);
     trackAppLaunch();
     recordVersionChange();
-    defaults.set(QStringLiteral("App_IsConnectionMadeInThisSession"), false);
+    DefaultsKeys::isConnectionMadeInThisSession.set(false, defaults);
     NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("Logout_View_Controller_Notification"),
         [this](const Notification&) { logoutUserFromApplication(); });
     recordTunnelSDKVersion();
     if (!DefaultsKeys::clientId.isStored(defaults)) {
         identifyAnonymousUser();
+    }
+    removeSignedOutCredentials();
+}
+
+void AppDelegate::removeSignedOutCredentials() {
+    if (DefaultsKeys::isUserLoggedIn.isTrue()) {
+        return;
+    }
+    // A sign-out the process did not outlive may have left the keyring's items of the account; with
+    // nobody signed in they belong to no one. The removals go their own way: nothing waits for them.
+    for (const DefaultsKeys::Key* item : DefaultsKeys::credentialKeys) {
+        CredentialStore::remove(item->name());
     }
 }
 
@@ -66,15 +79,14 @@ void AppDelegate::loadLaunchServices() {
 
 void AppDelegate::resetProtocolChoiceOnFirstRun() {
     UserDefaults& defaults = UserDefaults::standard();
-    const QString marker = QStringLiteral("is_app_exist_before");
-    if (defaults.contains(marker)) {
+    if (DefaultsKeys::isAppExistBefore.isStored(defaults)) {
         return;
     }
     // The protocol choice is cleared on the first run.
     for (const DefaultsKeys::Key* key : DefaultsKeys::selectedProtocolKeys) {
         key->remove(defaults);
     }
-    defaults.set(marker, true);
+    DefaultsKeys::isAppExistBefore.set(true, defaults);
 }
 
 void AppDelegate::importBundledCatalogue() {

@@ -5,6 +5,7 @@
 #include "SingleInstance.h"
 #include "api/Config.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/RunningApplications.h"
 #include "platform/UserDefaults.h"
@@ -22,7 +23,7 @@ void AppDelegate::setLaunchAtLogin(bool enabled) {
     const QString identifier = Config::launcherAppId();
     const int runningLaunchers = RunningApplications::count(identifier);
     if (const std::optional<QString> error = setLoginItemEnabled(enabled, identifier)) {
-        UserDefaults::standard().set(QStringLiteral("launchAtLogin"), !enabled);
+        DefaultsKeys::launchAtLogin.set(!enabled);
         if (m_modalAlert) {
             m_modalAlert(*error);
         }

@@ -16,63 +16,27 @@
 
 #include <memory>
 
-namespace {
-
-// The defaults keys whose values live in the credential store, by the item's name.
-const QStringList kCredentialItems{QStringLiteral("sVPNPassword"), QStringLiteral("App_Psk")};
-
-} // namespace
-
-const QStringList& AppDelegate::logoutKeys() {
-    static const QStringList keys{
-        "selected_country_id",
-        "selected_country_name",
-        "selected_country_flag",
-        "App_SelectedCountry",
-        "App_SelectedCountrySlug",
-        "sEmail",
-        "sUserName",
-        "sFirstName",
-        "sLastName",
-        "sDeviceId",
-        "iClientId",
-        "iIsPremium",
-        "sExpiry",
-        "sPlan",
-        "sVPNPassword",
-        "App_Psk",
-        "isSavedPwdEnc",
-        "sVPNUserName",
-        "sSKU",
-        "sGUID",
-        "favoriteLocationCountryIDsArray",
-        "favoriteLocationCityIDsArray",
-        "favoriteStreamingChannelIDsArray",
-        "favoriteStreamingCountryIDsArray",
-        "favoriteUnblockingCountryIDsArray",
-        "favoriteTorrentCountryIDsArray",
-        // The member-area address the back end gave this account (it may be private to it); the
-        // built-in address serves until the next account's cut-off reply.
-        "CutOffManager.userMemberArea",
-    };
-    return keys;
+QStringList AppDelegate::logoutKeys() {
+    return DefaultsKeys::accountKeyNames();
 }
 
 void AppDelegate::clearUserKeysOnLogout() {
     UserDefaults& defaults = UserDefaults::standard();
     DefaultsKeys::selectedServerType.set(QStringLiteral("Smart Connect"));
     DefaultsKeys::selectedCountryAutomatic.set(true);
+    // The secrets leave the credential store; the next account must not find them. The store
+    // forgets them at once, so every later read misses them while the deletion is still on its way
+    // to the Secret Service (which may wait on its unlock prompt); nobody waits for it here, and a
+    // quit that comes meanwhile gives it a moment (applicationWillTerminate).
+    for (const DefaultsKeys::Key* item : DefaultsKeys::credentialKeys) {
+        const QString name = item->name();
+        CredentialStore::remove(name, [name](bool removed) {
+            if (!removed) {
+                qCDebug(lcApp) << "the credential store item" << name << "could not be removed";
+            }
+        });
+    }
     for (const QString& key : logoutKeys()) {
-        if (kCredentialItems.contains(key)) {
-            // The secret leaves the credential store; the next account must not find it. The store
-            // forgets it at once, so every later read misses it while the deletion is still on its
-            // way to the Secret Service (which may wait on its unlock prompt); nobody waits for it.
-            CredentialStore::remove(key, [key](bool removed) {
-                if (!removed) {
-                    qCDebug(lcApp) << "the credential store item" << key << "could not be removed";
-                }
-            });
-        }
         defaults.remove(key);
     }
 }
@@ -101,7 +65,7 @@ void AppDelegate::logoutUserFromApplication() {
     } else {
         qCDebug(lcApp) << "the stored client id is not an integer; the device is not unregistered";
     }
-    const QVariant deviceToken = defaults.object(QStringLiteral("sDeviceToken"));
+    const QVariant deviceToken = DefaultsKeys::deviceToken.object();
 
     // Whatever the signed-out session still waits for (a credential store's answer held by its
     // unlock prompt, a profile reply) does nothing when it comes.
@@ -116,7 +80,7 @@ void AppDelegate::logoutUserFromApplication() {
         QMetaObject::invokeMethod(m_tarvoMainViewController.data(), "reloadMenu");
     }
     defaults.synchronize();
-    defaults.set(QStringLiteral("sDeviceToken"), deviceToken); // absent stays absent
+    defaults.set(DefaultsKeys::deviceToken.name(), deviceToken); // absent stays absent
     NotificationCenter::defaultCenter().post(QStringLiteral("USER_LOGOUT"));
 
     if (input) {

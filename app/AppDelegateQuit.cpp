@@ -5,6 +5,7 @@
 #include "ScreenHelpers.h"
 #include "api/analytics/AnalyticsClient.h"
 #include "api/analytics/MixpanelManager.h"
+#include "platform/CredentialStore.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -47,6 +48,11 @@ void AppDelegate::applicationWillTerminate() {
     analytics.applicationEndTime = m_clock.now().toLocalTime();
     analytics.trackAppExit();
     saveObjectStore();
+    // A sign-out just before the quit asked the keyring to delete the account's items: they must
+    // not wait for the next launch (a prompt may hold them, so the wait is bounded).
+    if (CredentialStore::pendingRemovals() > 0 && !CredentialStore::waitForRemovals(removalWaitMs)) {
+        qCDebug(lcApp) << "the keyring did not answer every removal before the end";
+    }
     // The event above and whatever is still queued leave before the process ends.
     if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
         client->flushAndWait(1000);

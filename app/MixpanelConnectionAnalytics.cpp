@@ -54,3 +54,7 @@ void MixpanelConnectionAnalytics::trackUnableToBrowse(const QString& errorMessag
 QVariantMap MixpanelConnectionAnalytics::connectionDetailDict() const {
     return m_manager.connectionDetailDict;
 }
+
+AccountSession::Id MixpanelConnectionAnalytics::connectionDetailSession() const {
+    return m_manager.connectionDetailSession;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -14,7 +15,7 @@ class UserDefaults;
 class UpdateNotice {
 public:
     // The notice's own reminder date; the other keys it reads are in DefaultsKeys.
-    static inline const QString nextDateKey = QStringLiteral("forceUpdateNextDate");
+    static inline const QString nextDateKey = DefaultsKeys::forceUpdateNextDate.name();
     static constexpr int reminderDays = 7;
 
     explicit UpdateNotice(Clock& clock = Clock::system());

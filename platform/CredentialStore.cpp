@@ -6,6 +6,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHash>
 #include <QTimer>
 #include <deque>
@@ -55,6 +57,8 @@ QHash<QString, std::optional<QString>>& memory() {
     static QHash<QString, std::optional<QString>> secrets;
     return secrets;
 }
+
+int g_pendingRemovals = 0;
 
 // Runs a caller's continuation on a later turn of the event loop (never inside the call that asked,
 // nor inside GLib's callback), unless a sign-out ended the session the call was made in.
@@ -197,6 +201,7 @@ void onCleared(GObject*, GAsyncResult* result, gpointer data) {
     if (error) {
         reportError("delete", call->account, error);
     }
+    --g_pendingRemovals;
     if (call->done) {
         answerLater(call->session, [done = std::move(call->done), removed] { done(removed); });
     }
@@ -272,12 +277,25 @@ void remove(const QString& account, RemoveDone done) {
         return;
     }
     auto* call = new RemoveCall{account, session, std::move(done)};
+    ++g_pendingRemovals;
     ServiceQueue::instance().dropQueuedWrites(account);
     ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->account.toUtf8();
         secret_password_clear(schema(), nullptr, onCleared, call, "service", kService, "account",
                               accountUtf8.constData(), nullptr);
     });
+}
+
+int pendingRemovals() {
+    return g_pendingRemovals;
+}
+
+bool waitForRemovals(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (g_pendingRemovals > 0 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    return g_pendingRemovals == 0;
 }
 
 } // namespace CredentialStore

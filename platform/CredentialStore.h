@@ -36,4 +36,11 @@ void write(const QString& account, const QString& secret, WriteDone done = {});
 void read(const QString& account, ReadDone done);
 void remove(const QString& account, RemoveDone done = {});
 
+// The removals asked of the service that it has not answered yet.
+int pendingRemovals();
+// Runs the event loop until the service has answered every removal asked of it, or the time is up
+// (a prompt may hold one for ever); true when none is left. For the last steps before the process
+// ends: a sign-out just before a quit still deletes the signed-out account's items.
+bool waitForRemovals(int milliseconds);
+
 } // namespace CredentialStore

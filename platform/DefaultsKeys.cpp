@@ -7,6 +7,13 @@ namespace DefaultsKeys {
 
 namespace {
 
+// Made on first use, so a key declared in any file registers whatever the order of the files'
+// initialisation.
+std::vector<const Key*>& registry() {
+    static std::vector<const Key*> keys;
+    return keys;
+}
+
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -169,6 +176,26 @@ void IdListKey::set(const QList<qint16>& ids, UserDefaults& defaults) const {
         list.append(QVariant::fromValue<qint64>(id));
     }
     defaults.set(name(), list);
+}
+
+Key::Key(const char* name, Scope scope)
+    : m_name(name)
+    , m_scope(scope) {
+    registry().push_back(this);
+}
+
+const std::vector<const Key*>& declared() {
+    return registry();
+}
+
+QStringList declaredNames(Scope scope) {
+    QStringList names;
+    for (const Key* key : registry()) {
+        if (key->scope() == scope && !names.contains(key->name())) {
+            names.append(key->name());
+        }
+    }
+    return names;
 }
 
 } // namespace DefaultsKeys

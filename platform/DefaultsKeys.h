@@ -4,22 +4,39 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <optional>
+#include <vector>
 
-// The stored defaults keys that more than one file reads, each with its type and the reader that
-// accepts what may be stored under it. A key read by one file only may stay a literal there.
+// Every stored defaults key, each with its type, the reader that accepts what may be stored under
+// it, and whose it is: the signed-in account's or the device's. The sign-out removes every key of
+// the account (accountKeyNames()), so a key is declared here, with its scope, before anything stores
+// it; a key the store holds that no declaration names is a fault the suite finds.
 //
 // Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
 // on what is stored, so a value of the wrong type reads as absent.
 namespace DefaultsKeys {
 
+// Whose a stored value is.
+enum class Scope {
+    // The signed-in account's: the sign-out removes it, so nothing of it reaches the next account.
+    Account,
+    // The device's (its settings, the catalogue, the launch's own records): it stays at a sign-out.
+    Device,
+};
+
+// A declared key. Declaring one registers it with its scope (declared()); keys are declared once,
+// at namespace scope, and live for the whole run.
 class Key {
 public:
-    constexpr explicit Key(const char* name)
-        : m_name(name) {}
+    Key(const char* name, Scope scope);
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
     QString name() const { return QString::fromLatin1(m_name); }
+    Scope scope() const { return m_scope; }
     bool isStored(const UserDefaults& defaults = UserDefaults::standard()) const {
         return defaults.contains(name());
     }
@@ -30,7 +47,17 @@ public:
 
 private:
     const char* m_name;
+    Scope m_scope;
 };
+
+// Every declared key, in the order of declaration.
+const std::vector<const Key*>& declared();
+// The names of the declared keys of that scope, each once, in the order of declaration.
+QStringList declaredNames(Scope scope);
+// The keys the sign-out removes: every key of the account.
+inline QStringList accountKeyNames() {
+    return declaredNames(Scope::Account);
+}
 
 // A Boolean flag.
 class BoolKey : public Key {
@@ -96,89 +123,149 @@ public:
 // Reads a catalogue id from a stored value: a whole number in the 16-bit range, or decimal text.
 std::optional<qint16> catalogueId(const QVariant& stored);
 
-// ---- the account ----
-inline constexpr BoolKey isUserLoggedIn{"isUserLoggedIn"};
-inline constexpr IntegerKey clientId{"iClientId"};
-inline constexpr TextKey email{"sEmail"};
-inline constexpr TextKey vpnUserName{"sVPNUserName"};
+// ---- the account: the record a sign-in or a profile reply saves ----
+// Whether anyone is signed in on this device (the sign-out leaves false).
+inline const BoolKey isUserLoggedIn{"isUserLoggedIn", Scope::Device};
+inline const IntegerKey clientId{"iClientId", Scope::Account};
+inline const TextKey email{"sEmail", Scope::Account};
+inline const TextKey vpnUserName{"sVPNUserName", Scope::Account};
+inline const TextKey userName{"sUserName", Scope::Account};
+inline const TextKey firstName{"sFirstName", Scope::Account};
+inline const TextKey lastName{"sLastName", Scope::Account};
+inline const TextKey accountDeviceId{"sDeviceId", Scope::Account};
+inline const IntegerKey isPremium{"iIsPremium", Scope::Account};
+inline const TextKey expiry{"sExpiry", Scope::Account};
+inline const TextKey plan{"sPlan", Scope::Account};
+inline const BoolKey isSavedPasswordEnciphered{"isSavedPwdEnc", Scope::Account};
+inline const TextKey sku{"sSKU", Scope::Account};
+inline const TextKey guid{"sGUID", Scope::Account};
+inline const TextKey uuid{"sUuid", Scope::Account};
+inline const BoolKey isNewlyCreated{"iIsNewlyCreated", Scope::Account};
+inline const BoolKey isLifetimeUser{"iIsLifetimeUser", Scope::Account};
+// The secrets live in the credential store under these names; a stored value of an older program
+// under the same keys goes with the account too.
+inline const TextKey vpnPassword{"sVPNPassword", Scope::Account};
+inline const TextKey preSharedKey{"App_Psk", Scope::Account};
+// The credential store's items of the account, each named as its key.
+inline constexpr std::array<const Key*, 2> credentialKeys{&vpnPassword, &preSharedKey};
+
+// ---- the device: its registration, the application's token and the launch's records ----
+// The device's push token: the sign-out keeps it for the next account.
+inline const TextKey deviceToken{"sDeviceToken", Scope::Device};
+// The application's access token (not the user's: it outlives a sign-out).
+inline const TextKey accessToken{"access_token", Scope::Device};
+inline const TextKey launchSessionId{"App_LaunchSessionId", Scope::Device};
+inline const BoolKey isConnectionMadeInThisSession{"App_IsConnectionMadeInThisSession", Scope::Device};
+inline const BoolKey isAppExistBefore{"is_app_exist_before", Scope::Device};
+inline const BoolKey isInstallEventAlreadySent{"is_app_install_event_already_sent", Scope::Device};
+inline const BoolKey isInstallEventFired{"App_IsInstallEventFired", Scope::Device};
+// The message of the last failed sign-in (made while nobody is signed in).
+inline const TextKey loginErrorMessage{"App_LoginErrorMessage", Scope::Device};
+// The login item's switch as the settings screen left it.
+inline const BoolKey launchAtLogin{"launchAtLogin", Scope::Device};
+// Where the device is, as the start-up sync's address look-up found it.
+inline const TextKey sourceIsoCode{"App_IsoCode", Scope::Device};
+inline const TextKey sourceIsp{"App_SourceISP", Scope::Device};
+inline const TextKey sourceCountry{"App_SourceCountry", Scope::Device};
+inline const TextKey sourceCity{"App_SourceCity", Scope::Device};
+
+// ---- the catalogue and what its import stores beside it ----
+inline const TextKey catalogueTimeStamp{"sTimeStamp", Scope::Device};
+inline const BoolKey isReferralEnabled{"iIsReferralEnabled", Scope::Device};
+inline const Key analyticsAllowList{"mixpanel_events", Scope::Device};
+inline const Key advanceFeatureEnabledIds{"AdvanceFeatureEnabledIds", Scope::Device};
 
 // ---- the protocol: the user's choice, else the catalogue's default ----
-inline constexpr TextKey selectedProtocol{"selected_protocol"};
-inline constexpr TextKey selectedProtocolSlug{"selected_protocol_slug"};
-inline constexpr IntegerKey selectedProtocolId{"selected_protocol_id"};
-inline constexpr IntegerKey selectedProtocolNumber{"selected_protocol_number"};
-inline constexpr TextKey defaultProtocol{"default_protocol"};
-inline constexpr TextKey defaultProtocolSlug{"default_protocol_slug"};
-inline constexpr IntegerKey defaultProtocolId{"default_protocol_id"};
-inline constexpr IntegerKey defaultProtocolNumber{"default_protocol_number"};
+inline const TextKey selectedProtocol{"selected_protocol", Scope::Device};
+inline const TextKey selectedProtocolSlug{"selected_protocol_slug", Scope::Device};
+inline const IntegerKey selectedProtocolId{"selected_protocol_id", Scope::Device};
+inline const IntegerKey selectedProtocolNumber{"selected_protocol_number", Scope::Device};
+inline const TextKey defaultProtocol{"default_protocol", Scope::Device};
+inline const TextKey defaultProtocolSlug{"default_protocol_slug", Scope::Device};
+inline const IntegerKey defaultProtocolId{"default_protocol_id", Scope::Device};
+inline const IntegerKey defaultProtocolNumber{"default_protocol_number", Scope::Device};
 // The user's choice as a whole (cleared together).
 inline constexpr std::array<const Key*, 4> selectedProtocolKeys{&selectedProtocol, &selectedProtocolSlug,
                                                                 &selectedProtocolId, &selectedProtocolNumber};
 
 // ---- the settings screen's switches (Booleans; absent until the user first sets them) ----
-inline constexpr BoolKey redialCheck{"setting_redial_check"};
-inline constexpr BoolKey launchAtStartupCheck{"setting_launch_startup_check"};
-inline constexpr BoolKey autoConnectAtLaunchCheck{"setting_autoconnect_launch_check"};
-inline constexpr BoolKey disconnectOnQuitCheck{"setting_disconnect_VPN_check"};
+inline const BoolKey redialCheck{"setting_redial_check", Scope::Device};
+inline const BoolKey launchAtStartupCheck{"setting_launch_startup_check", Scope::Device};
+inline const BoolKey autoConnectAtLaunchCheck{"setting_autoconnect_launch_check", Scope::Device};
+inline const BoolKey disconnectOnQuitCheck{"setting_disconnect_VPN_check", Scope::Device};
 inline constexpr std::array<const Key*, 4> settingsSwitchKeys{
     &redialCheck, &launchAtStartupCheck, &autoConnectAtLaunchCheck, &disconnectOnQuitCheck};
 
-// ---- the current choice of where to connect ----
-inline constexpr TextKey selectedServerType{"selected_server_type"};
-inline constexpr CatalogueIdKey selectedCountryId{"selected_country_id"};
-inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
-inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
+// ---- the current choice of where to connect: the account's, except the two keys the sign-out
+// sets to the signed-out choice (Smart Connect, the automatic location) ----
+inline const TextKey selectedServerType{"selected_server_type", Scope::Device};
+inline const CatalogueIdKey selectedCountryId{"selected_country_id", Scope::Account};
+inline const CatalogueIdKey selectedChannelId{"selected_channel_id", Scope::Account};
+inline const BoolKey selectedCountryAutomatic{"selected_country_automatic", Scope::Device};
 // The default purpose: the raw value of a MoodTypes case, as text.
-inline constexpr TextKey selectedMoodType{"selected_mood_type"};
-inline constexpr TextKey selectedCountrySlug{"selected_country_slug"};
-inline constexpr TextKey selectedCountryName{"selected_country_name"};
-inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
-inline constexpr TextKey appSelectedCountry{"App_SelectedCountry"};
-inline constexpr TextKey appSelectedCountrySlug{"App_SelectedCountrySlug"};
-inline constexpr IntegerKey selectedCityId{"selected_city_id"};
-inline constexpr TextKey selectedCityName{"selected_city_name"};
-inline constexpr TextKey appSelectedCity{"App_SelectedCity"};
-inline constexpr TextKey selectedChannelName{"selected_channel_name"};
-inline constexpr TextKey selectedChannelFlag{"selected_channel_flag"};
-inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
+inline const TextKey selectedMoodType{"selected_mood_type", Scope::Device};
+inline const TextKey selectedCountrySlug{"selected_country_slug", Scope::Account};
+inline const TextKey selectedCountryName{"selected_country_name", Scope::Account};
+inline const TextKey selectedCountryFlag{"selected_country_flag", Scope::Account};
+inline const TextKey appSelectedCountry{"App_SelectedCountry", Scope::Account};
+inline const TextKey appSelectedCountrySlug{"App_SelectedCountrySlug", Scope::Account};
+inline const IntegerKey selectedCityId{"selected_city_id", Scope::Account};
+inline const TextKey selectedCityName{"selected_city_name", Scope::Account};
+inline const TextKey appSelectedCity{"App_SelectedCity", Scope::Account};
+inline const TextKey selectedChannelName{"selected_channel_name", Scope::Account};
+inline const TextKey selectedChannelFlag{"selected_channel_flag", Scope::Account};
+inline const TextKey selectedChannelUrl{"selected_channel_url", Scope::Account};
 // The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
-inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
-inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
+inline const TextKey selectedPurpose{"App_SelectedPurpose", Scope::Account};
+// The secure-download screen's switch as the user left it.
+inline const BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled", Scope::Device};
 
 // ---- the favourites of the server screens (each a list of ids, in the order starred) ----
-inline constexpr IdListKey favoriteLocationCountryIds{"favoriteLocationCountryIDsArray"};
-inline constexpr IdListKey favoriteLocationCityIds{"favoriteLocationCityIDsArray"};
-inline constexpr IdListKey favoriteTorrentCountryIds{"favoriteTorrentCountryIDsArray"};
-inline constexpr IdListKey favoriteUnblockingCountryIds{"favoriteUnblockingCountryIDsArray"};
-inline constexpr IdListKey favoriteStreamingChannelIds{"favoriteStreamingChannelIDsArray"};
-inline constexpr IdListKey favoriteStreamingCountryIds{"favoriteStreamingCountryIDsArray"};
+inline const IdListKey favoriteLocationCountryIds{"favoriteLocationCountryIDsArray", Scope::Account};
+inline const IdListKey favoriteLocationCityIds{"favoriteLocationCityIDsArray", Scope::Account};
+inline const IdListKey favoriteTorrentCountryIds{"favoriteTorrentCountryIDsArray", Scope::Account};
+inline const IdListKey favoriteUnblockingCountryIds{"favoriteUnblockingCountryIDsArray", Scope::Account};
+inline const IdListKey favoriteStreamingChannelIds{"favoriteStreamingChannelIDsArray", Scope::Account};
+inline const IdListKey favoriteStreamingCountryIds{"favoriteStreamingCountryIDsArray", Scope::Account};
 inline constexpr std::array<const Key*, 6> favoriteListKeys{
     &favoriteLocationCountryIds,   &favoriteLocationCityIds,     &favoriteTorrentCountryIds,
     &favoriteUnblockingCountryIds, &favoriteStreamingChannelIds, &favoriteStreamingCountryIds};
 
-// ---- the connection ----
-inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
-inline constexpr TextKey serverIp{"App_ServerIP"};
-inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
+// ---- the connection: the tunnel's, whoever dialled it ----
+inline const IntegerKey totalNumberOfConnections{"total_number_of_connections", Scope::Device};
+inline const TextKey serverIp{"App_ServerIP", Scope::Device};
+inline const TextKey ipAddressValue{"ip_Address_Value", Scope::Device};
 // The connected screen's timer: when it started (a date) and whether it runs.
-inline constexpr Key timerStartDate{"timerStartDate"};
-inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
+inline const Key timerStartDate{"timerStartDate", Scope::Device};
+inline const BoolKey isTimerRunning{"isTimerRunning", Scope::Device};
 // The SDK's connection details of the last dial.
-inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
-inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};
-inline constexpr Key speedTestResponse{"App_VPNSpeedTestResponse"};
+inline const TextKey speedTestMethod{"App_VPNSpeedTestMethod", Scope::Device};
+inline const TextKey connectionMethod{"App_ConnectionMethod", Scope::Device};
+inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Device};
+inline const TextKey vpnServerType{"App_VPNServerType", Scope::Device};
 
-// ---- the update notice (the first four as the global configuration leaves them) ----
-inline constexpr BoolKey isForceUpdate{"is_force_update"};
-inline constexpr BoolKey isForceUpdateMandatory{"is_force_update_mendatory"};
-inline constexpr TextKey forceUpdateHtml{"force_update_html"};
-inline constexpr TextKey forceUpdateFileUrl{"force_update_file_url"};
+// ---- the update notice (the first four as the global configuration leaves them, the last the
+// reminder's date) ----
+inline const BoolKey isForceUpdate{"is_force_update", Scope::Device};
+inline const BoolKey isForceUpdateMandatory{"is_force_update_mendatory", Scope::Device};
+inline const TextKey forceUpdateHtml{"force_update_html", Scope::Device};
+inline const TextKey forceUpdateFileUrl{"force_update_file_url", Scope::Device};
+inline const TextKey forceUpdateNextDate{"forceUpdateNextDate", Scope::Device};
+
+// ---- the product cut-off announcement: the account's (its dates, and its member-area address,
+// which may be private to it), so the next account starts with none ----
+inline const Key preCutOffDateTime{"CutOffManager.preCutOffDateTime", Scope::Account};   // date
+inline const Key postCutOffDateTime{"CutOffManager.postCutOffDateTime", Scope::Account}; // date
+inline const IntegerKey cutOffConnectionCountLimit{"CutOffManager.connectionCountLimit", Scope::Account};
+inline const TextKey cutOffUserMemberArea{"CutOffManager.userMemberArea", Scope::Account};
+// The running count of dials, 1 to the limit.
+inline const IntegerKey cutOffConnectionCount{"CutOffManager.connectionCount", Scope::Account};
 
 // ---- the prompts after a connection ----
-inline constexpr BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again"};
+inline const BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again", Scope::Device};
 // The start-page sheet's three flags; the last holds whether the sheet may be shown.
-inline constexpr BoolKey isStartPagePopupShown{"App_IsStartPagePopupShown"};
-inline constexpr BoolKey isRedirectedToStartPage{"App_IsRedirectedToStartPage"};
-inline constexpr BoolKey isDoNotShowStartPagePopup{"App_IsDoNotShowStartPagePopup"};
+inline const BoolKey isStartPagePopupShown{"App_IsStartPagePopupShown", Scope::Device};
+inline const BoolKey isRedirectedToStartPage{"App_IsRedirectedToStartPage", Scope::Device};
+inline const BoolKey isDoNotShowStartPagePopup{"App_IsDoNotShowStartPagePopup", Scope::Device};
 
 } // namespace DefaultsKeys

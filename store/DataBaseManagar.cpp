@@ -7,6 +7,7 @@
 #include "ObjectStoreStack.h"
 #include "api/ReplyValue.h"
 #include "api/services/Help.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "store/StoreLog.h"
 #include "store/entities/Advance_Features.h"
@@ -410,7 +411,7 @@ void DataBaseManagar::saveMixpanelEvents(const QVariantList& events) {
             return;
         }
     }
-    writeDefault(QStringLiteral("mixpanel_events"), events);
+    writeDefault(DefaultsKeys::analyticsAllowList.name(), events);
 }
 
 void DataBaseManagar::saveTimeStamp(const QVariantMap& property) {
@@ -420,7 +421,7 @@ void DataBaseManagar::saveTimeStamp(const QVariantMap& property) {
             "\"iIsReferralEnabled\" a Boolean.");
         return;
     }
-    writeDefault(QStringLiteral("sTimeStamp"),
+    writeDefault(DefaultsKeys::catalogueTimeStamp.name(),
                  *ReplyValue::text(property.value(QStringLiteral("sTimeStamp"))));
 }
 
@@ -429,7 +430,7 @@ void DataBaseManagar::saveReferralSetting(const QVariantMap& property) {
     if (!isUsableProperty(property) || referral == property.cend()) {
         return;
     }
-    writeDefault(QStringLiteral("iIsReferralEnabled"), *ReplyValue::boolean(*referral));
+    writeDefault(DefaultsKeys::isReferralEnabled.name(), *ReplyValue::boolean(*referral));
 }
 
 std::shared_ptr<ManagedObject> DataBaseManagar::fetchOrInsert(const QString& entityName,

@@ -95,7 +95,7 @@ qint64 AppManager::integerDefault(const QString& key, const QString& fallbackKey
 }
 
 QList<QVariantMap> AppManager::enabledAdvanceFeatures() {
-    const QVariant stored = UserDefaults::standard().object(QStringLiteral("AdvanceFeatureEnabledIds"));
+    const QVariant stored = DefaultsKeys::advanceFeatureEnabledIds.object();
     if (stored.typeId() != QMetaType::QVariantList) {
         return {};
     }

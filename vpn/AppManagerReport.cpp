@@ -62,6 +62,10 @@ void AppManager::sendConnectionDetail(const QString& eventName) {
     input.locale = QStringLiteral("en");
     input.signature = Misc::requestSignature(*input.dateTime);
     input.payload = payloadText(m_analytics ? m_analytics->connectionDetailDict() : QVariantMap());
+    // The payload describes the account it was made for: the report goes for that session only, so
+    // one made before a sign-out is not sent after it.
+    const AccountSession::Id session =
+        m_analytics ? m_analytics->connectionDetailSession() : AccountSession::current();
     if (!input.payload) {
         qCDebug(lcVpn) << "connection report" << eventName << "goes without its payload: not JSON";
     }
@@ -70,8 +74,7 @@ void AppManager::sendConnectionDetail(const QString& eventName) {
     }
     // The report's answer and failures change nothing.
     service->connectionDetailService->sendConnectionDetail(
-        input, AccountSession::current(), [](const std::shared_ptr<ConnectionDetailResponse>&) {},
-        [](const ApiError&) {});
+        input, session, [](const std::shared_ptr<ConnectionDetailResponse>&) {}, [](const ApiError&) {});
 }
 
 void AppManager::saveConnectionDetails() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AccountSession.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -32,4 +34,6 @@ public:
 
     // The whole property set of the latest connection event sent.
     virtual QVariantMap connectionDetailDict() const = 0;
+    // The account session that property set was made in.
+    virtual AccountSession::Id connectionDetailSession() const = 0;
 };

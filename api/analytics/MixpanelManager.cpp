@@ -22,7 +22,7 @@ using AnalyticsValueForms::secondsBetween;
 
 namespace {
 
-const QString kAllowListKey = QStringLiteral("mixpanel_events");
+const QString kAllowListKey = DefaultsKeys::analyticsAllowList.name();
 const QString kSmartConnect = QStringLiteral("Smart Connect");
 const QString kManualConnect = QStringLiteral("Manual Connect");
 const QString kCountry = QStringLiteral("Country");
@@ -112,6 +112,11 @@ MixpanelManager::~MixpanelManager() = default;
 
 MixpanelManager& MixpanelManager::shared() {
     static MixpanelManager instance;
+    // The shared instance keeps the signed-in account's identity and properties for the session only.
+    [[maybe_unused]] static const bool observing = [] {
+        AccountSession::onEndForTheRun([] { instance.resetAccountState(); });
+        return true;
+    }();
     return instance;
 }
 
@@ -128,9 +133,23 @@ void MixpanelManager::setConnectionSource(AnalyticsConnectionSource* source) {
 }
 
 void MixpanelManager::identify(const QString& distinctId) {
+    m_identity = distinctId;
     if (m_identify) {
         m_identify(distinctId);
     }
+}
+
+void MixpanelManager::identifyAnonymous() {
+    identify(anonymousId());
+}
+
+void MixpanelManager::resetAccountState() {
+    identifyAnonymous();
+    connectionDetailDict.clear();
+    connectionDetailSession = AccountSession::current();
+    sessionID.clear();
+    selectedServerType.clear();
+    isSecureEnable = false;
 }
 
 bool MixpanelManager::isEventEnabled(const QString& event) const {
@@ -175,6 +194,7 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
     if (event == QLatin1String("VPNApp_VPNConnect") || event == QLatin1String("VPNApp_VPNConnected") ||
         event == QLatin1String("VPNApp_VPNDisconnected")) {
         connectionDetailDict = all;
+        connectionDetailSession = AccountSession::current();
     }
     m_sink(event, clientProperties(all).value_or(QVariantMap()));
 }
@@ -204,8 +224,8 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
             p.insert(QLatin1String(property), booleanText(key.value()));
         }
     }
-    addText(QStringLiteral("App_IsoCode"), storedTextOf(QStringLiteral("App_IsoCode")));
-    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(QStringLiteral("App_LaunchSessionId")));
+    addText(QStringLiteral("App_IsoCode"), storedTextOf(DefaultsKeys::sourceIsoCode.name()));
+    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(DefaultsKeys::launchSessionId.name()));
     if (!tunnelSDKVersion.isEmpty()) {
         p.insert(QStringLiteral("App_TunnelSDKVersion"), tunnelSDKVersion);
     }
@@ -228,14 +248,14 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
                 storedTextOf(DefaultsKeys::appSelectedCountrySlug.name()));
         addText(QStringLiteral("App_SelectedCity"), storedTextOf(DefaultsKeys::appSelectedCity.name()));
     }
-    addText(QStringLiteral("App_SourceCountry"), storedTextOf(QStringLiteral("App_SourceCountry")));
-    addText(QStringLiteral("App_SourceCity"), storedTextOf(QStringLiteral("App_SourceCity")));
+    addText(QStringLiteral("App_SourceCountry"), storedTextOf(DefaultsKeys::sourceCountry.name()));
+    addText(QStringLiteral("App_SourceCity"), storedTextOf(DefaultsKeys::sourceCity.name()));
     p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
-    const QString premiumKey = QStringLiteral("iIsPremium");
+    const QString premiumKey = DefaultsKeys::isPremium.name();
     const bool expired = UserDefaults::standard().holdsNumber(premiumKey) &&
                          UserDefaults::standard().doubleValue(premiumKey) == -1.0;
     p.insert(QStringLiteral("App_IsUserExpired"), booleanText(expired));
-    const QString expiryKey = QStringLiteral("sExpiry");
+    const QString expiryKey = DefaultsKeys::expiry.name();
     if (UserDefaults::standard().contains(expiryKey)) {
         if (UserDefaults::standard().holdsString(expiryKey)) {
             p.insert(QStringLiteral("App_UserPackageExpiryDate"), storedText(expiryKey));
@@ -298,7 +318,7 @@ QVariantMap MixpanelManager::connectionProperties() {
     p.insert(QStringLiteral("App_IsDialedWithFailOver"), failover);
     p.insert(QStringLiteral("App_ConnectionAttempts"),
              QString::number(m_connectionSource ? m_connectionSource->connectionAttempts() : 0));
-    if (const auto isp = nonEmptyText(QStringLiteral("App_SourceISP"))) {
+    if (const auto isp = nonEmptyText(DefaultsKeys::sourceIsp.name())) {
         p.insert(QStringLiteral("App_SourceISP"), *isp);
     }
     if (sdk) {
@@ -320,7 +340,7 @@ QVariantMap MixpanelManager::connectionProperties() {
         p.insert(speedTestKey, *method);
     }
     if (selectedServerType == kSmartConnect) {
-        if (const auto serverType = nonEmptyText(QStringLiteral("App_VPNServerType"))) {
+        if (const auto serverType = nonEmptyText(DefaultsKeys::vpnServerType.name())) {
             p.insert(QStringLiteral("App_VPNServerType"), *serverType);
         }
     } else if (!detailsServerType.isEmpty()) {
@@ -351,7 +371,7 @@ void MixpanelManager::trackInstall() {
 }
 
 void MixpanelManager::trackAppExit() {
-    const QString madeKey = QStringLiteral("App_IsConnectionMadeInThisSession");
+    const QString madeKey = DefaultsKeys::isConnectionMadeInThisSession.name();
     const bool made =
         UserDefaults::standard().holdsBool(madeKey) && UserDefaults::standard().boolValue(madeKey);
     track(QStringLiteral("VPNApp_AppExit"),
@@ -366,7 +386,7 @@ void MixpanelManager::trackAppExit() {
 void MixpanelManager::trackLogin(qint64 clientId) {
     const QString distinctId = QString::number(clientId);
     identify(distinctId); // even when the event itself is not on the allow-list
-    const QString firedKey = QStringLiteral("App_IsInstallEventFired");
+    const QString firedKey = DefaultsKeys::isInstallEventFired.name();
     track(QStringLiteral("VPNApp_Login"), {
                                               {QStringLiteral("App_UserClientId"), distinctId},
                                               {firedKey, UserDefaults::standard().holdsBool(firedKey) &&
@@ -376,7 +396,7 @@ void MixpanelManager::trackLogin(qint64 clientId) {
 
 void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
     QVariantMap p;
-    const QString messageKey = QStringLiteral("App_LoginErrorMessage");
+    const QString messageKey = DefaultsKeys::loginErrorMessage.name();
     if (UserDefaults::standard().holdsString(messageKey)) {
         p.insert(messageKey, storedText(messageKey));
     }

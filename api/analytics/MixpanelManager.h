@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AccountSession.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -14,6 +16,10 @@ class AnalyticsConnectionSource;
 // shared instance also holds the analytics state of the current connection attempt, which the
 // screens and the connection manager write directly. Made on first use, kept until the process
 // ends; everything runs on the main thread.
+//
+// The identity and what was cached for the signed-in account are the account's: at the end of its
+// session (AccountSession) the identity goes back to the anonymous one of a signed-out launch, and
+// the connection property set, the attempt's identifier and the choice's server type are emptied.
 class MixpanelManager {
 public:
     // Receives an allowed event with its property map (texts, Booleans, integers and floating
@@ -62,6 +68,15 @@ public:
     virtual void trackRating(double stars);
     void trackUnableToBrowse(const QString& errorMessage); // "VPNApp_VPNUnableToBrowse"
 
+    // The distinct id of nobody signed in.
+    static QString anonymousId() { return QStringLiteral("-1"); }
+    // Identifies the analytics client as nobody signed in.
+    void identifyAnonymous();
+    // True when the last identity given to the analytics client is a signed-in account's.
+    bool identifiesAnAccount() const { return m_identity && *m_identity != anonymousId(); }
+    // The account's state above let go: anonymous again, no cached property set.
+    void resetAccountState();
+
     // Replaces the sink; an empty one restores the default, which writes the event's name (never
     // its properties) as a debug line.
     void setSink(Sink sink);
@@ -109,6 +124,8 @@ public:
     // The whole property set of the latest allowed "VPNApp_VPNConnect", "VPNApp_VPNConnected" or
     // "VPNApp_VPNDisconnected"; read by the connection manager's connection-detail report.
     QVariantMap connectionDetailDict;
+    // The account session connectionDetailDict was made in: a report of it goes for that session only.
+    AccountSession::Id connectionDetailSession = AccountSession::current();
 
 protected:
     // Every time point starts at the creation time.
@@ -119,5 +136,6 @@ private:
 
     Sink m_sink;
     Identify m_identify;
+    std::optional<QString> m_identity; // none until the first identify
     AnalyticsConnectionSource* m_connectionSource = nullptr;
 };

@@ -2,17 +2,19 @@
 
 #include "api/ReplyValue.h"
 #include "platform/CredentialStore.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace {
 
-const QString kVPNPasswordItem = QStringLiteral("sVPNPassword");
+const QString kVPNPasswordItem = DefaultsKeys::vpnPassword.name();
 
-template <class T> void store(UserDefaults& defaults, const QString& key, const std::optional<T>& value) {
+template <class T>
+void store(UserDefaults& defaults, const DefaultsKeys::Key& key, const std::optional<T>& value) {
     if (value) {
-        defaults.set(key, QVariant::fromValue<T>(*value));
+        defaults.set(key.name(), QVariant::fromValue<T>(*value));
     } else {
-        defaults.remove(key);
+        key.remove(defaults);
     }
 }
 
@@ -42,17 +44,17 @@ void User::parse(const QVariantMap& body) {
 void User::save() const {
     auto& defaults = UserDefaults::standard();
     if (m_readFromBody) {
-        store(defaults, QStringLiteral("sUuid"), uuid);
+        store(defaults, DefaultsKeys::uuid, uuid);
     }
-    store(defaults, QStringLiteral("sEmail"), email);
-    store(defaults, QStringLiteral("sUserName"), username);
-    store(defaults, QStringLiteral("sFirstName"), firstName);
-    store(defaults, QStringLiteral("sLastName"), lastName);
-    store(defaults, QStringLiteral("sDeviceId"), deviceId);
-    store(defaults, QStringLiteral("iClientId"), clientId);
-    store(defaults, QStringLiteral("iIsPremium"), isPremium);
-    store(defaults, QStringLiteral("sExpiry"), expiry);
-    store(defaults, QStringLiteral("sPlan"), plan);
+    store(defaults, DefaultsKeys::email, email);
+    store(defaults, DefaultsKeys::userName, username);
+    store(defaults, DefaultsKeys::firstName, firstName);
+    store(defaults, DefaultsKeys::lastName, lastName);
+    store(defaults, DefaultsKeys::accountDeviceId, deviceId);
+    store(defaults, DefaultsKeys::clientId, clientId);
+    store(defaults, DefaultsKeys::isPremium, isPremium);
+    store(defaults, DefaultsKeys::expiry, expiry);
+    store(defaults, DefaultsKeys::plan, plan);
     // The password goes to the credential store only, which holds it for this run at once; nothing
     // here waits for its service, so no later answer can write a key of this account.
     if (sVPNPassword) {
@@ -60,10 +62,10 @@ void User::save() const {
     } else {
         CredentialStore::remove(kVPNPasswordItem);
     }
-    defaults.set(QStringLiteral("isSavedPwdEnc"), true);
-    store(defaults, QStringLiteral("sVPNUserName"), sVPNUserName);
-    store(defaults, QStringLiteral("sSKU"), sSKU);
-    store(defaults, QStringLiteral("sGUID"), GUID);
-    store(defaults, QStringLiteral("iIsNewlyCreated"), isNewlyCreated);
-    store(defaults, QStringLiteral("iIsLifetimeUser"), iIsLifetimeUser);
+    DefaultsKeys::isSavedPasswordEnciphered.set(true, defaults);
+    store(defaults, DefaultsKeys::vpnUserName, sVPNUserName);
+    store(defaults, DefaultsKeys::sku, sSKU);
+    store(defaults, DefaultsKeys::guid, GUID);
+    store(defaults, DefaultsKeys::isNewlyCreated, isNewlyCreated);
+    store(defaults, DefaultsKeys::isLifetimeUser, iIsLifetimeUser);
 }

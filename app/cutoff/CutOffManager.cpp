@@ -9,8 +9,8 @@
 
 namespace {
 
-std::optional<QDateTime> storedDate(const QString& key) {
-    const QVariant value = UserDefaults::standard().object(key);
+std::optional<QDateTime> storedDate(const DefaultsKeys::Key& key) {
+    const QVariant value = key.object();
     if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid()) {
         return std::nullopt;
     }
@@ -18,8 +18,8 @@ std::optional<QDateTime> storedDate(const QString& key) {
 }
 
 // The stored integer; 0 when absent or not an integer (the store keeps every integer as qint64).
-qint64 storedInteger(const QString& key) {
-    const QVariant value = UserDefaults::standard().object(key);
+qint64 storedInteger(const DefaultsKeys::Key& key) {
+    const QVariant value = key.object();
     return value.typeId() == QMetaType::LongLong ? value.toLongLong() : 0;
 }
 
@@ -84,33 +84,33 @@ void CutOffManager::saveCutOffTimes(const std::shared_ptr<BaseResponse>& reply) 
     }
     const QVariantMap& body = *cutOff->body;
     UserDefaults& defaults = UserDefaults::standard();
-    const std::pair<QLatin1String, QLatin1String> dates[] = {
+    const std::pair<QLatin1String, const DefaultsKeys::Key&> dates[] = {
         {QLatin1String("pre_cutoff_datetime"), preCutOffDateTimeKey},
         {QLatin1String("post_cutoff_datetime"), postCutOffDateTimeKey},
     };
     for (const auto& [field, key] : dates) {
         if (const auto text = ReplyValue::text(body.value(field))) {
             if (const auto date = parseCutOffDate(*text)) {
-                defaults.set(key, *date);
+                defaults.set(key.name(), *date);
             } else {
-                defaults.remove(key);
+                key.remove(defaults);
             }
         }
     }
     if (const auto limit = ReplyValue::integer(body.value(QStringLiteral("connection_count")))) {
-        defaults.set(connectionCountLimitKey, QVariant::fromValue<qint64>(*limit));
+        defaults.set(connectionCountLimitKey.name(), QVariant::fromValue<qint64>(*limit));
     }
     if (const auto address = ReplyValue::text(body.value(QStringLiteral("member_area_url")))) {
-        defaults.set(userMemberAreaKey, *address);
+        defaults.set(userMemberAreaKey.name(), *address);
     }
 }
 
 QString CutOffManager::memberAreaURL() const {
     const UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.holdsString(userMemberAreaKey)) {
+    if (!defaults.holdsString(userMemberAreaKey.name())) {
         return builtInMemberAreaURL();
     }
-    return defaults.string(userMemberAreaKey).value_or(builtInMemberAreaURL());
+    return defaults.string(userMemberAreaKey.name()).value_or(builtInMemberAreaURL());
 }
 
 QString CutOffManager::builtInMemberAreaURL() {
@@ -122,7 +122,7 @@ QString CutOffManager::builtInMemberAreaURL() {
 bool CutOffManager::incrementConnectionCount() {
     const qint64 count = storedInteger(connectionCountKey);
     const qint64 limit = storedInteger(connectionCountLimitKey);
-    UserDefaults::standard().set(connectionCountKey,
+    UserDefaults::standard().set(connectionCountKey.name(),
                                  QVariant::fromValue<qint64>(count < limit ? count + 1 : 1));
     return count >= limit;
 }

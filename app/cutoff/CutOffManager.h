@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/Service.h"
+#include "platform/DefaultsKeys.h"
 
 #include <QDateTime>
-#include <QLatin1String>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -17,11 +17,13 @@ class BaseResponse;
 // ForceUpdateService (id 11).
 class CutOffManager {
 public:
-    static constexpr QLatin1String preCutOffDateTimeKey{"CutOffManager.preCutOffDateTime"};       // date
-    static constexpr QLatin1String postCutOffDateTimeKey{"CutOffManager.postCutOffDateTime"};     // date
-    static constexpr QLatin1String connectionCountLimitKey{"CutOffManager.connectionCountLimit"}; // integer
-    static constexpr QLatin1String userMemberAreaKey{"CutOffManager.userMemberArea"};             // text
-    static constexpr QLatin1String connectionCountKey{"CutOffManager.connectionCount"};           // integer
+    // The keys (declared with the others: every one is the account's).
+    static inline const DefaultsKeys::Key& preCutOffDateTimeKey = DefaultsKeys::preCutOffDateTime;
+    static inline const DefaultsKeys::Key& postCutOffDateTimeKey = DefaultsKeys::postCutOffDateTime;
+    static inline const DefaultsKeys::IntegerKey& connectionCountLimitKey =
+        DefaultsKeys::cutOffConnectionCountLimit;
+    static inline const DefaultsKeys::TextKey& userMemberAreaKey = DefaultsKeys::cutOffUserMemberArea;
+    static inline const DefaultsKeys::IntegerKey& connectionCountKey = DefaultsKeys::cutOffConnectionCount;
 
     static CutOffManager& shared();
 

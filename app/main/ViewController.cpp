@@ -519,9 +519,9 @@ void ViewController::addObservers() {
         }
     });
     // The refer-a-friend request was the signed-out account's: its reply is dropped unanswered, so
-    // its overlay comes down here, and a token that comes later sends nothing.
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("USER_LOGOUT"),
-                                                    [this](const Notification&) { endReferFriend(); });
+    // its overlay comes down when the account's session ends, and a token that comes later sends
+    // nothing (the same end as the account and help screens' requests).
+    AccountSession::onEnd(this, [this] { endReferFriend(); });
 }
 
 void ViewController::showLogin() {

@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kTimeStampKey = QStringLiteral("sTimeStamp");
+const QString kTimeStampKey = DefaultsKeys::catalogueTimeStamp.name();
 
 bool hasTimeStamp() {
     return UserDefaults::standard().contains(kTimeStampKey);
@@ -234,11 +234,11 @@ void StartupSync::storeSourceLocation(const std::shared_ptr<IPLocationBeforeConn
         return;
     }
     const IPLocation& location = reply->ipLocationDict;
-    storeOrRemove(QStringLiteral("App_IsoCode"), location.iso);
-    storeOrRemove(QStringLiteral("App_SourceISP"), location.isp);
-    storeOrRemove(QStringLiteral("App_SourceCountry"),
+    storeOrRemove(DefaultsKeys::sourceIsoCode.name(), location.iso);
+    storeOrRemove(DefaultsKeys::sourceIsp.name(), location.isp);
+    storeOrRemove(DefaultsKeys::sourceCountry.name(),
                   location.iso ? std::optional<QString>(countryName(*location.iso)) : std::nullopt);
-    storeOrRemove(QStringLiteral("App_SourceCity"), location.city);
+    storeOrRemove(DefaultsKeys::sourceCity.name(), location.city);
 }
 
 void StartupSync::getProfile() {

@@ -210,11 +210,13 @@ void AccountViewController::refreshProfile() {
     input->sPE = Misc::peSignature(*input->dateTime);
     input->locale = QStringLiteral("en");
 
-    const quint64 ticket = m_attempt.begin([this] {
-        qCDebug(lcAccount) << "the profile request had no answer in time; given up";
-        hideHUD();
-        showFailedProfile();
-    });
+    const quint64 ticket = m_attempt.beginForAccount(
+        [this] {
+            qCDebug(lcAccount) << "the profile request had no answer in time; given up";
+            hideHUD();
+            showFailedProfile();
+        },
+        [this] { hideHUD(); });
     const qint64 clientId = m_clientId;
     // The input carries the account signed in now: the request is that account's, also when the
     // token comes after a sign-out.

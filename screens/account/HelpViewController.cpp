@@ -70,6 +70,21 @@ HelpViewController::HelpViewController(Clock& clock, QObject* parent)
     m_feedbackAttempt.setParent(this);
     m_accessTokenGate = RequestAttempt::applicationGate();
     setTitle(QStringLiteral("Help"));
+    // What the signed-out account wrote is not left for the next user of the screen.
+    AccountSession::onEnd(this, [this] { clearDrafts(); });
+}
+
+void HelpViewController::clearDrafts() {
+    for (QPlainTextEdit* textView : {m_textViewSupport.data(), m_textViewFeedback.data()}) {
+        if (textView) {
+            textView->clear();
+        }
+    }
+    for (TRTextField* field : {m_emailTextField.data(), m_emailFeedbackTextField.data()}) {
+        if (field) {
+            field->setStringValue(QString());
+        }
+    }
 }
 
 HelpViewController::~HelpViewController() = default;
@@ -381,12 +396,17 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
 
     const QPointer<HelpViewController> self(this);
     const QPointer<QPushButton> button(sender);
-    const quint64 ticket = form.attempt->begin([self, button] {
-        qCDebug(lcAccount) << "a help request had no answer in time; given up";
+    const auto endWithoutAnswer = [self, button] {
         if (self) {
             self->hideHUDAndEnable(button);
         }
-    });
+    };
+    const quint64 ticket = form.attempt->beginForAccount(
+        [endWithoutAnswer] {
+            qCDebug(lcAccount) << "a help request had no answer in time; given up";
+            endWithoutAnswer();
+        },
+        endWithoutAnswer);
     auto failed = [self, button, form, ticket](const ApiError&) {
         if (self && form.attempt->end(ticket)) {
             self->hideHUDAndEnable(button);

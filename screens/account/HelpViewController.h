@@ -29,7 +29,8 @@ class StandardResponse;
 // articles are read once, when the view loads; each time the screen is shown they are refreshed
 // from the back end for the next launch. Tickets and feedback pass the access-token gate, and the
 // reply is shown in an alert sheet. The gate reports no failed token request: a submission that
-// has had no answer after the request time-out takes the overlay down and enables its button again.
+// has had no answer after the request time-out takes the overlay down and enables its button again,
+// and so does a sign-out, which also clears what the signed-out account wrote in the forms.
 // Main thread only.
 class HelpViewController : public BaseViewController, public StackItemHost {
     Q_OBJECT
@@ -86,6 +87,8 @@ private:
     void buildStack();
     void closeOpenItems();
     void showEmailRow(QFrame* container);
+    // Empties both forms' texts and addresses (at a sign-out).
+    void clearDrafts();
     void submit(const Form& form, QPushButton* sender);
     void handleReply(const Form& form, const std::shared_ptr<StandardResponse>& reply);
 

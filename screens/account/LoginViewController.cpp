@@ -38,9 +38,9 @@
 
 namespace {
 
-const QString kLoginErrorMessageKey = QStringLiteral("App_LoginErrorMessage");
-const QString kInstallEventSentKey = QStringLiteral("is_app_install_event_already_sent");
-const QString kInstallEventFiredKey = QStringLiteral("App_IsInstallEventFired");
+const QString kLoginErrorMessageKey = DefaultsKeys::loginErrorMessage.name();
+const QString kInstallEventSentKey = DefaultsKeys::isInstallEventAlreadySent.name();
+const QString kInstallEventFiredKey = DefaultsKeys::isInstallEventFired.name();
 const QString kEyeMasked = QStringLiteral("passwordEye");
 const QString kEyeShown = QStringLiteral("passwordEyeShown");
 
@@ -409,7 +409,11 @@ void LoginViewController::trackLoginFailure(qint64 code, const AuthResponse* rep
         properties.insert(QStringLiteral("App_DomainIP"),
                           CommonMethod::lookupHostIPAddressForHost(url.host()));
     }
-    if (AnalyticsClient* client = AnalyticsClient::mainInstance()) {
+    // The blank profile is an account's: with the anonymous identity of nobody signed in (after a
+    // sign-out, as at a signed-out launch) there is no profile to blank, and no earlier account's
+    // may be touched.
+    AnalyticsClient* client = AnalyticsClient::mainInstance();
+    if (client && MixpanelManager::shared().identifiesAnAccount()) {
         client->peopleSet(QStringLiteral("name"), QStringLiteral(" "));
         client->peopleSet(QStringLiteral("Email"), QStringLiteral(" "));
     }

@@ -3,6 +3,7 @@
 #include "ConnectionLog.h"
 #include "api/analytics/MixpanelManager.h"
 #include "platform/CredentialStore.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -11,7 +12,7 @@
 namespace {
 
 const QString kServerAddress = QStringLiteral("App_ServerAddress");
-const QString kServerType = QStringLiteral("App_VPNServerType");
+const QString kServerType = DefaultsKeys::vpnServerType.name();
 const QString kConnectionMethod = QStringLiteral("App_ConnectionMethod");
 const QString kDialedWithFailover = QStringLiteral("App_IsDialedWithFailOver");
 const QString kPreSharedKeyItem = QStringLiteral("App_Psk");

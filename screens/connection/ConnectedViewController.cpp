@@ -298,7 +298,7 @@ void ConnectedViewController::viewDidAppear() {
     // The main content builds every screen at launch (the shown one first, the others right after
     // it is on screen), so the screen's own load says nothing about a connection; its appearance
     // does (the connected phase shows it).
-    UserDefaults::standard().set(QStringLiteral("App_IsConnectionMadeInThisSession"), true);
+    DefaultsKeys::isConnectionMadeInThisSession.set(true);
     // The screen may be made before the SDK is set up; its traffic is followed from then on.
     attachStateListener();
     showFetchingLocation();

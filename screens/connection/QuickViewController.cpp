@@ -34,8 +34,6 @@ const QString kQuickConnect = QStringLiteral("Quick Connect");
 const QString kCountry = QStringLiteral("Country");
 const QString kCity = QStringLiteral("City");
 const QSize kFlagSize(28, 20);
-// The connect-at-launch setting of the settings screen.
-constexpr DefaultsKeys::BoolKey autoConnectAtLaunch{"setting_autoconnect_launch_check"};
 
 // Stores the text, or removes the key when there is none.
 void storeText(const DefaultsKeys::TextKey& key, const std::optional<QString>& text) {
@@ -148,10 +146,10 @@ void QuickViewController::viewWillAppear() {
     reloadLists();
     // With connect-at-launch on and no connection the stored choice is left for the launch's own
     // connect; without the setting stored it is left alone too.
-    if (!autoConnectAtLaunch.isStored()) {
+    if (!DefaultsKeys::autoConnectAtLaunchCheck.isStored()) {
         return;
     }
-    if (autoConnectAtLaunch.value()) {
+    if (DefaultsKeys::autoConnectAtLaunchCheck.value()) {
         const TunnelManager* sdk = m_sdk();
         if (sdk && sdk->getCurrentVPNStatus() == TunnelStatus::Connected) {
             showStoredChoice();
@@ -196,10 +194,10 @@ void QuickViewController::chooseAutomatic() {
     m_countryObject.reset();
     showLocation(kAutomaticTitle, std::nullopt);
     // The country slug and the city keys stay.
-    for (const Key& key :
-         std::initializer_list<Key>{selectedCountryId, selectedCountryName, selectedCountryFlag,
-                                    appSelectedCountry, appSelectedCountrySlug}) {
-        key.remove();
+    for (const Key* key :
+         std::initializer_list<const Key*>{&selectedCountryId, &selectedCountryName, &selectedCountryFlag,
+                                           &appSelectedCountry, &appSelectedCountrySlug}) {
+        key->remove();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "RawHttpServer.h"
 #include "TransportTestSupport.h"
 #include "api/EndpointRegistry.h"
+#include "api/HttpRequestManager.h"
 #include "api/services/AppFeedbackService.h"
 #include "api/services/AuthService.h"
 #include "api/services/ConnectionDetailService.h"
@@ -21,6 +22,7 @@
 #include "api/services/SmartConnectService.h"
 #include "platform/AccountSession.h"
 
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +184,12 @@ protected:
 };
 
 TEST_F(AccountBoundCallsTest, RepliesOfASignedOutAccountReachNobodyAndAreNotTriedAgain) {
+    // A reply read would switch the base address on a failure and report it as an error event: one
+    // of a signed-out account does neither.
+    QStringList errorEvents;
+    HttpRequestManager::setErrorSink(
+        [&errorEvents](const QString& event, const QVariantMap&) { errorEvents.append(event); });
+    const auto restoreSink = qScopeGuard([] { HttpRequestManager::setErrorSink({}); });
     for (const LateReply& reply : kLateReplies) {
         for (const NamedCall& c : accountCalls(services)) {
             SCOPED_TRACE(std::string(c.name) + ", " + reply.name);
@@ -189,6 +197,8 @@ TEST_F(AccountBoundCallsTest, RepliesOfASignedOutAccountReachNobodyAndAreNotTrie
             const HeardPtr heard = callAcrossASignOut(c.call, true);
             EXPECT_EQ(heard->calls(), 0);
             EXPECT_EQ(server.requests().size(), 1); // no second try on the other base
+            EXPECT_EQ(EndpointRegistry::currentBaseURL(), server.baseURL());
+            EXPECT_EQ(errorEvents, QStringList());
         }
     }
 }

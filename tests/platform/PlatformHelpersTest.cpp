@@ -1,5 +1,7 @@
 #include "TestSupport.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Dispatch.h"
 #include "platform/PropertyList.h"
 #include "platform/Uuid.h"
@@ -10,6 +12,45 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Every key is declared once, with one scope: the sign-out's list and the list of what may stay are
+// the two halves of the declarations.
+TEST(DefaultsKeys, EveryKeyIsDeclaredOnceWithOneScope) {
+    QStringList names;
+    for (const DefaultsKeys::Key* key : DefaultsKeys::declared()) {
+        EXPECT_FALSE(names.contains(key->name())) << key->name().toStdString() << " is declared twice";
+        names.append(key->name());
+    }
+    const QStringList account = DefaultsKeys::accountKeyNames();
+    const QStringList device = DefaultsKeys::declaredNames(DefaultsKeys::Scope::Device);
+    EXPECT_EQ(account.size() + device.size(), names.size());
+    for (const DefaultsKeys::Key* item : DefaultsKeys::credentialKeys) {
+        EXPECT_TRUE(account.contains(item->name())) << item->name().toStdString();
+    }
+    for (const char* kept : {"sDeviceToken", "isUserLoggedIn", "mixpanel_events", "setting_redial_check"}) {
+        EXPECT_TRUE(device.contains(QString::fromLatin1(kept))) << kept;
+    }
+}
+
+// The end of a session tells whoever keeps the account's state, once the next session is current,
+// in the order they registered; an observer whose owner is gone is not run.
+TEST(AccountSession, TheEndOfASessionTellsItsObserversWhileTheyLive) {
+    QStringList heard;
+    auto owner = std::make_unique<QObject>();
+    QObject keeper;
+    const AccountSession::Id ended = AccountSession::current();
+    AccountSession::onEnd(owner.get(), [&] {
+        heard << (AccountSession::isCurrent(ended) ? QStringLiteral("owner, in the ended session")
+                                                   : QStringLiteral("owner, in the next session"));
+    });
+    AccountSession::onEnd(&keeper, [&] { heard << QStringLiteral("keeper"); });
+    AccountSession::end();
+    EXPECT_EQ(heard, (QStringList{"owner, in the next session", "keeper"}));
+    owner.reset();
+    heard.clear();
+    AccountSession::end();
+    EXPECT_EQ(heard, QStringList{"keeper"});
+}
 
 TEST(PropertyList, NegativeAndLargeIntegersRoundTrip) {
     const QVariantMap values{{"neg", qint64(-1)},

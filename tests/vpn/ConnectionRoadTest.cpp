@@ -65,6 +65,10 @@ public:
         calls << QStringLiteral("VPNUnableToBrowse %1").arg(message);
     }
     QVariantMap connectionDetailDict() const override { return dict; }
+    // The session the property set was made in; none: the session now.
+    AccountSession::Id connectionDetailSession() const override {
+        return dictSession.value_or(AccountSession::current());
+    }
 
     // Only the events, without the timing points.
     QStringList events() const {
@@ -80,6 +84,7 @@ public:
     QStringList calls;
     std::optional<double> sdkTotal;
     QVariantMap dict;
+    std::optional<AccountSession::Id> dictSession;
 };
 
 // The window and the desktop as a record of the sheets and notifications asked for.
@@ -844,6 +849,21 @@ TEST_F(ConnectionReportWireTest, TheReportsGoOutInTheirOrderWhenTheSwitchIsOn) {
     const QString payload = body.value("sPayload").toString();
     EXPECT_FALSE(payload.contains(QLatin1Char('\n')));
     EXPECT_EQ(QJsonDocument::fromJson(payload.toUtf8()).object().toVariantMap(), analytics.dict);
+}
+
+// The payload describes the account it was made for: a report of a payload made before a sign-out
+// is not sent after it, whoever is signed in by then.
+TEST_F(ConnectionReportWireTest, AReportWhosePayloadWasMadeForAnEndedSessionIsNotSent) {
+    GlobalConfigEntity().parse({{"sendEventToNetworkFramework", true}});
+    analytics.dictSession = AccountSession::current();
+    AccountSession::end();
+    manager.sendConnectionDetail(QStringLiteral("Disconnected"));
+    // A payload of the session now goes out: the sentinel.
+    analytics.dictSession = AccountSession::current();
+    manager.sendConnectionDetail(QStringLiteral("beforeConnection"));
+    ASSERT_TRUE(waitUntil([&] { return !reports().isEmpty(); }));
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(reportedEvents(), QStringList{"beforeConnection"});
 }
 
 TEST_F(ConnectionReportWireTest, NoReportGoesOutWhenTheSwitchIsOff) {

@@ -76,7 +76,8 @@ TEST_F(CutOffAccountsTest, ASignedOutAccountsLateReplyLeavesTheNextAccountsAddre
     EXPECT_EQ(manager.memberAreaURL(), "https://members.example/account-B-private");
     EXPECT_EQ(manager.preCutOffDate(), QDateTime(QDate(2032, 3, 1), QTime(0, 0), Qt::LocalTime));
     EXPECT_EQ(manager.postCutOffDate(), QDateTime(QDate(2032, 4, 1), QTime(0, 0), Qt::LocalTime));
-    EXPECT_EQ(UserDefaults::standard().object(CutOffManager::connectionCountLimitKey), QVariant(qint64(22)));
+    EXPECT_EQ(UserDefaults::standard().object(CutOffManager::connectionCountLimitKey.name()),
+              QVariant(qint64(22)));
     EXPECT_EQ(server.requests().size(), 2);
 }
 

@@ -78,9 +78,9 @@ protected:
                             std::optional<qint64> postSecondsFromNow) {
         const QDateTime now = QDateTime::currentDateTime();
         UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(CutOffManager::preCutOffDateTimeKey,
+        defaults.set(CutOffManager::preCutOffDateTimeKey.name(),
                      preSecondsFromNow ? QVariant(now.addSecs(*preSecondsFromNow)) : QVariant());
-        defaults.set(CutOffManager::postCutOffDateTimeKey,
+        defaults.set(CutOffManager::postCutOffDateTimeKey.name(),
                      postSecondsFromNow ? QVariant(now.addSecs(*postSecondsFromNow)) : QVariant());
     }
 
@@ -258,7 +258,7 @@ TEST_F(CutOffNoticeTest, ExploreOpensTheMemberAreaOfASignedInUserAndOnlyAWebAddr
     ASSERT_TRUE(banner);
     for (const Case& c : cases) {
         UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), c.signedIn);
-        UserDefaults::standard().set(CutOffManager::userMemberAreaKey, c.stored);
+        UserDefaults::standard().set(CutOffManager::userMemberAreaKey.name(), c.stored);
         opened.clear();
         banner->exploreButtonAction();
         EXPECT_EQ(opened, QStringList{c.expected}) << c.name;

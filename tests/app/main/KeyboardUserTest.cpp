@@ -363,8 +363,10 @@ protected:
 
     static void storeCutOff(qint64 preSecondsFromNow, qint64 postSecondsFromNow) {
         const QDateTime now = QDateTime::currentDateTime();
-        UserDefaults::standard().set(CutOffManager::preCutOffDateTimeKey, now.addSecs(preSecondsFromNow));
-        UserDefaults::standard().set(CutOffManager::postCutOffDateTimeKey, now.addSecs(postSecondsFromNow));
+        UserDefaults::standard().set(CutOffManager::preCutOffDateTimeKey.name(),
+                                     now.addSecs(preSecondsFromNow));
+        UserDefaults::standard().set(CutOffManager::postCutOffDateTimeKey.name(),
+                                     now.addSecs(postSecondsFromNow));
     }
     CutOffViewController* showBanner() {
         auto* banner = new CutOffViewController();

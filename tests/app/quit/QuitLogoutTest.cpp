@@ -2,31 +2,43 @@
 // confirmed with and without the disconnect setting while connected, a mandatory update notice,
 // no window), the will-terminate steps, the ways of quitting through the main window, the system's
 // quit ending the event loop whatever sheet is up; logout against devserver (keys, credential
-// store, unregistration on the wire, nothing sent twice or for a text-typed client id); and the
-// autostart entry with its refusal path and "killLauncher".
+// store, unregistration on the wire, nothing sent twice or for a text-typed client id, no keyring
+// item left by a quit right after it or at the next launch); two accounts on one computer (what may
+// stay after a sign-out, and nothing of the first account in what the next one stores, is blocked
+// by or sends); and the autostart entry with its refusal path and "killLauncher".
 #include "../../vpn/QuickTunnelScript.h"
 #include "AnalyticsTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "KeyringItems.h"
 #include "LogCapture.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
+#include "api/GlobalConfigEntity.h"
+#include "api/HttpRequestManager.h"
 #include "api/analytics/AnalyticsClient.h"
+#include "api/services/CutOffResponseResponse.h"
+#include "api/services/User.h"
 #include "app/AppDelegate.h"
+#include "app/AppManagerConnectionSource.h"
 #include "app/ApplicationTermination.h"
 #include "app/LoginItem.h"
 #include "app/MainWindowInterface.h"
+#include "app/MixpanelConnectionAnalytics.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
+#include "app/cutoff/CutOffManager.h"
 #include "app/main/StartPagePopupController.h"
 #include "app/main/UpdateAlertController.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
+#include "platform/CredentialStore.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/DistributedNotificationCenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -500,6 +512,19 @@ const QStringList kLogoutKeys{"selected_country_id",
                               "favoriteTorrentCountryIDsArray",
                               "CutOffManager.userMemberArea"};
 
+// What the written list left to the next account: the account record's own keys, the city of the
+// choice and the cut-off announcement.
+const QStringList kWidenedKeys{"sUuid",
+                               "iIsLifetimeUser",
+                               "iIsNewlyCreated",
+                               "selected_city_id",
+                               "selected_city_name",
+                               "App_SelectedCity",
+                               "CutOffManager.preCutOffDateTime",
+                               "CutOffManager.postCutOffDateTime",
+                               "CutOffManager.connectionCountLimit",
+                               "CutOffManager.connectionCount"};
+
 class LogoutTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -509,7 +534,7 @@ protected:
         AccessTokenState::shared().qrt_createdAt.reset();
         UserDefaults& defaults = UserDefaults::standard();
         defaults.removePersistentDomain();
-        for (const QString& key : kLogoutKeys) {
+        for (const QString& key : kLogoutKeys + kWidenedKeys) {
             defaults.set(key, QStringLiteral("value of ") + key);
         }
         defaults.set("iClientId", qint64(4242));
@@ -548,11 +573,19 @@ protected:
 
 TEST_F(LogoutTest, LogoutClearsTheAccountAndUnregistersTheDevice) {
     ASSERT_TRUE(connectVPN());
-    EXPECT_EQ(AppDelegate::logoutKeys(), kLogoutKeys);
+    // The list is every key declared the account's: the written list's and what it left out.
+    const QStringList derived = AppDelegate::logoutKeys();
+    for (const QString& key : kLogoutKeys + kWidenedKeys) {
+        EXPECT_TRUE(derived.contains(key)) << key.toStdString();
+    }
+    for (const char* kept : {"sDeviceToken", "selected_server_type", "selected_country_automatic",
+                             "isUserLoggedIn", "setting_redial_check", "mixpanel_events", "sTimeStamp"}) {
+        EXPECT_FALSE(derived.contains(QString::fromLatin1(kept))) << kept;
+    }
     delegate().logoutUserFromApplication();
 
     UserDefaults& defaults = UserDefaults::standard();
-    for (const QString& key : kLogoutKeys) {
+    for (const QString& key : kLogoutKeys + kWidenedKeys) {
         EXPECT_FALSE(defaults.contains(key)) << key.toStdString();
     }
     EXPECT_EQ(defaults.object("sDeviceToken"), QVariant(QStringLiteral("kept-device-token")));
@@ -625,6 +658,249 @@ TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(statuses, QList<int>());
     EXPECT_TRUE(isDown());
+}
+
+// ---- two accounts on one computer ----
+
+// A profile reply of the account with every field filled.
+QVariantMap fullProfile(const QString& who, qint64 clientId) {
+    return {{"sEmail", who + "@example.com"},
+            {"sUserName", who + "-user"},
+            {"sFirstName", who + "-first"},
+            {"sLastName", who + "-last"},
+            {"sDeviceId", who + "-device"},
+            {"iClientId", clientId},
+            {"iIsPremium", qint64(1)},
+            {"sExpiry", "2031-01-01"},
+            {"sPlan", who + "-plan"},
+            {"iIsLifetimeUser", true},
+            {"sVPNPassword", who + "-enciphered-vpn-password"},
+            {"sVPNUserName", who + "-vpn"},
+            {"sSKU", who + "-sku"},
+            {"sGUID", who + "-guid"},
+            {"iIsNewlyCreated", true},
+            {"sUuid", who + "-UUID"}};
+}
+
+std::shared_ptr<CutOffResponseResponse> cutOffReply(const QVariantMap& body) {
+    auto reply = std::make_shared<CutOffResponseResponse>();
+    reply->parse({{"header", QVariantMap{{"code", 0}, {"message", ""}}}, {"body", body}});
+    return reply;
+}
+
+// The connection reports devserver received, as their bodies.
+QList<QJsonObject> reportsTo(const DevServerProcess& devserver) {
+    QList<QJsonObject> found;
+    for (const QJsonObject& entry : devserver.log()) {
+        if (entry.value("path").toString() == QStringLiteral("/api/network-monitoring")) {
+            found.append(entry.value("body").toObject());
+        }
+    }
+    return found;
+}
+
+// Everything the program keeps of an account, on disk, in the keyring and in memory, against
+// devserver: the account record, the cut-off announcement, the key, the favourites, the chosen
+// city, the analytics identity and the connection report's payload.
+class AccountsTest : public LogoutTest {
+protected:
+    void SetUp() override {
+        LogoutTest::SetUp();
+        UserDefaults::standard().removePersistentDomain();
+        AnalyticsTestSupport::allow({"VPNApp_Login", "VPNApp_VPNConnect", "VPNApp_VPNConnected"});
+        MixpanelManager::shared().setSink([this](const QString& event, const QVariantMap& properties) {
+            events.append({event, properties});
+        });
+        MixpanelManager::shared().setIdentify([this](const QString& id) { identified.append(id); });
+        MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
+        AppManager::shared().setAnalytics(&MixpanelConnectionAnalytics::shared());
+        GlobalConfigEntity().parse({{"sendEventToNetworkFramework", true}});
+        // The reports carry the header set: a token first.
+        delegate().createAccessToken([] {});
+        ASSERT_TRUE(waitUntil([] { return !AccessTokenState::shared().qrt_accessToken.isEmpty(); }));
+    }
+    void TearDown() override {
+        GlobalConfigEntity().parse({{"sendEventToNetworkFramework", false}});
+        AppManager::shared().setAnalytics(nullptr);
+        MixpanelManager::shared().setConnectionSource(nullptr);
+        MixpanelManager::shared().setSink({});
+        MixpanelManager::shared().setIdentify({});
+        LogoutTest::TearDown();
+    }
+
+    // What a sign-in stores and tells the analytics layer, and the cut-off reply it asks for.
+    void signIn(const QString& who, qint64 clientId, const QVariantMap& cutOff) {
+        User user;
+        user.parse(fullProfile(who, clientId));
+        user.save();
+        DefaultsKeys::isUserLoggedIn.set(true);
+        MixpanelManager::shared().trackLogin(clientId);
+        CutOffManager::shared().saveCutOffTimes(cutOffReply(cutOff));
+    }
+
+    // A dial of the account: its key, a city, the connecting screen's event and report, the
+    // connection with its own, and the cut-off count.
+    void connectFrom(const QString& who) {
+        ASSERT_TRUE(TestSupport::writeSecret("App_Psk", who + "-pre-shared-key"));
+        DefaultsKeys::selectedCityId.set(42);
+        DefaultsKeys::selectedCityName.set(who + "-city");
+        DefaultsKeys::appSelectedCity.set(who + "-city");
+        MixpanelManager& analytics = MixpanelManager::shared();
+        analytics.selectedServerType = QStringLiteral("City");
+        analytics.sessionID = who + "-attempt";
+        analytics.track(QStringLiteral("VPNApp_VPNConnect"), analytics.connectionProperties());
+        AppManager::shared().sendConnectionDetail(QStringLiteral("beforeConnection"));
+        CutOffManager::shared().incrementConnectionCount();
+        ASSERT_TRUE(connectVPN());
+        ASSERT_TRUE(waitUntil([&] { return reportsTo(devserver).size() >= 2; }));
+    }
+
+    struct Event {
+        QString event;
+        QVariantMap properties;
+    };
+    QList<Event> events;
+    QStringList identified;
+};
+
+// The test lists what may stay, not what must go: after a sign-out the defaults hold only keys
+// declared the device's (a key stored without a declaration fails here too), and the keyring holds
+// no item of the account.
+TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyringNoItem) {
+    signIn("A", 4242,
+           {{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+            {"post_cutoff_datetime", "2021-01-01 00:00:00"},
+            {"connection_count", 3},
+            {"member_area_url", "https://members.example/A-private"}});
+    for (const DefaultsKeys::Key* key : DefaultsKeys::favoriteListKeys) {
+        static_cast<const DefaultsKeys::IdListKey*>(key)->set({7, 8});
+    }
+    connectFrom("A");
+    ASSERT_TRUE(TestSupport::keyringItem("sVPNPassword").has_value());
+    ASSERT_TRUE(TestSupport::keyringItem("App_Psk").has_value());
+
+    delegate().logoutUserFromApplication();
+    ASSERT_TRUE(waitUntil(isDown));
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+
+    const QStringList deviceKeys = DefaultsKeys::declaredNames(DefaultsKeys::Scope::Device);
+    const QVariantMap stored = UserDefaults::standard().dictionaryRepresentation();
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        EXPECT_TRUE(deviceKeys.contains(it.key())) << it.key().toStdString() << " stays";
+    }
+    EXPECT_FALSE(TestSupport::keyringItem("sVPNPassword").has_value());
+    EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
+}
+
+// A then B: whatever B's replies leave out, nothing B's program stores, shows, is blocked by or
+// sends comes from A.
+TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
+    const QVariantMap cutOffOfA{{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+                                {"post_cutoff_datetime", "2021-01-01 00:00:00"},
+                                {"connection_count", 3},
+                                {"member_area_url", "https://members.example/A-private"}};
+    struct Case {
+        const char* name;
+        QVariantMap cutOffOfB; // what B's cut-off reply names
+    };
+    const Case cases[] = {
+        {"B's reply names nothing", {}},
+        {"B's reply names only a count", {{"connection_count", 9}}},
+        {"B's reply names only an address", {{"member_area_url", "https://members.example/B"}}},
+        {"B's reply names only dates",
+         {{"pre_cutoff_datetime", "2040-01-01 00:00:00"}, {"post_cutoff_datetime", "2041-01-01 00:00:00"}}},
+    };
+    for (const Case& c : cases) {
+        UserDefaults::standard().removePersistentDomain();
+        identified.clear();
+        signIn("A", 4242, cutOffOfA);
+        ASSERT_TRUE(CutOffManager::shared().preCutOffDate().has_value()) << c.name;
+        connectFrom("A");
+        const qsizetype reportsBeforeSignOut = reportsTo(devserver).size();
+        // The sign-out disconnects A's connection; its report comes after the sign-out.
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(waitUntil(isDown)) << c.name;
+        ASSERT_TRUE(TestSupport::processQueuedWork()) << c.name;
+        // Signed out, the analytics identity is the anonymous one of a signed-out launch.
+        EXPECT_EQ(identified.last(), MixpanelManager::anonymousId()) << c.name;
+
+        // B signs in and asks for the key of a dial: the report before it goes out.
+        signIn("B", 5353, c.cutOffOfB);
+        AppManager::shared().sendConnectionDetail(QStringLiteral("beforeConnection"));
+        const auto reportOfB = [&]() -> std::optional<QJsonObject> {
+            for (const QJsonObject& report : reportsTo(devserver)) {
+                if (report.value("iClientId").toInteger() == 5353) {
+                    return report;
+                }
+            }
+            return std::nullopt;
+        };
+        ASSERT_TRUE(waitUntil([&] { return reportOfB().has_value(); })) << c.name;
+        ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; })) << c.name;
+        ASSERT_TRUE(devserver.logSentinel()) << c.name;
+
+        // The cut-off state (whose dates put up the banner) is B's reply's alone.
+        CutOffManager& cutOff = CutOffManager::shared();
+        const std::optional<QDateTime> pre = cutOff.preCutOffDate();
+        EXPECT_EQ(pre.has_value(), c.cutOffOfB.contains("pre_cutoff_datetime")) << c.name;
+        EXPECT_FALSE(pre && pre->date().year() == 2020) << c.name;
+        EXPECT_FALSE(cutOff.isInPreCutOffPeriod()) << c.name;
+        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
+                  c.cutOffOfB.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt)
+            << c.name;
+        EXPECT_EQ(cutOff.memberAreaURL(),
+                  c.cutOffOfB.value("member_area_url", CutOffManager::builtInMemberAreaURL()).toString())
+            << c.name;
+        // No stored value names A.
+        const QVariantMap stored = UserDefaults::standard().dictionaryRepresentation();
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const QString value = it.value().toString();
+            EXPECT_FALSE(value.startsWith("A-") || value.startsWith("A@") || value.contains("A-private"))
+                << c.name << ": " << it.key().toStdString();
+        }
+        EXPECT_FALSE(DefaultsKeys::selectedCityId.isStored()) << c.name;
+        // B is identified as B; B's report carries nothing of A, and no report after A's sign-out
+        // carried A's properties.
+        EXPECT_EQ(identified.last(), QStringLiteral("5353")) << c.name;
+        const QString payload = reportOfB()->value("sPayload").toString();
+        for (const char* ofA : {"A@example.com", "4242", "A-vpn", "A-attempt"}) {
+            EXPECT_FALSE(payload.contains(QLatin1String(ofA))) << c.name << ": " << ofA;
+        }
+        const QList<QJsonObject> reports = reportsTo(devserver);
+        for (qsizetype i = reportsBeforeSignOut; i < reports.size(); ++i) {
+            EXPECT_FALSE(reports[i].value("sPayload").toString().contains("A@example.com"))
+                << c.name << ": " << reports[i].value("sEventName").toString().toStdString();
+        }
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(waitUntil(isDown)) << c.name;
+    }
+}
+
+// The sign-out asked the keyring to delete the account's items; a quit right after it (the
+// system's, which asks nobody) gives the keyring a bounded moment, so the next launch finds none.
+TEST_F(LogoutTest, AQuitRightAfterTheSignOutLeavesNoItemInTheKeyring) {
+    ASSERT_TRUE(TestSupport::keyringItem("sVPNPassword").has_value());
+    ASSERT_TRUE(TestSupport::keyringItem("App_Psk").has_value());
+    delegate().logoutUserFromApplication();
+    delegate().applicationWillTerminate();
+    EXPECT_EQ(CredentialStore::pendingRemovals(), 0);
+    EXPECT_FALSE(TestSupport::keyringItem("sVPNPassword").has_value());
+    EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
+}
+
+// A launch that finds nobody signed in removes what an interrupted sign-out left in the keyring; a
+// signed-in account's items stay.
+TEST_F(LogoutTest, ALaunchWithNobodySignedInRemovesTheItemsLeftBehind) {
+    for (const bool signedIn : {true, false}) {
+        ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "left-vpn-password"));
+        ASSERT_TRUE(TestSupport::putKeyringItem("App_Psk", "left-pre-shared-key"));
+        DefaultsKeys::isUserLoggedIn.set(signedIn);
+        delegate().removeSignedOutCredentials();
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+        EXPECT_EQ(TestSupport::keyringItem("sVPNPassword").has_value(), signedIn) << signedIn;
+        EXPECT_EQ(TestSupport::keyringItem("App_Psk").has_value(), signedIn) << signedIn;
+    }
 }
 
 // ---- login item ----

@@ -266,7 +266,7 @@ TEST_F(StartupSyncTest, TheLaunchRequestsFollowTheTokenInTheirOrder) {
     CutOffManager& cutOff = CutOffManager::shared();
     EXPECT_EQ(cutOff.preCutOffDate(), QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::LocalTime));
     EXPECT_EQ(cutOff.postCutOffDate(), QDateTime(QDate(2030, 3, 1), QTime(0, 0), Qt::LocalTime));
-    EXPECT_EQ(defaults.object(CutOffManager::connectionCountLimitKey), QVariant(qint64(4)));
+    EXPECT_EQ(defaults.object(CutOffManager::connectionCountLimitKey.name()), QVariant(qint64(4)));
     EXPECT_EQ(cutOff.memberAreaURL(), "https://members.example/");
 }
 
@@ -338,7 +338,7 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set("isUserLoggedIn", true);
     defaults.set("iClientId", qint64(4242)); // devserver's demo client: a whole account
-    // "sUuid" outlives a sign-out; the signed-out account's reply must not change it either.
+    // "sUuid" is the account's and goes with it; the signed-out account's reply must not bring it back.
     defaults.set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
     sync->getProfile();
     delegate->logoutUserFromApplication();
@@ -350,7 +350,7 @@ TEST_F(StartupSyncTest, AProfileThatComesAfterALogoutIsNotSaved) {
         EXPECT_FALSE(defaults.contains(QString::fromLatin1(key))) << key;
     }
     EXPECT_EQ(defaults.object("isUserLoggedIn"), QVariant(false));
-    EXPECT_EQ(defaults.object("sUuid"), QVariant(QStringLiteral("UUID-OF-AN-EARLIER-SESSION")));
+    EXPECT_FALSE(defaults.contains("sUuid"));
 }
 
 TEST_F(StartupSyncTest, TheCatalogueFallsBackToTheSnapshotAndTheBundle) {

@@ -345,7 +345,7 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     const qint64 clientId = demo.value("clientId").toInteger();
     const QString profilePath = QStringLiteral("/api/users/%1/profile").arg(clientId);
     signIn(clientId);
-    // "sUuid" outlives a sign-out; the signed-out account's reply must not change it either.
+    // "sUuid" is the account's and goes with it; the signed-out account's reply must not bring it back.
     UserDefaults::standard().set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 2000}}}}));
     showScreen();
@@ -367,8 +367,7 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
         EXPECT_FALSE(UserDefaults::standard().contains(QString::fromLatin1(key))) << key;
     }
     EXPECT_EQ(UserDefaults::standard().object("isUserLoggedIn"), QVariant(false));
-    EXPECT_EQ(UserDefaults::standard().object("sUuid"),
-              QVariant(QStringLiteral("UUID-OF-AN-EARLIER-SESSION")));
+    EXPECT_FALSE(UserDefaults::standard().contains("sUuid"));
     EXPECT_TRUE(account->btnLogin()->isVisible());
 }
 

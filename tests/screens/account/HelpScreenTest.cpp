@@ -8,6 +8,7 @@
 #include "FocusMarks.h"
 #include "NamedPipeProbe.h"
 #include "ToolTipProbe.h"
+#include "api/HttpRequestManager.h"
 #include "api/services/Help.h"
 #include "app/Storyboard.h"
 #include "platform/NotificationCenter.h"
@@ -502,6 +503,49 @@ TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutAShee
     EXPECT_TRUE(waitUntil([&] { return help->buttonFeedback()->isEnabled(); }));
     EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); }));
     EXPECT_FALSE(alertIsUp());
+}
+
+// The request was the signed-out account's: its reply is dropped unread, so the sign-out itself
+// takes the overlay down and gives the form back at once, without what the account wrote.
+TEST_F(HelpScreenTest, ASignOutWhileTheReplyIsHeldGivesTheFormBackAtOnceWithoutItsText) {
+    struct Case {
+        const char* name;
+        const char* path;
+        HintTextView* (HelpViewController::*text)() const;
+        TRButton* (HelpViewController::*button)() const;
+    };
+    const Case cases[] = {
+        {"ticket", "tickets/ticket", &HelpViewController::textViewSupport,
+         &HelpViewController::buttonSupport},
+        {"feedback", "applications/feedback", &HelpViewController::textViewFeedback,
+         &HelpViewController::buttonFeedback},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 0}}}})) << c.name;
+        signIn(true, 4242);
+        showScreen();
+        ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); })) << c.name;
+        // From now on every reply is held a while.
+        ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 3000}}}})) << c.name;
+        const int before = static_cast<int>(sent(c.path).size());
+        (help->*c.text)()->setPlainText("What the signed-out account wrote");
+        (help->*c.button)()->click();
+        ASSERT_TRUE(waitUntil([&] { return sent(c.path).size() > before; })) << c.name;
+        ASSERT_FALSE(overlayIsDown(help)) << c.name;
+
+        program().delegate->logoutUserFromApplication();
+        EXPECT_TRUE((help->*c.button)()->isEnabled()) << c.name;
+        EXPECT_TRUE(waitUntil([&] { return overlayIsDown(help); })) << c.name;
+        EXPECT_GT(HttpRequestManager::callsInFlight(), 0) << c.name << ": the overlay waited for the reply";
+        EXPECT_TRUE(help->textViewSupport()->toPlainText().isEmpty()) << c.name;
+        EXPECT_TRUE(help->textViewFeedback()->toPlainText().isEmpty()) << c.name;
+
+        // The held reply comes and is dropped: no sheet, nothing shown again.
+        ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; })) << c.name;
+        ASSERT_TRUE(TestSupport::processQueuedWork()) << c.name;
+        EXPECT_FALSE(alertIsUp()) << c.name;
+        EXPECT_TRUE(overlayIsDown(help)) << c.name;
+    }
 }
 
 // A keyboard user sends a form with Space on its button: whatever ends the request (a refusal of

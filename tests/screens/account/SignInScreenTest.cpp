@@ -396,6 +396,31 @@ TEST_F(SignInScreenTest, WithoutATokenTheAttemptTimesOut) {
     EXPECT_TRUE(requestsTo(devserver, kLoginPath).isEmpty());
 }
 
+// An account signed in and out on this computer: a failed sign-in after that goes out under the
+// anonymous identity of nobody signed in (as at a signed-out launch), not the earlier account's, and
+// blanks no profile.
+TEST_F(SignInScreenTest, AFailedSignInAfterASignOutGoesOutAnonymous) {
+    Recorder recorder;
+    UserDefaults::standard().set("iClientId", qint64(4242));
+    UserDefaults::standard().set("isUserLoggedIn", true);
+    MixpanelManager::shared().trackLogin(4242);
+    ASSERT_EQ(recorder.identified.last(), QStringLiteral("4242"));
+    ASSERT_TRUE(MixpanelManager::shared().identifiesAnAccount());
+    recorder.identified.clear();
+    program().delegate->logoutUserFromApplication();
+    recorder.sent.clear();
+
+    type(demo.value("email").toString(), QStringLiteral("not-the-password"));
+    login->loginButton()->click();
+    EXPECT_EQ(waitForAlert().first, QStringLiteral("Error"));
+    ASSERT_EQ(recorder.sent.size(), 1);
+    EXPECT_EQ(recorder.sent.first().event, QStringLiteral("VPNApp_LoginFailed"));
+    EXPECT_FALSE(recorder.sent.first().properties.contains("App_UserClientId"));
+    // The sign-out made the identity anonymous, and nothing named an account since.
+    EXPECT_EQ(recorder.identified, QStringList{MixpanelManager::anonymousId()});
+    EXPECT_FALSE(MixpanelManager::shared().identifiesAnAccount());
+}
+
 // A sign-out comes while the sign-in's reply is on its way, so the session the sign-in began in is
 // over: the reply signs nobody in and stores nothing, and the screen is ready for another try.
 TEST_F(SignInScreenTest, ASignInReplyAfterASignOutSignsNobodyIn) {

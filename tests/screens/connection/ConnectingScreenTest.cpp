@@ -93,6 +93,7 @@ public:
     }
     void trackUnableToBrowse(const QString&) override {}
     QVariantMap connectionDetailDict() const override { return {}; }
+    AccountSession::Id connectionDetailSession() const override { return AccountSession::current(); }
     int cancelled = 0;
     std::vector<QString> unableToConnect;
 };

@@ -31,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -111,16 +112,7 @@ protected:
         AppManager::shared().setTunnelManager(sdk.get());
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) { phases.push_back(phase); });
 
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
-        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
-        defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
-        ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
-                                             *PasswordCipher::encrypt(QStringLiteral("old-password"))));
-        ConnectionClass choice;
-        choice.selectedServerType = QStringLiteral("Purpose");
-        choice.selectedCountry = catalogue().chad;
-        AppManager::shared().connectionObject = choice;
+        ASSERT_NO_FATAL_FAILURE(storeTheAccountsChoice());
 
         screen = new ConnectingViewController(clock);
         screen->setSdkProvider([this] { return sdk.get(); });
@@ -131,6 +123,20 @@ protected:
             }
         });
         host.setCentralWidget(screen->view());
+    }
+
+    // The signed-in account's VPN credentials and its purpose choice of Chad.
+    void storeTheAccountsChoice() {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
+        defaults.set(QStringLiteral("isSavedPwdEnc"), true);
+        defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
+        ASSERT_TRUE(TestSupport::writeSecret(QStringLiteral("sVPNPassword"),
+                                             *PasswordCipher::encrypt(QStringLiteral("old-password"))));
+        ConnectionClass choice;
+        choice.selectedServerType = QStringLiteral("Purpose");
+        choice.selectedCountry = catalogue().chad;
+        AppManager::shared().connectionObject = choice;
     }
 
     void TearDown() override {
@@ -232,6 +238,29 @@ TEST_F(KeyRouteWireTest, RefusalsShowTheSheetAndEndTheAttempt) {
         EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
         EXPECT_TRUE(simulator->dials.empty());
     }
+
+    // After the 327 the refusal's mark is gone: the next attempt, whose key reply is on its way, ends
+    // at once at the user's own sign-out.
+    ASSERT_TRUE(devserver.control(
+        {{"account", QJsonObject{{"pskCode", 0}}}, {"primary", QJsonObject{{"delayMs", 1500}}}}));
+    const auto restoreDelay = qScopeGuard([&] {
+        EXPECT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 0}}}}));
+    });
+    window.messages.clear();
+    phases.clear();
+    // The account of the next attempt signs in with the same choice.
+    UserDefaults::standard().set(QStringLiteral("iClientId"), qint64(4242));
+    ASSERT_NO_FATAL_FAILURE(storeTheAccountsChoice());
+    const qsizetype requestsBefore = keyRequests().size();
+    host.hide();
+    host.show();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return keyRequests().size() == requestsBefore + 1; }));
+    catalogue().delegate->logoutUserFromApplication();
+    clock.advance(0);
+    EXPECT_EQ(phases, std::vector<ConnectionPhase>{ConnectionPhase::Idle});
+    ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_TRUE(simulator->dials.empty());
 }
 
 TEST_F(KeyRouteWireTest, AGateThatNeverOpensTimesOutAfterThirtySeconds) {
