@@ -70,6 +70,10 @@ QList<Shape> shapes() {
          QStringLiteral("<p>") + repeated(QStringLiteral("word "), 200000) + QStringLiteral("</p>")},
         {"a grid of 1,000 by 1,000", QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>"), 1000) +
                                          repeated(QStringLiteral("<tr>"), 1000) + QStringLiteral("</table>")},
+        {"a grid of 1,000 by 4 (the cell cap)",
+         QStringLiteral("<table>") +
+             repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>x"), 4), 1000) +
+             QStringLiteral("</table>")},
         {"300 rows spanning 20,480 columns",
          QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td colspan=20480>x</td></tr>"), 300) +
              QStringLiteral("</table>")},

@@ -4,10 +4,7 @@
 #include "PlainToolTip.h"
 #include "UiLog.h"
 #include "outside/markup/AllowedMarkup.h"
-#include "outside/markup/BoundedMarkup.h"
-#include "outside/markup/LayoutReach.h"
 #include "outside/markup/NothingLoadedDocument.h"
-#include "outside/text/OutsideTextNormalizer.h"
 
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -32,18 +29,7 @@ void OfflineHtmlView::showOutsideMarkup(const QString& html) {
 }
 
 QString OfflineHtmlView::shownMarkup(const QString& html) {
-    const QString bounded = BoundedMarkup::bound(AllowedMarkup::rebuilt(html));
-    // Read as the view would read it, never laid out: a second line behind what the allowlist keeps.
-    NothingLoadedDocument read;
-    read.setHtml(bounded);
-    if (LayoutReach::tableDepth(read) > BoundedMarkup::kMaxTableDepth ||
-        LayoutReach::tableCells(read) > BoundedMarkup::kMaxTableCells ||
-        !(LayoutReach::of(read) <= LayoutReach::kSafeReach)) {
-        qCDebug(lcUi) << "HTML from the back end would be costly to lay out; its text is shown";
-        return Qt::convertFromPlainText(OutsideTextNormalizer::normalized(read.toPlainText()),
-                                        Qt::WhiteSpaceNormal);
-    }
-    return bounded;
+    return AllowedMarkup::rebuilt(html);
 }
 
 QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {

@@ -7,8 +7,8 @@
 // not followed: every resource the markup names is answered here with nothing, so the text
 // document never falls back to reading a local file. The markup's "title" attributes become tool
 // tips shown as plain text, never as markup of their own. The height fits the text when asked.
-// The markup is rebuilt from an allowlist (AllowedMarkup), its text normalized, and bounded
-// (BoundedMarkup) before it is laid out (setHtml), so that no markup, however written, holds the
+// The markup is rebuilt from an allowlist within size and nesting bounds, its text normalized
+// (AllowedMarkup), before it is laid out (setHtml), so that no markup, however written, holds the
 // program up while it is laid out.
 // Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
 class OfflineHtmlView : public QTextBrowser {
@@ -20,8 +20,7 @@ public:
     void showOutsideMarkup(const QString& html);
     // The same, for whoever holds the view as one.
     void setHtml(const QString& html) { showOutsideMarkup(html); }
-    // The markup as AllowedMarkup rebuilds it, within the bounds of BoundedMarkup; when what the
-    // engine makes of that would still be costly to lay out (LayoutReach), its text alone.
+    // The markup as AllowedMarkup rebuilds it, within its bounds.
     static QString shownMarkup(const QString& html);
 
     // Addresses the document asked to load, in order (none was loaded).
