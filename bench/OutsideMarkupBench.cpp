@@ -18,9 +18,9 @@
 //     again), beside the same views holding plain text, with the layouts each made.
 #include "app/main/UpdateAlertController.h"
 #include "screens/account/FormViewController.h"
+#include "tests/support/LayoutCount.h"
 #include "ui/OfflineHtmlView.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
 #include <chrono>
@@ -100,20 +100,6 @@ QList<Shape> shapes() {
          QStringLiteral("<p>a") + QString(32700, QChar(0x0301)) + QStringLiteral("</p>")},
     };
 }
-
-// Counts the layouts of a view's document: each time its text is laid out anew (new content, a new
-// width), the document's layout announces the whole document for repainting.
-class LayoutCount {
-public:
-    explicit LayoutCount(const QTextDocument& document) {
-        QObject::connect(document.documentLayout(), &QAbstractTextDocumentLayout::update,
-                         document.documentLayout(), [this] { ++m_layouts; });
-    }
-    int layouts() const { return m_layouts; }
-
-private:
-    int m_layouts = 0;
-};
 
 struct Showing {
     double milliseconds = 0;
