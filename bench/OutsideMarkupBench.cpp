@@ -11,11 +11,13 @@
 //     normalized text and the bounds several never end or take seconds;
 //   - for each text shape (letters of two scripts or two kinds of digits alternating, at the
 //     default size, at 24 pt and in a heading), the milliseconds of showing it (giving, laying out
-//     and drawing) beside those of Latin words of the same length in the same element, their
-//     ratio, and the layouts the view made. Goal: within 2 times the plain text;
+//     and drawing) beside those of Latin words, and of Latin letters without a space, of the same
+//     length in the same element, the ratios, and the layouts the view made. Goal: within 2 times
+//     the plain text;
 //   - the update notice and a help answer holding such a text, shown as the program shows them
 //     (the notice's sheet fitted to its message; the help item appearing, opened, and appearing
 //     again), beside the same views holding plain text, with the layouts each made.
+// Each figure of the last two tables is the median of 5 runs.
 #include "app/main/UpdateAlertController.h"
 #include "screens/account/FormViewController.h"
 #include "tests/support/LayoutCount.h"
@@ -23,9 +25,11 @@
 
 #include <QApplication>
 #include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -106,6 +110,23 @@ struct Showing {
     int layouts = 0;
 };
 
+// The showing of median time of a few alike (the machine may be busy meanwhile).
+constexpr int kRuns = 5;
+
+Showing median(std::vector<Showing> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Showing& a, const Showing& b) { return a.milliseconds < b.milliseconds; });
+    return runs.at(runs.size() / 2);
+}
+
+Showing medianOf(const std::function<Showing()>& show) {
+    std::vector<Showing> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.push_back(show());
+    }
+    return median(runs);
+}
+
 // Gives the view the markup, lays it out at a help answer's width and draws it.
 Showing showInView(const QString& html) {
     OfflineHtmlView view;
@@ -177,6 +198,12 @@ QString plainOfLength(qsizetype length) {
     return repeated(QStringLiteral("word "), int(length / 5) + 1).left(length);
 }
 
+// Latin letters of the given length without a space: as few places to break a line as the
+// shapes have before the normalizer breaks them.
+QString lettersOfLength(qsizetype length) {
+    return repeated(QStringLiteral("ab"), int(length / 2) + 1).left(length);
+}
+
 struct TextShape {
     const char* name;
     QString text;
@@ -209,21 +236,26 @@ void printTextShapes() {
         {"24 pt", QStringLiteral("<p style=\"font-size:24pt\">"), QStringLiteral("</p>")},
         {"heading", QStringLiteral("<h1>"), QStringLiteral("</h1>")},
     };
-    std::printf("\n%-30s %9s %10s %9s %7s %8s %8s\n", "text shape", "chars", "shape ms", "plain ms", "ratio",
-                "layouts", "(plain)");
+    std::printf("\n%-30s %9s %10s %9s %7s %11s %7s %8s %8s\n", "text shape", "chars", "shape ms", "words ms",
+                "ratio", "letters ms", "ratio", "layouts", "(words)");
     for (const Element& element : elements) {
         for (const TextShape& shape : textShapes()) {
             // The script and digit shapes other than the Greek one once, at the default size.
             if (element.open != elements[0].open && !shape.text.contains(QChar(0x03B1))) {
                 continue;
             }
-            const Showing costly = showInView(element.open + shape.text + element.close);
-            const Showing plain = showInView(element.open + plainOfLength(shape.text.size()) + element.close);
+            const auto shown = [&](const QString& text) {
+                return medianOf([&] { return showInView(element.open + text + element.close); });
+            };
+            const Showing costly = shown(shape.text);
+            const Showing words = shown(plainOfLength(shape.text.size()));
+            const Showing letters = shown(lettersOfLength(shape.text.size()));
             const QString name =
                 QString::fromUtf8(shape.name) + QStringLiteral(", ") + QString::fromLatin1(element.name);
-            std::printf("%-30s %9lld %10.1f %9.1f %7.2f %8d %8d\n", qPrintable(name),
-                        qlonglong(shape.text.size()), costly.milliseconds, plain.milliseconds,
-                        costly.milliseconds / plain.milliseconds, costly.layouts, plain.layouts);
+            std::printf("%-30s %9lld %10.1f %9.1f %7.2f %11.1f %7.2f %8d %8d\n", qPrintable(name),
+                        qlonglong(shape.text.size()), costly.milliseconds, words.milliseconds,
+                        costly.milliseconds / words.milliseconds, letters.milliseconds,
+                        costly.milliseconds / letters.milliseconds, costly.layouts, words.layouts);
             std::fflush(stdout);
         }
     }
@@ -240,9 +272,20 @@ void printViews() {
                     shape.milliseconds / plainText.milliseconds, shape.layouts, plainText.layouts);
         std::fflush(stdout);
     };
-    print("the update notice", showAsUpdateNotice(costly), showAsUpdateNotice(plain));
-    const std::pair<Showing, Showing> answer = showAsHelpAnswer(costly);
-    const std::pair<Showing, Showing> plainAnswer = showAsHelpAnswer(plain);
+    print("the update notice", medianOf([&] { return showAsUpdateNotice(costly); }),
+          medianOf([&] { return showAsUpdateNotice(plain); }));
+    const auto answers = [](const QString& html) {
+        std::vector<Showing> first;
+        std::vector<Showing> second;
+        for (int run = 0; run < kRuns; ++run) {
+            const std::pair<Showing, Showing> answer = showAsHelpAnswer(html);
+            first.push_back(answer.first);
+            second.push_back(answer.second);
+        }
+        return std::make_pair(median(first), median(second));
+    };
+    const std::pair<Showing, Showing> answer = answers(costly);
+    const std::pair<Showing, Showing> plainAnswer = answers(plain);
     print("a help answer, first appearance", answer.first, plainAnswer.first);
     print("a help answer, second appearance", answer.second, plainAnswer.second);
 }
