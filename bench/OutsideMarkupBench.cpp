@@ -1,19 +1,35 @@
 // tarvo-bench-outside-markup: lays out markup shapes whose layout cost grows faster than their
-// bytes, as the back end could send them, through the view of outside HTML (OfflineHtmlView).
+// bytes, as the back end could send them, through the view of outside HTML (OfflineHtmlView), and
+// the shapes of text whose cost lies in the text alone beside plain text of the same length.
 //
 //   tarvo-bench-outside-markup
 //
-// Runs offscreen. Prints for each shape its size, the size of the markup the view is given, and the
-// milliseconds of giving it the markup (rebuilding, bounding and reading), laying it out at the help
-// answer's width, and drawing it. Goal: each under a few frames; without the allowlist, the
-// normalized text and the bounds several never end or take seconds.
+// Runs offscreen. Prints three tables:
+//   - for each markup shape its size, the size of the markup the view is given, and the
+//     milliseconds of giving it the markup (rebuilding and bounding), laying it out at the help
+//     answer's width, and drawing it. Goal: each under a few frames; without the allowlist, the
+//     normalized text and the bounds several never end or take seconds;
+//   - for each text shape (letters of two scripts or two kinds of digits alternating, at the
+//     default size, at 24 pt and in a heading), the milliseconds of showing it (giving, laying out
+//     and drawing) beside those of Latin words, and of Latin letters without a space, of the same
+//     length in the same element, the ratios, and the layouts the view made. Goal: within 2 times
+//     the plain text;
+//   - the update notice and a help answer holding such a text, shown as the program shows them
+//     (the notice's sheet fitted to its message; the help item appearing, opened, and appearing
+//     again), beside the same views holding plain text, with the layouts each made.
+// Each figure of the last two tables is the median of 5 runs.
+#include "app/main/UpdateAlertController.h"
+#include "screens/account/FormViewController.h"
+#include "tests/support/LayoutCount.h"
 #include "ui/OfflineHtmlView.h"
 
 #include <QApplication>
 #include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +74,10 @@ QList<Shape> shapes() {
          QStringLiteral("<p>") + repeated(QStringLiteral("word "), 200000) + QStringLiteral("</p>")},
         {"a grid of 1,000 by 1,000", QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>"), 1000) +
                                          repeated(QStringLiteral("<tr>"), 1000) + QStringLiteral("</table>")},
+        {"a grid of 1,000 by 4 (the cell cap)",
+         QStringLiteral("<table>") +
+             repeated(QStringLiteral("<tr>") + repeated(QStringLiteral("<td>x"), 4), 1000) +
+             QStringLiteral("</table>")},
         {"300 rows spanning 20,480 columns",
          QStringLiteral("<table>") + repeated(QStringLiteral("<tr><td colspan=20480>x</td></tr>"), 300) +
              QStringLiteral("</table>")},
@@ -85,6 +105,191 @@ QList<Shape> shapes() {
     };
 }
 
+struct Showing {
+    double milliseconds = 0;
+    int layouts = 0;
+};
+
+// The showing of median time of a few alike (the machine may be busy meanwhile).
+constexpr int kRuns = 5;
+
+Showing median(std::vector<Showing> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const Showing& a, const Showing& b) { return a.milliseconds < b.milliseconds; });
+    return runs.at(runs.size() / 2);
+}
+
+Showing medianOf(const std::function<Showing()>& show) {
+    std::vector<Showing> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        runs.push_back(show());
+    }
+    return median(runs);
+}
+
+// Gives the view the markup, lays it out at a help answer's width and draws it.
+Showing showInView(const QString& html) {
+    OfflineHtmlView view;
+    const LayoutCount count(*view.document());
+    view.resize(FormViewController::contentWidth, 320);
+    Showing showing;
+    showing.milliseconds = timed([&] {
+        view.setHtml(html);
+        view.show();
+        view.documentHeight();
+        view.grab();
+    });
+    showing.layouts = count.layouts();
+    return showing;
+}
+
+// The update notice's sheet made, given the message and shown, as the main window shows it.
+Showing showAsUpdateNotice(const QString& html) {
+    UpdateAlertController sheet;
+    const LayoutCount count(*sheet.webViewDescription->document());
+    Showing showing;
+    showing.milliseconds = timed([&] {
+        sheet.title = QStringLiteral("Update Available");
+        sheet.message = html;
+        sheet.options =
+            QVariantMap{{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), true}};
+        sheet.setupAlertView();
+        sheet.show();
+        QCoreApplication::processEvents();
+        sheet.grab();
+    });
+    showing.layouts = count.layouts();
+    return showing;
+}
+
+// A help item holding the answer: it appears, is opened and drawn, closes with its screen, and
+// appears again (the second figure).
+std::pair<Showing, Showing> showAsHelpAnswer(const QString& html) {
+    FormViewController item;
+    item.titleStr = QStringLiteral("How do I choose a location?");
+    item.descriptionHTML = FormViewController::documentOpening() + QStringLiteral("<body>") + html;
+    item.view();
+    const LayoutCount count(*item.webview()->document());
+    std::pair<Showing, Showing> showings;
+    showings.first.milliseconds = timed([&] {
+        item.view()->show();
+        while (!item.isLoaded()) {
+            QCoreApplication::processEvents();
+        }
+        item.show(false);
+        item.view()->grab();
+    });
+    showings.first.layouts = count.layouts();
+    item.hide(false);
+    item.view()->hide();
+    QCoreApplication::processEvents();
+    showings.second.milliseconds = timed([&] {
+        item.view()->show();
+        QCoreApplication::processEvents();
+        item.show(false);
+        item.view()->grab();
+    });
+    showings.second.layouts = count.layouts() - showings.first.layouts;
+    return showings;
+}
+
+// Latin words of the given length.
+QString plainOfLength(qsizetype length) {
+    return repeated(QStringLiteral("word "), int(length / 5) + 1).left(length);
+}
+
+// Latin letters of the given length without a space: as few places to break a line as the
+// shapes have before the normalizer breaks them.
+QString lettersOfLength(qsizetype length) {
+    return repeated(QStringLiteral("ab"), int(length / 2) + 1).left(length);
+}
+
+struct TextShape {
+    const char* name;
+    QString text;
+};
+
+QList<TextShape> textShapes() {
+    const QString latinGreek = QStringLiteral("a") + QChar(0x03B1);
+    const QString latinCyrillic = QStringLiteral("a") + QChar(0x0431);
+    const QString twoDigits = QString(QChar(0x0661)) + QStringLiteral("1");
+    return {
+        {"a\u03b1 x 4,000", repeated(latinGreek, 4000)},
+        {"a\u03b1 x 8,000", repeated(latinGreek, 8000)},
+        {"a\u03b1 x 16,000", repeated(latinGreek, 16000)},
+        {"a\u0431 x 16,000", repeated(latinCyrillic, 16000)},
+        {"\u0661"
+         "1 x 16,000",
+         repeated(twoDigits, 16000)},
+    };
+}
+
+struct Element {
+    const char* name;
+    QString open;
+    QString close;
+};
+
+void printTextShapes() {
+    const Element elements[] = {
+        {"default size", QStringLiteral("<p>"), QStringLiteral("</p>")},
+        {"24 pt", QStringLiteral("<p style=\"font-size:24pt\">"), QStringLiteral("</p>")},
+        {"heading", QStringLiteral("<h1>"), QStringLiteral("</h1>")},
+    };
+    std::printf("\n%-30s %9s %10s %9s %7s %11s %7s %8s %8s\n", "text shape", "chars", "shape ms", "words ms",
+                "ratio", "letters ms", "ratio", "layouts", "(words)");
+    for (const Element& element : elements) {
+        for (const TextShape& shape : textShapes()) {
+            // The script and digit shapes other than the Greek one once, at the default size.
+            if (element.open != elements[0].open && !shape.text.contains(QChar(0x03B1))) {
+                continue;
+            }
+            const auto shown = [&](const QString& text) {
+                return medianOf([&] { return showInView(element.open + text + element.close); });
+            };
+            const Showing costly = shown(shape.text);
+            const Showing words = shown(plainOfLength(shape.text.size()));
+            const Showing letters = shown(lettersOfLength(shape.text.size()));
+            const QString name =
+                QString::fromUtf8(shape.name) + QStringLiteral(", ") + QString::fromLatin1(element.name);
+            std::printf("%-30s %9lld %10.1f %9.1f %7.2f %11.1f %7.2f %8d %8d\n", qPrintable(name),
+                        qlonglong(shape.text.size()), costly.milliseconds, words.milliseconds,
+                        costly.milliseconds / words.milliseconds, letters.milliseconds,
+                        costly.milliseconds / letters.milliseconds, costly.layouts, words.layouts);
+            std::fflush(stdout);
+        }
+    }
+}
+
+void printViews() {
+    const QString costly =
+        QStringLiteral("<p>") + repeated(QStringLiteral("a") + QChar(0x03B1), 16000) + QStringLiteral("</p>");
+    const QString plain = QStringLiteral("<p>") + plainOfLength(32000) + QStringLiteral("</p>");
+    std::printf("\n%-38s %10s %9s %7s %8s %8s\n", "a\u03b1 x 16,000 as the program shows it", "shape ms",
+                "plain ms", "ratio", "layouts", "(plain)");
+    const auto print = [](const char* what, const Showing& shape, const Showing& plainText) {
+        std::printf("%-38s %10.1f %9.1f %7.2f %8d %8d\n", what, shape.milliseconds, plainText.milliseconds,
+                    shape.milliseconds / plainText.milliseconds, shape.layouts, plainText.layouts);
+        std::fflush(stdout);
+    };
+    print("the update notice", medianOf([&] { return showAsUpdateNotice(costly); }),
+          medianOf([&] { return showAsUpdateNotice(plain); }));
+    const auto answers = [](const QString& html) {
+        std::vector<Showing> first;
+        std::vector<Showing> second;
+        for (int run = 0; run < kRuns; ++run) {
+            const std::pair<Showing, Showing> answer = showAsHelpAnswer(html);
+            first.push_back(answer.first);
+            second.push_back(answer.second);
+        }
+        return std::make_pair(median(first), median(second));
+    };
+    const std::pair<Showing, Showing> answer = answers(costly);
+    const std::pair<Showing, Showing> plainAnswer = answers(plain);
+    print("a help answer, first appearance", answer.first, plainAnswer.first);
+    print("a help answer, second appearance", answer.second, plainAnswer.second);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -102,5 +307,7 @@ int main(int argc, char** argv) {
                     qlonglong(OfflineHtmlView::shownMarkup(shape.html).size()), set, layout, draw);
         std::fflush(stdout);
     }
+    printTextShapes();
+    printViews();
     return 0;
 }

@@ -1,14 +1,13 @@
-// Markup from outside, rebuilt from the allowlist and bounded before it is laid out, for any markup:
-// the rich-text engine reads the bounded markup into tables whose grids stay within the cell cap
-// (reading a huge grid alone takes long), and what the view of outside HTML is given stays within
-// every cap (tables nested no deeper than the table cap, lists no deeper than the list cap, a reach
-// its layout holds). Markup past the character cap is cut with its mark. Then the view itself shows
-// it as a screen would, at a help answer's width: it lays it out and paints it once, within a time
-// limit per input, so that a shape whose real cost escapes the allowlist and the bounds is found.
+// Markup from outside, rebuilt from the allowlist within its bounds in one reading, for any markup:
+// what is written stays within the character cap (the end tags that close what is open at a cut,
+// and the cut's mark, aside). Then the view of outside HTML shows it as a screen would, at a help
+// answer's width: it lays it out and paints it once, within a time limit per input, so that a
+// shape whose real cost escapes the allowlist and the bounds is found; and what the engine made of
+// it stays within every cap (tables nested no deeper than the table cap, the grids of their cells
+// within the cell cap, lists no deeper than the list cap, a layout its coordinates hold, no letter
+// under more marks than the normalizer keeps).
 #include "FuzzSupport.h"
-#include "outside/markup/BoundedMarkup.h"
-#include "outside/markup/LayoutReach.h"
-#include "outside/markup/NothingLoadedDocument.h"
+#include "outside/markup/AllowedMarkup.h"
 #include "outside/text/OutsideTextNormalizer.h"
 #include "tests/support/TextDocumentShape.h"
 #include "ui/OfflineHtmlView.h"
@@ -27,28 +26,17 @@ namespace {
 // bounded, so that only a shape whose cost escapes the bounds passes it, even under sanitizers.
 constexpr qint64 kShowLimitMilliseconds = 5000;
 
+// What may follow the character cap: the end tags of the elements open at a cut (no more than the
+// depth cap, and the table and row the engine makes of a lone cell) and the cut's mark.
+constexpr qsizetype kClosingCharacters = (AllowedMarkup::kMaxDepth + 2) * 10 + 16;
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString markup = QString::fromUtf8(FuzzSupport::bytes(data, size));
-    const QString bounded = BoundedMarkup::bound(markup);
-    FuzzSupport::require(markup.size() <= BoundedMarkup::kMaxCharacters ||
-                             bounded.contains(BoundedMarkup::cutMark()),
-                         "markup past the character cap is cut with its mark");
-    NothingLoadedDocument read;
-    read.setHtml(bounded);
-    FuzzSupport::require(LayoutReach::tableCells(read) <= BoundedMarkup::kMaxTableCells,
-                         "the grids of the bounded tables hold no more cells than the cap");
-    NothingLoadedDocument shown;
-    shown.setHtml(OfflineHtmlView::shownMarkup(markup));
-    FuzzSupport::require(LayoutReach::tableDepth(shown) <= BoundedMarkup::kMaxTableDepth,
-                         "the tables shown nest no deeper than the cap");
-    FuzzSupport::require(LayoutReach::tableCells(shown) <= BoundedMarkup::kMaxTableCells,
-                         "the grids of the tables shown hold no more cells than the cap");
-    FuzzSupport::require(TextDocumentShape::listDepth(shown) <= BoundedMarkup::kMaxListDepth,
-                         "the lists shown nest no deeper than the cap");
-    FuzzSupport::require(LayoutReach::of(shown) <= LayoutReach::kSafeReach,
-                         "what is shown reaches no further than is safe");
+    const QString rebuilt = AllowedMarkup::rebuilt(markup);
+    FuzzSupport::require(rebuilt.size() <= AllowedMarkup::kMaxCharacters + kClosingCharacters,
+                         "what is written stays within the character cap");
 
     OfflineHtmlView view;
     view.resize(566, 320);
@@ -60,7 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.grab();
     FuzzSupport::require(showing.elapsed() < kShowLimitMilliseconds,
                          "the view lays the markup out and paints it in time");
-    FuzzSupport::require(TextDocumentShape::longestMarkRun(view.document()->toPlainText()) <=
+    const QTextDocument& shown = *view.document();
+    FuzzSupport::require(TextDocumentShape::tableDepth(shown) <= AllowedMarkup::kMaxTableDepth,
+                         "the tables shown nest no deeper than the cap");
+    FuzzSupport::require(TextDocumentShape::tableCells(shown) <= AllowedMarkup::kMaxTableCells,
+                         "the grids of the tables shown hold no more cells than the cap");
+    FuzzSupport::require(TextDocumentShape::listDepth(shown) <= AllowedMarkup::kMaxListDepth,
+                         "the lists shown nest no deeper than the cap");
+    FuzzSupport::require(TextDocumentShape::reach(shown) <= TextDocumentShape::kSafeReach,
+                         "what is shown reaches no further than the layout's coordinates hold");
+    FuzzSupport::require(TextDocumentShape::longestMarkRun(shown.toPlainText()) <=
                              OutsideTextNormalizer::kMaxMarks,
                          "no letter shown carries more marks than the cap");
     return 0;

@@ -4,12 +4,10 @@
 #include "PlainToolTip.h"
 #include "UiLog.h"
 #include "outside/markup/AllowedMarkup.h"
-#include "outside/markup/BoundedMarkup.h"
-#include "outside/markup/LayoutReach.h"
 #include "outside/markup/NothingLoadedDocument.h"
-#include "outside/text/OutsideTextNormalizer.h"
 
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QtMath>
 
@@ -19,31 +17,91 @@ OfflineHtmlView::OfflineHtmlView(QWidget* parent)
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The text editor lays its document out again at every change of its viewport's width and at
+    // every first show; at a width of its own it lays out only when that width is set, and when a
+    // scroll bar it shows or hides by itself changes the viewport's width. So the text has a width
+    // of its own, which leaves room for the scroll bar, and the bar is shown or hidden here, as the
+    // laid-out text needs it (fitScrollBar). Until the view knows its width, the document's page
+    // is empty, which lays nothing out.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    document()->setPageSize(QSizeF(0, 0));
+    connect(document(), &QTextDocument::contentsChanged, this,
+            [this] { m_holdsShownHtml = m_holdsShownHtml && m_settingHtml; });
 }
 
-int OfflineHtmlView::documentHeight() const {
-    QTextDocument* text = document();
-    text->setTextWidth(viewport()->width() > 0 ? viewport()->width() : width());
-    return qCeil(text->size().height());
+int OfflineHtmlView::textWidth() const {
+    const QMargins margins = viewportMargins();
+    return contentsRect().width() - margins.left() - margins.right() -
+           verticalScrollBar()->sizeHint().width();
+}
+
+void OfflineHtmlView::layOutAtTextWidth() {
+    // The style gives the frame and the font the text is laid out with.
+    ensurePolished();
+    const int width = textWidth();
+    if (width > 0 && (width != lineWrapColumnOrWidth() || document()->pageSize().isNull())) {
+        setLineWrapColumnOrWidth(width);
+    }
+    fitScrollBar();
+}
+
+void OfflineHtmlView::fitScrollBar() {
+    if (document()->pageSize().isNull()) {
+        return;
+    }
+    const QMargins margins = viewportMargins();
+    const int height = contentsRect().height() - margins.top() - margins.bottom();
+    const Qt::ScrollBarPolicy policy =
+        document()->size().height() > height ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy) {
+        setVerticalScrollBarPolicy(policy);
+        // The bar and the viewport take their places now, hidden or not: the text editor would
+        // otherwise move them when it next fits its scroll bars, and lay the text out again then.
+        setViewportMargins(viewportMargins());
+    }
+}
+
+int OfflineHtmlView::documentHeight() {
+    layOutAtTextWidth();
+    return qCeil(document()->size().height());
+}
+
+void OfflineHtmlView::resizeEvent(QResizeEvent* event) {
+    // A hidden view is laid out when it is shown (a window sends its hidden widgets their sizes
+    // before it draws).
+    if (isVisible()) {
+        layOutAtTextWidth();
+    }
+    // At a width of its own, the text editor only fits its scroll bars to the new size.
+    QTextBrowser::resizeEvent(event);
+}
+
+void OfflineHtmlView::showEvent(QShowEvent* event) {
+    layOutAtTextWidth();
+    QTextBrowser::showEvent(event);
 }
 
 void OfflineHtmlView::showOutsideMarkup(const QString& html) {
+    if (m_holdsShownHtml && html == m_shownHtml) {
+        return;
+    }
+    // The document takes its new content on an empty page, which lays nothing out (clearing the
+    // old content and reading the new one would each lay out what the document holds), and is
+    // then laid out once, at once when it is on show, else when it is first shown or measured.
+    document()->setPageSize(QSizeF(0, 0));
+    m_settingHtml = true;
+    m_holdsShownHtml = true;
     QTextBrowser::setHtml(shownMarkup(html));
+    m_settingHtml = false;
+    m_shownHtml = html;
+    if (isVisible()) {
+        layOutAtTextWidth();
+    }
 }
 
 QString OfflineHtmlView::shownMarkup(const QString& html) {
-    const QString bounded = BoundedMarkup::bound(AllowedMarkup::rebuilt(html));
-    // Read as the view would read it, never laid out: a second line behind what the allowlist keeps.
-    NothingLoadedDocument read;
-    read.setHtml(bounded);
-    if (LayoutReach::tableDepth(read) > BoundedMarkup::kMaxTableDepth ||
-        LayoutReach::tableCells(read) > BoundedMarkup::kMaxTableCells ||
-        !(LayoutReach::of(read) <= LayoutReach::kSafeReach)) {
-        qCDebug(lcUi) << "HTML from the back end would be costly to lay out; its text is shown";
-        return Qt::convertFromPlainText(OutsideTextNormalizer::normalized(read.toPlainText()),
-                                        Qt::WhiteSpaceNormal);
-    }
-    return bounded;
+    return AllowedMarkup::rebuilt(html);
 }
 
 QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {

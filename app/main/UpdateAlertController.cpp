@@ -42,6 +42,12 @@ void UpdateAlertController::buildLayout() {
     webViewDescription = new OfflineHtmlView(viewContainer);
     webViewDescription->setObjectName(QStringLiteral("webViewDescription"));
     webViewDescription->setAccessibleName(QStringLiteral("Update details"));
+    // The message has the width of the box's content before the sheet is first laid out, so that
+    // its text is laid out once, at that width, when the sheet fits its height to it.
+    viewContainer->ensurePolished();
+    const QMargins margins = box->contentsMargins();
+    webViewDescription->setFixedWidth(viewContainer->contentsRect().width() - margins.left() -
+                                      margins.right());
     box->addWidget(webViewDescription);
 
     auto* buttons = new QHBoxLayout();
@@ -88,7 +94,8 @@ void UpdateAlertController::setupAlertView() {
 }
 
 void UpdateAlertController::fitMessageHeight() {
-    // The whole message at its full height, within reason for a sheet.
+    // The whole message at its full height, within reason for a sheet: the height of the text as it
+    // is laid out at the message's width (the same message shown again is not laid out again).
     webViewDescription->setFixedHeight(
         qBound(40, webViewDescription->documentHeight() + 8, kMaxMessageHeight));
 }

@@ -1,5 +1,6 @@
 #include "AllowedMarkup.h"
 
+#include "MarkupNesting.h"
 #include "outside/text/OutsideTextNormalizer.h"
 
 #include <QColor>
@@ -209,14 +210,19 @@ public:
     explicit Rebuilder(const QString& in)
         : m_in(in)
         , m_length(in.size())
-        , m_text(QStringLiteral("<br/>")) {
-        m_out.reserve(std::min<qsizetype>(m_length, 64 * 1024));
-        while (m_pos < m_length) {
+        , m_text(QStringLiteral("<br/>"))
+        , m_nesting(m_out) {
+        m_out.reserve(std::min<qsizetype>(m_length, AllowedMarkup::kMaxCharacters) + 64);
+        while (m_pos < m_length && !m_cut) {
             if (m_in.at(m_pos) == u'<') {
                 tag();
             } else {
                 text();
             }
+        }
+        if (m_cut) {
+            m_nesting.closeAll();
+            m_out += QStringLiteral("<p>") + AllowedMarkup::cutMark() + QStringLiteral("</p>");
         }
     }
 
@@ -232,6 +238,38 @@ private:
     void skipPast(const QString& end) {
         const qsizetype found = m_in.indexOf(end, m_pos);
         m_pos = found < 0 ? m_length : found + end.size();
+    }
+
+    // Characters written before the cap is reached.
+    qsizetype room() const { return AllowedMarkup::kMaxCharacters - m_out.size(); }
+
+    // Appends the text, normalized, as far as the cap allows, cut on a whole character; false when
+    // it was cut. The normalizer may write line breaks of its own, so the text goes in pieces of at
+    // most half the room left: what is written passes the cap by a character and a break at most.
+    bool appendText(QStringView piece) {
+        while (!piece.isEmpty()) {
+            if (room() <= 0) {
+                m_cut = true;
+                return false;
+            }
+            qsizetype take = std::min(piece.size(), std::max<qsizetype>(1, room() / 2));
+            if (take < piece.size() && piece.at(take - 1).isHighSurrogate()) {
+                take = take > 1 ? take - 1 : take + 1;
+            }
+            m_text.append(piece.left(take), m_out);
+            piece = piece.mid(take);
+        }
+        return true;
+    }
+
+    // Appends a character reference whole, or cuts before it.
+    bool appendAs(QStringView verbatim, char32_t standsFor) {
+        if (verbatim.size() > room()) {
+            m_cut = true;
+            return false;
+        }
+        m_text.appendAs(verbatim, standsFor, m_out);
+        return true;
     }
 
     void text() {
@@ -265,22 +303,28 @@ private:
                 // after it, as this loop does (a reference may begin within what was not one).
                 continue;
             }
-            m_text.append(piece.mid(done, amp - done), m_out);
+            if (!appendText(piece.mid(done, amp - done))) {
+                return;
+            }
             const QStringView whole = piece.mid(amp, end - amp + 1);
+            bool written = false;
             if (number) {
                 const uint c = *number;
                 if (c >= 0xA0 && c <= 0x10FFFF && !QChar::isSurrogate(c)) {
-                    m_text.append(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1), m_out);
+                    written = appendText(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
                 } else {
-                    m_text.appendAs(whole, c < 0xA0 ? char32_t(c) : char32_t(u'x'), m_out);
+                    written = appendAs(whole, c < 0xA0 ? char32_t(c) : char32_t(u'x'));
                 }
             } else {
-                m_text.appendAs(whole, namedStandsFor(name), m_out);
+                written = appendAs(whole, namedStandsFor(name));
+            }
+            if (!written) {
+                return;
             }
             done = end + 1;
             amp = end;
         }
-        m_text.append(piece.mid(done), m_out);
+        appendText(piece.mid(done));
     }
 
     void tag() {
@@ -300,7 +344,7 @@ private:
         if (!(m_pos < m_length && isNameStart(m_in.at(m_pos)))) {
             // Not a tag: the "<" is text.
             m_pos = start + 1;
-            m_text.appendAs(QStringLiteral("&lt;"), u'<', m_out);
+            appendAs(QStringLiteral("&lt;"), u'<');
             return;
         }
         const qsizetype nameStart = m_pos;
@@ -390,18 +434,28 @@ private:
         if (role != Role::Inline && role != Role::Font && role != Role::Link) {
             m_text.endLine();
         }
-        if (role == Role::Break) {
-            m_out += QStringLiteral("<br/>");
-            return;
-        }
-        m_out += u'<' + writtenName(name, role);
+        const QString written = role == Role::Break ? name : writtenName(name, role);
+        QString startTag = u'<' + written;
+        int columns = 1;
+        int rows = 1;
         for (const auto& [key, value] : attributes) {
-            const QString kept = keptAttribute(role, key, value);
+            const QString kept = role == Role::Break ? QString() : keptAttribute(role, key, value);
             if (!kept.isEmpty()) {
-                m_out += u' ' + key + QStringLiteral("=\"") + kept + u'"';
+                startTag += u' ' + key + QStringLiteral("=\"") + kept + u'"';
+                if (key == QLatin1String("colspan")) {
+                    columns = kept.toInt();
+                } else if (key == QLatin1String("rowspan")) {
+                    rows = kept.toInt();
+                }
             }
         }
-        m_out += closed ? QStringLiteral("/>") : QStringLiteral(">");
+        const bool holdsNothing = closed || role == Role::Break;
+        startTag += holdsNothing ? QStringLiteral("/>") : QStringLiteral(">");
+        if (startTag.size() > room()) {
+            m_cut = true;
+            return;
+        }
+        m_nesting.open(name, written, startTag, holdsNothing, columns, rows);
     }
 
     static QString writtenName(const QString& name, Role role) {
@@ -442,7 +496,7 @@ private:
         if (*found != Role::Inline && *found != Role::Font && *found != Role::Link) {
             m_text.endLine();
         }
-        m_out += QStringLiteral("</") + writtenName(name, *found) + u'>';
+        m_nesting.close(name);
     }
 
     const QString& m_in;
@@ -450,9 +504,16 @@ private:
     qsizetype m_pos = 0;
     QString m_out;
     OutsideTextNormalizer m_text;
+    MarkupNesting m_nesting;
+    bool m_cut = false;
 };
 
 } // namespace
+
+const QString& AllowedMarkup::cutMark() {
+    static const QString mark(QChar(0x2026));
+    return mark;
+}
 
 QString AllowedMarkup::rebuilt(const QString& html) {
     return Rebuilder(html).result();

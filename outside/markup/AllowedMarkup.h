@@ -15,8 +15,19 @@
 //     (font families, line heights, spacings, indents, margins, paddings, widths, heights,
 //     positions, floats, pictures, addresses);
 //   - the text is normalized (OutsideTextNormalizer), character references included.
-// What is written is the rebuilt markup only, in a spelling the engine reads as written.
-// BoundedMarkup bounds the result's size and nesting.
+// What is written is the rebuilt markup only, in a spelling the engine reads as written, within
+// size and nesting bounds, in the same pass: the engine's time grows faster than the bytes with
+// some shapes (each level of nested tables about doubles the layout, each element costs its depth
+// when read), so what the engine will build of what is written is followed as it is written
+// (MarkupNesting):
+//   - past the character cap the rest is cut, with a visible "…" after what is kept;
+//   - elements nested deeper than the depth cap lose their tags (their text stays);
+//   - tables nested deeper than the table cap, tables beside the cells of a table, and lists
+//     deeper than the list cap are flattened (each cell or item a block, the text kept in order);
+//   - the grids of the tables hold at most the cell cap between them (past it a table is
+//     flattened).
+// Markup within every bound keeps its shape (as written, apart from how end tags are spelled). The
+// reading is linear in the markup, whatever its shape.
 class AllowedMarkup {
 public:
     // Font sizes of a "size" attribute and of the "font-size" property.
@@ -26,6 +37,16 @@ public:
     static constexpr int kLargestPoints = 24;
     // Columns or rows a cell spans.
     static constexpr int kWidestSpan = 16;
+    // The bounds: characters written, elements nested, tables nested, lists nested, and the cells
+    // of the grids of every table of the document.
+    static constexpr qsizetype kMaxCharacters = 32 * 1024;
+    static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxTableDepth = 4;
+    static constexpr int kMaxListDepth = 8;
+    static constexpr qint64 kMaxTableCells = 4000;
+
+    // What marks a cut.
+    static const QString& cutMark();
 
     static QString rebuilt(const QString& html);
 };

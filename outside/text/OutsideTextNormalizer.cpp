@@ -7,7 +7,8 @@ bool endsLine(char32_t c) {
 }
 
 // Characters that join the letter before them: combining marks, the joiners, and the skin-tone
-// modifiers of pictographs.
+// modifiers of pictographs. None of them starts an item: the engine gives a mark the script of its
+// letter, whatever its own, and the direction of the character before it.
 bool extendsCluster(char32_t c) {
     switch (QChar::category(c)) {
     case QChar::Mark_NonSpacing:
@@ -24,23 +25,51 @@ bool extendsCluster(char32_t c) {
 OutsideTextNormalizer::OutsideTextNormalizer(QString lineBreak)
     : m_lineBreak(std::move(lineBreak)) {}
 
-QString OutsideTextNormalizer::normalized(QStringView text) {
-    OutsideTextNormalizer normalizer;
+OutsideTextNormalizer::OutsideTextNormalizer(Lines lines)
+    : m_lineBreak(QChar(QChar::LineSeparator))
+    , m_lines(lines) {}
+
+QString OutsideTextNormalizer::normalized(QStringView text, Lines lines) {
+    OutsideTextNormalizer normalizer(lines);
     QString out;
     out.reserve(text.size());
     normalizer.append(text, out);
     return out;
 }
 
-OutsideTextNormalizer::Direction OutsideTextNormalizer::directionOf(char32_t c) {
+bool OutsideTextNormalizer::changesItem(char32_t c) {
+    bool changes = false;
+    // Scripts as the engine itemizes them: characters of the common and inherited scripts (spaces,
+    // punctuation, digits, symbols) join the script around them.
+    const QChar::Script script = QChar::script(c);
+    if (script > QChar::Script_Common) {
+        changes = m_script != QChar::Script_Unknown && script != m_script;
+        m_script = script;
+    }
+
+    // Bidirectional levels. Neutral characters (spaces, punctuation) take the level of the text
+    // around them, except between numbers of right-to-left text, where each number is a run of its
+    // own: a number after a neutral counts as a change.
+    Run run = Run::None;
     switch (QChar::direction(c)) {
     case QChar::DirL:
-        return Direction::LeftToRight;
+        run = Run::Left;
+        m_lastStrong = Run::Left;
+        break;
     case QChar::DirR:
     case QChar::DirAL:
-        return Direction::RightToLeft;
+        run = Run::Right;
+        m_lastStrong = Run::Right;
+        break;
+    case QChar::DirEN:
+        // European digits take the level of left-to-right text before them; anywhere else (after
+        // right-to-left text, or with no strong text before them in a paragraph that may turn out
+        // right-to-left) they are a number of their own.
+        run = m_lastStrong == Run::Left ? Run::Left : Run::EuropeanNumber;
+        break;
     case QChar::DirAN:
-        return Direction::Number;
+        run = Run::ArabicNumber;
+        break;
     case QChar::DirLRE:
     case QChar::DirLRO:
     case QChar::DirRLE:
@@ -50,14 +79,50 @@ OutsideTextNormalizer::Direction OutsideTextNormalizer::directionOf(char32_t c) 
     case QChar::DirRLI:
     case QChar::DirFSI:
     case QChar::DirPDI:
-        return Direction::Control;
+        // Each embedding, override or isolate opens or closes a level of its own.
+        run = Run::Control;
+        m_lastStrong = Run::None;
+        break;
+    case QChar::DirS:
+    case QChar::DirB:
+        // A tab is an item of its own; so are the other separators, at the paragraph's level.
+        run = Run::Control;
+        break;
     default:
-        return Direction::None;
+        if (c == QChar::ObjectReplacementCharacter) {
+            run = Run::Control; // an inline object of a document: an item of its own
+        } else if (m_run == Run::EuropeanNumber || m_run == Run::ArabicNumber) {
+            m_run = Run::AfterNumber;
+        }
+        break;
     }
+    if (run != Run::None) {
+        changes = changes || (run == Run::Control ? m_run != Run::None : m_run != Run::None && run != m_run);
+        m_run = run;
+    }
+
+    if (QChar::category(c) == QChar::Number_DecimalDigit) {
+        const Digits digits = c >= u'0' && c <= u'9' ? Digits::European
+                              : (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)
+                                  ? Digits::ArabicIndic
+                                  : Digits::Other;
+        changes = changes || (m_digits != Digits::None && digits != m_digits);
+        m_digits = digits;
+    }
+    return changes;
 }
 
 bool OutsideTextNormalizer::admit(char32_t c, QString& out) {
+    if (m_cut) {
+        return false;
+    }
     if (endsLine(c)) {
+        if (m_lines == Lines::One) {
+            if (admit(u' ', out)) {
+                out += u' ';
+            }
+            return false;
+        }
         endLine();
         return true;
     }
@@ -65,32 +130,35 @@ bool OutsideTextNormalizer::admit(char32_t c, QString& out) {
         return m_marks++ < kMaxMarks;
     }
     m_marks = 0;
-    Direction direction = directionOf(c);
-    // European digits take the direction of the text around them, apart from right-to-left text,
-    // where each number is a run of its own.
-    if (QChar::direction(c) == QChar::DirEN && m_direction == Direction::RightToLeft) {
-        direction = Direction::Number;
-    }
-    if (direction == Direction::None) {
-        return true;
-    }
-    // Each embedding, override or isolate opens or closes a level of its own: a change each.
-    if (m_direction != Direction::None && (direction != m_direction || direction == Direction::Control) &&
-        ++m_changes > kMaxDirectionChanges) {
+    if (changesItem(c) && ++m_changes > kMaxItemChanges) {
+        if (m_lines == Lines::One) {
+            m_cut = true;
+            return false;
+        }
+        // The new line begins as a line of the text would: its first character starts its state.
         out += m_lineBreak;
-        m_changes = 0;
+        endLine();
+        changesItem(c);
     }
-    m_direction = direction;
     return true;
 }
 
-void OutsideTextNormalizer::append(QStringView piece, QString& out) {
+void OutsideTextNormalizer::append(QStringView piece, QString& out, qsizetype limit) {
     const qsizetype size = piece.size();
-    for (qsizetype i = 0; i < size;) {
+    for (qsizetype i = 0; i < size && !m_cut;) {
+        if (limit >= 0 && out.size() > limit) {
+            m_cut = true;
+            break;
+        }
         const qsizetype from = i;
         char32_t c = piece.at(i++).unicode();
         if (QChar::isHighSurrogate(c) && i < size && piece.at(i).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(char16_t(c), piece.at(i++).unicode());
+        } else if (QChar::isSurrogate(c)) {
+            if (admit(QChar::ReplacementCharacter, out)) {
+                out += QChar(QChar::ReplacementCharacter);
+            }
+            continue;
         }
         if (admit(c, out)) {
             out += piece.mid(from, i - from);
@@ -107,5 +175,8 @@ void OutsideTextNormalizer::appendAs(QStringView verbatim, char32_t standsFor, Q
 void OutsideTextNormalizer::endLine() {
     m_marks = 0;
     m_changes = 0;
-    m_direction = Direction::None;
+    m_run = Run::None;
+    m_lastStrong = Run::None;
+    m_script = QChar::Script_Unknown;
+    m_digits = Digits::None;
 }

@@ -1,47 +1,74 @@
 #pragma once
 
+#include <QChar>
 #include <QString>
 #include <QStringView>
 
 // Text from outside (the back end, the catalogue, the SDK) made cheap to lay out before any view
 // lays it out, plain or marked up. The text engine's cost grows faster than the bytes in two ways
 // no markup bound sees: a letter under thousands of combining marks is one cluster the engine
-// shapes and measures again and again, and a line whose direction changes at every letter is cut
-// into as many runs, which the line breaking walks for every line. So:
-//   - a run of combining marks is cut after kMaxMarks (the stream-safe form of Unicode allows 30,
-//     and no writing system needs more);
-//   - past kMaxDirectionChanges changes of direction within one line, the line is split: a line
-//     break is written before the change, and the count begins again.
-// Ordinary text in any script is left as it is. The normalizer follows one text piece after piece
-// (the text of markup comes between its tags); a line ends where the text breaks one (a line or
-// paragraph separator, a new line), or where the caller says so (a block of markup).
+// shapes and measures again and again, and a line cut into thousands of items (the runs the engine
+// shapes one by one) is walked again for every line it breaks. So:
+//   - a run of combining marks (and of joiners and the like: whatever extends the cluster of the
+//     letter before it) is cut after kMaxMarks (the stream-safe form of Unicode allows 30, and no
+//     writing system needs more);
+//   - within one line, past kMaxItemChanges changes of whatever makes the engine start a new item,
+//     a line break is written before the change and the count begins again (or, for text that is
+//     one line, the text ends there). The engine starts an item where the script changes (common
+//     characters such as spaces, punctuation and digits, and marks, take the script of the letters
+//     around them), where the bidirectional level changes (a letter of the other direction, a
+//     number in right-to-left text or an Arabic-Indic number, each embedding, override or isolate
+//     and its end), and at each tab; digits of another kind (European, Arabic-Indic, others) count
+//     as a change too;
+//   - a lone half of a surrogate pair becomes U+FFFD, the replacement character.
+// A character beyond the Basic Multilingual Plane counts as the one character it is. Ordinary text
+// in any script is left as it is. The normalizer follows one text piece after piece (the text of
+// markup comes between its tags); a line ends where the text breaks one (a line or paragraph
+// separator, a new line), or where the caller says so (a block of markup).
 class OutsideTextNormalizer {
 public:
     static constexpr int kMaxMarks = 30;
-    static constexpr int kMaxDirectionChanges = 64;
+    static constexpr int kMaxItemChanges = 64;
+
+    // Text of several lines, or of one (a name): in one line a line break becomes a space, and past
+    // the changes' cap the text ends.
+    enum class Lines { Many, One };
 
     // The plain text, normalized.
-    static QString normalized(QStringView text);
+    static QString normalized(QStringView text, Lines lines = Lines::Many);
 
     // lineBreak is what is written where a line is split (markup writes its own).
     explicit OutsideTextNormalizer(QString lineBreak = QString(QChar::LineSeparator));
+    explicit OutsideTextNormalizer(Lines lines);
 
-    // Appends the piece, normalized, to `out`, continuing the line of the pieces before it.
-    void append(QStringView piece, QString& out);
+    // Appends the piece, normalized, to `out`, continuing the line of the pieces before it. Once
+    // `out` holds more than `limit` code units (when one is given) the rest is left out and the text
+    // counts as cut.
+    void append(QStringView piece, QString& out, qsizetype limit = -1);
     // Appends `verbatim` whole (such as a character reference of markup), counted as the one
     // character it stands for.
     void appendAs(QStringView verbatim, char32_t standsFor, QString& out);
     // The line ends here.
     void endLine();
+    // Whether something was left out at the end: one line past its changes' cap, or past the limit.
+    bool isCut() const { return m_cut; }
 
 private:
-    enum class Direction { None, LeftToRight, RightToLeft, Number, Control };
-    static Direction directionOf(char32_t c);
-    // Counts the character; false when it is to be left out. May write a line break first.
+    enum class Run : quint8 { None, Left, Right, EuropeanNumber, ArabicNumber, AfterNumber, Control };
+    enum class Digits : quint8 { None, European, ArabicIndic, Other };
+    // Counts the character; false when it is to be left out. May write a line break first, or write
+    // what stands for the character in its place (and answer false).
     bool admit(char32_t c, QString& out);
+    // Follows the character in the state of the line: true when it starts a new item.
+    bool changesItem(char32_t c);
 
     QString m_lineBreak;
+    Lines m_lines = Lines::Many;
+    bool m_cut = false;
     int m_marks = 0;
     int m_changes = 0;
-    Direction m_direction = Direction::None;
+    Run m_run = Run::None;
+    Run m_lastStrong = Run::None; // Left, Right or None: what a European digit takes its level from
+    QChar::Script m_script = QChar::Script_Unknown;
+    Digits m_digits = Digits::None;
 };

@@ -70,7 +70,8 @@ void FormViewController::viewWillAppear() {
 }
 
 void FormViewController::viewDidAppear() {
-    // Each appearance lays the answer out again, as a web view loads its string again.
+    // Each appearance gives the view the answer; the answer it shows already is neither read nor
+    // laid out again, and it is laid out at the answer's width once the item is first opened.
     m_webview->showOutsideMarkup(styledHTML(descriptionHTML));
     didFinishLoading();
 }

@@ -8,8 +8,9 @@
 #include <QString>
 
 // The body of a help item: the answer, HTML from the back end, shown in a view that runs no script
-// and loads nothing. The answer is laid out when the view first appears; from then on the item
-// opens to a height chosen by words of its question (openHeight).
+// and loads nothing. The view is given the answer when it first appears (and keeps it at later
+// appearances), and lays it out once, at the answer's width, when the item first opens; from the
+// first appearance on, the item opens to a height chosen by words of its question (openHeight).
 class FormViewController : public StackBaseViewController {
     Q_OBJECT
 public:

@@ -6,8 +6,6 @@
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
 #include "outside/markup/AllowedMarkup.h"
-#include "outside/markup/BoundedMarkup.h"
-#include "outside/markup/LayoutReach.h"
 #include "outside/markup/NothingLoadedDocument.h"
 #include "ui/OfflineHtmlView.h"
 
@@ -38,20 +36,21 @@ QString document(const QString& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
 }
 
+// Markup the allowlist keeps whole, within every bound: the engine makes the same document of what
+// is written as of what came.
 TEST(OutsideMarkup, MarkupWithinTheBoundsMakesTheSameDocument) {
-    const QString nested = QStringLiteral("<table><tr><td>").repeated(BoundedMarkup::kMaxTableDepth) +
+    const QString nested = QStringLiteral("<table><tr><td>").repeated(AllowedMarkup::kMaxTableDepth) +
                            "inner" +
-                           QStringLiteral("</td></tr></table>").repeated(BoundedMarkup::kMaxTableDepth);
-    const QString lists = QStringLiteral("<ul><li>item").repeated(BoundedMarkup::kMaxListDepth) +
-                          QStringLiteral("</li></ul>").repeated(BoundedMarkup::kMaxListDepth);
+                           QStringLiteral("</td></tr></table>").repeated(AllowedMarkup::kMaxTableDepth);
+    const QString lists = QStringLiteral("<ul><li>item").repeated(AllowedMarkup::kMaxListDepth) +
+                          QStringLiteral("</li></ul>").repeated(AllowedMarkup::kMaxListDepth);
     const QString cases[] = {
         document("<p>Yes. Sign in with the same account on each of your devices.</p>"),
         document("<p>Pick a country or a city in <b>Locations</b>, or let Smart Connect choose.</p>"),
         document("<p>Premium opens every location.</p><ul><li>All countries</li><li>Streaming</li></ul>"),
-        "<!DOCTYPE html><html>   <style>body, h2, ul, a{background-color: #EEE !important;}</style><body>"
-        "<h2>Title</h2><p>Text with <a href=\"https://tarvo.example/\">a link</a>.</p></body></html>",
+        "<!DOCTYPE html><html><body><h2>Title</h2><p>Text with <b>a word</b>.</p></body></html>",
         "<p>One<p>Two<ul><li>a<li>b</ul><p>Three",
-        "<table border=1 cellpadding=4><caption>Plans</caption><thead><tr><th>Plan<th>Price</thead>"
+        "<table><caption>Plans</caption><thead><tr><th>Plan<th>Price</thead>"
         "<tbody><tr><td colspan=2>Free</td></tr><tr><td rowspan=2>Premium</td><td>5</td></tr>"
         "<tr><td>50</td></tr></tbody></table>",
         nested,
@@ -59,24 +58,24 @@ TEST(OutsideMarkup, MarkupWithinTheBoundsMakesTheSameDocument) {
         "<b>bold <i>both</b> italic</i> plain",
         // A paragraph ends the bold text of the paragraph before it, whose end tag then ends nothing.
         "<p>one <b>bold<p>two</b> still two",
-        "<section style=\"color:red\">a section</section><o:p></o:p><custom-tag "
-        "title=\"t\">custom</custom-tag>",
+        "<section>a section</section><o:p></o:p><custom-tag>custom</custom-tag>",
         "<p>&amp; &lt;b&gt; <!-- a comment --> &copy; &#8364;</p>",
-        "<P ALIGN=center>Upper</P ><BR/><hr><img src=\"icon.png\" width=10 height=10>",
-        "<style>p { color: red } td, th { padding: 2px }</style><p>styled</p>",
+        "<P ALIGN=center>Upper</P ><BR/>after",
         "<td>a lone cell</td><tr><td>a lone row</td></tr>",
-        "<pre>\n  spaced\n    out</pre><dl><dt>term<dd>meaning</dl>",
-        "<div><blockquote>quoted<p>in a paragraph</blockquote></div></div></span>stray ends",
+        "<div><div>quoted<p>in a paragraph</div></div></div></span>stray ends",
+        // Grids of 4,000 cells between them.
+        "<table><tr><td colspan=16>wide</td></tr></table><table>" +
+            QStringLiteral("<tr><td colspan=16>y").repeated(249) + "</table>",
     };
     for (const QString& html : cases) {
-        EXPECT_EQ(ReadDocument(BoundedMarkup::bound(html)).toHtml(), ReadDocument(html).toHtml())
+        EXPECT_EQ(ReadDocument(AllowedMarkup::rebuilt(html)).toHtml(), ReadDocument(html).toHtml())
             << html.toStdString();
     }
 }
 
 // What is cut leaves a visible mark; what is flattened or left out keeps its text.
 TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
-    const qsizetype cap = BoundedMarkup::kMaxCharacters;
+    const qsizetype cap = AllowedMarkup::kMaxCharacters;
     struct Case {
         const char* what;
         QString html;
@@ -86,15 +85,13 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
         bool styled = true; // the style sheet's colour shows
         QString bold = {};  // a word shown bold
     } cases[] = {
-        {"a long text", "<p>" + QString(cap, u'x') + "</p>", "x\n" + BoundedMarkup::cutMark(), {}},
+        {"a long text", "<p>" + QString(cap, u'x') + "</p>", "x\n" + AllowedMarkup::cutMark(), {}},
         // The cut falls inside a character reference: the reference goes whole.
-        {"a reference at the cap", QString(cap - 3, u'y') + "&amp;more", "y\n" + BoundedMarkup::cutMark(),
+        {"a reference at the cap", QString(cap - 3, u'y') + "&amp;more", "y\n" + AllowedMarkup::cutMark(),
          "&am"},
-        // Cut inside a style sheet, which shows nothing: the mark is shown all the same.
-        {"a style sheet at the cap",
-         "<p>before</p><style>" + QString(cap, u' ') + "</style>",
-         "before\n" + BoundedMarkup::cutMark(),
-         {}},
+        // Cut inside the attributes of a tag, which show nothing: the mark is shown all the same.
+        {"a title at the cap", "<p>before</p><span title=\"" + QString(cap, u't') + "\">after</span>",
+         "before\n" + AllowedMarkup::cutMark(), "after"},
         // Past the cap, the cells of the tables are blocks, and what they hold keeps its format.
         {"tables past the cap",
          QStringLiteral("<table><tr><td>cell ").repeated(40) + "<p><b>deepest</b></p>",
@@ -109,20 +106,17 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
          "<table>" + QStringLiteral("<span><td>beside</table>").repeated(8) + "last",
          "beside\nlast",
          {}},
-        {"pictures past the cap",
-         QStringLiteral("<img width=4 height=4>").repeated(100) + "text",
-         "text",
-         {},
-         BoundedMarkup::kMaxPictures},
-        // Matching a hundred rules against thousands of elements at depth: the sheet is left out
-        // (its colour does not show), and its rules are not shown as text either.
+        // No picture is kept (none would be loaded).
+        {"pictures", QStringLiteral("<img width=4 height=4>").repeated(100) + "text", "text", {}, 0},
+        // A hundred rules that would be matched against thousands of elements at depth: the sheet is
+        // left out (its colour does not show), and its rules are not shown as text either.
         {"costly style sheets",
          "<style>" + QStringLiteral("*{color:red}").repeated(100) + "</style>" +
              QStringLiteral("<span>").repeated(16) + QStringLiteral("<b>x</b>").repeated(2000) + "end",
          "xend", "color", -1, false},
     };
     for (const Case& c : cases) {
-        const ReadDocument read(BoundedMarkup::bound(c.html));
+        const ReadDocument read(AllowedMarkup::rebuilt(c.html));
         const QString text = read.toPlainText().trimmed();
         EXPECT_TRUE(text.endsWith(c.shownEnd)) << c.what << ": " << text.right(40).toStdString();
         if (!c.notShown.isEmpty()) {
@@ -137,7 +131,7 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
         if (c.pictures >= 0) {
             EXPECT_EQ(pictures(read), c.pictures) << c.what;
         }
-        EXPECT_LE(LayoutReach::tableDepth(read), BoundedMarkup::kMaxTableDepth) << c.what;
+        EXPECT_LE(TextDocumentShape::tableDepth(read), AllowedMarkup::kMaxTableDepth) << c.what;
     }
 }
 
@@ -160,7 +154,8 @@ TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
         {"tables 40 deep, named by reference", deep("<t&#97;ble><tr><td>", "</td></tr></t&#97;ble>", 40),
          "deepest"},
         // Past the character cap, too: the lists kept are flattened past the list cap.
-        {"lists 5,000 deep", QStringLiteral("<ul><li>level").repeated(5000), "level\nlevel", true},
+        {"lists 8,000 deep", QStringLiteral("<ul><li>level").repeated(8000), "level\nlevel", true},
+        {"ordered lists 8,000 deep", QStringLiteral("<ol><li>level").repeated(8000), "level\nlevel", true},
         {"1 MB of text", "<p>" + QStringLiteral("word ").repeated(200000) + "</p>", "word word", true},
         {"a grid of 1,000 by 1,000",
          "<table><tr>" + QStringLiteral("<td>").repeated(1000) + "cell" +
@@ -192,14 +187,14 @@ TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
             ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
         }
         const QTextDocument& shown = *view.document();
-        EXPECT_LE(LayoutReach::tableDepth(shown), BoundedMarkup::kMaxTableDepth);
-        EXPECT_LE(LayoutReach::tableCells(shown), BoundedMarkup::kMaxTableCells);
-        EXPECT_LE(TextDocumentShape::listDepth(shown), BoundedMarkup::kMaxListDepth);
-        EXPECT_LE(LayoutReach::of(shown), LayoutReach::kSafeReach);
+        EXPECT_LE(TextDocumentShape::tableDepth(shown), AllowedMarkup::kMaxTableDepth);
+        EXPECT_LE(TextDocumentShape::tableCells(shown), AllowedMarkup::kMaxTableCells);
+        EXPECT_LE(TextDocumentShape::listDepth(shown), AllowedMarkup::kMaxListDepth);
+        EXPECT_LE(TextDocumentShape::reach(shown), TextDocumentShape::kSafeReach);
         const QString text = shown.toPlainText();
         EXPECT_TRUE(text.contains(c.shown));
-        EXPECT_LE(text.size(), BoundedMarkup::kMaxCharacters + 1);
-        EXPECT_EQ(text.endsWith(BoundedMarkup::cutMark()), c.cut);
+        EXPECT_LE(text.size(), AllowedMarkup::kMaxCharacters + 1);
+        EXPECT_EQ(text.endsWith(AllowedMarkup::cutMark()), c.cut);
     }
 }
 
@@ -291,6 +286,8 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
         {"one letter under 32,700 accents", "<p>a" + QString(32700, QChar(0x0301)) + "</p>", "a\u0301"},
         {"accents by character references", "<p>a" + QStringLiteral("&#769;").repeated(5000) + "</p>",
          "a\u0301"},
+        {"accents by upper-case hexadecimal references",
+         "<p>a" + QStringLiteral("&#X301;").repeated(5000) + "</p>", "a\u0301"},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
@@ -321,18 +318,26 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
 TEST(OutsideMarkup, TheBoundsHoldTheirNumbers) {
     const auto count = [](const QString& text, const QString& what) { return text.count(what); };
     // Elements nest at most 64 deep.
-    const QString deepBold = BoundedMarkup::bound(QStringLiteral("<b>").repeated(20000) + "deep");
+    const QString deepBold = AllowedMarkup::rebuilt(QStringLiteral("<b>").repeated(20000) + "deep");
     EXPECT_EQ(count(deepBold, "<b>"), 64);
     EXPECT_LE(ReadDocument(deepBold).toPlainText().size(), 8);
     // Tables nest at most 4 deep.
-    const QString deepTables = BoundedMarkup::bound(QStringLiteral("<table><tr><td>").repeated(5) + "deep");
-    EXPECT_EQ(LayoutReach::tableDepth(ReadDocument(deepTables)), 4);
-    // The cells of every table of the document add up to at most 4,000.
-    const QString wideTables = BoundedMarkup::bound(
-        QStringLiteral("<table><tr><td colspan=3999>x</td></tr></table>").repeated(1000));
-    EXPECT_EQ(LayoutReach::tableCells(ReadDocument(wideTables)), 3999);
+    const QString deepTables = AllowedMarkup::rebuilt(QStringLiteral("<table><tr><td>").repeated(5) + "deep");
+    EXPECT_EQ(TextDocumentShape::tableDepth(ReadDocument(deepTables)), 4);
+    // The cells of every table of the document add up to at most 4,000 (a cell spans at most 16
+    // columns): past them the tables are flattened, their text kept.
+    const QString wideTables = AllowedMarkup::rebuilt(
+        QStringLiteral("<table><tr><td colspan=3999>x</td></tr></table>").repeated(400));
+    EXPECT_EQ(TextDocumentShape::tableCells(ReadDocument(wideTables)), 4000);
+    EXPECT_EQ(ReadDocument(wideTables).toPlainText().count(u'x'), 400);
+    // Within one table too: the rows past the cap are blocks.
+    const QString longTable = AllowedMarkup::rebuilt(
+        "<table>" + QStringLiteral("<tr><td colspan=16>y").repeated(300) + "</table>after");
+    EXPECT_EQ(TextDocumentShape::tableCells(ReadDocument(longTable)), 4000);
+    EXPECT_EQ(ReadDocument(longTable).toPlainText().count(u'y'), 300);
+    EXPECT_TRUE(ReadDocument(longTable).toPlainText().endsWith("after"));
     // Lists nest at most 8 deep.
-    const QString deepLists = BoundedMarkup::bound(QStringLiteral("<ul><li>x").repeated(9));
+    const QString deepLists = AllowedMarkup::rebuilt(QStringLiteral("<ul><li>x").repeated(9));
     EXPECT_EQ(TextDocumentShape::listDepth(ReadDocument(deepLists)), 8);
 }
 
@@ -349,12 +354,18 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
          "<h2>Title</h2><p>One<br/>two <b>bold</b> <i>italic</i> <u>under</u> <strong>s</strong> "
          "<em>e</em></p>"},
         {"lists", "<ul><li>a</li></ul><ol type=\"i\" start=\"4\"><li>b</ol>",
-         "<ul><li>a</li></ul><ol><li>b</ol>"},
+         "<ul><li>a</li></ul><ol><li>b</li></ol>"},
         {"links as text", "<a href=\"https://tarvo.example/\" title=\"Tip\">here</a>",
          "<span title=\"Tip\">here</span>"},
         {"alignment", "<p ALIGN=Center>c</p><td align=\"middle\">x", "<p align=\"center\">c</p><td>x"},
         {"colour and size of a font", "<font color=red size=+9 face=\"Arial\">f</font><font size=0>g</font>",
          "<font color=\"#ff0000\" size=\"6\">f</font><font size=\"1\">g</font>"},
+        // A relative size is an offset from 3, as the engine takes it.
+        {"relative sizes of a font", "<font size=\"+2\">a</font><font size=-1>b</font>",
+         "<font size=\"5\">a</font><font size=\"2\">b</font>"},
+        // The title's quotes are written as references: what follows them stays inside the title.
+        {"a title holding quotes", "<span title='say \"hi\" style=\"line-height:9999px\"'>s</span>",
+         "<span title=\"say &quot;hi&quot; style=&quot;line-height:9999px&quot;\">s</span>"},
         {"style properties kept and clamped",
          "<span style=\"color: #00FF00; font-size: 400px; font-weight: 700; line-height: 9px; "
          "font-family: x; margin: 9px; position: absolute\">s</span><span style=\"font-size:2pt\">t</span>",
@@ -362,7 +373,7 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
          "<span style=\"font-size:8pt;\">t</span>"},
         {"cells spanning",
          "<table border=9 cellpadding=99 width=9000><tr><td colspan=3999 rowspan=0>x</table>",
-         "<table><tr><td colspan=\"16\" rowspan=\"1\">x</table>"},
+         "<table><tr><td colspan=\"16\" rowspan=\"1\">x</td></tr></table>"},
         {"other elements give their text", "<section><img src=x>pic<o:p>ture</o:p><hr></section>", "picture"},
         {"style sheets, scripts and titles give nothing",
          "<head><title>T</title><style>p{line-height:9e9px}</style></head><script>x<y</script>shown",
@@ -396,8 +407,8 @@ TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
             view.grab();
         }
         const QTextDocument& shown = *view.document();
-        EXPECT_LE(LayoutReach::tableDepth(shown), 4);
-        EXPECT_LE(LayoutReach::tableCells(shown), 4000);
+        EXPECT_LE(TextDocumentShape::tableDepth(shown), 4);
+        EXPECT_LE(TextDocumentShape::tableCells(shown), 4000);
         EXPECT_LE(TextDocumentShape::listDepth(shown), 8);
         EXPECT_EQ(costlyFormats(shown), 0);
         EXPECT_LE(shapeOf(shown.toPlainText()).marks, 30);

@@ -5,7 +5,6 @@
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
-#include "outside/text/OutsideTextNormalizer.h"
 #include "ui/ButtonText.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/PlainToolTip.h"
@@ -194,56 +193,10 @@ TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
     EXPECT_TRUE(outsideClicked.isEmpty());
 }
 
-// Outside text is normalized before any layout: a run of combining marks keeps 30, a line whose
-// direction keeps changing is split every 64 changes, and ordinary text in any script is unchanged.
-TEST(OutsideTextTest, OutsideTextIsNormalizedOnlyWhereItsLayoutWouldCostMore) {
+// The surfaces that show outside names as text normalize it (the rules themselves are the outside
+// text's own table).
+TEST(OutsideTextTest, TheSurfacesThatShowOutsideNamesNormalizeThem) {
     const QString accent(QChar(0x0301));
-    const QString alef(QChar(0x05D0));
-    const QString lineBreak(QChar::LineSeparator);
-    struct Case {
-        const char* what;
-        QString text;
-        QString normalized;
-    } cases[] = {
-        {"40 marks over a letter", "a" + accent.repeated(40) + "b", "a" + accent.repeated(30) + "b"},
-        {"marks of several kinds, each letter its own run",
-         "x" + QString(35, QChar(0x0302)) + "y" + accent.repeated(31),
-         "x" + QString(30, QChar(0x0302)) + "y" + accent.repeated(30)},
-        {"a new line begins a new run", "a" + accent.repeated(30) + "\n" + accent.repeated(30),
-         "a" + accent.repeated(30) + "\n" + accent.repeated(30)},
-        // 130 changes of direction: split before the 65th, and 65 changes after that.
-        {"Latin and Hebrew alternating", ("a" + alef).repeated(65) + "a",
-         ("a" + alef).repeated(32) + "a" + lineBreak + (alef + "a").repeated(32) + alef + lineBreak + "a"},
-        {"embeddings", QString(QChar(0x202B)).repeated(66),
-         QString(QChar(0x202B)).repeated(65) + lineBreak + QChar(0x202B)},
-        {"a new line counts again", (("a" + alef).repeated(32) + "\n").repeated(3),
-         (("a" + alef).repeated(32) + "\n").repeated(3)},
-        {"English", "Connect to the fastest server in one click.",
-         "Connect to the fastest server in one click."},
-        {"Hebrew with Latin words and numbers",
-         "\u05D4\u05EA\u05D7\u05D1\u05E8 \u05DC-VPN \u05D1-2 \u05E9\u05E0\u05D9\u05D5\u05EA 10:45",
-         "\u05D4\u05EA\u05D7\u05D1\u05E8 \u05DC-VPN \u05D1-2 \u05E9\u05E0\u05D9\u05D5\u05EA 10:45"},
-        {"Arabic with Arabic digits", "\u0627\u0644\u0645\u0648\u0642\u0639 \u0661\u0662\u0663",
-         "\u0627\u0644\u0645\u0648\u0642\u0639 \u0661\u0662\u0663"},
-        {"Vietnamese, decomposed", "Vie\u0323\u0302t Nam", "Vie\u0323\u0302t Nam"},
-        {"Devanagari", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
-         "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E"},
-        {"Thai", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"},
-        {"a family of pictographs with skin tones",
-         QString::fromUcs4(U"\U0001F469\U0001F3FD\u200D\U0001F467\u200D\U0001F466 Japan \u65E5\u672C"),
-         QString::fromUcs4(U"\U0001F469\U0001F3FD\u200D\U0001F467\u200D\U0001F466 Japan \u65E5\u672C")},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(OutsideTextNormalizer::normalized(c.text), c.normalized) << c.what;
-        // The same text given in pieces, as the text of markup comes between its tags.
-        OutsideTextNormalizer pieces;
-        QString joined;
-        for (qsizetype at = 0; at < c.text.size(); at += 7) {
-            pieces.append(QStringView(c.text).mid(at, 7), joined);
-        }
-        EXPECT_EQ(joined, c.normalized) << c.what << ", in pieces";
-    }
-    // The surfaces that show outside names as text normalize it.
     const QString heavy = "a" + accent.repeated(500);
     const QString light = "a" + accent.repeated(30);
     QWidget host;

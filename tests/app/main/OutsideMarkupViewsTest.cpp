@@ -6,8 +6,7 @@
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
 #include "app/main/UpdateAlertController.h"
-#include "outside/markup/BoundedMarkup.h"
-#include "outside/markup/LayoutReach.h"
+#include "outside/markup/AllowedMarkup.h"
 #include "screens/account/FormViewController.h"
 #include "ui/OfflineHtmlView.h"
 
@@ -56,7 +55,7 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
          QStringLiteral("<table><tr><td>").repeated(40) + "deepest" +
              QStringLiteral("</td></tr></table>").repeated(40),
          "deepest", false},
-        {"lists 5,000 deep", QStringLiteral("<ul><li>level").repeated(5000), "level\nlevel", true},
+        {"lists 8,000 deep", QStringLiteral("<ul><li>level").repeated(8000), "level\nlevel", true},
         {"1 MB of text", "<p>" + QStringLiteral("word ").repeated(200000) + "</p>", "word word", true},
     };
     for (const View& view : views) {
@@ -73,13 +72,13 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
                 ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
             }
             const QTextDocument& shown = *html->document();
-            EXPECT_LE(LayoutReach::tableDepth(shown), BoundedMarkup::kMaxTableDepth);
-            EXPECT_LE(TextDocumentShape::listDepth(shown), BoundedMarkup::kMaxListDepth);
+            EXPECT_LE(TextDocumentShape::tableDepth(shown), AllowedMarkup::kMaxTableDepth);
+            EXPECT_LE(TextDocumentShape::listDepth(shown), AllowedMarkup::kMaxListDepth);
             const QString text = shown.toPlainText();
             EXPECT_TRUE(text.contains(shape.shown));
             EXPECT_LE(text.size(),
-                      BoundedMarkup::kMaxCharacters + FormViewController::styledDocumentOpening().size());
-            EXPECT_EQ(text.trimmed().endsWith(BoundedMarkup::cutMark()), shape.cut);
+                      AllowedMarkup::kMaxCharacters + FormViewController::styledDocumentOpening().size());
+            EXPECT_EQ(text.trimmed().endsWith(AllowedMarkup::cutMark()), shape.cut);
         }
     }
 }

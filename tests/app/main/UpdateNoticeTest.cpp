@@ -7,6 +7,7 @@
 #include "DelegateTestSupport.h"
 #include "DevServerProcess.h"
 #include "FocusMarks.h"
+#include "LayoutCount.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
@@ -31,6 +32,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -270,6 +272,46 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return code.has_value(); }));
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(quits, 1);
+}
+
+// The notice's message is laid out once, at its width, however often the sheet shows it: not again
+// to fit the sheet's height, nor when the sheet comes up, nor when the same notice comes again; a
+// new message once. A long message scrolls, its lines ending beside the scroll bar.
+TEST_F(UpdateNoticeTest, TheMessageIsLaidOutOncePerWidth) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
+    ASSERT_TRUE(sheet);
+    OfflineHtmlView* message = sheet->webViewDescription;
+    const LayoutCount count(*message->document());
+    std::optional<int> code;
+    const auto showAndClose = [&](const QString& html) {
+        code.reset();
+        window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(false),
+                                [&](int returnCode) { code = returnCode; });
+        if (!TestSupport::waitUntil([&] { return sheet->isVisible(); })) {
+            return false;
+        }
+        sheet->grab();
+        EXPECT_TRUE(message->toPlainText().startsWith(QStringLiteral("A newer")));
+        EXPECT_EQ(message->textWidth(),
+                  message->viewport()->width() - (message->verticalScrollBar()->isVisible()
+                                                      ? 0
+                                                      : message->verticalScrollBar()->sizeHint().width()));
+        sheet->btnNoThanks->click();
+        return TestSupport::waitUntil([&] { return code.has_value(); });
+    };
+    const QString longMessage = "<p>" + QStringLiteral("A newer Tarvo is ready. ").repeated(300) + "</p>";
+    ASSERT_TRUE(showAndClose(longMessage));
+    EXPECT_EQ(count.layouts(), 1);
+    EXPECT_EQ(message->height(), 320);
+    // The same notice again: nothing is laid out.
+    ASSERT_TRUE(showAndClose(longMessage));
+    EXPECT_EQ(count.layouts(), 1);
+    // Another notice: laid out once.
+    ASSERT_TRUE(showAndClose(QStringLiteral("<p>A newer Tarvo is ready.</p>")));
+    EXPECT_EQ(count.layouts(), 2);
+    EXPECT_LT(message->height(), 320);
+    EXPECT_FALSE(message->verticalScrollBar()->isVisible());
 }
 
 // The notice comes up with the keyboard on its main button, "Upgrade", and every stop of it is

@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 #include "EndpointDefaults.h"
 #include "FocusMarks.h"
+#include "LayoutCount.h"
 #include "NamedPipeProbe.h"
 #include "ToolTipProbe.h"
 #include "api/HttpRequestManager.h"
@@ -23,6 +24,7 @@
 #include "ui/TRTextField.h"
 
 #include <QAccessible>
+#include <QScrollBar>
 #include <QToolButton>
 #include <tuple>
 
@@ -344,6 +346,49 @@ TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilIt
     container->toggle();
     container->toggle();
     EXPECT_EQ(item->heightConstraint(), 90);
+}
+
+// Each answer is laid out once, at its width, when its item first opens: not while it is closed, not
+// when the screen appears again, nor when the item opens again. A long answer scrolls, its lines
+// ending beside the scroll bar.
+TEST_F(HelpScreenTest, EachAnswerIsLaidOutOnceAcrossAppearancesOfTheScreen) {
+    const QString answer = "<!DOCTYPE html><html><body><p>" +
+                           QStringLiteral("Pick a country or a city in Locations. ").repeated(60) +
+                           "</p></body></html>";
+    DataBaseManagar::shared().saveHelpContents(
+        {article(10, 1, "Where is my location?", answer), article(20, 2, "Which protocol?", answer)});
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto items = help->helpItems();
+        return items.size() == 2 && items[0]->isLoaded() && items[1]->isLoaded();
+    }));
+    FormViewController* first = help->helpItems()[0];
+    const LayoutCount firstCount(*first->webview()->document());
+    const LayoutCount secondCount(*help->helpItems()[1]->webview()->document());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(firstCount.layouts(), 0);
+
+    const auto open = [&] {
+        headerOf(first)->showHideButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !first->isAnimating(); }));
+        first->view()->grab();
+        EXPECT_TRUE(first->webview()->verticalScrollBar()->isVisible());
+        EXPECT_EQ(first->webview()->textWidth(), first->webview()->viewport()->width());
+    };
+    open();
+    EXPECT_EQ(firstCount.layouts(), 1);
+    EXPECT_TRUE(first->webview()->toPlainText().startsWith("Pick a country"));
+
+    // The screen goes (the item closes) and comes again.
+    help->view()->hide();
+    EXPECT_EQ(first->stackItemContainer()->state, StackItemContainer::DisclosureState::closed);
+    help->view()->show();
+    ASSERT_TRUE(waitUntil([&] { return sent("applications/help-content/list").size() == 2; }));
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(firstCount.layouts(), 1);
+    open();
+    EXPECT_EQ(firstCount.layouts(), 1);
+    EXPECT_EQ(secondCount.layouts(), 0);
 }
 
 TEST_F(HelpScreenTest, TheScreenRefreshesTheArticlesWhenItAppears) {
