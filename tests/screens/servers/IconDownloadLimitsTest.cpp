@@ -49,6 +49,7 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_connections;
                 // A small send buffer of a fixed size, which the kernel then does not grow: what it
                 // may hold is the size it reports back.
                 socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(kWriteAhead));
@@ -69,6 +70,8 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
     int requests() const { return m_requests; }
+    // The connections the client opened, and those of them it closed.
+    int connections() const { return m_connections; }
     int clientsGone() const { return m_clientsGone; }
     // Body bytes handed to the peer's sockets.
     qint64 bytesSent() const { return m_sent; }
@@ -146,6 +149,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_path;
     QHash<QTcpSocket*, qint64> m_bodyWritten;
     int m_requests = 0;
+    int m_connections = 0;
     int m_clientsGone = 0;
     qint64 m_sent = 0;
     qint64 m_sendBufferSize = 0;
@@ -326,20 +330,36 @@ TEST(IconDownloadLimits, ALargeEndlessStalledOrTricklingBodyEndsTheRequestWithTh
             << c.path << " sent " << peer.bytesSent();
         EXPECT_EQ(loader.state(address), RemoteImageLoader::State::Failed) << c.path;
         EXPECT_TRUE(loader.image(address).isNull()) << c.path << ": the placeholder stays";
-        // The client let go of the connection: the request has ended.
-        ASSERT_TRUE(TestSupport::waitUntil([&] { return peer.clientsGone() == 1; })) << c.path;
+        // The client let go of every connection it opened: the request has ended.
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return peer.clientsGone() == peer.connections(); },
+                                           "every connection of the client to close"))
+            << c.path << ": " << peer.connections() << " opened, " << peer.clientsGone() << " closed";
         ASSERT_TRUE(TestSupport::processQueuedWork());
         EXPECT_TRUE(loaded.isEmpty()) << c.path;
         EXPECT_EQ(failed.size(), 1) << c.path;
-        EXPECT_EQ(peer.requests(), 1) << c.path << ": not asked for again";
+        // A limit injected short counts from the request on: on a loaded machine it may pass before
+        // the connection is made or the request written. That request ends all the same, and what
+        // it opened closes; every other one ends only once the peer has answered.
+        const bool mayEndBeforeAsking = c.timeoutMs < timeout || c.deadlineMs < deadline;
+        if (mayEndBeforeAsking) {
+            EXPECT_LE(peer.connections(), 1) << c.path;
+            EXPECT_LE(peer.requests(), 1) << c.path << ": not asked for again";
+        } else {
+            EXPECT_EQ(peer.connections(), 1) << c.path;
+            EXPECT_EQ(peer.requests(), 1) << c.path << ": not asked for again";
+        }
+        for (const QString& line : capture.lines()) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("tarvo."))) << c.path << ": " << line.toStdString();
+        }
+        if (peer.connections() == 0) {
+            EXPECT_EQ(peer.bytesSent(), 0) << c.path;
+            continue;
+        }
         ASSERT_GT(peer.sendBufferSize(), 0) << c.path;
         const qint64 mostSent =
             taken + receiveLimit + peer.sendBufferSize() + StreamingPeer::kMostUnsentInTheSocketObject;
         ASSERT_LT(mostSent, bodySize) << "the body must outgrow what the buffers can hold";
         EXPECT_LE(peer.bytesSent(), mostSent) << c.path;
-        for (const QString& line : capture.lines()) {
-            EXPECT_TRUE(line.startsWith(QStringLiteral("tarvo."))) << c.path << ": " << line.toStdString();
-        }
     }
 }
 
