@@ -1,15 +1,19 @@
 // tarvo-bench-outside-picture: decodes channel icons of costly shapes, as a hostile host could
 // serve them, the way pictures were decoded before their container was read (an image reader with
 // the allocation limit, straight on the bytes) and through BoundedPicture (the container read
-// first).
+// first, the decoder's warnings made one line as the program's worker makes them), and beside each
+// shape a plain picture of the same format and about the same number of bytes (noise, which does
+// not compress), decoded through BoundedPicture.
 //
 //   tarvo-bench-outside-picture
 //
 // Runs offscreen. Each shape and way runs in a process of its own, which prints the file's size,
-// whether the picture was decoded, the milliseconds of decoding and the peak resident memory of
-// the process (VmHWM) before and after. Goal: every shape refused or decoded in a few milliseconds,
-// with no more memory than an icon's.
+// whether the picture was decoded, the milliseconds of decoding, the lines the decoding wrote to
+// the log and the peak resident memory of the process (VmHWM) before and after. Goal: every shape
+// refused or decoded in a few milliseconds, in no more than the time of the plain picture of its
+// size, with no more memory than an icon's and at most one line of log.
 #include "outside/picture/BoundedPicture.h"
+#include "outside/picture/DecoderWarnings.h"
 #include "tests/outside/picture/PictureBytes.h"
 
 #include <QBuffer>
@@ -19,8 +23,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <zlib.h>
 
@@ -92,13 +100,43 @@ QByteArray manyScans() {
 struct Shape {
     const char* name;
     QByteArray (*make)();
+    const char* format;
 };
 
 const Shape kShapes[] = {
-    {"PNG, text chunks inflating to 1 GB", textChunks},
-    {"PNG, image data inflating to 800 MB", imageDataPastThePicture},
-    {"JPEG, 100,000 progressive scans", manyScans},
+    {"PNG, text chunks inflating to 1 GB", textChunks, "png"},
+    {"PNG, image data inflating to 800 MB", imageDataPastThePicture, "png"},
+    {"JPEG, 100,000 progressive scans", manyScans, "jpeg"},
+    {"PNG 16x16, 65,522 gamma chunks (1 MB)", manyGammaPng, "png"},
 };
+
+// A plain picture of noise in the format, of about `bytes` bytes (at most the pixel limit a side).
+QByteArray plainPicture(const char* format, qint64 bytes) {
+    // What a pixel of noise costs in the file: three bytes in a PNG, about two in a JPEG of the
+    // best quality.
+    const double perPixel = qstrcmp(format, "png") == 0 ? 3.0 : 2.0;
+    const int side = std::clamp(int(std::sqrt(double(bytes) / perPixel)), 1, BoundedPicture::kPixelLimit);
+    QImage noise(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(64);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            line[x] = random.generate() | 0xff000000;
+        }
+    }
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, format, 100);
+    return out;
+}
+
+// The lines written to the log meanwhile.
+std::atomic<int> loggedLines = 0;
+
+void countLine(QtMsgType, const QMessageLogContext&, const QString&) {
+    ++loggedLines;
+}
 
 long peakResidentKb() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -125,17 +163,29 @@ QImage decodedAsBefore(const QByteArray& bytes, const QSize& kept) {
     return image;
 }
 
-int runOne(int shape, bool after) {
-    const QByteArray bytes = kShapes[shape].make();
+enum class Way { Before, After, Plain };
+
+int runOne(int shape, Way way, qint64 plainBytes) {
+    const QByteArray bytes =
+        way == Way::Plain ? plainPicture(kShapes[shape].format, plainBytes) : kShapes[shape].make();
     const QSize kept(64, 64);
+    // The lines are counted, not written; with BoundedPicture, through the filter the program's
+    // picture decoder puts before the program's handler.
+    qInstallMessageHandler(countLine);
+    if (way != Way::Before) {
+        DecoderWarnings::install();
+    }
     const long peakBefore = peakResidentKb();
     const Clock::time_point start = Clock::now();
     QString why;
-    const QImage image = after ? BoundedPicture().decode(bytes, kept, why) : decodedAsBefore(bytes, kept);
+    const QImage image =
+        way == Way::Before ? decodedAsBefore(bytes, kept) : BoundedPicture().decode(bytes, kept, why);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("%-38s %-7s %8.1f KB %-9s %10.1f ms  peak %7ld MB -> %7ld MB\n", kShapes[shape].name,
-                after ? "after" : "before", bytes.size() / 1024.0, image.isNull() ? "refused" : "decoded", ms,
-                peakBefore / 1024, peakResidentKb() / 1024);
+    static const char* const kWays[] = {"before", "after", "plain"};
+    std::printf("%-40s %-6s %8.1f KB %-8s %9.1f ms %6d lines  peak %5ld MB -> %5ld MB\n",
+                way == Way::Plain ? "  plain picture of about its size" : kShapes[shape].name,
+                kWays[int(way)], bytes.size() / 1024.0, image.isNull() ? "refused" : "decoded", ms,
+                loggedLines.load(), peakBefore / 1024, peakResidentKb() / 1024);
     return 0;
 }
 
@@ -145,15 +195,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("--one")) {
-        return runOne(arguments.at(2).toInt(), arguments.at(3) == QStringLiteral("after"));
+    if (arguments.size() == 5 && arguments.at(1) == QStringLiteral("--one")) {
+        static const QStringList kWays{QStringLiteral("before"), QStringLiteral("after"),
+                                       QStringLiteral("plain")};
+        return runOne(arguments.at(2).toInt(), Way(kWays.indexOf(arguments.at(3))),
+                      arguments.at(4).toLongLong());
     }
     for (int shape = 0; shape < int(std::size(kShapes)); ++shape) {
-        for (const char* way : {"before", "after"}) {
+        const QString size = QString::number(kShapes[shape].make().size());
+        for (const char* way : {"before", "after", "plain"}) {
             QProcess one;
             one.setProcessChannelMode(QProcess::ForwardedChannels);
             one.start(app.applicationFilePath(),
-                      {QStringLiteral("--one"), QString::number(shape), QString::fromLatin1(way)});
+                      {QStringLiteral("--one"), QString::number(shape), QString::fromLatin1(way), size});
             one.waitForFinished(-1);
             std::fflush(stdout);
         }

@@ -6,6 +6,7 @@
 // target is started.
 #include "FuzzSupport.h"
 #include "outside/picture/BoundedPicture.h"
+#include "outside/picture/DecoderWarnings.h"
 #include "outside/picture/PictureWalk.h"
 
 #include <QGuiApplication>
@@ -28,6 +29,8 @@ void addLimits(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     FuzzSupport::start<QGuiApplication>(argc, argv);
+    // As in the program: a picture's decoder warnings make one line.
+    DecoderWarnings::install();
     addLimits(argc, argv);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "BoundedPicture.h"
 
+#include "DecoderWarnings.h"
 #include "ImageAllocationLimit.h"
 #include "PictureWalk.h"
 
@@ -22,6 +23,8 @@ BoundedPicture::Decode BoundedPicture::defaultDecode() {
 }
 
 QImage BoundedPicture::decode(const QByteArray& bytes, const QSize& kept, QString& why) const {
+    // The readers warn from the size on; their warnings make one line for the picture.
+    const DecoderWarnings::Picture warnings;
     QString walkWhy;
     const std::optional<WalkedPicture> walked = PictureWalk::walk(bytes, kPixelLimit, walkWhy);
     if (!walked) {

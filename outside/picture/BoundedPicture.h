@@ -13,7 +13,8 @@ class QImageReader;
 // only what the walk kept is given to the reader of the walked format. It is decoded straight to
 // the size it is kept at, while every image reader, nested ones too, may allocate no more than the
 // largest allowed picture needs; and what was decoded must be of the size that was checked. Each
-// refusal says why. Runs on any one thread at a time (the picture decoder's worker).
+// refusal says why. The readers' warnings about one picture make one line (DecoderWarnings, once
+// installed). Runs on any one thread at a time (the picture decoder's worker).
 class BoundedPicture {
 public:
     // Icons are small: a picture wider or higher than this is no icon (a small file can hold one

@@ -1,5 +1,7 @@
 #include "JpegWalk.h"
 
+#include <QByteArrayView>
+#include <QList>
 #include <QtEndian>
 
 namespace {
@@ -16,14 +18,23 @@ bool isTable(int marker) {
     return marker == 0xC4 || marker == 0xDB || marker == 0xDD; // Huffman, quantization, restart
 }
 
-// JFIF and Adobe: how the colours are stored.
-bool isColourSegment(int marker) {
-    return marker == 0xE0 || marker == 0xEE;
+// Application segments and comments: metadata, dropped, but for the two that say how the colours
+// are stored.
+bool isApplicationOrComment(int marker) {
+    return (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
 }
 
-// Application segments other than those, and comments: metadata, dropped.
-bool isMetadata(int marker) {
-    return (marker >= 0xE1 && marker <= 0xEF) || marker == 0xFE;
+// The JFIF and Adobe segments, which say how the colours are stored: the kind of the segment of
+// `length` bytes at `at` (its marker included), none for any other.
+QByteArray colourSegmentKind(const QByteArray& bytes, qsizetype at, int marker, int length) {
+    const QByteArrayView content(bytes.constData() + at + 4, length - 2);
+    if (marker == 0xE0 && content.startsWith(QByteArrayView("JFIF\0", 5))) {
+        return QByteArrayLiteral("JFIF");
+    }
+    if (marker == 0xEE && content.startsWith(QByteArrayView("Adobe"))) {
+        return QByteArrayLiteral("Adobe");
+    }
+    return QByteArray();
 }
 
 // The length of the compressed data of a scan that starts at `from`: up to the next marker that is
@@ -93,6 +104,7 @@ std::optional<WalkedPicture> JpegWalk::walk(const QByteArray& bytes, int pixelLi
     QByteArray kept("\xFF\xD8", 2);
     QSize size;
     int scans = 0;
+    QList<QByteArray> colourSegmentsKept;
     qsizetype at = 2;
     for (;;) {
         if (at + 2 > bytes.size() || quint8(bytes.at(at)) != 0xFF) {
@@ -120,23 +132,28 @@ std::optional<WalkedPicture> JpegWalk::walk(const QByteArray& bytes, int pixelLi
             return std::nullopt;
         }
         const qsizetype whole = 2 + length;
-        const QByteArray segment = bytes.mid(at + 4, length - 2);
-        if (marker == kStartOfImage || (!isFrame(marker) && !isTable(marker) && !isColourSegment(marker) &&
-                                        !isMetadata(marker) && marker != kStartOfScan)) {
+        if (marker == kStartOfImage || (!isFrame(marker) && !isTable(marker) &&
+                                        !isApplicationOrComment(marker) && marker != kStartOfScan)) {
             why = QStringLiteral("it holds a marker of no known use (0x%1)")
                       .arg(marker, 2, 16, QLatin1Char('0'));
             return std::nullopt;
         }
-        if (isMetadata(marker)) {
-            at += whole; // dropped unread
-            continue;
+        if (isApplicationOrComment(marker)) {
+            // Of the segments that say how the colours are stored, the first of each kind before the
+            // first scan, where a decoder reads them; the rest, and all metadata, dropped unread.
+            const QByteArray kind = colourSegmentKind(bytes, at, marker, length);
+            if (kind.isEmpty() || scans > 0 || colourSegmentsKept.contains(kind)) {
+                at += whole;
+                continue;
+            }
+            colourSegmentsKept.append(kind);
         }
         if (isFrame(marker)) {
             if (size.isValid()) {
                 why = QStringLiteral("it holds two frames");
                 return std::nullopt;
             }
-            if (!frameFits(segment, pixelLimit, size, why)) {
+            if (!frameFits(bytes.mid(at + 4, length - 2), pixelLimit, size, why)) {
                 return std::nullopt;
             }
         }

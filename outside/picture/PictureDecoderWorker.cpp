@@ -1,11 +1,15 @@
 #include "PictureDecoderWorker.h"
 
+#include "DecoderWarnings.h"
+
 #include <QCoreApplication>
 
 PictureDecoderWorker::PictureDecoderWorker(BoundedPicture picture, QObject* parent)
     : PictureDecoding(parent)
     , m_picture(std::move(picture))
     , m_queue(new QObject()) {
+    // Here, on the thread that installs handlers, before any picture is handed over.
+    DecoderWarnings::install();
     m_thread.setObjectName(QStringLiteral("picture decoder"));
     m_queue->moveToThread(&m_thread);
     m_thread.start(QThread::LowPriority);

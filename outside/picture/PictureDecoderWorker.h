@@ -9,7 +9,9 @@
 // The picture decoder's worker: one thread of its own on which pictures are decoded within their
 // bounds (BoundedPicture), one at a time, in the order they were handed over. The answer reaches
 // this object's thread through a queued signal, so the window's thread never waits for a picture.
-// On destruction the picture being decoded is finished, and the rest are dropped unanswered.
+// The decoders' warnings reach the log once per picture: the worker puts DecoderWarnings before the
+// program's message handler when it is made. On destruction the picture being decoded is finished,
+// and the rest are dropped unanswered.
 class PictureDecoderWorker : public PictureDecoding {
     Q_OBJECT
 public:

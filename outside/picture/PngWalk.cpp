@@ -13,11 +13,33 @@ const QByteArray kSignature = QByteArrayLiteral("\x89PNG\r\n\x1a\n");
 // changes the colours shown. Nothing here is compressed.
 const QList<QByteArray> kKeptAncillary{"tRNS", "gAMA", "cHRM", "sRGB", "sBIT"};
 
+constexpr int kPaletteColours = 3;
+constexpr int kGreyAndAlpha = 4;
+constexpr int kColoursAndAlpha = 6;
+
 struct Header {
     QSize size;
+    int colourType = 0;
     int bitsPerPixel = 0;
     bool interlaced = false;
 };
+
+// Whether an ancillary chunk of a kept kind stands where a decoder reads it: all of them before the
+// image data; the colour space and the significant bits before the palette, the transparency after
+// it in a picture of palette colours, and never in one with an alpha channel of its own. A decoder
+// ignores one that stands elsewhere, with a warning.
+bool ancillaryInPlace(const QByteArray& type, int colourType, bool afterPalette, bool afterImageData) {
+    if (afterImageData) {
+        return false;
+    }
+    if (type != "tRNS") {
+        return !afterPalette;
+    }
+    if (colourType == kGreyAndAlpha || colourType == kColoursAndAlpha) {
+        return false;
+    }
+    return colourType != kPaletteColours || afterPalette;
+}
 
 // The channels of a colour type with the bit depths it allows; none for no known type.
 std::optional<int> channelsOfColourType(int colourType, int bitDepth) {
@@ -29,11 +51,11 @@ std::optional<int> channelsOfColourType(int colourType, int bitDepth) {
         return depthIn({1, 2, 4, 8, 16}) ? std::optional<int>(1) : std::nullopt;
     case 2:
         return depthIn({8, 16}) ? std::optional<int>(3) : std::nullopt;
-    case 3:
+    case kPaletteColours:
         return depthIn({1, 2, 4, 8}) ? std::optional<int>(1) : std::nullopt;
-    case 4:
+    case kGreyAndAlpha:
         return depthIn({8, 16}) ? std::optional<int>(2) : std::nullopt;
-    case 6:
+    case kColoursAndAlpha:
         return depthIn({8, 16}) ? std::optional<int>(4) : std::nullopt;
     default:
         return std::nullopt;
@@ -61,6 +83,7 @@ std::optional<Header> readHeader(const QByteArray& data, QString& why) {
     }
     Header header;
     header.size = QSize(int(width), int(height));
+    header.colourType = colourType;
     header.bitsPerPixel = bitDepth * *channelCount;
     header.interlaced = at[12] == 1;
     return header;
@@ -91,6 +114,10 @@ bool imageDataFits(const QByteArray& compressed, qint64 needed, QString& why) {
         }
     }
     inflateEnd(&stream);
+    if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_MEM_ERROR) {
+        why = QStringLiteral("its image data is no stream an inflater reads");
+        return false;
+    }
     if (inflated > needed) {
         why = QStringLiteral("its image data inflates past the %1 bytes the picture needs").arg(needed);
         return false;
@@ -141,6 +168,9 @@ std::optional<WalkedPicture> PngWalk::walk(const QByteArray& bytes, int pixelLim
     QByteArray kept = kSignature;
     QByteArray imageData;
     std::optional<Header> header;
+    bool palette = false;
+    bool imageDataBegun = false;
+    QList<QByteArray> ancillaryKept;
     bool ended = false;
     qsizetype at = kSignature.size();
     while (!ended) {
@@ -155,18 +185,19 @@ std::optional<WalkedPicture> PngWalk::walk(const QByteArray& bytes, int pixelLim
             return std::nullopt;
         }
         const qsizetype whole = 12 + qsizetype(length);
-        const QByteArray data = bytes.mid(at + 8, length);
+        const char* data = bytes.constData() + at + 8;
         const bool critical = (type.at(0) & 0x20) == 0;
         if (!header && type != "IHDR") {
             why = QStringLiteral("it does not begin with its header chunk");
             return std::nullopt;
         }
+        bool keep = true;
         if (type == "IHDR") {
             if (header) {
                 why = QStringLiteral("it has two header chunks");
                 return std::nullopt;
             }
-            header = readHeader(data, why);
+            header = readHeader(QByteArray(data, length), why);
             if (!header) {
                 return std::nullopt;
             }
@@ -174,18 +205,33 @@ std::optional<WalkedPicture> PngWalk::walk(const QByteArray& bytes, int pixelLim
                 return std::nullopt;
             }
         } else if (type == "IDAT") {
-            imageData += data;
+            imageData.append(data, length);
+            imageDataBegun = true;
         } else if (type == "IEND") {
             ended = true;
-        } else if (type != "PLTE" && !kKeptAncillary.contains(type)) {
-            if (critical) {
-                why = QStringLiteral("it holds a critical chunk of no known kind");
+        } else if (type == "PLTE") {
+            if (palette) {
+                why = QStringLiteral("it has two palettes");
                 return std::nullopt;
             }
-            at += whole; // dropped unread
-            continue;
+            palette = true;
+        } else if (kKeptAncillary.contains(type)) {
+            // The first of each kind, where a decoder reads it; later ones are dropped unread, as a
+            // decoder would ignore them, each with a warning.
+            keep = !ancillaryKept.contains(type) &&
+                   ancillaryInPlace(type, header->colourType, palette, imageDataBegun);
+            if (keep) {
+                ancillaryKept.append(type);
+            }
+        } else if (critical) {
+            why = QStringLiteral("it holds a critical chunk of no known kind");
+            return std::nullopt;
+        } else {
+            keep = false; // dropped unread
         }
-        kept += bytes.mid(at, whole);
+        if (keep) {
+            kept.append(bytes.constData() + at, whole);
+        }
         at += whole;
     }
     const qint64 needed = imageDataBytes(header->size, header->bitsPerPixel, header->interlaced);

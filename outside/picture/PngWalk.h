@@ -7,9 +7,12 @@
 
 // Reads a PNG file's chunks before any decoder runs. Only the chunks a picture needs are kept
 // (the header, the palette, transparency, colour space, image data, the end); text, profiles and
-// chunks of no known kind are dropped unread, so a decoder never inflates them. The image data is
-// inflated here, no further than the declared picture needs: data that inflates past it, or ends
-// short of it, is refused. A critical chunk of no known kind is refused.
+// chunks of no known kind are dropped unread, so a decoder never inflates them. Of transparency,
+// colour space and significant bits, one chunk of each kind is kept, the first, and only where a
+// decoder reads it: a decoder ignores the others, each with a warning, and a file of a megabyte
+// holds tens of thousands. The image data is inflated here, no further than the declared picture
+// needs: data that inflates past it, or ends short of it, is refused. A critical chunk of no known
+// kind, and a second palette, are refused.
 class PngWalk {
 public:
     static bool recognises(const QByteArray& bytes);

@@ -1,13 +1,13 @@
 #include "RemoteImageLoader.h"
 
 #include "BoundedDiskCache.h"
+#include "BoundedDownload.h"
 #include "ServersLog.h"
 #include "outside/picture/PictureDecoding.h"
 #include "platform/Paths.h"
 #include "platform/WebAddress.h"
 
 #include <QGuiApplication>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QtMath>
@@ -86,50 +86,15 @@ QPixmap RemoteImageLoader::image(const QUrl& address, CachePolicy policy) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          refresh ? QNetworkRequest::AlwaysNetwork : QNetworkRequest::PreferCache);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(m_transferTimeoutMs);
-    QNetworkReply* reply = m_network.get(request);
-    // The time-out above ends a pause; a body that trickles in never pauses that long.
-    QTimer::singleShot(m_downloadDeadlineMs, reply, [this, reply, address, deadline = m_downloadDeadlineMs] {
-        if (!reply->isFinished()) {
-            abandon(reply, address, QStringLiteral("not over after %1 ms").arg(deadline));
-        }
-    });
-    // The body is taken as it arrives; the reply itself holds at most the cap before it stops
-    // reading from the network. The announced length, then the bytes taken, past the cap end the
-    // download.
-    reply->setReadBufferSize(m_sizeCap);
-    auto body = std::make_shared<QByteArray>();
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply, address] {
-        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (announced > m_sizeCap) {
-            abandon(reply, address, tooLarge(announced));
-        }
-    });
-    // An error reply ends here: with a disk cache, Qt does not always finish a refused request.
-    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply, address] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        abandon(reply, address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, address, body] {
-        body->append(reply->readAll());
-        if (body->size() > m_sizeCap) {
-            abandon(reply, address, tooLarge(body->size()));
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address, body] {
-        reply->deleteLater();
+    const BoundedDownload* download = BoundedDownload::start(
+        m_network, request, BoundedDownload::Bounds{m_sizeCap, m_transferTimeoutMs, m_downloadDeadlineMs});
+    connect(download, &BoundedDownload::arrived, this, [this, address](const QByteArray& body) {
         m_loading.remove(address);
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-            fail(address, QStringLiteral("status %1, %2").arg(status).arg(reply->errorString()));
-            return;
-        }
-        body->append(reply->readAll());
-        if (body->size() > m_sizeCap) {
-            fail(address, QStringLiteral("the body is larger than %1 bytes").arg(m_sizeCap));
-            return;
-        }
-        startDecoding(address, *body, false);
+        startDecoding(address, body, false);
+    });
+    connect(download, &BoundedDownload::failed, this, [this, address](const QString& why) {
+        m_loading.remove(address);
+        fail(address, why);
     });
     return kept;
 }
@@ -189,18 +154,6 @@ void RemoteImageLoader::refuse(const QUrl& address, bool fromDisk, const QString
 bool RemoteImageLoader::isDecoding(const QUrl& address) const {
     return std::any_of(m_decoding.cbegin(), m_decoding.cend(),
                        [&address](const Decoding& decoding) { return decoding.address == address; });
-}
-
-QString RemoteImageLoader::tooLarge(qint64 bytes) const {
-    return QStringLiteral("the body of %1 bytes or more is larger than %2 bytes").arg(bytes).arg(m_sizeCap);
-}
-
-void RemoteImageLoader::abandon(QNetworkReply* reply, const QUrl& address, const QString& why) {
-    disconnect(reply, nullptr, this, nullptr);
-    reply->abort();
-    reply->deleteLater();
-    m_loading.remove(address);
-    fail(address, why);
 }
 
 void RemoteImageLoader::fail(const QUrl& address, const QString& why) {

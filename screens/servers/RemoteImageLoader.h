@@ -19,9 +19,10 @@ class PictureDecoding;
 // address is not asked for again on every repaint; only a refresh asks again.
 //
 // Pictures from outside are bounded before they are decoded or kept, each refusal leaving the
-// placeholder: a body larger than the size cap is abandoned as soon as its announced length or its
-// progress passes the cap (a disk-cache copy larger than the cap is never read); a transfer that
-// stalls longer than the time-out, or that is not over by the deadline however it trickles, ends;
+// placeholder: each download is a BoundedDownload, abandoned as soon as its announced length or its
+// progress passes the size cap (a disk-cache copy larger than the cap is never read), and ended when
+// it stalls longer than the time-out or is not over by the deadline however it trickles, its reply
+// ended once and its connection closed;
 // the picture is decoded away from this thread by the picture decoder (within the bounds of
 // BoundedPicture: its container read first, its size within the pixel limit, and decoded to the
 // size that was checked), and one not decoded by the decode deadline keeps the placeholder. A
@@ -89,10 +90,6 @@ private:
     // A picture refused (or not decoded in time): no copy of it stays in the disk cache.
     void refuse(const QUrl& address, bool fromDisk, const QString& why);
     bool isDecoding(const QUrl& address) const;
-    // Ends a download that cannot give an image (a body too large, an error reply); the reply's
-    // finished signal is not waited for.
-    void abandon(QNetworkReply* reply, const QUrl& address, const QString& why);
-    QString tooLarge(qint64 bytes) const;
     // Decodes the disk cache's copy, when there is one.
     void decodeDiskCopy(const QUrl& address);
 

@@ -111,17 +111,57 @@ inline QByteArray deflated(const QByteArray& data) {
     return out;
 }
 
+// The colour types of a PNG header.
+enum PngColourType { Grey = 0, Colours = 2, PaletteColours = 3, GreyAndAlpha = 4, ColoursAndAlpha = 6 };
+
+// A PNG of eight bits a channel: its header, the image data as given (compressed), with `before`
+// and `after` the image data.
+inline QByteArray pngAround(const QSize& size, PngColourType colourType, const QByteArray& imageData,
+                            const QByteArray& before = {}, const QByteArray& after = {},
+                            bool interlaced = false) {
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(size.width()), header.data());
+    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
+    header[8] = 8; // bit depth
+    header[9] = char(colourType);
+    header[12] = interlaced ? 1 : 0;
+    return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + before +
+           pngChunk("IDAT", imageData) + after + pngChunk("IEND", {});
+}
+
 // A grey PNG of eight bits a pixel whose one image-data chunk inflates to `inflated` bytes of
 // rows (a picture needs height * (1 + width)), with `before` and `after` the image data.
 inline QByteArray greyPng(const QSize& size, qint64 inflated, const QByteArray& before = {},
                           const QByteArray& after = {}, bool interlaced = false) {
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(quint32(size.width()), header.data());
-    qToBigEndian<quint32>(quint32(size.height()), header.data() + 4);
-    header[8] = 8; // bit depth; colour type 0 (grey)
-    header[12] = interlaced ? 1 : 0;
-    return QByteArrayLiteral("\x89PNG\r\n\x1a\n") + pngChunk("IHDR", header) + before +
-           pngChunk("IDAT", deflated(QByteArray(qsizetype(inflated), '\0'))) + after + pngChunk("IEND", {});
+    return pngAround(size, Grey, deflated(QByteArray(qsizetype(inflated), '\0')), before, after, interlaced);
+}
+
+// The data deflated and flushed, then a block of a kind no inflater reads.
+inline QByteArray deflatedThenBroken(const QByteArray& data) {
+    z_stream stream{};
+    deflateInit(&stream, 9);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FULL_FLUSH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out + '\xFF'; // a last block of the reserved type
+}
+
+// A gamma chunk: the gamma times 100,000.
+inline QByteArray gammaChunk(quint32 gamma) {
+    QByteArray data(4, '\0');
+    qToBigEndian<quint32>(gamma, data.data());
+    return pngChunk("gAMA", data);
+}
+
+// A grey 16 x 16 PNG of one megabyte, made of 65,522 gamma chunks (as a hostile host could serve a
+// channel icon: a decoder warns once for each chunk but the first).
+inline QByteArray manyGammaPng() {
+    return greyPng({16, 16}, 16 * (1 + 16), gammaChunk(45455).repeated(65522));
 }
 
 // A text chunk whose text inflates to `inflated` bytes.
@@ -153,6 +193,15 @@ inline QByteArray progressiveJpeg(const QImage& image, int scans = 0) {
 
 inline int scansOf(const QByteArray& jpeg) {
     return int(jpeg.count("\xFF\xDA"));
+}
+
+// A JPEG segment: its marker, its length and its content.
+inline QByteArray jpegSegment(quint8 marker, const QByteArray& content) {
+    QByteArray segment("\xFF", 1);
+    segment += char(marker);
+    segment += char((content.size() + 2) >> 8);
+    segment += char((content.size() + 2) & 0xFF);
+    return segment + content;
 }
 
 } // namespace PictureBytes

@@ -29,6 +29,16 @@ QImage colourPicture(const QSize& size) {
     return picture;
 }
 
+// A chromaticities chunk of the usual primaries, with the white point's x as given (times 100,000).
+QByteArray chromaticities(quint32 whiteX) {
+    QByteArray data(32, '\0');
+    const quint32 values[] = {whiteX, 32900, 64000, 33000, 30000, 60000, 15000, 6000};
+    for (int at = 0; at < 8; ++at) {
+        qToBigEndian<quint32>(values[at], data.data() + 4 * at);
+    }
+    return pngChunk("cHRM", data);
+}
+
 QByteArray bmpWithHeight(const QByteArray& bmp, qint32 height) {
     QByteArray changed = bmp;
     qToLittleEndian<qint32>(height, changed.data() + 22);
@@ -48,11 +58,28 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
     const QByteArray jpeg = progressiveJpeg(colourPicture(icon));
     ASSERT_GE(scansOf(jpeg), 2) << "the writer makes a progressive picture";
     const QByteArray bmp = encoded(colourPicture({8, 8}), "BMP");
+    // Two chunks of each ancillary kind kept, the second of each with other values.
+    const QByteArray firstAncillary = gammaChunk(45455) + chromaticities(31270) +
+                                      pngChunk("sRGB", QByteArray(1, '\0')) + pngChunk("sBIT", "\x08") +
+                                      pngChunk("tRNS", QByteArray("\x00\x00", 2));
+    const QList<QByteArray> secondAncillary{gammaChunk(100000), chromaticities(31271),
+                                            pngChunk("sRGB", QByteArray(1, '\x01')), pngChunk("sBIT", "\x04"),
+                                            pngChunk("tRNS", QByteArray("\x00\x01", 2))};
+    const QList<QByteArray> ancillaryKinds{"gAMA", "cHRM", "sRGB", "sBIT", "tRNS"};
+    const QByteArray palette = pngChunk("PLTE", QByteArray(3, '\0'));
+    const QByteArray paletteRows = deflated(QByteArray(qsizetype(rows), '\0'));
+    const QByteArray greyAndAlphaRows = deflated(QByteArray(64 * (1 + 2 * 64), '\0'));
+    const QByteArray adobe = jpegSegment(0xEE, QByteArray("Adobe\x00\x64\x00\x00\x00\x00\x01", 12));
+    const QByteArray secondAdobe = jpegSegment(0xEE, QByteArray("Adobe\x00\x64\x80\x00\x00\x00\x01", 12));
+    const QByteArray lateAdobe = jpegSegment(0xEE, QByteArray("Adobe\x00\x65\x00\x00\x00\x00\x00", 12));
+    const QByteArray jfif = jpegSegment(0xE0, QByteArray("JFIF\x00\x01\x02\x00\x00\x01\x00\x01\x00\x00", 14));
     struct Case {
         const char* what;
         QByteArray bytes;
-        std::optional<QSize> decoded; // none: refused before any decoder runs
-        QList<QByteArray> absent;     // what the decoder is never given
+        std::optional<QSize> decoded;  // none: refused before any decoder runs
+        QList<QByteArray> absent;      // what the decoder is never given
+        QList<QByteArray> once = {};   // what the decoder is given once
+        const char* refusal = nullptr; // what the reason of a refusal says
     } cases[] = {
         {"a PNG of its picture only", greyPng(icon, rows), icon, {}},
         {"a PNG with text that inflates to 64 MB before its image data",
@@ -68,6 +95,13 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
          icon,
          {"prVt"}},
         {"a PNG whose image data inflates to 64 MB", greyPng(icon, 64 * 1024 * 1024), std::nullopt, {}},
+        // What lies past the picture's needs is never inflated, so the broken block there is not met.
+        {"a PNG whose image data runs on past the picture into a block no inflater reads",
+         pngAround(icon, Grey, deflatedThenBroken(QByteArray(qsizetype(rows) + 1024 * 1024, '\0'))),
+         std::nullopt,
+         {},
+         {},
+         "inflates past the 4160 bytes the picture needs"},
         {"a PNG whose image data holds one byte past the picture", greyPng(icon, rows + 1), std::nullopt, {}},
         {"a PNG whose image data ends short", greyPng(icon, rows - 1), std::nullopt, {}},
         {"a PNG with a critical chunk of no known kind",
@@ -82,6 +116,27 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
          }(),
          QSize(37, 23),
          {"tEXt", "Title"}},
+        {"a PNG of a megabyte made of 65,522 gamma chunks", manyGammaPng(), QSize(16, 16), {}, {"gAMA"}},
+        {"a PNG with two chunks of each kept ancillary kind: the first of each is kept",
+         greyPng(icon, rows, firstAncillary + secondAncillary.join()), icon, secondAncillary, ancillaryKinds},
+        {"a PNG of palette colours with ancillary chunks where no decoder reads them",
+         pngAround(icon, PaletteColours, paletteRows,
+                   palette + gammaChunk(45455) + pngChunk("tRNS", QByteArray(1, '\0')),
+                   pngChunk("tRNS", QByteArray(1, '\x01')) + pngChunk("sBIT", "\x08\x08\x08")),
+         icon,
+         {"gAMA", "sBIT", pngChunk("tRNS", QByteArray(1, '\x01'))},
+         {"PLTE", "tRNS"}},
+        {"a PNG of grey and alpha", pngAround(icon, GreyAndAlpha, greyAndAlphaRows), icon, {}},
+        {"a PNG of grey and alpha with a transparency chunk, which its alpha makes void",
+         pngAround(icon, GreyAndAlpha, greyAndAlphaRows, pngChunk("tRNS", QByteArray(2, '\0'))),
+         icon,
+         {"tRNS"}},
+        {"a PNG with two palettes",
+         pngAround(icon, PaletteColours, paletteRows, palette + palette),
+         std::nullopt,
+         {},
+         {},
+         "two palettes"},
         // Seven passes of 15, 15, 30, 54, 114, 216 and 407 pixels in 44 rows.
         {"an interlaced PNG", greyPng({37, 23}, 851 + 44, {}, {}, true), QSize(37, 23), {}},
         {"an interlaced PNG whose image data is that of a whole picture",
@@ -89,6 +144,13 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
          std::nullopt,
          {}},
         {"a progressive JPEG as the writer made it", jpeg, icon, {}},
+        {"a progressive JPEG of 32 scans", progressiveJpeg(colourPicture(icon), 32), icon, {}},
+        {"a progressive JPEG of 33 scans",
+         progressiveJpeg(colourPicture(icon), 33),
+         std::nullopt,
+         {},
+         {},
+         "more than 32 scans"},
         {"a progressive JPEG of 100 scans", progressiveJpeg(colourPicture(icon), 100), std::nullopt, {}},
         {"a progressive JPEG of 100,000 scans",
          progressiveJpeg(colourPicture(icon), 100000),
@@ -104,6 +166,15 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
          }(),
          icon,
          {"hello", "Exif"}},
+        {"a JPEG with two JFIF and two Adobe segments, and one after its first scan",
+         [&] {
+             const qsizetype secondScan = jpeg.indexOf("\xFF\xDA", jpeg.indexOf("\xFF\xDA") + 2);
+             return jpeg.left(2) + jfif + adobe + secondAdobe + jpeg.mid(2, secondScan - 2) + lateAdobe +
+                    jpeg.mid(secondScan);
+         }(),
+         icon,
+         {secondAdobe, lateAdobe},
+         {"JFIF", "Adobe"}},
         {"a JPEG with a marker of no known use",
          jpeg.left(2) + QByteArray("\xFF\xC3\x00\x02", 4) + jpeg.mid(2),
          std::nullopt,
@@ -138,12 +209,18 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
             EXPECT_EQ(decodes, 0) << "refused before any decoder runs";
             EXPECT_TRUE(image.isNull());
             EXPECT_FALSE(decodeWhy.isEmpty());
+            if (c.refusal) {
+                EXPECT_TRUE(why.contains(QString::fromLatin1(c.refusal))) << why.toStdString();
+            }
             continue;
         }
         ASSERT_TRUE(walked.has_value()) << why.toStdString();
         EXPECT_EQ(walked->size, *c.decoded);
         for (const QByteArray& dropped : c.absent) {
-            EXPECT_FALSE(walked->bytes.contains(dropped)) << dropped.constData();
+            EXPECT_FALSE(walked->bytes.contains(dropped)) << dropped.toHex().constData();
+        }
+        for (const QByteArray& kept : c.once) {
+            EXPECT_EQ(walked->bytes.count(kept), 1) << kept.constData();
         }
         EXPECT_EQ(image.size(), *c.decoded) << decodeWhy.toStdString();
         EXPECT_TRUE(image.textKeys().isEmpty());
