@@ -31,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -655,6 +656,37 @@ TEST_F(KeyboardListsTest, AHeldKeyActsOnceHoweverTheToolkitMarksItsRepeats) {
         }
     }
     dialog.reset();
+}
+
+// Return on a button opens a sheet; the key's release comes to the window under the sheet, whose
+// keys the toolkit drops while the sheet holds it back. The next Return, in the sheet, is a press of
+// its own and presses the sheet's button; the toolkit's repeats of a key held on into the sheet
+// press nothing.
+TEST_F(KeyboardListsTest, ReturnAfterAReleaseTheSheetHidFromTheWindowPressesTheSheetsButton) {
+    auto* logout = new TRButton(QStringLiteral("Logout"));
+    showWindow(logout);
+    QDialog sheet(window.get());
+    sheet.setWindowModality(Qt::WindowModal);
+    auto* yes = new TRButton(QStringLiteral("YES"), &sheet);
+    QSignalSpy yesClicked(yes, &QPushButton::clicked);
+    QObject::connect(logout, &QPushButton::clicked, &sheet, [&] {
+        sheet.open();
+        yes->setFocus(Qt::OtherFocusReason);
+    });
+    logout->setFocus(Qt::TabFocusReason);
+    QWindow* under = window->windowHandle();
+    QTest::keyPress(under, Qt::Key_Return);
+    ASSERT_TRUE(sheet.isVisible());
+    sheet.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&sheet));
+    // Held on: the toolkit's repeats come to the sheet.
+    deliver(&sheet, Qt::Key_Return, {QEvent::KeyPress, 0, true});
+    deliver(&sheet, Qt::Key_Return, {QEvent::KeyPress, 0, true});
+    EXPECT_EQ(yesClicked.count(), 0) << "a repeat of the key that opened the sheet pressed its button";
+    QTest::keyRelease(under, Qt::Key_Return); // dropped: the window is held back
+    ASSERT_EQ(QApplication::focusWidget(), yes);
+    QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(yesClicked.count(), 1) << "Return in the sheet counted as the key held on";
 }
 
 // Names whose rows cannot be edited, as those of every list that chooses.
