@@ -11,11 +11,13 @@ packages=(
     # symbolizer for the sanitized build and the fuzz targets (test.sh under CI); clang-format for
     # the format check; lld, which links the many test programs much faster than the default linker
     g++ cmake ninja-build pkg-config ccache clang-format clang libclang-rt-14-dev llvm lld
-    # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers)
+    # libraries (Qt's HttpServer needs WebSockets, its Gui needs xkbcommon and OpenGL headers; the X11
+    # keyboard extension asks the server for held keys as repeated presses)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
-    libssl-dev zlib1g-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev
-    # tests (desktop-file-validate reads the login item's autostart entry back)
-    libgtest-dev desktop-file-utils
+    libssl-dev zlib1g-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev libxcb-xkb-dev
+    # tests (desktop-file-validate reads the login item's autostart entry back; Qt's private headers
+    # let a test turn on the platform's accessibility offscreen, as Qt's own tests do)
+    libgtest-dev desktop-file-utils qt6-base-private-dev
     # headless sessions: D-Bus (its monitor reads a test's bus) and the Secret Service
     dbus gnome-keyring
 )

@@ -24,6 +24,8 @@ QVBoxLayout* AlertSheet::buildContentBox(const QString& boxName, int width, QWid
 }
 
 void AlertSheet::showEvent(QShowEvent* event) {
+    // A screen reader announces the sheet by its name: its title, as a sighted user reads it first.
+    setAccessibleName(title);
     QDialog::showEvent(event);
     // The sheet is reused: whatever had the keyboard when it last went, it starts on its main button.
     if (QWidget* control = mainControl(); control && control->isVisible() && control->isEnabled()) {

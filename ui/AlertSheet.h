@@ -11,7 +11,8 @@ class QVBoxLayout;
 // A sheet that shows a title, a message and buttons chosen by options: the common shape of the
 // alert, update-notice and rating sheets. The main window controller stores the three fields, lets
 // the sheet apply them (setupAlertView) and begins it on the main window; the sheet ends itself
-// with its return code (QDialog::done). A sheet that comes up puts the keyboard on its main button.
+// with its return code (QDialog::done). A sheet that comes up puts the keyboard on its main button,
+// and is named by its title for assistive technology.
 class AlertSheet : public QDialog {
     Q_OBJECT
 public:

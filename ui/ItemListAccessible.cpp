@@ -1,12 +1,11 @@
 #include "ItemListAccessible.h"
 
 #include "ItemRowAccessible.h"
-#include "UserReach.h"
 
 #include <QAbstractItemView>
 
 ItemListAccessible::ItemListAccessible(QAbstractItemView* view, RowChooser* chooser)
-    : QAccessibleWidget(view, QAccessible::List)
+    : WithinReachAccessible(view, QAccessible::List)
     , m_chooser(chooser) {}
 
 ItemListAccessible::~ItemListAccessible() {
@@ -21,10 +20,6 @@ QAbstractItemView* ItemListAccessible::view() const {
 
 QAccessible::Role ItemListAccessible::role() const {
     return QAccessible::List;
-}
-
-QAccessible::State ItemListAccessible::state() const {
-    return UserReach::asSeen(QAccessibleWidget::state(), view());
 }
 
 int ItemListAccessible::childCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "WithinReachAccessible.h"
+
 #include <QHash>
 
 class QAbstractItemView;
@@ -11,14 +12,14 @@ class RowChooser;
 // them (RowChooser): a list whose children are its rows and nothing else (no headers, no scroll
 // bars). The toolkit's own interface selects a row straight in the selection model, past the
 // view's rules (a menu locked while connecting) and its handlers (choosing the selected row
-// again); these rows' actions go to the view instead.
-class ItemListAccessible : public QAccessibleWidget {
+// again); these rows' actions go to the view instead. Out of a user's reach (behind a sheet, under a
+// cover) it takes no focus from assistive technology either.
+class ItemListAccessible : public WithinReachAccessible {
 public:
     ItemListAccessible(QAbstractItemView* view, RowChooser* chooser);
     ~ItemListAccessible() override;
 
     QAccessible::Role role() const override;
-    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

@@ -1,6 +1,7 @@
 #include "KeyboardActivation.h"
 
 #include "ApplicationEventFilter.h"
+#include "HeldKeys.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -33,6 +34,15 @@ public:
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
+        if (qobject_cast<QDialog*>(watched)) {
+            // Return that no control of the dialog took: the dialog presses its default button.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() && KeyboardActivation::activates(key) && key->key() != Qt::Key_Space) {
+                key->accept();
+                return true; // held: it pressed once already
+            }
+            return false;
+        }
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (!button || !button->hasFocus() || !button->isEnabled()) {
             return false;
@@ -58,6 +68,9 @@ public:
 namespace KeyboardActivation {
 
 void install() {
+    // Repeats are marked before any control sees them, whichever filter was installed first: each
+    // key comes to its window (where the marks are made) before it comes to a control.
+    HeldKeys::install();
     installApplicationEventFilterOnce<ReturnClicksButtons>();
 }
 

@@ -4,7 +4,9 @@
 // radio or tool button, in every window, dialogs and sheets included (a dialog's buttons that are
 // not its default ones took Return to the default button, or to nothing when it had none). Only a
 // check box or radio button of a dialog with a default button leaves Return to that button, which
-// answers the dialog's form. A held key clicks once.
+// answers the dialog's form. A held key clicks once, and a held Return presses a dialog's default
+// button once (the dialog presses it for every press it receives): its repeats are marked as such
+// (HeldKeys) and go no further.
 // Installed once for the whole application by the first control that asks; installing twice does
 // nothing.
 class QKeyEvent;

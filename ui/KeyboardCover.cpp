@@ -1,5 +1,7 @@
 #include "KeyboardCover.h"
 
+#include "FocusChain.h"
+
 #include <QEvent>
 #include <QVariant>
 #include <QWidget>
@@ -63,8 +65,10 @@ KeyboardCover::KeyboardCover(QWidget* cover)
 
 KeyboardCover::~KeyboardCover() {
     // A cover deleted while it lies over them: the widgets under it are given back.
+    m_covering = false;
     for (const QPointer<QWidget>& widget : std::as_const(m_covered)) {
         if (widget) {
+            widget->removeEventFilter(this);
             removeCover(widget);
         }
     }
@@ -126,26 +130,23 @@ void KeyboardCover::coverSiblings() {
         if (!m_covered.contains(sibling)) {
             addCover(sibling);
             m_covered.append(sibling);
+            sibling->installEventFilter(this);
         }
     }
 }
 
+void KeyboardCover::keepCovered(QWidget* sibling) {
+    if (!m_covering || !sibling->isEnabled() || sibling->property(kCovers).toInt() <= 0) {
+        return;
+    }
+    // Its code enabled it (or the parent it was disabled through) while the cover lies over it: that
+    // is what it comes back as, once the last cover goes; until then it stays out of reach.
+    sibling->setProperty(kDisabledBefore, false);
+    sibling->setEnabled(false);
+}
+
 QWidget* KeyboardCover::firstStop() const {
-    QWidget* cover = coverWidget();
-    const auto isStop = [cover](QWidget* widget) {
-        return widget && within(cover, widget) && widget->isVisible() && widget->isEnabled() &&
-               (widget->focusPolicy() & Qt::TabFocus);
-    };
-    if (isStop(cover->focusProxy())) {
-        return cover->focusProxy();
-    }
-    for (QWidget* widget = cover->nextInFocusChain(); widget && widget != cover;
-         widget = widget->nextInFocusChain()) {
-        if (isStop(widget)) {
-            return widget;
-        }
-    }
-    return nullptr;
+    return FocusChain::firstStop(coverWidget());
 }
 
 void KeyboardCover::release() {
@@ -156,6 +157,7 @@ void KeyboardCover::release() {
     const QList<QPointer<QWidget>> covered = std::exchange(m_covered, {});
     for (const QPointer<QWidget>& widget : covered) {
         if (widget) {
+            widget->removeEventFilter(this);
             removeCover(widget);
         }
     }
@@ -172,6 +174,10 @@ void KeyboardCover::release() {
 }
 
 bool KeyboardCover::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && watched != parent() && watched->isWidgetType()) {
+        keepCovered(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (watched != parent() || event->spontaneous()) {
         return false;
     }

@@ -18,8 +18,9 @@ class QWidget;
 // When the cover goes (hidden, taken out of its parent, deleted, or released), the covered widgets
 // are enabled again, all but those that were disabled already before, and the focus goes back to
 // where the cover found it, unless it has been put somewhere else meanwhile. Covers may lie one
-// over another: a widget is enabled again only when the last cover over it has gone. Main thread
-// only.
+// over another: a widget is enabled again only when the last cover over it has gone. A covered
+// widget that its code enables meanwhile (one its code had disabled, with what lies in it) stays
+// disabled while a cover lies over it, and is enabled when the last one goes. Main thread only.
 class KeyboardCover : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +47,8 @@ private:
     QList<QWidget*> siblingsUnder() const;
     // Covers the siblings stacked under the cover that are not covered yet by this cover.
     void coverSiblings();
+    // A covered sibling was enabled: it is disabled again while covered.
+    void keepCovered(QWidget* sibling);
     // The stop the keyboard goes to; none when the cover has no stop.
     QWidget* firstStop() const;
 

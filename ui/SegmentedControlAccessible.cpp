@@ -14,7 +14,7 @@ QString readable(QString text) {
 } // namespace
 
 SegmentedControlAccessible::SegmentedControlAccessible(SegmentedControl* control)
-    : QAccessibleWidget(control, QAccessible::PageTabList) {}
+    : WithinReachAccessible(control, QAccessible::PageTabList) {}
 
 SegmentedControlAccessible::~SegmentedControlAccessible() {
     for (const QAccessible::Id id : std::as_const(m_segments)) {
@@ -24,10 +24,6 @@ SegmentedControlAccessible::~SegmentedControlAccessible() {
 
 SegmentedControl* SegmentedControlAccessible::control() const {
     return static_cast<SegmentedControl*>(object());
-}
-
-QAccessible::State SegmentedControlAccessible::state() const {
-    return UserReach::asSeen(QAccessibleWidget::state(), control());
 }
 
 int SegmentedControlAccessible::childCount() const {

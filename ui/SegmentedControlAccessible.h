@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LeafAccessible.h"
+#include "WithinReachAccessible.h"
 
-#include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
 
@@ -11,12 +11,11 @@ class SegmentedControl;
 // The accessible interface of a SegmentedControl: a list of page tabs named by what the row is (its
 // accessible name, such as "Settings sections", as any widget's; the toolkit's own names a tab bar
 // by its current tab), whose children are its segments.
-class SegmentedControlAccessible : public QAccessibleWidget {
+class SegmentedControlAccessible : public WithinReachAccessible {
 public:
     explicit SegmentedControlAccessible(SegmentedControl* control);
     ~SegmentedControlAccessible() override;
 
-    QAccessible::State state() const override;
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;

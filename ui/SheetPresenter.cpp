@@ -1,5 +1,7 @@
 #include "SheetPresenter.h"
 
+#include "FocusChain.h"
+
 #include <QHash>
 
 namespace {
@@ -109,6 +111,11 @@ void SheetPresenter::finishCurrent(int returnCode) {
     complete(entry, returnCode);
     m_completing = false;
     startNext();
+    if (!m_current && m_window) {
+        // Back on the window: the control the keyboard left for the sheet may have gone with what
+        // the sheet's answer changed (a sign-out hides the Logout button).
+        FocusChain::recover(m_window);
+    }
 }
 
 void SheetPresenter::complete(Entry& entry, int returnCode) {

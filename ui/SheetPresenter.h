@@ -12,7 +12,8 @@
 // at a time, and a sheet begun while another is up waits its turn (first in, first out). When a
 // sheet ends (QDialog::done(code), or the dialog goes away) its completion runs exactly once with
 // the return code, and then the next waiting sheet comes up. A completion that begins another sheet
-// queues it behind the ones already waiting.
+// queues it behind the ones already waiting. When the last sheet has gone, the keyboard is back on
+// the window where it was, or on the first control of the screen there now when that has gone.
 //
 // Main thread only. The presenter is a child of its window and goes away with it.
 class SheetPresenter : public QObject {

@@ -119,8 +119,10 @@ void TRTextField::focusOutEvent(QFocusEvent* event) {
 
 void TRTextField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // No line break; like a one-line field, it goes on to the window, where a dialog presses
+        // its default button.
         emit returnPressed();
-        event->accept();
+        event->ignore();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);

@@ -8,7 +8,8 @@
 // A wrapping text field that grows with its text: its height is that of the text wrapped at 230
 // points (whatever the field's own width) plus a bottom space, never below a minimum and, once a
 // limit is set, not past it. Used as an input field (Return does not insert a line break; it
-// sends returnPressed) and, read-only and frameless, as a multi-line label that grows. Reports focus
+// sends returnPressed and goes on to the window, as in a one-line field, so that a dialog's
+// default button answers it) and, read-only and frameless, as a multi-line label that grows. Reports focus
 // gained and editing ended to a TRTextFieldDelegate. The style draws no mark of the focus; where the
 // keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
 class TRTextField : public QPlainTextEdit {

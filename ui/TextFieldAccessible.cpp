@@ -1,5 +1,7 @@
 #include "TextFieldAccessible.h"
 
+#include "SecretText.h"
+#include "TextBoundaries.h"
 #include "UserReach.h"
 
 #include <QFontMetrics>
@@ -10,10 +12,10 @@
 #include <algorithm>
 
 TextFieldAccessible::TextFieldAccessible(QLineEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText) {}
+    : WithinReachAccessible(field, QAccessible::EditableText) {}
 
 TextFieldAccessible::TextFieldAccessible(QPlainTextEdit* field)
-    : QAccessibleWidget(field, QAccessible::EditableText) {}
+    : WithinReachAccessible(field, QAccessible::EditableText) {}
 
 QLineEdit* TextFieldAccessible::lineEdit() const {
     return qobject_cast<QLineEdit*>(object());
@@ -36,13 +38,14 @@ bool TextFieldAccessible::takesText() const {
 
 QString TextFieldAccessible::readableText() const {
     if (QLineEdit* line = lineEdit()) {
-        return line->echoMode() == QLineEdit::NoEcho ? QString() : line->displayText();
+        return SecretText::isSecret(line) ? SecretText::marks(line, line->text().size())
+                                          : line->displayText();
     }
     return textView()->toPlainText();
 }
 
 QAccessible::State TextFieldAccessible::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = WithinReachAccessible::state();
     state.selectableText = true;
     state.readOnly = !takesText();
     state.editable = !state.readOnly;
@@ -51,14 +54,14 @@ QAccessible::State TextFieldAccessible::state() const {
     } else {
         state.multiLine = true;
     }
-    return UserReach::asSeen(state, widget());
+    return state;
 }
 
 QString TextFieldAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Value) {
         return readableText();
     }
-    QString text = QAccessibleWidget::text(t);
+    QString text = WithinReachAccessible::text(t);
     if (text.isEmpty() && t == QAccessible::Description) {
         // The hint of an empty field says what goes in it.
         text = lineEdit() ? lineEdit()->placeholderText() : textView()->placeholderText();
@@ -68,7 +71,7 @@ QString TextFieldAccessible::text(QAccessible::Text t) const {
 
 void TextFieldAccessible::setText(QAccessible::Text t, const QString& text) {
     if (t != QAccessible::Value) {
-        QAccessibleWidget::setText(t, text);
+        WithinReachAccessible::setText(t, text);
         return;
     }
     replace(0, length(), text);
@@ -81,17 +84,7 @@ void* TextFieldAccessible::interface_cast(QAccessible::InterfaceType t) {
     if (t == QAccessible::EditableTextInterface) {
         return static_cast<QAccessibleEditableTextInterface*>(this);
     }
-    return QAccessibleWidget::interface_cast(t);
-}
-
-QStringList TextFieldAccessible::actionNames() const {
-    return UserReach::canAct(widget()) ? QAccessibleWidget::actionNames() : QStringList();
-}
-
-void TextFieldAccessible::doAction(const QString& actionName) {
-    if (UserReach::canAct(widget())) {
-        QAccessibleWidget::doAction(actionName);
-    }
+    return WithinReachAccessible::interface_cast(t);
 }
 
 void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
@@ -178,6 +171,21 @@ QString TextFieldAccessible::text(int startOffset, int endOffset) const {
     startOffset = std::clamp(startOffset, 0, int(all.size()));
     endOffset = std::clamp(endOffset, startOffset, int(all.size()));
     return all.mid(startOffset, endOffset - startOffset);
+}
+
+QString TextFieldAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+    return TextBoundaries(readableText(), boundaryType).before(offset, startOffset, endOffset);
+}
+
+QString TextFieldAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int* startOffset, int* endOffset) const {
+    return TextBoundaries(readableText(), boundaryType).after(offset, startOffset, endOffset);
+}
+
+QString TextFieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                          int* startOffset, int* endOffset) const {
+    return TextBoundaries(readableText(), boundaryType).at(offset, startOffset, endOffset);
 }
 
 int TextFieldAccessible::length() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAccessibleWidget>
+#include "WithinReachAccessible.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,8 +13,9 @@ class QPlainTextEdit;
 // cover lies over, on a page not on show or behind a sheet reads as read-only and refuses them,
 // where the toolkit's own interface changed the text of a disabled or read-only field; nor does it
 // take the keyboard's focus then. A password's characters are never read out: it reads as its
-// shown marks.
-class TextFieldAccessible : public QAccessibleWidget,
+// marks (SecretText). Every text query answers for every kind of piece and offset, at once
+// (TextBoundaries), over the text as it may be read.
+class TextFieldAccessible : public WithinReachAccessible,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
 public:
@@ -25,8 +26,6 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text t, const QString& text) override;
     void* interface_cast(QAccessible::InterfaceType t) override;
-    QStringList actionNames() const override;
-    void doAction(const QString& actionName) override;
 
     // Reading.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
@@ -37,6 +36,12 @@ public:
     int cursorPosition() const override;
     void setCursorPosition(int position) override;
     QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                             int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                            int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;

@@ -7,6 +7,7 @@
 #include "KeyboardActivation.h"
 #include "MacToggle.h"
 #include "RowChooser.h"
+#include "SecretTextEvents.h"
 #include "SegmentedControl.h"
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
@@ -164,6 +165,9 @@ void install() {
         return true;
     }();
     Q_UNUSED(installed);
+    // In front of the bridge, again when something else took that place meanwhile.
+    SecretTextEvents::install();
+    UserReach::install();
     KeyboardActivation::install();
     FocusRing::install();
 }

@@ -1,50 +1,44 @@
 #include "UserReach.h"
 
-#include <QApplication>
+#include "ApplicationEventFilter.h"
+
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
-// Whether the window was opened over the other one: it, or a window it was opened over, has the
-// other as parent.
-bool openedOver(const QWidget* window, const QWidget* other) {
-    for (const QWidget* w = window; w; w = w->parentWidget()) {
-        if (w == other) {
-            return true;
+// Set on a window while the toolkit holds it back for a modal window.
+const char* const kBlocked = "userReachBlockedByModal";
+
+class BlockedWindows : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) &&
+            watched->isWindowType()) {
+            watched->setProperty(kBlocked, event->type() == QEvent::WindowBlocked);
         }
+        return false;
     }
-    return false;
-}
+};
 
 } // namespace
 
 namespace UserReach {
+
+void install() {
+    installApplicationEventFilterOnce<BlockedWindows>();
+}
 
 bool isShown(const QWidget* control) {
     return control && control->isVisible() && !control->window()->isMinimized();
 }
 
 bool isHeldBackByAModalWindow(const QWidget* control) {
-    const QWidget* window = control->window();
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    for (const QWidget* modal : windows) {
-        if (modal == window || !modal->isVisible() || modal->windowModality() == Qt::NonModal) {
-            continue;
-        }
-        // A window opened over the modal one (its own alert) is not held back by it.
-        if (openedOver(window, modal)) {
-            continue;
-        }
-        // Without a window to hold back, a window-modal one holds back all.
-        if (modal->windowModality() == Qt::ApplicationModal || !modal->parentWidget()) {
-            return true;
-        }
-        // A window-modal one holds back the windows it was opened over.
-        if (openedOver(modal->parentWidget(), window)) {
-            return true;
-        }
-    }
-    return false;
+    const QWindow* window = control->window()->windowHandle();
+    return window && window->property(kBlocked).toBool();
 }
 
 bool canAct(const QWidget* control) {

@@ -42,6 +42,7 @@ void StartPagePopupController::buildLayout() {
     auto* buttons = new QHBoxLayout();
     dismissBtnOutlet = new TRButton(QStringLiteral("Not Now"), this);
     startBtnOutlet = new TRButton(QStringLiteral("Start"), this);
+    startBtnOutlet->setDefault(true);
     dismissBtnOutlet->setObjectName(QStringLiteral("dismissBtnOutlet"));
     startBtnOutlet->setObjectName(QStringLiteral("startBtnOutlet"));
     buttons->addWidget(dismissBtnOutlet);

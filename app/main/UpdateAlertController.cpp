@@ -54,6 +54,7 @@ void UpdateAlertController::buildLayout() {
     buttons->setSpacing(12);
     btnNoThanks = new TRButton(L("No Thanks"), viewContainer);
     btnUpgrade = new TRButton(QStringLiteral("Upgrade"), viewContainer);
+    btnUpgrade->setDefault(true);
     btnNoThanks->setObjectName(QStringLiteral("btnNoThanks"));
     btnUpgrade->setObjectName(QStringLiteral("btnUpgrade"));
     // Rounded buttons (corner radius 15).

@@ -27,6 +27,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
+#include "ui/FocusChain.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
@@ -234,6 +235,9 @@ void ViewController::viewWillAppear() {
 void ViewController::viewDidAppear() {
     // The launch benchmark times the start-up up to this line.
     qCDebug(lcMainContent) << "main content shown";
+    // A new main content (after the splash, after a sign-in): the keyboard had its place on what
+    // went with the old one, so it starts on the first control of this one.
+    FocusChain::recover(view());
     checkConnectedAtAppearance();
     if (m_tabController) {
         m_tabController->buildRemainingScreens();

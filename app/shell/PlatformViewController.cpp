@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -26,6 +27,19 @@ QList<PlatformViewController*> alive(const QList<QPointer<PlatformViewController
         }
     }
     return living;
+}
+
+// The default button the content chose where it was built, before it lay in the dialog, is the
+// dialog's: without this the dialog made its first button its default when it came up (a form's
+// Cancel), and Return in a field pressed that.
+void keepDefaultButton(QDialog* host) {
+    const QList<QPushButton*> buttons = host->findChildren<QPushButton*>();
+    for (QPushButton* button : buttons) {
+        if (button->isDefault()) {
+            button->setDefault(false);
+            button->setDefault(true); // now with the dialog around it
+        }
+    }
 }
 
 } // namespace
@@ -111,6 +125,7 @@ void PlatformViewController::present(PlatformViewController* controller, bool as
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller->view());
+    keepDefaultButton(host);
     controller->m_presenting = this;
     controller->m_host = host;
     m_presented.append(controller);
@@ -149,6 +164,7 @@ void PlatformViewController::presentAsPopover(PlatformViewController* controller
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(controller->view());
+    keepDefaultButton(host);
     host->adjustSize();
     // Next to the anchor rectangle, on the preferred edge, centred along it.
     const QRect anchor(popover.view->mapToGlobal(popover.rect.topLeft()), popover.rect.size());

@@ -44,7 +44,8 @@ public:
     void removeFromParentViewController();
 
     // Presents the controller's view in a sheet on this controller's window (queued behind a sheet
-    // that is up) or in a modal window of its own. Nothing when this controller's view is in no
+    // that is up) or in a modal window of its own; the default button the view chose where it was
+    // built is the default of the sheet or window. Nothing when this controller's view is in no
     // window (for a sheet) or when the controller is already presented.
     void presentAsSheet(PlatformViewController* controller);
     void presentAsModalWindow(PlatformViewController* controller);

@@ -205,5 +205,15 @@ bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
         emit quitRequested();
         return true;
     }
+    if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) &&
+        watched == m_window) {
+        // A sheet (or another modal window) holds the window back: its menus are out of reach, as
+        // every other control of the window is, also for assistive technology, which opens a menu
+        // through its title in the menu bar.
+        const bool blocked = event->type() == QEvent::WindowBlocked;
+        for (QAction* menu : m_window->menuBar()->actions()) {
+            menu->setEnabled(!blocked);
+        }
+    }
     return MainWindowInterface::eventFilter(watched, event);
 }

@@ -15,7 +15,8 @@
 // "RatingAlertController", "StartPagePopupController"; a nib that is not there leaves its sheet out)
 // and is the one way the program shows a sheet. Sheets come down from the window one at a time;
 // one requested while another is up waits its turn, and takes its title, message and options only
-// when it comes up. Main thread only.
+// when it comes up. While a sheet or another modal window holds the window back, the menus of its
+// menu bar are disabled. Main thread only.
 class TarvoWindowController : public MainWindowInterface {
     Q_OBJECT
 public:

@@ -73,6 +73,8 @@ QWidget* ForgetPasswordViewController::loadView() {
 
     m_resetPasswordButton = new TRButton(QStringLiteral("Reset Password"), view);
     m_resetPasswordButton->setAutoDefault(false);
+    // Return in the field asks for the reset, in the window the screen is shown in.
+    m_resetPasswordButton->setDefault(true);
     m_resetPasswordButton->setMinimumHeight(40);
     layout->addWidget(m_resetPasswordButton);
 

@@ -49,6 +49,8 @@ void RatingAlertController::buildLayout() {
         buttons->addWidget(button);
     }
     box->addLayout(buttons);
+    // Return, as Escape, puts the rating off: a rating is given only by choosing stars.
+    btnMayBeLater->setDefault(true);
     connect(btnNoThanks, &QPushButton::clicked, this, &RatingAlertController::buttonActionClose);
     connect(btnMayBeLater, &QPushButton::clicked, this, &RatingAlertController::buttonActionOK);
 }

@@ -50,6 +50,8 @@ QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
         return m_scratch.isShownAsFavourite() ? Qt::Checked : Qt::Unchecked;
     case Qt::SizeHintRole:
         return isTile ? CollectionViewItem::tileSize : CollectionViewItem::placeholderSize;
+    case PickListView::RowIdentityRole:
+        return isTile ? m_scratch.identity() : QString();
     default:
         return {};
     }
@@ -138,7 +140,7 @@ void ChannelGridView::setDataSource(ChannelGridDataSource* source) {
 }
 
 void ChannelGridView::reloadData() {
-    m_model->reloadData();
+    resetKeepingCurrentRow([this] { m_model->reloadData(); });
 }
 
 void ChannelGridView::reloadItem(int position) {

@@ -24,6 +24,7 @@ const QString& CollectionViewItem::identifier() {
 
 void CollectionViewItem::configure(const Proxy_Channel& channel, int index, bool favourite) {
     m_index = index;
+    m_identity = QStringLiteral("channel:%1").arg(channel.channel_id());
     m_starImage = favourite ? QStringLiteral("filledStarOrange") : QStringLiteral("emptyStarOrange");
     m_iconAddress = RemoteImageLoader::iconAddress(channel.channel_icon_url());
     m_imageName = QStringLiteral("channels_placeholder");
@@ -33,6 +34,7 @@ void CollectionViewItem::configure(const Proxy_Channel& channel, int index, bool
 
 void CollectionViewItem::configureRequestTile(const QString& title, const QString& imageName) {
     m_index.reset();
+    m_identity = QStringLiteral("request");
     m_name = title;
     m_iconAddress.reset();
     m_imageName = imageName;

@@ -42,6 +42,8 @@ public:
     bool isFavorite = false;
 
     std::optional<int> index() const { return m_index; }
+    // What the tile stands for after a reload too: "channel:<id>", or "request" for the request tile.
+    QString identity() const { return m_identity; }
     QString channelName() const { return m_name; }
     // The icon's address (percent-encoded), none for the placeholder.
     std::optional<QUrl> iconAddress() const { return m_iconAddress; }
@@ -59,6 +61,7 @@ public:
 
 private:
     std::optional<int> m_index;
+    QString m_identity;
     QString m_name;
     std::optional<QUrl> m_iconAddress;
     QString m_imageName;

@@ -48,6 +48,7 @@ QString CountryCellView::connectHintText() {
 
 void CountryCellView::clear(int index) {
     m_index = index;
+    m_identity.clear();
     m_title.clear();
     m_titleDetail.clear();
     m_imageName.clear();
@@ -60,11 +61,13 @@ void CountryCellView::clear(int index) {
 void CountryCellView::configure(const Countries* country, int index, bool favorite, bool isAutomatic) {
     clear(index);
     if (isAutomatic) {
+        m_identity = QStringLiteral("automatic");
         m_title = QStringLiteral("Automatic");
         m_imageName = QStringLiteral("ic_globe");
         return;
     }
     if (country) {
+        m_identity = QStringLiteral("country:%1").arg(country->country_id());
         m_title = OutsideTextNormalizer::normalized(country->country_name().value_or(QString()));
         m_imageName = lowerIso(country->country_iso_code());
         m_imageIsFlag = true;
@@ -76,6 +79,7 @@ void CountryCellView::configure(const Countries* country, int index, bool favori
 
 void CountryCellView::configure(const Cities& city, int index, bool favorite) {
     clear(index);
+    m_identity = QStringLiteral("city:%1").arg(city.city_id());
     const auto country = city.country();
     const QString countryName =
         OutsideTextNormalizer::normalized(country ? country->country_name().value_or(QString()) : QString());

@@ -39,6 +39,9 @@ public:
     bool isFavorite = false;
 
     std::optional<int> index() const { return m_index; }
+    // What the row stands for, the same in every list and after a reload: "automatic", or the
+    // country's or city's id ("country:49", "city:7"); empty when it is bound to nothing.
+    QString identity() const { return m_identity; }
     // The whole title as a user reads it, and the part of it drawn small and grey (city rows).
     QString title() const { return m_title; }
     QString titleDetail() const { return m_titleDetail; }
@@ -67,6 +70,7 @@ private:
     void clear(int index);
 
     std::optional<int> m_index;
+    QString m_identity;
     QString m_title;
     QString m_titleDetail;
     QString m_imageName;

@@ -1,6 +1,7 @@
 #include "CountryTableModel.h"
 
 #include "CountryTableDataSource.h"
+#include "PickListView.h"
 
 CountryTableModel::CountryTableModel(QObject* parent)
     : QAbstractListModel(parent) {}
@@ -37,10 +38,14 @@ QVariant CountryTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows) {
         return {};
     }
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::CheckStateRole) {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::CheckStateRole &&
+        role != PickListView::RowIdentityRole) {
         return {};
     }
     const bool isRow = bindRow(m_scratch, index.row());
+    if (role == PickListView::RowIdentityRole) {
+        return isRow ? m_scratch.identity() : QString();
+    }
     if (role == Qt::CheckStateRole) {
         if (!isRow || m_scratch.isStarHidden()) {
             return {};

@@ -26,7 +26,7 @@ void CountryTableView::setDataSource(CountryTableDataSource* source) {
 }
 
 void CountryTableView::reloadData() {
-    m_model->reloadData();
+    resetKeepingCurrentRow([this] { m_model->reloadData(); });
 }
 
 void CountryTableView::reloadRow(int row) {

@@ -1,6 +1,7 @@
 #include "PickListView.h"
 
 #include <QItemSelectionModel>
+#include <algorithm>
 
 PickListView::PickListView(AfterPick afterPick, QWidget* parent)
     : ChoosingItemView<QListView>(parent)
@@ -16,6 +17,36 @@ void PickListView::chooseRow(int row) {
         return;
     }
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void PickListView::resetKeepingCurrentRow(const std::function<void()>& reset) {
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    const QString identity = m_currentIdentity;
+    reset();
+    const int rows = row >= 0 && model() ? model()->rowCount(rootIndex()) : 0;
+    if (rows == 0 || !selectionModel()) {
+        return;
+    }
+    int keep = std::min(row, rows - 1);
+    if (!identity.isEmpty()) {
+        for (int r = 0; r < rows; ++r) {
+            if (model()->index(r, 0, rootIndex()).data(RowIdentityRole).toString() == identity) {
+                keep = r;
+                break;
+            }
+        }
+    }
+    const QModelIndex kept = model()->index(keep, 0, rootIndex());
+    selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+    if (hasFocus()) {
+        scrollTo(kept);
+    }
+}
+
+void PickListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    m_currentIdentity = current.isValid() ? current.data(RowIdentityRole).toString() : QString();
+    ChoosingItemView<QListView>::currentChanged(current, previous);
 }
 
 void PickListView::pickSelectedRow() {

@@ -84,6 +84,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     auto* buttons = new QHBoxLayout();
     m_cancelButton = new TRButton(QStringLiteral("Cancel"), form);
     m_doneButton = new TRButton(QStringLiteral("Done"), form);
+    // Return in a field sends the form, also once the form lies in its sheet.
     m_doneButton->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(m_cancelButton);
@@ -201,8 +202,9 @@ void RequestChannelPopupViewController::requestAnswered(quint64 opening, bool ac
     }
     m_channelName->clear();
     m_locationName->clear();
-    m_channelName->setFocus();
     m_tabViewPopup->setCurrentIndex(1);
+    // The fields have gone with the form: the keyboard goes to the thank-you view's OK.
+    m_thankYouOkButton->setFocus(Qt::OtherFocusReason);
 }
 
 void RequestChannelPopupViewController::closeSheetAndReset() {

@@ -1,11 +1,12 @@
-// The alert sheet's buttons and return codes, the button the keyboard starts on, its title and
-// message as plain text that grows, and the sheet queue of a window: one sheet at a time, first in
-// first out, each completion exactly once.
+// The alert sheet's buttons and return codes, the button the keyboard starts on and the name it is
+// announced by, its title and message as plain text that grows, and the sheet queue of a window: one
+// sheet at a time, first in first out, each completion exactly once.
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
 #include "ui/TRButton.h"
 #include "ui/TRTextField.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,14 +83,20 @@ TEST_F(AlertSheetTest, OptionsChooseTheButtonsAndEachButtonItsCode) {
 
 // Every alert, though one sheet serves them all, comes up with the keyboard on its main button:
 // OK (YES) when shown, else the other one; and each draws the toolkit's ring there.
+// A screen reader announces each by its title, which names the sheet for assistive technology.
 TEST_F(AlertSheetTest, EachAlertStartsWithTheKeyboardOnItsMainButton) {
+    const auto announced = [this] {
+        return QAccessible::queryAccessibleInterface(alert)->text(QAccessible::Name);
+    };
     beginAlert(QStringLiteral("Clear Preferences"), QStringLiteral("Are you sure?"), buttons(true, true));
     EXPECT_EQ(alert->focusWidget(), alert->btnOK);
+    EXPECT_EQ(announced(), QStringLiteral("Clear Preferences"));
     alert->btnCancel->setFocus(Qt::TabFocusReason); // the user goes to NO and answers there
     alert->btnCancel->click();
 
     beginAlert(QStringLiteral("Error"), QStringLiteral("Something went wrong."), buttons(true, false));
     EXPECT_EQ(alert->focusWidget(), alert->btnOK) << "the keyboard stayed where the last alert left it";
+    EXPECT_EQ(announced(), QStringLiteral("Error"));
     alert->btnOK->click();
 
     beginAlert(QStringLiteral("Wait"), QStringLiteral("No OK here."), buttons(false, true));

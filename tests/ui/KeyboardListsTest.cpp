@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -515,6 +517,178 @@ TEST_F(KeyboardListsTest, ReturnPressesTheFocusedButtonOfEveryWindowOnceHoweverL
     }
 }
 
+// A key as the window system hands it to the program: to the window, which gives it to the control
+// with the focus; marked as a repeat or not, at a moment of the keyboard's clock.
+struct KeyStep {
+    QEvent::Type type;
+    quint64 timestamp;
+    bool markedRepeat = false;
+};
+void deliver(QWidget* window, int key, const KeyStep& step) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(step.type, key, Qt::NoModifier, text, step.markedRepeat);
+    event.setTimestamp(step.timestamp);
+    QApplication::sendEvent(window->windowHandle(), &event);
+}
+
+TEST_F(KeyboardListsTest, AHeldKeyActsOnceHoweverTheToolkitMarksItsRepeats) {
+    // How the keyboard sends a key held for a while, and two presses of the user's.
+    struct Holding {
+        const char* name;
+        QList<KeyStep> steps;
+        int presses;
+    };
+    const Holding holdings[] = {
+        {"presses with no release between, none marked as a repeat",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyPress, 1500},
+          {QEvent::KeyPress, 1540},
+          {QEvent::KeyRelease, 1600}},
+         1},
+        {"the X server's repeats: a release and a press at one moment, some unmarked",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyRelease, 1500},
+          {QEvent::KeyPress, 1500},
+          {QEvent::KeyRelease, 1540, true},
+          {QEvent::KeyPress, 1540, true},
+          {QEvent::KeyRelease, 1580},
+          {QEvent::KeyPress, 1580},
+          {QEvent::KeyRelease, 1700}},
+         1},
+        {"two presses, released between",
+         {{QEvent::KeyPress, 1000},
+          {QEvent::KeyRelease, 1100},
+          {QEvent::KeyPress, 1300},
+          {QEvent::KeyRelease, 1400}},
+         2},
+    };
+    // Each control that acts on a key: made in the window (or a dialog over it), how often it acted.
+    struct Control {
+        const char* name;
+        int key;
+        std::function<QWidget*()> make;
+        std::function<int()> acted;
+    };
+    int buttonClicks = 0;
+    int connectClicks = 0;
+    int segmentPresses = 0;
+    int defaultClicks = 0;
+    int toggleFlips = 0;
+    CountingList<QListView>* list = nullptr;
+    MacToggle* toggle = nullptr;
+    std::unique_ptr<QDialog> dialog;
+    const auto makeButton = [&] {
+        auto* button = new TRButton(QStringLiteral("Send"));
+        QObject::connect(button, &QPushButton::clicked, [&] { ++buttonClicks; });
+        return static_cast<QWidget*>(button);
+    };
+    const Control controls[] = {
+        {"focused button", Qt::Key_Return, makeButton, [&] { return buttonClicks; }},
+        {"focused button, Space", Qt::Key_Space, makeButton, [&] { return buttonClicks; }},
+        {"list row", Qt::Key_Return,
+         [&] {
+             list = new CountingList<QListView>();
+             list->setModel(new QStringListModel(kNames, list));
+             return static_cast<QWidget*>(list);
+         },
+         [&] { return list->choices; }},
+        {"switch", Qt::Key_Return,
+         [&] {
+             toggle = new MacToggle();
+             return static_cast<QWidget*>(toggle);
+         },
+         [&] { return toggleFlips; }},
+        {"connect button", Qt::Key_Return,
+         [&] {
+             auto* host = new TRCConnectButtonView();
+             host->setFixedSize(120, 120);
+             QObject::connect(host, &TRCConnectButtonView::clicked, host, [&] { ++connectClicks; });
+             return static_cast<QWidget*>(host);
+         },
+         [&] { return connectClicks; }},
+        {"segmented control", Qt::Key_Return,
+         [&] {
+             auto* bar = new SegmentedControl(QColor(35, 147, 226));
+             bar->addTab(QStringLiteral("General"));
+             bar->addTab(QStringLiteral("Connection"));
+             QObject::connect(bar, &SegmentedControl::segmentPressed, bar, [&] { ++segmentPresses; });
+             return static_cast<QWidget*>(bar);
+         },
+         [&] { return segmentPresses; }},
+        {"a dialog's default button, from its field", Qt::Key_Return,
+         [&] {
+             dialog = std::make_unique<QDialog>();
+             auto* layout = new QVBoxLayout(dialog.get());
+             auto* field = new QLineEdit(dialog.get());
+             auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog.get());
+             auto* send = new QPushButton(QStringLiteral("Send"), dialog.get());
+             send->setDefault(true);
+             QObject::connect(send, &QPushButton::clicked, [&] { ++defaultClicks; });
+             layout->addWidget(field);
+             layout->addWidget(cancel);
+             layout->addWidget(send);
+             dialog->show();
+             dialog->activateWindow();
+             EXPECT_TRUE(TestSupport::waitForActiveWindow(dialog.get()));
+             return static_cast<QWidget*>(field);
+         },
+         [&] { return defaultClicks; }},
+    };
+    for (const Control& c : controls) {
+        for (const Holding& holding : holdings) {
+            SCOPED_TRACE(std::string(c.name) + ", " + holding.name);
+            buttonClicks = connectClicks = segmentPresses = defaultClicks = toggleFlips = 0;
+            dialog.reset();
+            QWidget* control = c.make();
+            if (!dialog) {
+                showWindow(control);
+            }
+            control->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), control);
+            for (const KeyStep& step : holding.steps) {
+                const bool wasOn = toggle && control == toggle && toggle->isOn();
+                deliver(control->window(), c.key, step);
+                if (toggle && control == toggle && toggle->isOn() != wasOn) {
+                    ++toggleFlips;
+                }
+            }
+            EXPECT_EQ(c.acted(), holding.presses);
+        }
+    }
+    dialog.reset();
+}
+
+// Return on a button opens a sheet; the key's release comes to the window under the sheet, whose
+// keys the toolkit drops while the sheet holds it back. The next Return, in the sheet, is a press of
+// its own and presses the sheet's button; the toolkit's repeats of a key held on into the sheet
+// press nothing.
+TEST_F(KeyboardListsTest, ReturnAfterAReleaseTheSheetHidFromTheWindowPressesTheSheetsButton) {
+    auto* logout = new TRButton(QStringLiteral("Logout"));
+    showWindow(logout);
+    QDialog sheet(window.get());
+    sheet.setWindowModality(Qt::WindowModal);
+    auto* yes = new TRButton(QStringLiteral("YES"), &sheet);
+    QSignalSpy yesClicked(yes, &QPushButton::clicked);
+    QObject::connect(logout, &QPushButton::clicked, &sheet, [&] {
+        sheet.open();
+        yes->setFocus(Qt::OtherFocusReason);
+    });
+    logout->setFocus(Qt::TabFocusReason);
+    QWindow* under = window->windowHandle();
+    QTest::keyPress(under, Qt::Key_Return);
+    ASSERT_TRUE(sheet.isVisible());
+    sheet.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&sheet));
+    // Held on: the toolkit's repeats come to the sheet.
+    deliver(&sheet, Qt::Key_Return, {QEvent::KeyPress, 0, true});
+    deliver(&sheet, Qt::Key_Return, {QEvent::KeyPress, 0, true});
+    EXPECT_EQ(yesClicked.count(), 0) << "a repeat of the key that opened the sheet pressed its button";
+    QTest::keyRelease(under, Qt::Key_Return); // dropped: the window is held back
+    ASSERT_EQ(QApplication::focusWidget(), yes);
+    QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(yesClicked.count(), 1) << "Return in the sheet counted as the key held on";
+}
+
 // Names whose rows cannot be edited, as those of every list that chooses.
 class ReadOnlyNames : public QStringListModel {
 public:
@@ -525,12 +699,16 @@ public:
 };
 
 TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChoosesNothing) {
-    const QStringList names{"Albania", "Algeria", "Åland", "Norway"};
+    const QStringList names{"Albania", "Algeria", "Åland", "Norway", "Romania", "Réunion"};
     const QString aRing = QStringLiteral("Å");
-    // What reaches the list, as the input method sends it, before the rest of the name is typed.
+    // What reaches the list, as the input method sends it, between the letters typed before and after
+    // it, and the name then found.
     struct Case {
         const char* name;
         std::function<void(QWidget*)> accent;
+        QString before{};
+        QString after = QStringLiteral("la");
+        QString found = QStringLiteral("Åland");
     };
     const auto commit = [](QWidget* list, const QString& text) {
         QInputMethodEvent composed;
@@ -552,6 +730,15 @@ TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChooses
              QApplication::sendEvent(list, &composing);
              commit(list, aRing);
          }},
+        {"dead key in the middle of a name",
+         [&](QWidget* list) {
+             QKeyEvent dead(QEvent::KeyPress, Qt::Key_Dead_Acute, Qt::NoModifier);
+             QApplication::sendEvent(list, &dead);
+             QKeyEvent deadReleased(QEvent::KeyRelease, Qt::Key_Dead_Acute, Qt::NoModifier);
+             QApplication::sendEvent(list, &deadReleased);
+             commit(list, QStringLiteral("é"));
+         },
+         QStringLiteral("R"), QStringLiteral("u"), QStringLiteral("Réunion")},
     };
     const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
     for (const Case& c : cases) {
@@ -565,9 +752,10 @@ TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChooses
         QApplication::sendEvent(view, &query);
         EXPECT_TRUE(query.value(Qt::ImEnabled).toBool()) << "no input method composes for the list";
 
+        QTest::keyClicks(view, c.before);
         c.accent(view);
-        QTest::keyClicks(view, QStringLiteral("la"));
-        EXPECT_EQ(view->currentIndex().data().toString(), QStringLiteral("Åland"));
+        QTest::keyClicks(view, c.after);
+        EXPECT_EQ(view->currentIndex().data().toString(), c.found);
         EXPECT_EQ(selectedRow(view), -1) << "typing chose";
     }
 }

@@ -12,6 +12,7 @@
 #include "ui/TRTextField.h"
 #include "ui/UiAccessibility.h"
 
+#include <QAccessibleActionInterface>
 #include <QAccessibleEditableTextInterface>
 #include <QDialog>
 #include <QLineEdit>
@@ -176,14 +177,66 @@ TEST_F(OutOfReachTest, AControlComesBackOnlyWhenTheLastCoverGoesAndAsItsCodeLeft
     }
 }
 
+// A control disabled through its parent (its code disabled the parent) lies under a cover; the
+// parent's code enables it again meanwhile: the control stays out of reach until the cover goes,
+// and then is reached as the parent's code left it.
+TEST_F(OutOfReachTest, AControlEnabledAgainByItsCodeUnderACoverStaysOutOfReachUntilTheCoverGoes) {
+    auto* panel = new QWidget(window.get());
+    panel->setGeometry(0, 200, 400, 60);
+    auto* inPanel = new QPushButton(QStringLiteral("Renew"), panel);
+    panel->setEnabled(false);
+    panel->show();
+    QSignalSpy clicked(inPanel, &QPushButton::clicked);
+    QWidget* cover = makeCover();
+    cover->show();
+    panel->setEnabled(true); // the request it waited for has come
+    EXPECT_FALSE(inPanel->isEnabled()) << "enabled under the cover";
+    EXPECT_FALSE(AccessibleActions::perform(inPanel, AccessibleActions::press()));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(inPanel)->state().focusable);
+    EXPECT_EQ(clicked.count(), 0);
+
+    cover->hide();
+    EXPECT_TRUE(inPanel->isEnabled()) << "the cover gave back what the code disabled at the start";
+    EXPECT_TRUE(AccessibleActions::perform(inPanel, AccessibleActions::press()));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+// An alert opened over an application-modal window (the forgotten-password window over the main
+// window) is on top of both: its buttons are within reach, though its window is the main window's.
+TEST_F(OutOfReachTest, AnAlertOverAnApplicationModalWindowIsReached) {
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    auto* modalButton = new QPushButton(QStringLiteral("Reset Password"), &modal);
+    modal.show();
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(&modal));
+    EXPECT_FALSE(AccessibleActions::perform(button, AccessibleActions::press())) << "the window is held back";
+    EXPECT_TRUE(AccessibleActions::perform(modalButton, AccessibleActions::press()));
+
+    // The alert: a sheet of the main window, up after the modal window.
+    QDialog alert(window.get());
+    alert.setWindowModality(Qt::WindowModal);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &alert);
+    QSignalSpy okClicked(ok, &QPushButton::clicked);
+    alert.open();
+    ASSERT_TRUE(TestSupport::waitForExposedWindow(&alert));
+    EXPECT_TRUE(AccessibleActions::perform(ok, AccessibleActions::press())) << "the alert is out of reach";
+    EXPECT_EQ(okClicked.count(), 1);
+    EXPECT_FALSE(AccessibleActions::perform(button, AccessibleActions::press()));
+    alert.done(0);
+    EXPECT_TRUE(AccessibleActions::perform(modalButton, AccessibleActions::press()));
+    modal.hide();
+    EXPECT_TRUE(AccessibleActions::perform(button, AccessibleActions::press()));
+}
+
 class ChoosingList : public ChoosingItemView<QListView> {
 public:
     void chooseRow(int) override { ++choices; }
     int choices = 0;
 };
 
-// A page that is not on show and a window a sheet holds back: their button, row and field refuse
-// what assistive technology asks; once on show (or the sheet gone) they take it.
+// A page that is not on show, a window a sheet holds back and a minimized window: their button,
+// list (its row, and the keyboard's focus it takes), field and the segments refuse what assistive
+// technology asks; once on show (the sheet gone, the window back) they take it.
 TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     auto* pages = new QStackedWidget(page);
     pages->setGeometry(0, 0, 300, 200);
@@ -195,6 +248,9 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     auto* list = new ChoosingList();
     list->setParent(other);
     list->setModel(new QStringListModel({QStringLiteral("Algeria"), QStringLiteral("Norway")}, list));
+    list->move(0, 60);
+    auto* listNeighbour = new QPushButton(QStringLiteral("Near"), other);
+    listNeighbour->move(0, 160);
     pages->show();
     QSignalSpy clicked(otherButton, &QPushButton::clicked);
     QDialog sheet(window.get());
@@ -214,6 +270,7 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
              ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
          },
          [&] { sheet.done(0); }, false},
+        {"a minimized window", [&] { window->showMinimized(); }, [&] { window->showNormal(); }, true},
     };
     // The button, the row and the field act (reached) or refuse.
     const auto expectReached = [&](bool reached) {
@@ -221,6 +278,11 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
         EXPECT_EQ(AccessibleActions::perform(AccessibleActions::child(list, 1), AccessibleActions::press()),
                   reached);
         expectText(otherField, reached);
+        // The list takes the keyboard's focus from assistive technology only where a user reaches it
+        // (focus asked for behind a sheet lands where the keyboard goes when the sheet closes).
+        listNeighbour->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(AccessibleActions::perform(list, QAccessibleActionInterface::setFocusAction()), reached);
+        EXPECT_EQ(list->hasFocus() || listNeighbour->window()->focusWidget() == list, reached);
         EXPECT_EQ(clicked.count(), reached ? 1 : 0);
         EXPECT_EQ(list->choices, reached ? 1 : 0);
         clicked.clear();

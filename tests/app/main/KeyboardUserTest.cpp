@@ -8,20 +8,26 @@
 #include "FocusMarks.h"
 #include "MainContentTestSupport.h"
 #include "ServersTestSupport.h"
+#include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/BannerPresentation.h"
 #include "app/main/CutOffViewController.h"
 #include "app/shell/PlatformViewController.h"
 #include "outside/picture/PictureDecoderWorker.h"
 #include "screens/account/AccountScenes.h"
+#include "screens/account/ForgetPasswordViewController.h"
+#include "screens/account/HelpScenes.h"
 #include "screens/account/LoginViewController.h"
 #include "screens/account/SettingViewController.h"
+#include "screens/connection/ReconnectAlertController.h"
 #include "screens/servers/ChannelGridView.h"
 #include "screens/servers/CollectionViewItem.h"
 #include "screens/servers/CountryTableView.h"
 #include "screens/servers/LocationViewContoller.h"
 #include "screens/servers/PickEnvironment.h"
 #include "screens/servers/RemoteImageLoader.h"
+#include "screens/servers/RequestChannelPopupViewController.h"
+#include "screens/servers/SheetWindowViewController.h"
 #include "screens/servers/StreamingViewController.h"
 #include "screens/servers/TorrentViewController.h"
 #include "screens/servers/UnblockViewController.h"
@@ -30,6 +36,7 @@
 #include "store/entities/Proxy_Channel.h"
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
+#include "ui/TRTextField.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -49,6 +56,9 @@ public:
     void SetUp() override {
         ProgramEnvironment::SetUp();
         registerAccountScenes(); // the sign-in screen
+        registerHelpScenes();    // the rating sheet
+        Storyboard::nibs().registerController(QStringLiteral("ReconnectAlertController"),
+                                              [] { return new ReconnectAlertController(); });
     }
 };
 
@@ -342,13 +352,30 @@ TEST_F(TypingInListsTest, AnAccentFromADeadKeyOrComposeJoinsTheNameTypedInTheLoc
     }
 }
 
-class CoversTest : public testing::Test {
+// The main content on show in its active window, disconnected and signed out; the sheets a test
+// leaves up are answered as closed.
+class MainContentTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(disconnectVPN());
         UserDefaults::standard().removePersistentDomain();
         content = showMainContent();
         ASSERT_TRUE(content);
+        activate(content->view());
+    }
+    void TearDown() override {
+        if (content) {
+            SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
+        }
+    }
+
+    QPointer<ViewController> content;
+};
+
+class CoversTest : public MainContentTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MainContentTest::SetUp());
         // The screens of this program are empty scenes: the first one gets a control of its own.
         screenButton = new QPushButton(QStringLiteral("A control of the screen"),
                                        content->tabController()->tab(0)->view());
@@ -359,7 +386,6 @@ protected:
         screenField->show();
         activate(content->view());
     }
-    void TearDown() override { SheetPresenter::forWindow(content->view()->window())->endAllSheets(0); }
 
     static void storeCutOff(qint64 preSecondsFromNow, qint64 postSecondsFromNow) {
         const QDateTime now = QDateTime::currentDateTime();
@@ -375,7 +401,6 @@ protected:
         return banner;
     }
 
-    QPointer<ViewController> content;
     QPointer<QPushButton> screenButton;
     QPointer<QLineEdit> screenField;
 };
@@ -537,6 +562,123 @@ TEST_F(CoversTest, NothingACoverLiesOverIsReachedByTheKeyboardUntilTheCoverGoes)
                                           << " does not work once the cover is gone";
             probe->undo();
         }
+    }
+}
+
+// Every sheet and dialog of the program names its default button, chosen where it is built, and
+// Return in each of its fields presses it, also when its content was built before it lay in the
+// dialog (the request-a-channel sheet, the forgotten-password window).
+using SheetDefaultsTest = MainContentTest;
+
+// The buttons of the dialog that Return presses now: its default ones that are shown.
+QList<QPushButton*> shownDefaults(QWidget* dialog) {
+    QList<QPushButton*> defaults;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->isDefault() && button->isVisible()) {
+            defaults.append(button);
+        }
+    }
+    return defaults;
+}
+
+TEST_F(SheetDefaultsTest, EverySheetAndDialogHasItsDefaultButtonAndReturnInItsFieldsPressesIt) {
+    TarvoWindowController* window = program().windowController;
+    ASSERT_TRUE(window);
+    const QVariantMap information{{"primary_button", true}, {"secondary_button", false}};
+    const QVariantMap confirmation{{"primary_button", true}, {"secondary_button", true}};
+    SheetWindowViewController requestChannel;
+    QPointer<LoginViewController> login;
+    // Each sheet or dialog: how it comes up (answering the dialog), its default button's title
+    // (its start), its fields, and how it goes.
+    struct Dialog {
+        const char* name;
+        std::function<QWidget*()> open;
+        QString defaultTitle;
+        std::function<QList<QWidget*>()> fields;
+        std::function<void(QWidget*)> close;
+    };
+    const auto noFields = [] { return QList<QWidget*>{}; };
+    const auto endSheet = [](QWidget* dialog) { static_cast<QDialog*>(dialog)->done(0); };
+    // A sheet of the main window, begun as the program begins it: the one up then.
+    const auto sheet = [this](std::function<void()> begin) {
+        return [this, begin] {
+            begin();
+            return static_cast<QWidget*>(
+                SheetPresenter::forWindow(content->view()->window())->attachedSheet());
+        };
+    };
+    const Dialog dialogs[] = {
+        {"alert", sheet([&] { window->showCustomAlert("Error", "Something went wrong.", information, {}); }),
+         QStringLiteral("OK"), noFields, endSheet},
+        {"confirmation",
+         sheet([&] { window->showCustomAlert("Log Out", "Are you sure?", confirmation, {}); }),
+         QStringLiteral("YES"), noFields, endSheet},
+        {"update notice",
+         sheet([&] { window->showUpdateAlert("Update", "A new version", confirmation, {}); }),
+         QStringLiteral("Upgrade"), noFields, endSheet},
+        {"rating sheet", sheet([&] { window->showRatingAlert("Rate us", "How was it?", confirmation, {}); }),
+         QStringLiteral("Maybe Later"), noFields, endSheet},
+        {"start page", sheet([&] {
+             SheetPresenter::forWindow(content->view()->window())->beginSheet(window->startPageWindow(), {});
+         }),
+         QStringLiteral("Start"), noFields, endSheet},
+        {"reconnect prompt", sheet([&] { window->showReconnectAlert({}); }), QStringLiteral("RECONNECT"),
+         noFields, endSheet},
+        {"request-a-channel sheet", sheet([&] { content->presentAsSheet(&requestChannel); }),
+         QStringLiteral("Done"),
+         [&] {
+             return QList<QWidget*>{requestChannel.popup()->textFieldChannelName(),
+                                    requestChannel.popup()->textFieldLocationName()};
+         },
+         [&](QWidget*) { requestChannel.popup()->closeSheetAndReset(); }},
+        {"forgotten-password window",
+         [&]() -> QWidget* {
+             content->showLogin();
+             login = qobject_cast<LoginViewController*>(content->loginViewController());
+             if (!login || !waitUntil([&] { return login->view()->isVisible(); })) {
+                 return nullptr;
+             }
+             login->forgetPassButton()->click();
+             auto* forgotten =
+                 qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
+             return forgotten ? forgotten->view()->window() : nullptr;
+         },
+         QStringLiteral("Reset Password"),
+         [&] {
+             auto* forgotten =
+                 qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
+             return QList<QWidget*>{forgotten->usernameTextField()};
+         },
+         [&](QWidget*) {
+             login->presentedViewControllers().value(0)->dismiss();
+             login->dismiss();
+         }},
+    };
+    for (const Dialog& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        QWidget* dialog = d.open();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitUntil([dialog] { return dialog->isVisible(); }));
+        activate(dialog);
+        const QList<QPushButton*> defaults = shownDefaults(dialog);
+        ASSERT_EQ(defaults.size(), 1) << "Return presses no one button of the dialog";
+        QPushButton* defaultButton = defaults.first();
+        EXPECT_TRUE(defaultButton->text().startsWith(d.defaultTitle)) << defaultButton->text().toStdString();
+        for (QWidget* field : d.fields()) {
+            SCOPED_TRACE(FocusMarks::accessibleName(field).toStdString());
+            QSignalSpy pressed(defaultButton, &QPushButton::clicked);
+            field->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(pressed.count(), 1) << "Return in the field did not press the default button";
+            // What the button showed (an alert for an empty field) is answered.
+            SheetPresenter* sheets = SheetPresenter::forWindow(content->view()->window());
+            if (sheets->attachedSheet() != dialog) {
+                sheets->endAllSheets(0);
+            }
+        }
+        d.close(dialog);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
     }
 }
 

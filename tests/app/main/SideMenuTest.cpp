@@ -201,6 +201,9 @@ TEST_F(SideMenuTest, TheMenuWidensForTheKeyboardOnARowAsForThePointer) {
         return menu->width() == content->expandedMenuWidth() && cell(1)->titleField()->width() > 0;
     };
 
+    // From the screen's control (the main content puts the keyboard on its first control, the menu,
+    // as it appears) to the menu by Tab.
+    control->setFocus(Qt::MouseFocusReason);
     menu->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(content->targetMenuWidth(), content->expandedMenuWidth());
     ASSERT_TRUE(waitUntil(titlesShown)) << "the keyboard on a row sees icons only";

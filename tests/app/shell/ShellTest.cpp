@@ -14,8 +14,12 @@
 #include "ui/ProgressHUD.h"
 #include "ui/SheetPresenter.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,6 +108,32 @@ TEST_F(ShellTest, TheSplashHandsTheWindowToTheMainContentAfterTwoSeconds) {
         waitUntil([this] { return controller->contentViewController()->inherits("ViewController"); }));
     EXPECT_EQ(delegate->tarvoMainViewController(), controller->contentViewController());
     EXPECT_EQ(controller->window()->centralWidget(), controller->contentViewController()->view());
+}
+
+// While a sheet is up, the menu bar is out of reach as the rest of the window is: assistive
+// technology finds its menu disabled and cannot open it; once the sheet has gone, it can.
+TEST_F(ShellTest, TheMenuBarOffersNoMenuBehindASheet) {
+    QMenuBar* bar = controller->window()->menuBar();
+    QAccessibleInterface* menus = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_TRUE(menus && menus->childCount() >= 1);
+    QAccessibleInterface* tarvo = menus->child(0);
+    ASSERT_TRUE(tarvo && tarvo->actionInterface());
+    QMenu* menu = bar->actions().value(0)->menu();
+    ASSERT_TRUE(menu);
+    const auto openMenu = [&] {
+        tarvo->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
+        const bool opened = menu->isVisible();
+        menu->hide();
+        return opened;
+    };
+    controller->showCustomAlert(QStringLiteral("Error"), QStringLiteral("Failed"), buttons(true, false), {});
+    ASSERT_TRUE(sheets()->attachedSheet());
+    EXPECT_TRUE(tarvo->state().disabled);
+    EXPECT_FALSE(openMenu()) << "the menu opened behind the sheet";
+    controller->customAlertWindow()->btnOK->click();
+    ASSERT_FALSE(sheets()->attachedSheet());
+    EXPECT_FALSE(tarvo->state().disabled);
+    EXPECT_TRUE(openMenu());
 }
 
 TEST_F(ShellTest, TheWindowsSheetsAreMadeOnFirstUseAndKept) {

@@ -5,6 +5,7 @@
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
+#include "FocusMarks.h"
 #include "api/HttpRequestManager.h"
 #include "api/services/AuthResponse.h"
 #include "platform/Clock.h"
@@ -15,6 +16,7 @@
 #include "store/entities/External_Links.h"
 #include "ui/WebLink.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 
 using namespace AccountTestSupport;
@@ -337,6 +339,43 @@ TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
         EXPECT_EQ(account->tableView()->item(row, 1)->text(), QStringLiteral("N/A"));
     }
     EXPECT_EQ(account->tableView()->item(6, 0)->text(), QStringLiteral("Exprires On"));
+}
+
+// Signed out from the keyboard: the Logout button the keyboard left for the sheet has gone when
+// the sheet closes, and the keyboard lands on the screen's first control that is there now.
+TEST_F(AccountScreenTest, ASignOutByKeyboardLeavesTheKeyboardOnTheScreen) {
+    signIn(demo.value("clientId").toInteger());
+    showScreen();
+    ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
+    QWidget* window = account->view()->window();
+    // A control of the window before the screen (as the side menu is), first in the focus chain.
+    auto* before = new QPushButton(QStringLiteral("Side menu"), window);
+    before->show();
+    QWidget* first = window->nextInFocusChain();
+    while (first != window && (first == before || !(first->focusPolicy() & Qt::TabFocus))) {
+        first = first->nextInFocusChain();
+    }
+    QWidget::setTabOrder(before, first);
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    ASSERT_TRUE(pressWithTheKeyboard(account->btnLogout(), Qt::Key_Return));
+    ASSERT_EQ(waitForAlert().first, QStringLiteral("Log Out"));
+    ASSERT_TRUE(waitUntil([] { return QApplication::focusWidget() == alert()->btnOK; }));
+    QTest::keyClick(alert()->btnOK, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return !alertIsUp(); }));
+    ASSERT_FALSE(account->btnLogout()->isVisible());
+    // Where the keyboard goes when the window comes back (the window manager activates it then).
+    EXPECT_TRUE(window->focusWidget() && window->focusWidget()->isVisible() &&
+                account->view()->isAncestorOf(window->focusWidget()))
+        << "the window keeps the keyboard for "
+        << FocusMarks::accessibleName(window->focusWidget()).toStdString();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused) << "the keyboard is nowhere";
+    EXPECT_TRUE(focused->isVisible() && focused->isEnabled());
+    EXPECT_TRUE(account->view()->isAncestorOf(focused)) << FocusMarks::accessibleName(focused).toStdString();
+    delete before;
 }
 
 // The profile is on its way when the user logs out: saving it when it comes would sign the account

@@ -612,6 +612,14 @@ TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
         [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); }));
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_EQ(requestsTo(devserver, kLoginPath).size(), 1);
+    // The Sign In button the keyboard was on has gone with its screen: the keyboard is on the first
+    // control of the new main content, where a screen reader finds it.
+    auto* content = qobject_cast<ViewController*>(program().windowController->contentViewController());
+    EXPECT_TRUE(waitUntil([content] {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && focused->isVisible() && content->view()->isAncestorOf(focused);
+    })) << "the keyboard is on "
+        << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
 }
 
 class ForgetPasswordScreenTest : public SignInScreenTest {

@@ -392,6 +392,55 @@ TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndL
     EXPECT_EQ(phases.size(), 2);
 }
 
+// The catalogue's reply comes while the keyboard stands on a row: the rows are made anew, and the
+// keyboard stays on the row of the same country (or city), wherever it now stands; a row that has
+// gone leaves the keyboard at its place. Nothing is picked by the reload.
+TEST_F(LocationListTest, AReloadKeepsTheKeyboardOnItsRowByWhatTheRowIs) {
+    signIn();
+    screen->view()->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
+    CountryTableView* list = screen->tableView();
+    list->setFocus(Qt::TabFocusReason);
+    const auto keyboardOn = [&](const QString& name) {
+        QTest::keyClicks(list, name.left(3));
+        return list->currentIndex().data().toString() == name;
+    };
+    const auto reloadWithout = [&](const QList<int>& deletedIds) {
+        QVariantMap changed = catalogue();
+        QVariantList countries;
+        for (const QVariant& row : changed.value("country").toList()) {
+            QVariantMap country = row.toMap();
+            country.insert("is_deleted", deletedIds.contains(country.value("id").toInt()) ? 1 : 0);
+            countries.append(country);
+        }
+        changed.insert("country", countries);
+        importCatalogue(m_writer, changed);
+        NotificationCenter::defaultCenter().post(QStringLiteral("RELOAD_DATA"));
+    };
+    {
+        const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+        ASSERT_TRUE(keyboardOn(QStringLiteral("Greece")));
+    }
+    // Countries before Greece go: it moves up, and the keyboard with it.
+    reloadWithout({2, 5});
+    ASSERT_EQ(rows(), (QStringList{"Automatic", "Germany", "Greece", "Niger"}));
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Greece"));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    // They come back: Greece moves down, the keyboard with it; Down goes on from there.
+    reloadWithout({});
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Greece"));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Niger"));
+    // Niger itself goes: the keyboard stays at its place, on the last row now.
+    reloadWithout({4});
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Greece"));
+    EXPECT_TRUE(phases.isEmpty()) << "a reload picked a row";
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(phases.size(), 1);
+    EXPECT_EQ(stored("selected_country_name").toString(), "Greece");
+    reloadWithout({});
+}
+
 TEST_F(LocationListTest, AccessibleActionsOfARowAndItsStarDoWhatAClickDoes) {
     enum class Target { Star, Row };
     struct Case {

@@ -61,6 +61,14 @@ protected:
     bool answered() {
         return TestSupport::waitUntil([this] { return form->requestsInFlight() == 0; });
     }
+    // The screen the sheet comes down from, on show in an active window.
+    static void showActive(PlatformViewController& screen) {
+        QWidget* window = screen.view();
+        window->resize(640, 480);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    }
 
     DevServerProcess devserver;
     ManualClock clock;
@@ -107,15 +115,46 @@ TEST_F(RequestChannelSheetTest, ReturnOnTheFocusedDoneSendsOneRequest) {
     EXPECT_EQ(form->tabViewPopup()->currentIndex(), 1);
 }
 
+// In the sheet as it is shown (its form in a dialog), Return in either field sends the form: the
+// form's Done, chosen where the form is built, is the dialog's default; Cancel is not. The thank-you
+// view that follows has the keyboard on its OK.
+TEST_F(RequestChannelSheetTest, ReturnInEitherFieldOfTheSheetSendsTheForm) {
+    PlatformViewController screen;
+    ASSERT_NO_FATAL_FAILURE(showActive(screen));
+    SheetWindowViewController sheet(clock);
+    RequestChannelPopupViewController* sheetForm = sheet.popup();
+    int sent = 0;
+    for (const bool inLocation : {false, true}) {
+        SCOPED_TRACE(inLocation ? "in the location" : "in the channel's name");
+        screen.presentAsSheet(&sheet);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->view()->isVisible(); }));
+        QWidget* sheetWindow = sheetForm->view()->window();
+        sheetWindow->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheetWindow));
+        EXPECT_TRUE(sheetForm->doneButton()->isDefault());
+        EXPECT_FALSE(sheetForm->cancelButton()->isDefault());
+        sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
+        sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
+        QLineEdit* field =
+            inLocation ? sheetForm->textFieldLocationName() : sheetForm->textFieldChannelName();
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }));
+        EXPECT_EQ(requestsSent(), ++sent) << "Return sent nothing";
+        EXPECT_TRUE(sheet.presentingViewController()) << "Return closed the sheet";
+        EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), sheetForm->thankYouOkButton());
+        QTest::keyClick(sheetForm->thankYouOkButton(), Qt::Key_Return);
+        EXPECT_FALSE(sheet.presentingViewController());
+        clock.advance(500);
+    }
+}
+
 // Escape closes the sheet as its Cancel and OK buttons do: the next opening shows the form, also
 // when Escape closed the thank-you view.
 TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpeningShowsTheForm) {
     PlatformViewController screen;
-    QWidget* window = screen.view();
-    window->resize(640, 480);
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    ASSERT_NO_FATAL_FAILURE(showActive(screen));
     SheetWindowViewController sheet(clock);
     RequestChannelPopupViewController* sheetForm = sheet.popup();
     const auto open = [&] {

@@ -1,0 +1,281 @@
+// The text of the program's fields as assistive technology reads it: every query a screen reader
+// makes (the character, word, sentence or line at, before or after an offset) answers at once for
+// every kind of field and text, and a password's letters leave the program in no answer and in no
+// event, whether it is typed, deleted, replaced or set.
+#include "TestSupport.h"
+#include "Watchdog.h"
+#include "ui/CustomTextField.h"
+#include "ui/HintTextView.h"
+#include "ui/TRSecureTextField.h"
+#include "ui/TRTextField.h"
+#include "ui/UiAccessibility.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+// The fields of the program by kind: the password, a one-line field, and the growing text field and
+// the help ticket's text view, which are multi-line.
+struct FieldKind {
+    const char* name;
+    std::function<QWidget*()> make;
+    bool secret = false;
+};
+const FieldKind kFieldKinds[] = {
+    {"password", [] { return static_cast<QWidget*>(new TRSecureTextField()); }, true},
+    {"one-line field", [] { return static_cast<QWidget*>(new CustomTextField()); }},
+    {"growing text field", [] { return static_cast<QWidget*>(new TRTextField()); }},
+    {"multi-line text view",
+     [] { return static_cast<QWidget*>(new HintTextView(QStringLiteral("Describe it"))); }},
+};
+
+void setFieldText(QWidget* field, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(field)) {
+        line->setText(text);
+    } else {
+        qobject_cast<QPlainTextEdit*>(field)->setPlainText(text);
+    }
+}
+
+// Texts that start with a dot, a dash, a space and a letter; the multi-line fields get a second line.
+const QString kTexts[] = {
+    QStringLiteral(".hidden. Then a word"),
+    QStringLiteral("-user@example.test"),
+    QStringLiteral(" Sec-ret9 and more"),
+    QStringLiteral("Sec-ret9. Second sentence"),
+};
+
+struct Boundary {
+    const char* name;
+    QAccessible::TextBoundaryType type;
+};
+const Boundary kBoundaries[] = {
+    {"character", QAccessible::CharBoundary},      {"word", QAccessible::WordBoundary},
+    {"sentence", QAccessible::SentenceBoundary},   {"line", QAccessible::LineBoundary},
+    {"paragraph", QAccessible::ParagraphBoundary}, {"whole text", QAccessible::NoBoundary},
+};
+
+using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
+struct QueryKind {
+    const char* name;
+    Query query;
+};
+const QueryKind kQueries[] = {
+    {"at", &QAccessibleTextInterface::textAtOffset},
+    {"before", &QAccessibleTextInterface::textBeforeOffset},
+    {"after", &QAccessibleTextInterface::textAfterOffset},
+};
+
+// No letter or digit: only marks (and nothing) come out of a password.
+bool hasLetters(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+class AccessibleTextTest : public testing::Test {
+protected:
+    void SetUp() override { UiAccessibility::install(); }
+};
+
+TEST_F(AccessibleTextTest, EveryTextQueryAnswersForEveryFieldTextBoundaryAndOffset) {
+    // A query that does not answer holds the program up for good: the watchdog fails the test then.
+    const TestSupport::Watchdog watchdog("the text queries of the fields");
+    for (const FieldKind& kind : kFieldKinds) {
+        std::unique_ptr<QWidget> field(kind.make());
+        field->show();
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field.get());
+        ASSERT_TRUE(accessible && accessible->textInterface()) << kind.name;
+        QAccessibleTextInterface* text = accessible->textInterface();
+        for (QString typed : kTexts) {
+            if (!qobject_cast<QLineEdit*>(field.get())) {
+                typed += QStringLiteral("\nOn a second line");
+            }
+            setFieldText(field.get(), typed);
+            const QString readable = text->text(0, text->characterCount());
+            if (kind.secret) {
+                ASSERT_FALSE(hasLetters(readable)) << "the password reads as " << readable.toStdString();
+                ASSERT_EQ(readable.size(), typed.size()) << "one mark for each character";
+            } else {
+                ASSERT_EQ(readable, typed);
+            }
+            const int length = int(readable.size());
+            for (const Boundary& boundary : kBoundaries) {
+                for (int offset : {0, length / 2, length}) {
+                    for (const QueryKind& query : kQueries) {
+                        SCOPED_TRACE(std::string(kind.name) + ", \"" + typed.toStdString() + "\", " +
+                                     boundary.name + " " + query.name + " " + std::to_string(offset));
+                        int start = -2;
+                        int end = -2;
+                        const QString piece = (text->*query.query)(offset, boundary.type, &start, &end);
+                        const bool inText = start >= 0 && start <= end && end <= length;
+                        EXPECT_TRUE(inText) << "start " << start << ", end " << end;
+                        EXPECT_EQ(piece, inText ? readable.mid(start, end - start) : QString());
+                        if (std::string(query.name) == "at" && offset < length) {
+                            EXPECT_TRUE(start <= offset && offset < end)
+                                << "the piece at the offset holds it";
+                        }
+                        if (std::string(query.name) == "after") {
+                            EXPECT_GE(start, offset == length ? length : offset + 1);
+                        }
+                        if (std::string(query.name) == "before") {
+                            EXPECT_LE(end, offset);
+                        }
+                        if (kind.secret) {
+                            EXPECT_FALSE(hasLetters(piece)) << "a password answered " << piece.toStdString();
+                        }
+                    }
+                }
+            }
+        }
+        // Out of the text: nothing, with -1 for both ends.
+        int start = 0;
+        int end = 0;
+        EXPECT_TRUE(text->textAtOffset(-1, QAccessible::WordBoundary, &start, &end).isEmpty());
+        EXPECT_EQ(start, -1);
+        EXPECT_EQ(end, -1);
+        EXPECT_TRUE(text->textAfterOffset(text->characterCount() + 1, QAccessible::WordBoundary, &start, &end)
+                        .isEmpty());
+        EXPECT_EQ(start, -1);
+    }
+}
+
+TEST_F(AccessibleTextTest, AWordIsFoundWhereverItStartsAndPunctuationIsAPieceOfItsOwn) {
+    const TestSupport::Watchdog watchdog("the word and line queries");
+    CustomTextField field;
+    field.setText(QStringLiteral("-user@example.test"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("-"));
+    EXPECT_EQ(text->textAtOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("user"));
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 5);
+    EXPECT_EQ(text->textAfterOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("@"));
+    EXPECT_EQ(text->textBeforeOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("-"));
+    EXPECT_EQ(text->textBeforeOffset(18, QAccessible::WordBoundary, &start, &end), QStringLiteral("test"));
+    EXPECT_EQ(text->textAtOffset(18, QAccessible::WordBoundary, &start, &end), QString());
+    EXPECT_EQ(start, 18);
+    EXPECT_EQ(end, 18);
+
+    TRTextField lines;
+    lines.setPlainText(QStringLiteral("first line\nsecond"));
+    text = QAccessible::queryAccessibleInterface(&lines)->textInterface();
+    EXPECT_EQ(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("first line\n"));
+    EXPECT_EQ(text->textAfterOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("second"));
+    EXPECT_EQ(text->textBeforeOffset(13, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("first line\n"));
+}
+
+// The events the toolkit passes on to the bridge, with the texts they carry.
+struct RecordedEvent {
+    QAccessible::Event type;
+    QObject* object;
+    QString text;
+};
+QList<RecordedEvent>& recorded() {
+    static QList<RecordedEvent> events;
+    return events;
+}
+void record(QAccessibleEvent* event) {
+    QString text;
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+        break;
+    case QAccessible::TextRemoved:
+        text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        text = update->textRemoved() + update->textInserted();
+        break;
+    }
+    case QAccessible::ValueChanged:
+        text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+        break;
+    default:
+        break;
+    }
+    recorded().append({event->type(), event->object(), text});
+}
+
+// Assistive technology listens: the platform's accessibility is on (offscreen it is off until a
+// test turns it on, as the toolkit's own tests do), and the events reach the recorder where they
+// would reach the bridge.
+class ListeningBridge {
+public:
+    ListeningBridge() {
+        accessibility()->setActive(true);
+        QAccessible::installUpdateHandler(record);
+        // The program's own handlers stand in front of the bridge, as they do in a run.
+        UiAccessibility::install();
+        recorded().clear();
+    }
+    ~ListeningBridge() {
+        QAccessible::installUpdateHandler(nullptr);
+        UiAccessibility::install(); // in front of nothing again
+        accessibility()->setActive(false);
+    }
+    ListeningBridge(const ListeningBridge&) = delete;
+    ListeningBridge& operator=(const ListeningBridge&) = delete;
+
+private:
+    static QPlatformAccessibility* accessibility() {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+};
+
+TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
+    QWidget window;
+    auto* password = new TRSecureTextField(&window);
+    auto* other = new CustomTextField(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
+    password->setFocus();
+    const ListeningBridge bridge;
+
+    // Typed, deleted with BackSpace, all selected and deleted, typed again, selected and typed over,
+    // set by the program and cleared; then the same letters typed into a field that shows them.
+    QTest::keyClicks(password, QStringLiteral("Sec-ret9"));
+    QTest::keyClick(password, Qt::Key_Backspace);
+    QTest::keyClick(password, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(password, Qt::Key_Delete);
+    QTest::keyClicks(password, QStringLiteral("Sec-ret9"));
+    password->setSelection(1, 3);
+    QTest::keyClicks(password, QStringLiteral("XY"));
+    password->setText(QStringLiteral("Other7"));
+    password->insert(QStringLiteral("Pasted"));
+    password->clear();
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(password)->editableTextInterface());
+    QAccessible::queryAccessibleInterface(password)->editableTextInterface()->insertText(
+        0, QStringLiteral("Said"));
+    other->setFocus();
+    QTest::keyClicks(other, QStringLiteral("Shown"));
+
+    int passwordTexts = 0;
+    for (const RecordedEvent& event : std::as_const(recorded())) {
+        if (event.object == password) {
+            EXPECT_FALSE(hasLetters(event.text))
+                << "event " << event.type << " of the password carried " << event.text.toStdString();
+            passwordTexts += event.text.isEmpty() ? 0 : 1;
+        }
+    }
+    // What the screen reader hears: the marks of each change.
+    EXPECT_GE(passwordTexts, 10) << "the password's changes were not told at all";
+    const bool otherTold =
+        std::any_of(recorded().cbegin(), recorded().cend(), [other](const RecordedEvent& e) {
+            return e.object == other && e.text == QStringLiteral("n");
+        });
+    EXPECT_TRUE(otherTold) << "a field that shows its text tells its letters as before";
+}
+
+} // namespace

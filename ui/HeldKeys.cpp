@@ -1,0 +1,139 @@
+#include "HeldKeys.h"
+
+#include "ApplicationEventFilter.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QHash>
+#include <QKeyEvent>
+#include <xcb/xcb.h>
+// A member of one of its structures is named explicit, a word of C++.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+namespace {
+
+// A key as the system names it (its scan code) when it does, else as the toolkit does.
+quint64 keyIdentity(quint32 scanCode, int key) {
+    return scanCode != 0 ? (quint64(1) << 32) | scanCode : quint64(quint32(key));
+}
+
+class RepeatMarker : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationDeactivate) {
+            // Whatever is released meanwhile is released elsewhere.
+            m_down.clear();
+            m_releasedAt.clear();
+            return false;
+        }
+        // Each key the program receives comes to a window first, once.
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !watched->isWindowType()) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        const quint64 id = keyIdentity(key->nativeScanCode(), key->key());
+        if (event->type() == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat()) {
+                released(id, key->timestamp());
+            } else {
+                m_releasedAt.insert(id, key->timestamp());
+            }
+            return false;
+        }
+        // A key that is down in another window may have been released where the toolkit dropped the
+        // release, unless every release is seen.
+        const auto down = m_down.constFind(id);
+        const bool held = down != m_down.cend() && (m_seesEveryRelease || *down == watched);
+        const bool repeat = key->isAutoRepeat() || held ||
+                            (key->timestamp() != 0 && m_releasedAt.value(id, 0) == key->timestamp());
+        if (!repeat || down == m_down.cend()) {
+            m_down.insert(id, watched); // where the key went down; its repeats do not move it
+        }
+        if (!repeat || key->isAutoRepeat()) {
+            return false;
+        }
+        // The same press, marked as the repeat it is, in its place.
+        QKeyEvent marked(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                         key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true, key->count(),
+                         key->device());
+        marked.setTimestamp(key->timestamp());
+        QCoreApplication::sendEvent(watched, &marked);
+        key->setAccepted(marked.isAccepted());
+        return true;
+    }
+
+    // The X11 session's keys as they come, before the toolkit drops those of a window a modal window
+    // holds back: the release of the key that opened a sheet reaches the window under the sheet, and
+    // without it the key would stay down and its next press count as a repeat.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {
+        Q_UNUSED(result);
+        if (eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_RELEASE) {
+            const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
+            released(keyIdentity(release->detail, 0), release->time);
+        }
+        return false;
+    }
+
+    // Every release reaches nativeEventFilter.
+    void seeEveryRelease() { m_seesEveryRelease = true; }
+
+private:
+    void released(quint64 id, quint64 timestamp) {
+        m_down.remove(id);
+        m_releasedAt.insert(id, timestamp);
+    }
+
+    // The keys down, each with the window its press came to (compared, never used).
+    QHash<quint64, const QObject*> m_down;
+    QHash<quint64, quint64> m_releasedAt;
+    bool m_seesEveryRelease = false;
+};
+
+// On X11 the server sends a held key's repeats as pairs of a release and a press unless asked not
+// to, and the releases reach the program's controls; where a screen reader's bridge passes each
+// key on later, it passes them on without their time stamps, so that a pair is no longer told from
+// two presses of the user's. Asked, the server sends presses only, and a press of a key that is
+// down is a repeat however the key comes. (The toolkit has made the connection's keyboard
+// extension ready; the answer is not waited for.) False off X11.
+bool askForPressesOnly() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    const xcb_query_extension_reply_t* xkb =
+        connection ? xcb_get_extension_data(connection, &xcb_xkb_id) : nullptr;
+    if (!xkb || !xkb->present) {
+        return false;
+    }
+    const xcb_xkb_per_client_flags_cookie_t asking = xcb_xkb_per_client_flags(
+        connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+        XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0);
+    xcb_discard_reply(connection, asking.sequence);
+    xcb_flush(connection);
+    return true;
+}
+
+} // namespace
+
+namespace HeldKeys {
+
+void install() {
+    RepeatMarker* marker = installApplicationEventFilterOnce<RepeatMarker>();
+    static bool asked = false;
+    if (marker && !asked) {
+        asked = true;
+        if (askForPressesOnly()) {
+            QCoreApplication::instance()->installNativeEventFilter(marker);
+            marker->seeEveryRelease();
+        }
+    }
+}
+
+} // namespace HeldKeys

@@ -1,0 +1,19 @@
+#pragma once
+
+// A key held down is one press. While a key is held the keyboard repeats it: presses with no
+// release between, or (as the X server sends them unless asked not to) a release and a press at one
+// and the same moment; the toolkit marks a repeat as such only when the press following a release
+// has already reached it, and so leaves some of them unmarked. Whatever the mark says, a press of a
+// key that is down (pressed with no release since, or released at the very moment of this press) is
+// a repeat: it goes on to its window marked as one, so that every control that acts on a press and
+// passes by repeats (buttons, rows, the switch, the connect button, lists, a dialog's default
+// button) acts once however long the key is held. Keys reach the program through its windows. The
+// toolkit drops the keys of a window a modal window holds back, so the release of a key that opened
+// a sheet may never come: on X11 the server is asked for presses only and every release is seen as
+// it comes from the server; elsewhere a key down in another window counts as released when the
+// toolkit does not mark its next press as a repeat. The state is forgotten when the program loses
+// the keyboard, which then sends no release.
+// Installed once for the whole application; installing twice does nothing.
+namespace HeldKeys {
+void install();
+} // namespace HeldKeys
