@@ -23,7 +23,7 @@ std::unique_ptr<QAccessibleEvent> withMarks(const QLineEdit* field, const Change
     return copy;
 }
 
-void filter(QAccessibleEvent* event) {
+void maskSecretLetters(QAccessibleEvent* event) {
     const auto* field = qobject_cast<const QLineEdit*>(event->object());
     if (!field || !SecretText::isSecret(field)) {
         passOn(event);
@@ -71,7 +71,7 @@ void passOn(QAccessibleEvent* event) {
     // No handler before us: the bridge itself, as the toolkit would have called it.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(filter);
+    QAccessible::installUpdateHandler(maskSecretLetters);
 }
 
 } // namespace
@@ -79,8 +79,8 @@ void passOn(QAccessibleEvent* event) {
 namespace SecretTextEvents {
 
 void install() {
-    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(filter);
-    if (before != filter) {
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(maskSecretLetters);
+    if (before != maskSecretLetters) {
         g_next = before;
     }
 }
