@@ -9,7 +9,8 @@
 #include <optional>
 
 // The stored defaults keys that more than one file reads, each with its type and the reader that
-// accepts what may be stored under it. A key read by one file only may stay a literal there.
+// accepts what may be stored under it. A key read by one file only may stay a literal there. Keys
+// that hold a copy of outside text are read through the gate: api/OutsideTextKeys.h.
 //
 // Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
 // on what is stored, so a value of the wrong type reads as absent.
@@ -99,21 +100,13 @@ std::optional<qint16> catalogueId(const QVariant& stored);
 // ---- the account ----
 inline constexpr BoolKey isUserLoggedIn{"isUserLoggedIn"};
 inline constexpr IntegerKey clientId{"iClientId"};
-inline constexpr TextKey email{"sEmail"};
 inline constexpr TextKey vpnUserName{"sVPNUserName"};
 
 // ---- the protocol: the user's choice, else the catalogue's default ----
-inline constexpr TextKey selectedProtocol{"selected_protocol"};
-inline constexpr TextKey selectedProtocolSlug{"selected_protocol_slug"};
 inline constexpr IntegerKey selectedProtocolId{"selected_protocol_id"};
 inline constexpr IntegerKey selectedProtocolNumber{"selected_protocol_number"};
-inline constexpr TextKey defaultProtocol{"default_protocol"};
-inline constexpr TextKey defaultProtocolSlug{"default_protocol_slug"};
 inline constexpr IntegerKey defaultProtocolId{"default_protocol_id"};
 inline constexpr IntegerKey defaultProtocolNumber{"default_protocol_number"};
-// The user's choice as a whole (cleared together).
-inline constexpr std::array<const Key*, 4> selectedProtocolKeys{&selectedProtocol, &selectedProtocolSlug,
-                                                                &selectedProtocolId, &selectedProtocolNumber};
 
 // ---- the settings screen's switches (Booleans; absent until the user first sets them) ----
 inline constexpr BoolKey redialCheck{"setting_redial_check"};
@@ -130,17 +123,7 @@ inline constexpr CatalogueIdKey selectedChannelId{"selected_channel_id"};
 inline constexpr BoolKey selectedCountryAutomatic{"selected_country_automatic"};
 // The default purpose: the raw value of a MoodTypes case, as text.
 inline constexpr TextKey selectedMoodType{"selected_mood_type"};
-inline constexpr TextKey selectedCountrySlug{"selected_country_slug"};
-inline constexpr TextKey selectedCountryName{"selected_country_name"};
-inline constexpr TextKey selectedCountryFlag{"selected_country_flag"};
-inline constexpr TextKey appSelectedCountry{"App_SelectedCountry"};
-inline constexpr TextKey appSelectedCountrySlug{"App_SelectedCountrySlug"};
 inline constexpr IntegerKey selectedCityId{"selected_city_id"};
-inline constexpr TextKey selectedCityName{"selected_city_name"};
-inline constexpr TextKey appSelectedCity{"App_SelectedCity"};
-inline constexpr TextKey selectedChannelName{"selected_channel_name"};
-inline constexpr TextKey selectedChannelFlag{"selected_channel_flag"};
-inline constexpr TextKey selectedChannelUrl{"selected_channel_url"};
 // The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
 inline constexpr TextKey selectedPurpose{"App_SelectedPurpose"};
 inline constexpr BoolKey isSecureDownloadingEnabled{"App_IsSecureDownloadingEnabled"};
@@ -158,21 +141,15 @@ inline constexpr std::array<const Key*, 6> favoriteListKeys{
 
 // ---- the connection ----
 inline constexpr IntegerKey totalNumberOfConnections{"total_number_of_connections"};
-inline constexpr TextKey serverIp{"App_ServerIP"};
-inline constexpr TextKey ipAddressValue{"ip_Address_Value"};
 // The connected screen's timer: when it started (a date) and whether it runs.
 inline constexpr Key timerStartDate{"timerStartDate"};
 inline constexpr BoolKey isTimerRunning{"isTimerRunning"};
 // The SDK's connection details of the last dial.
-inline constexpr TextKey speedTestMethod{"App_VPNSpeedTestMethod"};
-inline constexpr TextKey connectionMethod{"App_ConnectionMethod"};
 inline constexpr Key speedTestResponse{"App_VPNSpeedTestResponse"};
 
-// ---- the update notice (the first four as the global configuration leaves them) ----
+// ---- the update notice (as the global configuration leaves it; its texts: api/OutsideTextKeys.h) ----
 inline constexpr BoolKey isForceUpdate{"is_force_update"};
 inline constexpr BoolKey isForceUpdateMandatory{"is_force_update_mendatory"};
-inline constexpr TextKey forceUpdateHtml{"force_update_html"};
-inline constexpr TextKey forceUpdateFileUrl{"force_update_file_url"};
 
 // ---- the prompts after a connection ----
 inline constexpr BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again"};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -42,7 +44,7 @@ public:
     bool isFavorite = false;
 
     std::optional<int> index() const { return m_index; }
-    QString channelName() const { return m_name; }
+    const OutsideText& channelName() const { return m_name; }
     // The icon's address (percent-encoded), none for the placeholder.
     std::optional<QUrl> iconAddress() const { return m_iconAddress; }
     // The bundle image shown instead of a downloaded icon: "channels_placeholder" for channels.
@@ -59,7 +61,7 @@ public:
 
 private:
     std::optional<int> m_index;
-    QString m_name;
+    OutsideText m_name;
     std::optional<QUrl> m_iconAddress;
     QString m_imageName;
     bool m_starHidden = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -40,8 +42,8 @@ public:
 
     std::optional<int> index() const { return m_index; }
     // The whole title as a user reads it, and the part of it drawn small and grey (city rows).
-    QString title() const { return m_title; }
-    QString titleDetail() const { return m_titleDetail; }
+    const OutsideText& title() const { return m_title; }
+    const OutsideText& titleDetail() const { return m_titleDetail; }
     // The image: a flag (by lower-case ISO code) or a named icon; empty for none.
     QString imageName() const { return m_imageName; }
     bool imageIsFlag() const { return m_imageIsFlag; }
@@ -67,8 +69,8 @@ private:
     void clear(int index);
 
     std::optional<int> m_index;
-    QString m_title;
-    QString m_titleDetail;
+    OutsideText m_title;
+    OutsideText m_titleDetail;
     QString m_imageName;
     bool m_imageIsFlag = false;
     bool m_markerHidden = true;

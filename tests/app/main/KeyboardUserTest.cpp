@@ -177,13 +177,14 @@ protected:
     static QString chosenConnection() {
         const ConnectionClass& choice = AppManager::shared().connectionObject;
         if (choice.selectedChannel) {
-            return choice.selectedChannel->channel_name().value_or(QString());
+            return choice.selectedChannel->channel_name().value_or(OutsideText()).rawString();
         }
         if (choice.selectedCity) {
-            return choice.selectedCity->city_name().value_or(QString());
+            return choice.selectedCity->city_name().value_or(OutsideText()).rawString();
         }
-        return choice.selectedCountry ? choice.selectedCountry->country_name().value_or(QString())
-                                      : QString();
+        return choice.selectedCountry
+                   ? choice.selectedCountry->country_name().value_or(OutsideText()).rawString()
+                   : QString();
     }
 
     PictureDecoderWorker decoder;

@@ -9,6 +9,7 @@
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "LogCapture.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
@@ -138,11 +139,12 @@ public:
     void showWindow() override {}
     bool isWindowShown() const override { return shown; }
     std::optional<QVariantMap> updateAlertOptions() const override { return updateOptions; }
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion completion) override {
-        alerts.append({title, message, options, std::move(completion)});
+        alerts.append({title, message.rawString(), options, std::move(completion)});
     }
-    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showUpdateAlert(const QString&, const OutsideText&, const QVariantMap&, SheetCompletion) override {}
     void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
     void showReconnectAlert(SheetCompletion) override {}
     void showMainContent() override {}
@@ -343,8 +345,9 @@ TEST(SystemQuitTest, TheEventLoopEndsWhateverSheetIsUp) {
     };
     auto updateNotice = [](QVariantMap options) {
         return [options](TarvoWindowController& controller, ApplicationTermination&) {
-            controller.showUpdateAlert(QStringLiteral("Update"), QStringLiteral("A new version"), options,
-                                       {});
+            controller.showUpdateAlert(QStringLiteral("Update"),
+                                       OutsideText::admit(u"A new version", OutsideText::Kind::Markup),
+                                       options, {});
         };
     };
     const QVariantMap mandatory{{"primary_button", true}, {"quit_enable", true}};
