@@ -126,8 +126,12 @@ bool ManagedObject::setValueAt(int index, const QVariant& value) {
             return true;
         }
         if (value.typeId() == QMetaType::QString) {
-            setTextAt(index,
-                      OutsideText::admit(value.toString(), m_entity->attributes()[size_t(index)].textKind));
+            // A text the row already holds as the gate made it would pass it unchanged.
+            const QString text = value.toString();
+            const auto* current = std::get_if<OutsideText>(&m_values[size_t(index)]);
+            if (!current || current->rawString() != text) {
+                setTextAt(index, OutsideText::admit(text, m_entity->attributes()[size_t(index)].textKind));
+            }
             return true;
         }
         if (value.metaType() == QMetaType::fromType<OutsideText>()) {

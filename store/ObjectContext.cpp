@@ -849,13 +849,11 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         const int column = slot + 1;
         StoredValue& value = object.m_values[size_t(slot)];
         if (slot >= attributes) {
-            if (statement.isNull(column)) {
-                value = std::monostate();
-            } else if (entity.sortKeyOwner(slot) >= 0) {
-                value = statement.columnText(column);
-            } else {
-                value = statement.columnInt64(column);
+            if (entity.sortKeyOwner(slot) >= 0) {
+                continue; // read with its text, below
             }
+            value = statement.isNull(column) ? StoredValue(std::monostate())
+                                             : StoredValue(statement.columnInt64(column));
             continue;
         }
         const AttributeDescription& attribute = entity.attributes()[size_t(slot)];
@@ -867,22 +865,30 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         case AttributeType::Float:
             value = statement.columnDouble(column);
             break;
-        case AttributeType::Text:
+        case AttributeType::Text: {
             // A stored text passes the gate again: the file may have been written by an earlier build.
-            value = statement.isNull(column)
-                        ? StoredValue(std::monostate())
-                        : StoredValue(OutsideText::admit(statement.columnText(column), attribute.textKind));
+            const QString stored = statement.isNull(column) ? QString() : statement.columnText(column);
+            value = statement.isNull(column) ? StoredValue(std::monostate())
+                                             : StoredValue(OutsideText::admit(stored, attribute.textKind));
+            const int keySlot = entity.sortKeySlot(slot);
+            if (keySlot < 0) {
+                break;
+            }
+            // Most names are their own sort key: the key shares the name's text then.
+            const int keyColumn = keySlot + 1;
+            StoredValue& key = object.m_values[size_t(keySlot)];
+            if (statement.isNull(keyColumn)) {
+                // A name stored without its key (by a build that kept none, after this one made the
+                // column) gets one, as its writer would have made it.
+                const auto* text = std::get_if<OutsideText>(&value);
+                key = text ? StoredValue(NameOrder::sortKey(*text)) : StoredValue(std::monostate());
+            } else if (statement.columnTextsEqual(column, keyColumn)) {
+                key = stored;
+            } else {
+                key = statement.columnText(keyColumn);
+            }
             break;
         }
-    }
-    // A name stored without its key (by a build that kept none, after this one made the column) gets
-    // one, as its writer would have made it.
-    for (int attribute = 0; attribute < attributes; ++attribute) {
-        const int keySlot = entity.sortKeySlot(attribute);
-        if (keySlot >= 0 && std::holds_alternative<std::monostate>(object.m_values[size_t(keySlot)])) {
-            if (const auto* text = std::get_if<OutsideText>(&object.m_values[size_t(attribute)])) {
-                object.m_values[size_t(keySlot)] = NameOrder::sortKey(*text);
-            }
         }
     }
 }

@@ -23,6 +23,11 @@ qsizetype wholeCharacters(const QString& text, qsizetype limit) {
     return std::max<qsizetype>(graphemes.toPreviousBoundary(), 0);
 }
 
+OutsideTextNormalizer::Lines linesOf(OutsideText::Kind kind) {
+    return kind == OutsideText::Kind::Message ? OutsideTextNormalizer::Lines::Many
+                                              : OutsideTextNormalizer::Lines::One;
+}
+
 // The text with each lone half of a surrogate pair replaced by U+FFFD.
 QString withWholePairs(QStringView text) {
     QString out(text.size(), Qt::Uninitialized);
@@ -66,8 +71,7 @@ OutsideText OutsideText::admit(QStringView raw, Kind kind) {
         // One unit past the cap is enough to know where the last whole character ends.
         out = withWholePairs(raw.left(limit + 2));
     } else {
-        OutsideTextNormalizer normalizer(kind == Kind::Message ? OutsideTextNormalizer::Lines::Many
-                                                               : OutsideTextNormalizer::Lines::One);
+        OutsideTextNormalizer normalizer(linesOf(kind));
         out.reserve(std::min(raw.size(), limit + 2));
         normalizer.append(raw, out, limit);
     }
@@ -75,11 +79,20 @@ OutsideText OutsideText::admit(QStringView raw, Kind kind) {
     return OutsideText(std::move(out));
 }
 
+OutsideText OutsideText::admit(const QString& raw, Kind kind) {
+    if (raw.size() <= maxLength(kind) &&
+        (kind == Kind::Markup ? raw.isValidUtf16()
+                              : OutsideTextNormalizer::keepsAsItIs(raw, linesOf(kind)))) {
+        return OutsideText(raw);
+    }
+    return admit(QStringView(raw), kind);
+}
+
 std::optional<OutsideText> OutsideText::admitIfPresent(const std::optional<QString>& raw, Kind kind) {
     if (!raw) {
         return std::nullopt;
     }
-    return admit(QStringView(*raw), kind);
+    return admit(*raw, kind);
 }
 
 OutsideText OutsideText::composed(QStringView ownPattern, std::initializer_list<OutsideText> parts,

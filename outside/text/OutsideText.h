@@ -43,6 +43,8 @@ public:
 
     // The gate: the text of the kind, bounded.
     static OutsideText admit(QStringView raw, Kind kind);
+    // The same; a text that passes unchanged (most do) is shared, not copied.
+    static OutsideText admit(const QString& raw, Kind kind);
     // The same for a text that may be absent.
     static std::optional<OutsideText> admitIfPresent(const std::optional<QString>& raw, Kind kind);
 

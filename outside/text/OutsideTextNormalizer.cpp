@@ -47,8 +47,13 @@ OutsideTextNormalizer::OutsideTextNormalizer(QString lineBreak)
     : m_lineBreak(std::move(lineBreak)) {}
 
 OutsideTextNormalizer::OutsideTextNormalizer(Lines lines)
-    : m_lineBreak(QChar(QChar::LineSeparator))
+    : m_lineBreak(lineSeparator())
     , m_lines(lines) {}
+
+const QString& OutsideTextNormalizer::lineSeparator() {
+    static const QString separator(QChar(QChar::LineSeparator));
+    return separator;
+}
 
 QString OutsideTextNormalizer::normalized(QStringView text, Lines lines) {
     OutsideTextNormalizer normalizer(lines);
@@ -131,6 +136,37 @@ bool OutsideTextNormalizer::changesItem(char32_t c, const Traits& traits) {
         m_digits = digits;
     }
     return changes;
+}
+
+bool OutsideTextNormalizer::keepsAsItIs(QStringView text, Lines lines) {
+    // Printable ASCII whose first letter or digit is a letter (a name, a slug, a web address) starts
+    // no item after its first: one script, and its digits take the level of the letters before them.
+    const char16_t* unit = text.utf16();
+    const char16_t* const end = unit + text.size();
+    for (bool letterFirst = false; unit != end; ++unit) {
+        const unsigned value = *unit;
+        if (value - 0x20u >= 0x5Fu || (!letterFirst && value - u'0' < 10u)) {
+            break;
+        }
+        letterFirst = letterFirst || (value | 0x20u) - u'a' < 26u;
+    }
+    if (unit == end) {
+        return true;
+    }
+    OutsideTextNormalizer normalizer(lines);
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text.at(i++).unicode();
+        if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || i == text.size() || !text.at(i).isLowSurrogate()) {
+                return false; // a lone half, replaced
+            }
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
+        }
+        if (normalizer.admit(c) != Verdict::Keep) {
+            return false;
+        }
+    }
+    return true;
 }
 
 OutsideTextNormalizer::Traits OutsideTextNormalizer::traitsOf(char32_t c) {

@@ -43,6 +43,9 @@ public:
 
     // The plain text, normalized.
     static QString normalized(QStringView text, Lines lines = Lines::Many);
+    // Whether the text comes out as it went in (most text does): every character kept, nothing
+    // written between them.
+    static bool keepsAsItIs(QStringView text, Lines lines);
 
     // lineBreak is what is written where a line is split (markup writes its own).
     explicit OutsideTextNormalizer(QString lineBreak = QString(QChar::LineSeparator));
@@ -61,6 +64,8 @@ public:
     bool isCut() const { return m_cut; }
 
 private:
+    static const QString& lineSeparator();
+
     enum class Run : quint8 { None, Left, Right, EuropeanNumber, ArabicNumber, AfterNumber, Control };
     enum class Digits : quint8 { None, European, ArabicIndic, Other };
     // What becomes of a character: kept, left out, kept on a new line, or a space in its place.

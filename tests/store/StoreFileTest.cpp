@@ -340,6 +340,18 @@ TEST(StoreFileTest, AStoreOfABuildWithoutSortKeysGetsThemFromTheGatedNames) {
     const auto read = writer.fetchObjects<Countries>(Predicate::equal(QStringLiteral("country_id"), 2));
     ASSERT_EQ(read.size(), 1);
     EXPECT_EQ(read.first()->country_name(), "Zed " + acute.repeated(30));
+
+    // A row that such a build writes later, into the column this one made, has no key: it gets its
+    // key as it is read.
+    ASSERT_TRUE(database->execute(QStringLiteral(
+        "UPDATE Countries SET country_name = 'Zed b', Z_SORTKEY_country_name = NULL WHERE Z_PK = 1")));
+    store.reopen();
+    DataBaseManagar again = store.writer();
+    order.clear();
+    for (const auto& country : DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4})) {
+        order.append(QString::number(country->country_id()));
+    }
+    EXPECT_EQ(order, (QStringList{"3", "1", "2", "4"}));
 }
 
 TEST(StoreFileTest, AnUnreadableFileIsSetAsideAndANewStoreTakesItsPlace) {

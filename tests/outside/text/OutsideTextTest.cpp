@@ -23,17 +23,6 @@ QString ucs4(std::initializer_list<char32_t> characters) {
     return text;
 }
 
-bool hasLoneSurrogate(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (text.at(i).isSurrogate()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter) {
     const QString acute(QChar(0x0301));      // a mark of class 230
     const QString graveBelow(QChar(0x0316)); // a mark of class 220: after acute, out of order
@@ -152,7 +141,7 @@ TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter)
         EXPECT_LE(shape.mostRuns, 130) << c.what;
         EXPECT_LE(shape.mostControls, 65) << c.what;
         EXPECT_LE(TextDocumentShape::longestMarkRun(admitted), 30) << c.what;
-        EXPECT_FALSE(hasLoneSurrogate(admitted)) << c.what;
+        EXPECT_TRUE(admitted.isValidUtf16()) << c.what; // no lone half of a surrogate pair
         // What came out passes again unchanged.
         EXPECT_EQ(OutsideText::admit(admitted, c.kind).rawString(), admitted) << c.what << ", again";
         // The gate is the normalizer and the cut: what it keeps begins what the normalizer makes.
