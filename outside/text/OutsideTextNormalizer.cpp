@@ -141,11 +141,13 @@ bool OutsideTextNormalizer::changesItem(char32_t c, const Traits& traits) {
 bool OutsideTextNormalizer::keepsAsItIs(QStringView text, Lines lines) {
     // Printable ASCII whose first letter or digit is a letter (a name, a slug, a web address) starts
     // no item after its first: one script, and its digits take the level of the letters before them.
+    // Shorter printable ASCII (an address of digits) cannot start more items than the cap allows.
+    const bool fewUnits = text.size() <= kMaxItemChanges + 1;
     const char16_t* unit = text.utf16();
     const char16_t* const end = unit + text.size();
     for (bool letterFirst = false; unit != end; ++unit) {
         const unsigned value = *unit;
-        if (value - 0x20u >= 0x5Fu || (!letterFirst && value - u'0' < 10u)) {
+        if (value - 0x20u >= 0x5Fu || (!letterFirst && !fewUnits && value - u'0' < 10u)) {
             break;
         }
         letterFirst = letterFirst || (value | 0x20u) - u'a' < 26u;
