@@ -51,7 +51,7 @@ OutsideTextNormalizer::OutsideTextNormalizer(Lines lines)
     , m_lines(lines) {}
 
 const QString& OutsideTextNormalizer::lineSeparator() {
-    static const QString separator(QChar(QChar::LineSeparator));
+    static const QString separator{QChar(QChar::LineSeparator)};
     return separator;
 }
 
