@@ -89,11 +89,11 @@ bool AccessTokenGate::storeTokenRecord(const AccessTokenResponse& reply) {
         return false;
     }
     const auto member = [&record](const char* key) { return record->value(QString::fromLatin1(key)); };
-    const auto accessToken = ReplyValue::text(member("access_token"));
+    const auto accessToken = ReplyValue::opaqueText(member("access_token"));
     const auto expiresIn = ReplyValue::integer(member("expires_in"));
-    const auto scope = ReplyValue::text(member("scope"));
-    const auto refreshToken = ReplyValue::text(member("refresh_token"));
-    const auto tokenType = ReplyValue::text(member("token_type"));
+    const auto scope = ReplyValue::opaqueText(member("scope"));
+    const auto refreshToken = ReplyValue::opaqueText(member("refresh_token"));
+    const auto tokenType = ReplyValue::opaqueText(member("token_type"));
     QStringList unusable;
     for (const auto& [key, usable] :
          {std::pair{"access_token", accessToken.has_value()}, std::pair{"expires_in", expiresIn.has_value()},

@@ -1,6 +1,7 @@
 #include "GlobalConfigEntity.h"
 
 #include "GlobalConfig.h"
+#include "OutsideTextKeys.h"
 #include "ReplyValue.h"
 #include "api/ApiLog.h"
 #include "platform/DefaultsKeys.h"
@@ -27,7 +28,7 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
     const auto boolean = [](const QVariant& v) {
         return v.typeId() == QMetaType::Bool ? std::optional<bool>(v.toBool()) : std::nullopt;
     };
-    read("startPageUrl", switches.startPageUrl, ReplyValue::text);
+    read("startPageUrl", switches.startPageUrl, ReplyValue::opaqueText);
     read("showStartPagePopup", switches.showStartPagePopup, boolean);
     read("iLATIM", switches.iLATIM, ReplyValue::integer);
     read("iLABL", switches.iLABL, ReplyValue::integer);
@@ -47,8 +48,10 @@ void GlobalConfigEntity::parse(const QVariantMap& dictionary) {
 void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
     // The update notice's state, under the defaults keys of the same names; the notice's check
     // reads them from there. A key the file leaves out keeps its stored value.
+    // Its texts pass the gate before they are stored.
     UserDefaults& defaults = UserDefaults::standard();
-    const auto store = [&](const DefaultsKeys::Key& key, QMetaType::Type type) {
+    const auto store = [&](const DefaultsKeys::Key& key, QMetaType::Type type,
+                           std::optional<OutsideText::Kind> kind = std::nullopt) {
         const QString name = key.name();
         const auto it = dictionary.constFind(name);
         if (it == dictionary.cend()) {
@@ -58,10 +61,10 @@ void GlobalConfigEntity::storeUpdateNotice(const QVariantMap& dictionary) {
             qCDebug(lcApi) << "global configuration:" << name << "is of the wrong type; kept as stored";
             return;
         }
-        defaults.set(name, *it);
+        defaults.set(name, kind ? QVariant(OutsideText::admit(it->toString(), *kind).rawString()) : *it);
     };
     store(DefaultsKeys::isForceUpdate, QMetaType::Bool);
     store(DefaultsKeys::isForceUpdateMandatory, QMetaType::Bool);
-    store(DefaultsKeys::forceUpdateHtml, QMetaType::QString);
-    store(DefaultsKeys::forceUpdateFileUrl, QMetaType::QString);
+    store(DefaultsKeys::forceUpdateHtml, QMetaType::QString, DefaultsKeys::forceUpdateHtml.kind());
+    store(DefaultsKeys::forceUpdateFileUrl, QMetaType::QString, DefaultsKeys::forceUpdateFileUrl.kind());
 }

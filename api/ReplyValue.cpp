@@ -5,11 +5,18 @@
 
 namespace ReplyValue {
 
-std::optional<QString> text(const QVariant& value) {
+std::optional<QString> opaqueText(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) {
         return std::nullopt;
     }
     return qvariant_cast<QString>(value);
+}
+
+std::optional<OutsideText> outsideText(const QVariant& value, OutsideText::Kind kind) {
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    return OutsideText::admit(qvariant_cast<QString>(value), kind);
 }
 
 std::optional<qint64> integer(const QVariant& value) {

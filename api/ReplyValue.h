@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -11,7 +13,11 @@
 // back end sends its "i"-prefixed flags as numbers).
 namespace ReplyValue {
 
-std::optional<QString> text(const QVariant& value);
+// A text as it came, which is not outside text to show: a token, a key, a time stamp. Whatever may
+// be shown, stored as a name or sorted reads outsideText().
+std::optional<QString> opaqueText(const QVariant& value);
+// A text from outside, through the gate as the kind of text it is.
+std::optional<OutsideText> outsideText(const QVariant& value, OutsideText::Kind kind);
 std::optional<qint64> integer(const QVariant& value);
 std::optional<bool> boolean(const QVariant& value);
 std::optional<QVariantMap> object(const QVariant& value);

@@ -37,11 +37,11 @@ qint64 AppManagerConnectionSource::connectionAttempts() const {
 }
 
 QString AppManagerConnectionSource::selectedProtocolName() const {
-    return AppManager::selectedProtocolName().value_or(QString());
+    return AppManager::selectedProtocolName().value_or(OutsideText()).rawString();
 }
 
 QString AppManagerConnectionSource::selectedProtocolSlug() const {
-    return AppManager::selectedProtocolSlug().value_or(QString());
+    return AppManager::selectedProtocolSlug().value_or(OutsideText()).rawString();
 }
 
 std::optional<AnalyticsSdkState> AppManagerConnectionSource::sdkState() const {

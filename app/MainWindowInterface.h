@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -31,10 +33,15 @@ public:
     virtual std::optional<QVariantMap> updateAlertOptions() const { return std::nullopt; }
 
     // The alert sheet; options "primary_button" and "secondary_button" (Booleans) choose its buttons.
-    virtual void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    // Its message may hold outside text; one of our own is given as a QString.
+    virtual void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                                  SheetCompletion completion) = 0;
-    // The update notice, with the same arguments.
-    virtual void showUpdateAlert(const QString& title, const QString& message, const QVariantMap& options,
+    void showCustomAlert(const QString& title, const QString& ownMessage, const QVariantMap& options,
+                         SheetCompletion completion) {
+        showCustomAlert(title, OutsideText::composed(ownMessage, {}), options, std::move(completion));
+    }
+    // The update notice, with the same arguments: its message is the back end's markup.
+    virtual void showUpdateAlert(const QString& title, const OutsideText& markup, const QVariantMap& options,
                                  SheetCompletion completion) = 0;
     // The rating prompt, with the same arguments.
     virtual void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,

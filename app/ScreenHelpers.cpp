@@ -23,7 +23,7 @@ void resetUserSelections() {
 
 namespace {
 
-void showCustomAlert(const QString& title, const QString& message, bool withCancel,
+void showCustomAlert(const QString& title, const OutsideText& message, bool withCancel,
                      std::function<void(int)> completion) {
     AppDelegate* delegate = AppDelegate::shared();
     MainWindowInterface* windowController = delegate ? delegate->tarvoWindowController() : nullptr;
@@ -38,13 +38,17 @@ void showCustomAlert(const QString& title, const QString& message, bool withCanc
 
 } // namespace
 
-void showAlert(const QString& title, const QString& message) {
+void showAlert(const QString& title, const OutsideText& message) {
     showCustomAlert(title, message, false, [](int) {});
+}
+
+void showAlert(const QString& title, const QString& ownMessage) {
+    showAlert(title, OutsideText::composed(ownMessage, {}));
 }
 
 void showConfirmationAlert(const QString& title, const QString& message,
                            std::function<void(int)> completion) {
-    showCustomAlert(title, message, true, std::move(completion));
+    showCustomAlert(title, OutsideText::composed(message, {}), true, std::move(completion));
 }
 
 void showNoInternetAlert() {

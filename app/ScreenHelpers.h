@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QString>
 #include <functional>
 
@@ -12,8 +14,10 @@
 void resetUserSelections();
 
 // The alert sheet with the title, the message as given and one OK button, on the main window, with a
-// completion that does nothing; nothing without a main window controller.
-void showAlert(const QString& title, const QString& message);
+// completion that does nothing; nothing without a main window controller. The message may be outside
+// text (a reply's message), or ours.
+void showAlert(const QString& title, const OutsideText& message);
+void showAlert(const QString& title, const QString& ownMessage);
 
 // The alert sheet with both buttons (OK and Cancel); the completion receives 1 for OK and 0
 // otherwise. Nothing is shown and the completion never runs without a main window controller.

@@ -4,6 +4,7 @@
 #include "AppLog.h"
 #include "MainWindowInterface.h"
 #include "api/DateText.h"
+#include "api/OutsideTextKeys.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -52,7 +53,8 @@ void UpdateNotice::check() {
 }
 
 void UpdateNotice::showNotice() {
-    const std::optional<QString> html = DefaultsKeys::forceUpdateHtml.value();
+    // The stored notice passes the gate again as it is read.
+    const std::optional<OutsideText> html = DefaultsKeys::forceUpdateHtml.value();
     if (!html) {
         return;
     }

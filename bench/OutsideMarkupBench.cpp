@@ -150,7 +150,7 @@ Showing showAsUpdateNotice(const QString& html) {
     Showing showing;
     showing.milliseconds = timed([&] {
         sheet.title = QStringLiteral("Update Available");
-        sheet.message = html;
+        sheet.message = OutsideText::admit(html, OutsideText::Kind::Markup);
         sheet.options =
             QVariantMap{{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), true}};
         sheet.setupAlertView();

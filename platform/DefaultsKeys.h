@@ -13,7 +13,9 @@
 // Every stored defaults key, each with its type, the reader that accepts what may be stored under
 // it, and whose it is: the signed-in account's or the device's. The sign-out removes every key of
 // the account (accountKeyNames()), so a key is declared here, with its scope, before anything stores
-// it; a key the store holds that no declaration names is a fault the suite finds.
+// it; a key the store holds that no declaration names is a fault the suite finds. Keys that hold a
+// copy of outside text are declared with the kind of text they hold, and read through the gate, in
+// api/OutsideTextKeys.h.
 //
 // Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
 // on what is stored, so a value of the wrong type reads as absent.
@@ -127,7 +129,6 @@ std::optional<qint16> catalogueId(const QVariant& stored);
 // Whether anyone is signed in on this device (the sign-out leaves false).
 inline const BoolKey isUserLoggedIn{"isUserLoggedIn", Scope::Device};
 inline const IntegerKey clientId{"iClientId", Scope::Account};
-inline const TextKey email{"sEmail", Scope::Account};
 inline const TextKey vpnUserName{"sVPNUserName", Scope::Account};
 inline const TextKey userName{"sUserName", Scope::Account};
 inline const TextKey firstName{"sFirstName", Scope::Account};
@@ -159,8 +160,6 @@ inline const BoolKey isConnectionMadeInThisSession{"App_IsConnectionMadeInThisSe
 inline const BoolKey isAppExistBefore{"is_app_exist_before", Scope::Device};
 inline const BoolKey isInstallEventAlreadySent{"is_app_install_event_already_sent", Scope::Device};
 inline const BoolKey isInstallEventFired{"App_IsInstallEventFired", Scope::Device};
-// The message of the last failed sign-in (made while nobody is signed in).
-inline const TextKey loginErrorMessage{"App_LoginErrorMessage", Scope::Device};
 // The login item's switch as the settings screen left it.
 inline const BoolKey launchAtLogin{"launchAtLogin", Scope::Device};
 // Where the device is, as the start-up sync's address look-up found it.
@@ -176,17 +175,10 @@ inline const Key analyticsAllowList{"mixpanel_events", Scope::Device};
 inline const Key advanceFeatureEnabledIds{"AdvanceFeatureEnabledIds", Scope::Device};
 
 // ---- the protocol: the user's choice, else the catalogue's default ----
-inline const TextKey selectedProtocol{"selected_protocol", Scope::Device};
-inline const TextKey selectedProtocolSlug{"selected_protocol_slug", Scope::Device};
 inline const IntegerKey selectedProtocolId{"selected_protocol_id", Scope::Device};
 inline const IntegerKey selectedProtocolNumber{"selected_protocol_number", Scope::Device};
-inline const TextKey defaultProtocol{"default_protocol", Scope::Device};
-inline const TextKey defaultProtocolSlug{"default_protocol_slug", Scope::Device};
 inline const IntegerKey defaultProtocolId{"default_protocol_id", Scope::Device};
 inline const IntegerKey defaultProtocolNumber{"default_protocol_number", Scope::Device};
-// The user's choice as a whole (cleared together).
-inline constexpr std::array<const Key*, 4> selectedProtocolKeys{&selectedProtocol, &selectedProtocolSlug,
-                                                                &selectedProtocolId, &selectedProtocolNumber};
 
 // ---- the settings screen's switches (Booleans; absent until the user first sets them) ----
 inline const BoolKey redialCheck{"setting_redial_check", Scope::Device};
@@ -204,17 +196,7 @@ inline const CatalogueIdKey selectedChannelId{"selected_channel_id", Scope::Acco
 inline const BoolKey selectedCountryAutomatic{"selected_country_automatic", Scope::Device};
 // The default purpose: the raw value of a MoodTypes case, as text.
 inline const TextKey selectedMoodType{"selected_mood_type", Scope::Device};
-inline const TextKey selectedCountrySlug{"selected_country_slug", Scope::Account};
-inline const TextKey selectedCountryName{"selected_country_name", Scope::Account};
-inline const TextKey selectedCountryFlag{"selected_country_flag", Scope::Account};
-inline const TextKey appSelectedCountry{"App_SelectedCountry", Scope::Account};
-inline const TextKey appSelectedCountrySlug{"App_SelectedCountrySlug", Scope::Account};
 inline const IntegerKey selectedCityId{"selected_city_id", Scope::Account};
-inline const TextKey selectedCityName{"selected_city_name", Scope::Account};
-inline const TextKey appSelectedCity{"App_SelectedCity", Scope::Account};
-inline const TextKey selectedChannelName{"selected_channel_name", Scope::Account};
-inline const TextKey selectedChannelFlag{"selected_channel_flag", Scope::Account};
-inline const TextKey selectedChannelUrl{"selected_channel_url", Scope::Account};
 // The purpose of the current choice ("Smart Connect", "Start Streaming", ...).
 inline const TextKey selectedPurpose{"App_SelectedPurpose", Scope::Account};
 // The secure-download screen's switch as the user left it.
@@ -233,14 +215,10 @@ inline constexpr std::array<const Key*, 6> favoriteListKeys{
 
 // ---- the connection: the tunnel's, whoever dialled it ----
 inline const IntegerKey totalNumberOfConnections{"total_number_of_connections", Scope::Device};
-inline const TextKey serverIp{"App_ServerIP", Scope::Device};
-inline const TextKey ipAddressValue{"ip_Address_Value", Scope::Device};
 // The connected screen's timer: when it started (a date) and whether it runs.
 inline const Key timerStartDate{"timerStartDate", Scope::Device};
 inline const BoolKey isTimerRunning{"isTimerRunning", Scope::Device};
 // The SDK's connection details of the last dial.
-inline const TextKey speedTestMethod{"App_VPNSpeedTestMethod", Scope::Device};
-inline const TextKey connectionMethod{"App_ConnectionMethod", Scope::Device};
 inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Device};
 inline const TextKey vpnServerType{"App_VPNServerType", Scope::Device};
 
@@ -248,8 +226,6 @@ inline const TextKey vpnServerType{"App_VPNServerType", Scope::Device};
 // reminder's date) ----
 inline const BoolKey isForceUpdate{"is_force_update", Scope::Device};
 inline const BoolKey isForceUpdateMandatory{"is_force_update_mendatory", Scope::Device};
-inline const TextKey forceUpdateHtml{"force_update_html", Scope::Device};
-inline const TextKey forceUpdateFileUrl{"force_update_file_url", Scope::Device};
 inline const TextKey forceUpdateNextDate{"forceUpdateNextDate", Scope::Device};
 
 // ---- the product cut-off announcement: the account's (its dates, and its member-area address,

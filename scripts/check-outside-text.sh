@@ -14,7 +14,16 @@
 #     setHtml, insertHtml, setMarkdown and QTextDocumentFragment::fromHtml anywhere but in the one
 #     view of outside markup (ui/OfflineHtmlView), which rebuilds markup from an allowlist first;
 #   - a QMessageBox whose file does not set its text format to Qt::PlainText, and its static
-#     functions, which cannot; QFormLayout::addRow with a label text that is not one literal.
+#     functions, which cannot; QFormLayout::addRow with a label text that is not one literal;
+#   - the ways around the type of gated outside text (OutsideText, outside/text/OutsideText.h),
+#     which whatever shows, sorts or names outside text takes: its raw access (rawString()), or a
+#     reply's text read without the gate (ReplyValue::opaqueText, or a reply's header or body value
+#     read with toString()), on a line that hands text to something that shows it (a setter of a
+#     text, title, tool tip or accessible name, a new table or list item, drawText); any setPlainText
+#     (the text field that shows outside text is TRTextField, which takes it as gated); and setText of
+#     a QLineEdit with anything but one literal. The sinks (ui/TRLabel, ui/PlainToolTip,
+#     ui/ButtonText, ui/TRTextField, ui/OutsideTextItem, ui/AccessibleName) are the places that
+#     unwrap gated text for the toolkit.
 # Spaces before a parenthesis, and a call split over two lines, are flagged alike. The toolkit's own
 # safe helpers, which wrap these, are exempt. Lines that begin a comment are skipped; a comment
 # after code skips nothing.
@@ -24,7 +33,8 @@ if [ $# -gt 0 ]; then
     files=("$@")
 else
     mapfile -t files < <(git ls-files 'ui/*.cpp' 'ui/*.h' 'screens/*.cpp' 'screens/*.h' 'app/*.cpp' 'app/*.h' |
-        grep -v -e '^ui/TRLabel\.' -e '^ui/PlainToolTip\.')
+        grep -v -e '^ui/TRLabel\.' -e '^ui/PlainToolTip\.' -e '^ui/ButtonText\.' -e '^ui/TRTextField\.' \
+            -e '^ui/OutsideTextItem\.' -e '^ui/AccessibleName\.')
 fi
 if [ ${#files[@]} -eq 0 ]; then
     echo "outside text: no file to check (run from a git checkout, or name the files)" >&2
@@ -61,6 +71,34 @@ unplain_message_boxes() {
     done
 }
 
+# What hands text to something that shows it.
+shows='\b(set(Text|PlainText|Html|Markdown|WindowTitle|ToolTip|WhatsThis|StatusTip|AccessibleName|AccessibleDescription|Title|StringValue|PlaceholderText|PlaceholderString|ItemText|TabText|LabelText|HeaderLabels)|addItem|addItems|insertItem|showMessage|drawText)[[:space:]]*\(|\bnew[[:space:]]+(QTableWidgetItem|QListWidgetItem|QTreeWidgetItem|QStandardItem|TRLabel|TRButton)\b'
+# Outside text read or unwrapped without its type.
+unwrapped='\brawString[[:space:]]*\(|\bReplyValue[[:space:]]*::[[:space:]]*opaqueText\b|\b(header|body)[[:space:]]*(\.|->)[[:space:]]*value[[:space:]]*\(.*\)[[:space:]]*\.[[:space:]]*toString[[:space:]]*\('
+
+# Lines that unwrap outside text and hand it to something that shows it.
+unwrapped_shown() {
+    grep -nHE "$unwrapped" "${files[@]}" | while IFS= read -r hit; do
+        local text=${hit#*:}
+        text=${text#*:}
+        if grep -qE "$shows" <<<"$text"; then
+            printf '%s\n' "$hit"
+        fi
+    done || true
+}
+
+# setText of a QLineEdit (a variable or member the file declares as one) with anything but a literal.
+line_edit_texts() {
+    local file edit
+    for file in "${files[@]}"; do
+        sed -nE 's/.*\bQLineEdit[[:space:]]*(\*|>)[[:space:]]*([[:alnum:]_]+).*/\2/p; s/.*\b([[:alnum:]_]+)[[:space:]]*=[[:space:]]*new QLineEdit\b.*/\1/p' "$file" |
+            sort -u | while IFS= read -r edit; do
+                grep -nHE "\b$edit[[:space:]]*(\.|->)[[:space:]]*setText[[:space:]]*\(" "$file" |
+                    grep -vE "setText[[:space:]]*\($literal\)" || true
+            done
+    done
+}
+
 found=$(
     {
         flag '\bQLabel[[:space:]]*\*|\bnew QLabel\b|\bQLabel[[:space:]]*[({]|\bQLabel[[:space:]]+[[:alnum:]_]+[[:space:]]*[;({=]|(public|protected|private|:)[[:space:]]*QLabel\b|(=|typedef)[[:space:]]*QLabel\b|<[^<>]*\bQLabel\b' \
@@ -75,10 +113,14 @@ found=$(
         flag 'QMessageBox::(about|aboutQt|critical|information|question|warning)[[:space:]]*\('
         unplain_message_boxes
         flag '(\.|->)addRow\(' "(\\.|->)addRow\\($literal[[:space:]]*,"
+        unwrapped_shown
+        flag '\bsetPlainText[[:space:]]*\('
+        line_edit_texts
     } | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' | sort -u || true
 )
 if [ -n "$found" ]; then
-    echo "Text that may come from outside is laid out as markup; use TRLabel, PlainToolTip or plain text:" >&2
+    echo "Text that may come from outside is laid out as markup, or shown without the gate; use TRLabel," \
+        "PlainToolTip or plain text, and hand outside text to them as OutsideText:" >&2
     printf '%s\n' "$found" | sed 's/^/  /' >&2
     exit 1
 fi

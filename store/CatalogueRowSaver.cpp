@@ -37,7 +37,7 @@ std::optional<QVariant> read(CatalogueFieldType type, const QVariant& value) {
         }
         break;
     case CatalogueFieldType::Text:
-        if (const auto text = ReplyValue::text(value)) {
+        if (const auto text = ReplyValue::opaqueText(value)) {
             return QVariant(*text);
         }
         break;

@@ -68,7 +68,7 @@ bool isDeletingRow(const CatalogueRow& row) {
 // "property" is written all or nothing: "sTimeStamp" must be text, and "iIsReferralEnabled", when
 // present, a Boolean.
 bool isUsableProperty(const QVariantMap& property) {
-    if (!ReplyValue::text(property.value(QStringLiteral("sTimeStamp")))) {
+    if (!ReplyValue::opaqueText(property.value(QStringLiteral("sTimeStamp")))) {
         return false;
     }
     const auto referral = property.constFind(QStringLiteral("iIsReferralEnabled"));
@@ -422,7 +422,7 @@ void DataBaseManagar::saveTimeStamp(const QVariantMap& property) {
         return;
     }
     writeDefault(DefaultsKeys::catalogueTimeStamp.name(),
-                 *ReplyValue::text(property.value(QStringLiteral("sTimeStamp"))));
+                 *ReplyValue::opaqueText(property.value(QStringLiteral("sTimeStamp"))));
 }
 
 void DataBaseManagar::saveReferralSetting(const QVariantMap& property) {

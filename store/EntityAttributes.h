@@ -1,13 +1,16 @@
 #pragma once
 
 // The expansions of an entity's attribute list. Each entity writes its attributes once, as
-// X(name, type) items of a list macro (type: Int16, Bool, Float or Text, as in AttributeType), and
-// expands the list into its Attr enumerators, its accessors and the entries of its describe():
+// X(name, kind) items of a list macro (kind: Int16, Bool, Float, or the kind of outside text a text
+// holds: Name, Identifier, Address, Message or Markup, and SortedName or SortedAddress for a text
+// lists are sorted by; see AttributeKinds), and expands the list into its Attr enumerators, its
+// accessors and the entries of its describe():
 //
 //     struct Attr { enum : int { CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) }; };
 //     CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
 //     ... {CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_DESCRIPTION)} ...
 
+#include "outside/text/OutsideText.h"
 #include "store/EntityDescription.h"
 
 #include <QString>
@@ -15,7 +18,7 @@
 
 #define TARVO_ATTRIBUTE_ENUMERATOR(name, type) name,
 
-#define TARVO_ATTRIBUTE_DESCRIPTION(name, type) {Attr::name, QStringLiteral(#name), AttributeType::type},
+#define TARVO_ATTRIBUTE_DESCRIPTION(name, type) {Attr::name, QStringLiteral(#name), AttributeKinds::type},
 
 #define TARVO_ATTRIBUTE_ACCESSORS(name, type) TARVO_ATTRIBUTE_ACCESSORS_##type(name)
 
@@ -43,10 +46,19 @@
         setFloatAt(Attr::name, value);                                                                       \
     }
 
+// A text is outside text: it is read as the gate made it, and written only once the gate made it.
 #define TARVO_ATTRIBUTE_ACCESSORS_Text(name)                                                                 \
-    std::optional<QString> name() const {                                                                    \
+    std::optional<OutsideText> name() const {                                                                \
         return textAt(Attr::name);                                                                           \
     }                                                                                                        \
-    void set_##name(const std::optional<QString>& value) {                                                   \
+    void set_##name(const std::optional<OutsideText>& value) {                                               \
         setTextAt(Attr::name, value);                                                                        \
     }
+
+#define TARVO_ATTRIBUTE_ACCESSORS_Name(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_SortedName(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_Identifier(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_Address(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_SortedAddress(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_Message(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_Markup(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)

@@ -2,6 +2,8 @@
 
 #include "platform/FatalError.h"
 
+#include <algorithm>
+
 EntityDescription::EntityDescription(QString name, QString identityAttribute,
                                      std::vector<AttributeDescription> attributes,
                                      std::vector<RelationshipDescription> relationships, Factory factory)
@@ -43,7 +45,14 @@ EntityDescription::EntityDescription(QString name, QString identityAttribute,
             break;
         }
     }
-    m_defaultSlots.resize(m_columns.size()); // to-one relationships start with no destination
+    for (const AttributeDescription& attribute : m_attributes) {
+        m_sortKeySlots.push_back(attribute.sorted ? int(m_columns.size()) : -1);
+        if (attribute.sorted) {
+            m_columns.append(sortKeyColumn(attribute.name));
+        }
+    }
+    // To-one relationships start with no destination, sorted texts with no key.
+    m_defaultSlots.resize(m_columns.size());
     if (!m_identityAttribute.isEmpty() && attributeIndex(m_identityAttribute) < 0) {
         fatalError(QStringLiteral("Entity %1 has no identity attribute %2").arg(m_name, m_identityAttribute));
     }
@@ -65,6 +74,15 @@ int EntityDescription::relationshipIndex(QStringView name) const {
         }
     }
     return -1;
+}
+
+int EntityDescription::sortKeyOwner(int slot) const {
+    const auto found = std::find(m_sortKeySlots.cbegin(), m_sortKeySlots.cend(), slot);
+    return found == m_sortKeySlots.cend() ? -1 : int(found - m_sortKeySlots.cbegin());
+}
+
+QString EntityDescription::sortKeyColumn(const QString& attribute) {
+    return QStringLiteral("Z_SORTKEY_") + attribute;
 }
 
 QString EntityDescription::linkTable(int relationship) const {

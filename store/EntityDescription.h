@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,8 +15,8 @@ class ManagedObject;
 enum class AttributeType { Int16, Bool, Float, Text };
 
 // What a value slot holds: nothing (absent text, no to-one destination), an integer (Int16, Bool,
-// a row key), a real (Float) or a text.
-using StoredValue = std::variant<std::monostate, qint64, double, QString>;
+// a row key), a real (Float), a text attribute (outside text, as the gate made it) or a sort key.
+using StoredValue = std::variant<std::monostate, qint64, double, QString, OutsideText>;
 
 // The bit that marks a slot as changed; slots past the 63rd share the last bit (a change of one of
 // them writes them all).
@@ -22,10 +24,42 @@ constexpr quint64 changedSlotBit(int slot) {
     return quint64(1) << (slot < 63 ? slot : 63);
 }
 
+// How an attribute is stored and, for a text, what kind of outside text it holds (the gate bounds it
+// as that kind when it is written and when it is read back) and whether lists are sorted by it: a
+// sorted text keeps its sort key (NameOrder) in a column of its own, made when the text is written.
+struct AttributeKind {
+    AttributeType type;
+    OutsideText::Kind textKind = OutsideText::Kind::Name;
+    bool sorted = false;
+};
+
+// The kinds an entity's attribute list names (see EntityAttributes.h).
+namespace AttributeKinds {
+inline constexpr AttributeKind Int16{AttributeType::Int16};
+inline constexpr AttributeKind Bool{AttributeType::Bool};
+inline constexpr AttributeKind Float{AttributeType::Float};
+inline constexpr AttributeKind Name{AttributeType::Text, OutsideText::Kind::Name};
+inline constexpr AttributeKind SortedName{AttributeType::Text, OutsideText::Kind::Name, true};
+inline constexpr AttributeKind Identifier{AttributeType::Text, OutsideText::Kind::Identifier};
+inline constexpr AttributeKind Address{AttributeType::Text, OutsideText::Kind::Address};
+inline constexpr AttributeKind SortedAddress{AttributeType::Text, OutsideText::Kind::Address, true};
+inline constexpr AttributeKind Message{AttributeType::Text, OutsideText::Kind::Message};
+inline constexpr AttributeKind Markup{AttributeType::Text, OutsideText::Kind::Markup};
+} // namespace AttributeKinds
+
 struct AttributeDescription {
+    AttributeDescription(int position, QString attributeName, AttributeKind kind)
+        : index(position)
+        , name(std::move(attributeName))
+        , type(kind.type)
+        , textKind(kind.textKind)
+        , sorted(kind.type == AttributeType::Text && kind.sorted) {}
+
     int index; // position in the entity's attribute list; checked when the entity is made
     QString name;
     AttributeType type;
+    OutsideText::Kind textKind; // for a text
+    bool sorted;                // a text with a stored sort key
 };
 
 struct RelationshipDescription {
@@ -40,8 +74,10 @@ struct RelationshipDescription {
 // - a table named like the entity, with the row key Z_PK (insertion order);
 // - one column per attribute, named like it;
 // - one nullable column per to-one relationship, named like it, holding the destination's row key;
+// - one nullable column per sorted text, "Z_SORTKEY_<attribute>", holding the text's sort key;
 // - one link table "<Entity>_<relationship>" (owner, member) of row keys per to-many relationship.
-// A row object keeps one value slot per column: the attributes first, then the to-one relationships.
+// A row object keeps one value slot per column: the attributes first, then the to-one relationships,
+// then the sort keys.
 class EntityDescription {
 public:
     using Factory = std::shared_ptr<ManagedObject> (*)(const EntityDescription&);
@@ -69,6 +105,12 @@ public:
     const QStringList& columns() const { return m_columns; }
     // The slot of a to-one relationship; -1 for a to-many one.
     int toOneSlot(int relationship) const { return m_toOneSlots[size_t(relationship)]; }
+    // The slot of a sorted text's sort key; -1 for any other attribute.
+    int sortKeySlot(int attribute) const { return m_sortKeySlots[size_t(attribute)]; }
+    // The attribute whose sort key a slot holds; -1 for any other slot.
+    int sortKeyOwner(int slot) const;
+    // The column of a sorted text's sort key.
+    static QString sortKeyColumn(const QString& attribute);
     QString linkTable(int relationship) const;
 
     // Attributes whose values are catalogue ids (Int16 named "..._id" or "...ID"); the store indexes them.
@@ -86,6 +128,7 @@ private:
     Factory m_factory;
     QStringList m_columns;
     std::vector<int> m_toOneSlots;
+    std::vector<int> m_sortKeySlots; // per attribute
     std::vector<StoredValue> m_defaultSlots;
     int m_modelIndex = -1;
 };

@@ -3,6 +3,7 @@
 #include "DataBaseFetchRequestManegar.h"
 #include "DataBaseManagar.h"
 #include "api/JsonReader.h"
+#include "api/OutsideTextKeys.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "store/StoreLog.h"
@@ -17,7 +18,7 @@ void saveCatalogueDefaultProtocol(const DataBaseFetchRequestManegar& catalogue) 
         if (protocol->is_default() != 1 || !slug) {
             continue;
         }
-        DefaultsKeys::defaultProtocol.set(protocol->protocol_name().value_or(QString()));
+        DefaultsKeys::defaultProtocol.set(protocol->protocol_name().value_or(OutsideText()));
         DefaultsKeys::defaultProtocolSlug.set(*slug);
         DefaultsKeys::defaultProtocolNumber.set(protocol->protocol_number());
         DefaultsKeys::defaultProtocolId.set(protocol->protocol_id());

@@ -1,5 +1,6 @@
 #include "ManagedObject.h"
 
+#include "NameOrder.h"
 #include "ObjectContext.h"
 
 #include <cmath>
@@ -73,7 +74,7 @@ QVariant ManagedObject::valueAt(int index) const {
         return floatAt(index);
     case AttributeType::Text:
         if (const auto text = textAt(index)) {
-            return *text;
+            return text->rawString();
         }
         return {};
     }
@@ -124,11 +125,20 @@ bool ManagedObject::setValueAt(int index, const QVariant& value) {
             setTextAt(index, std::nullopt);
             return true;
         }
-        if (value.typeId() != QMetaType::QString) {
-            return false;
+        if (value.typeId() == QMetaType::QString) {
+            // A text the row already holds as the gate made it would pass it unchanged.
+            const QString text = value.toString();
+            const auto* current = std::get_if<OutsideText>(&m_values[size_t(index)]);
+            if (!current || current->rawString() != text) {
+                setTextAt(index, OutsideText::admit(text, m_entity->attributes()[size_t(index)].textKind));
+            }
+            return true;
         }
-        setTextAt(index, value.toString());
-        return true;
+        if (value.metaType() == QMetaType::fromType<OutsideText>()) {
+            setTextAt(index, value.value<OutsideText>());
+            return true;
+        }
+        return false;
     }
     return false;
 }
@@ -169,16 +179,24 @@ void ManagedObject::setFloatAt(int attribute, float value) {
     storeSlot(attribute, double(value));
 }
 
-std::optional<QString> ManagedObject::textAt(int attribute) const {
+std::optional<OutsideText> ManagedObject::textAt(int attribute) const {
     const StoredValue& value = m_values[size_t(attribute)];
-    if (const auto* text = std::get_if<QString>(&value)) {
+    if (const auto* text = std::get_if<OutsideText>(&value)) {
         return *text;
     }
     return std::nullopt;
 }
 
-void ManagedObject::setTextAt(int attribute, const std::optional<QString>& value) {
+void ManagedObject::setTextAt(int attribute, const std::optional<OutsideText>& value) {
+    const auto* current = std::get_if<OutsideText>(&m_values[size_t(attribute)]);
+    if (m_deleted || !m_context || (value ? current && *current == *value : !current)) {
+        return; // most writes of an import change nothing: no key is made for them
+    }
     storeSlot(attribute, value ? StoredValue(*value) : StoredValue(std::monostate()));
+    // The sort key is made once, here, from the text as the gate made it.
+    if (const int keySlot = m_entity->sortKeySlot(attribute); keySlot >= 0) {
+        storeSlot(keySlot, value ? StoredValue(NameOrder::sortKey(*value)) : StoredValue(std::monostate()));
+    }
 }
 
 void ManagedObject::storeInteger(int slot, qint64 value) {

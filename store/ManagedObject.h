@@ -30,14 +30,15 @@ public:
     // The context the object lives in; none once it is deleted or the context has gone.
     ObjectContext* managedObjectContext() const { return m_deleted ? nullptr : m_context; }
 
-    // An attribute by name: Int16 as int, Bool as bool, Float as float, Text as QString (an invalid
-    // QVariant when absent). Invalid for a name the entity lacks.
+    // An attribute by name: Int16 as int, Bool as bool, Float as float, Text as QString (the text as
+    // the gate made it; an invalid QVariant when absent). Invalid for a name the entity lacks.
     QVariant value(QStringView attribute) const;
     // The same by the attribute's position in the entity (EntityDescription::attributeIndex).
     QVariant valueAt(int attribute) const;
-    // Sets an attribute by name. A number must be a whole number in range for Int16 and Bool; an
-    // invalid QVariant clears a text. False (and no change) for a name the entity lacks or a value
-    // of the wrong kind.
+    // Sets an attribute by name. A number must be a whole number in range for Int16 and Bool. A text
+    // is a QString, which passes the gate as the attribute's kind of outside text (this is where the
+    // catalogue's texts enter the store), or an OutsideText; an invalid QVariant clears it. False
+    // (and no change) for a name the entity lacks or a value of the wrong kind.
     bool setValue(QStringView attribute, const QVariant& value);
     // The same by the attribute's position in the entity (EntityDescription::attributeIndex), for
     // writers that set the same attributes of many rows.
@@ -50,8 +51,9 @@ protected:
     void setBoolAt(int attribute, bool value);
     float floatAt(int attribute) const;
     void setFloatAt(int attribute, float value);
-    std::optional<QString> textAt(int attribute) const;
-    void setTextAt(int attribute, const std::optional<QString>& value);
+    std::optional<OutsideText> textAt(int attribute) const;
+    // Writes a sorted text's sort key with it.
+    void setTextAt(int attribute, const std::optional<OutsideText>& value);
 
     std::shared_ptr<ManagedObject> toOneAt(int relationship) const;
     void setToOneAt(int relationship, const std::shared_ptr<ManagedObject>& destination);

@@ -24,15 +24,9 @@ bool isTriviallyComposed(const QString& text) {
 
 namespace NameOrder {
 
-QString sortKey(const QString& text) {
+QString sortKey(const OutsideText& name) {
+    const QString& text = name.rawString();
     return isTriviallyComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
-}
-
-std::optional<QString> sortKey(const std::optional<QString>& text) {
-    if (!text) {
-        return std::nullopt;
-    }
-    return sortKey(*text);
 }
 
 int compare(QStringView a, QStringView b) {
@@ -52,15 +46,17 @@ int compare(QStringView a, QStringView b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-int compare(const std::optional<QString>& a, const std::optional<QString>& b) {
+int compare(const QString* a, const QString* b) {
     if (!a || !b) {
         return int(!a) - int(!b); // absent last
     }
     return compare(QStringView(*a), QStringView(*b));
 }
 
-int compareNames(const std::optional<QString>& a, const std::optional<QString>& b) {
-    return compare(sortKey(a), sortKey(b));
+int compareNames(const std::optional<OutsideText>& a, const std::optional<OutsideText>& b) {
+    const std::optional<QString> keyA = a ? std::optional(sortKey(*a)) : std::nullopt;
+    const std::optional<QString> keyB = b ? std::optional(sortKey(*b)) : std::nullopt;
+    return compare(keyA ? &*keyA : nullptr, keyB ? &*keyB : nullptr);
 }
 
 } // namespace NameOrder

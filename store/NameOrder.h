@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -8,17 +10,21 @@
 // Form C by their Unicode scalar values, case-sensitive and without locale rules (so "Zambia" comes
 // before "albania", and "albania" before "Åland"); canonically equivalent texts are equal. An absent
 // text sorts after every text, so a list's first entry is one that has its text.
+//
+// A name's sort key (its Normalization Form C) is made once, from the name as the gate made it (its
+// runs of marks cut, so that reordering them costs little), when the name is stored; the store keeps
+// it beside the name and sorted fetches compare the stored keys.
 namespace NameOrder {
 
-// The text in Normalization Form C, the form that compare() expects.
-QString sortKey(const QString& text);
-std::optional<QString> sortKey(const std::optional<QString>& text);
+// The name in Normalization Form C, the form that compare() expects.
+QString sortKey(const OutsideText& name);
 
 // Compares two texts already in sort-key form by Unicode scalar values: negative, zero or positive.
 int compare(QStringView a, QStringView b);
-int compare(const std::optional<QString>& a, const std::optional<QString>& b);
+// The same for keys that may be absent (null): absent last.
+int compare(const QString* a, const QString* b);
 
-// Compares two texts in any form.
-int compareNames(const std::optional<QString>& a, const std::optional<QString>& b);
+// Compares two names by their sort keys.
+int compareNames(const std::optional<OutsideText>& a, const std::optional<OutsideText>& b);
 
 } // namespace NameOrder

@@ -173,6 +173,14 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::execute(cons
                               QStringLiteral("no attribute %1 in %2").arg(descriptor.key, entity->name())));
             return std::nullopt;
         }
+        // Texts sort by the keys stored with them; a text without one is not a sort key.
+        if (entity->attributes()[size_t(attribute)].type == AttributeType::Text &&
+            entity->sortKeySlot(attribute) < 0) {
+            report(error,
+                   invalidRequest(
+                       QStringLiteral("no sort key for %1 in %2").arg(descriptor.key, entity->name())));
+            return std::nullopt;
+        }
         sortAttributes.push_back(attribute);
     }
     if (request.predicate && request.predicate->kind() == Predicate::Kind::In &&
@@ -232,9 +240,10 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::execute(cons
         return objects;
     }
 
-    // Sort keys are read once per row; the sort is stable, so equal keys keep row-key order.
+    // Sort keys are read once per row; the sort is stable, so equal keys keep row-key order. Texts
+    // compare the keys stored with them, made when they were written.
     struct Key {
-        std::optional<QString> text;
+        const QString* text = nullptr;
         double number = 0;
     };
     const size_t count = size_t(objects.size());
@@ -245,7 +254,8 @@ std::optional<QList<std::shared_ptr<ManagedObject>>> ObjectContext::execute(cons
         for (size_t row = 0; row < count; ++row) {
             const ManagedObject& object = *objects[qsizetype(row)];
             if (type == AttributeType::Text) {
-                keys[d][row].text = NameOrder::sortKey(object.textAt(attribute));
+                keys[d][row].text =
+                    std::get_if<QString>(&object.m_values[size_t(entity->sortKeySlot(attribute))]);
             } else if (type == AttributeType::Float) {
                 keys[d][row].number = object.floatAt(attribute);
             } else {
@@ -823,8 +833,11 @@ bool ObjectContext::bindSlot(SqliteStatement& statement, int index, const Stored
     if (const auto* real = std::get_if<double>(&value)) {
         return statement.bindDouble(index, *real);
     }
-    if (const auto* text = std::get_if<QString>(&value)) {
-        return statement.bindText(index, *text);
+    if (const auto* text = std::get_if<OutsideText>(&value)) {
+        return statement.bindText(index, text->rawString());
+    }
+    if (const auto* key = std::get_if<QString>(&value)) {
+        return statement.bindText(index, *key);
     }
     return statement.bindNull(index);
 }
@@ -836,11 +849,15 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         const int column = slot + 1;
         StoredValue& value = object.m_values[size_t(slot)];
         if (slot >= attributes) {
+            if (entity.sortKeyOwner(slot) >= 0) {
+                continue; // read with its text, below
+            }
             value = statement.isNull(column) ? StoredValue(std::monostate())
                                              : StoredValue(statement.columnInt64(column));
             continue;
         }
-        switch (entity.attributes()[size_t(slot)].type) {
+        const AttributeDescription& attribute = entity.attributes()[size_t(slot)];
+        switch (attribute.type) {
         case AttributeType::Int16:
         case AttributeType::Bool:
             value = statement.columnInt64(column);
@@ -848,10 +865,30 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         case AttributeType::Float:
             value = statement.columnDouble(column);
             break;
-        case AttributeType::Text:
+        case AttributeType::Text: {
+            // A stored text passes the gate again: the file may have been written by an earlier build.
+            const QString stored = statement.isNull(column) ? QString() : statement.columnText(column);
             value = statement.isNull(column) ? StoredValue(std::monostate())
-                                             : StoredValue(statement.columnText(column));
+                                             : StoredValue(OutsideText::admit(stored, attribute.textKind));
+            const int keySlot = entity.sortKeySlot(slot);
+            if (keySlot < 0) {
+                break;
+            }
+            // Most names are their own sort key: the key shares the name's text then.
+            const int keyColumn = keySlot + 1;
+            StoredValue& key = object.m_values[size_t(keySlot)];
+            if (statement.isNull(keyColumn)) {
+                // A name stored without its key (by a build that kept none, after this one made the
+                // column) gets one, as its writer would have made it.
+                const auto* text = std::get_if<OutsideText>(&value);
+                key = text ? StoredValue(NameOrder::sortKey(*text)) : StoredValue(std::monostate());
+            } else if (statement.columnTextsEqual(column, keyColumn)) {
+                key = stored;
+            } else {
+                key = statement.columnText(keyColumn);
+            }
             break;
+        }
         }
     }
 }

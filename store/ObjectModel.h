@@ -9,7 +9,7 @@
 class ObjectModel {
 public:
     // Raise with every change of the catalogue's entities, attributes or relationships.
-    static constexpr int catalogueVersion = 1;
+    static constexpr int catalogueVersion = 2; // 2: the sort keys of the sorted names
 
     // The catalogue's 23 entities.
     static const ObjectModel& catalogue();

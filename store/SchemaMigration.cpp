@@ -1,10 +1,13 @@
 #include "SchemaMigration.h"
 
 #include "EntityStatements.h"
+#include "NameOrder.h"
 #include "ObjectModel.h"
 #include "SqliteDatabase.h"
 
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -17,6 +20,9 @@ SchemaMigration::SchemaMigration(SqliteDatabase& database, const ObjectModel& mo
     , m_model(model) {}
 
 QString SchemaMigration::columnDefinition(const EntityDescription& entity, int slot) {
+    if (entity.sortKeyOwner(slot) >= 0) {
+        return QStringLiteral("TEXT"); // a sort key, or NULL with its text
+    }
     if (slot >= int(entity.attributes().size())) {
         return QStringLiteral("INTEGER"); // a to-one relationship: the destination's row key, or NULL
     }
@@ -99,10 +105,17 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
         }
         for (int slot = 0; slot < entity.slotCount(); ++slot) {
             const QString& column = entity.columns()[slot];
-            if (!existing.contains(column) &&
-                !execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+            if (existing.contains(column)) {
+                continue;
+            }
+            if (!execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                              .arg(SqliteDatabase::quoted(table), SqliteDatabase::quoted(column),
                                   columnDefinition(entity, slot)))) {
+                return false;
+            }
+            // A store written by a build that kept no sort keys gets them once, here.
+            if (const int attribute = entity.sortKeyOwner(slot);
+                attribute >= 0 && !fillSortKeys(entity, attribute)) {
                 return false;
             }
         }
@@ -138,6 +151,37 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
         if (!createIndex(link, QStringLiteral("owner")) || !createIndex(link, QStringLiteral("member"))) {
             return false;
         }
+    }
+    return true;
+}
+
+bool SchemaMigration::fillSortKeys(const EntityDescription& entity, int attribute) {
+    const AttributeDescription& text = entity.attributes()[size_t(attribute)];
+    const QString table = SqliteDatabase::quoted(entity.name());
+    SqliteStatement rows = m_database.prepare(QStringLiteral("SELECT Z_PK, %1 FROM %2 WHERE %1 IS NOT NULL")
+                                                  .arg(SqliteDatabase::quoted(text.name), table));
+    SqliteStatement update = m_database.prepare(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?")
+            .arg(table, SqliteDatabase::quoted(EntityDescription::sortKeyColumn(text.name))));
+    if (!rows.isValid() || !update.isValid()) {
+        return fail(QStringLiteral("cannot make the sort keys of %1.%2").arg(entity.name(), text.name));
+    }
+    // All names are read before the first key is written: a table is not changed under a reading of it.
+    std::vector<std::pair<qint64, QString>> names;
+    SqliteStatement::Step step;
+    while ((step = rows.step()) == SqliteStatement::Step::Row) {
+        names.emplace_back(rows.columnInt64(0), rows.columnText(1));
+    }
+    if (step != SqliteStatement::Step::Done) {
+        return fail(QStringLiteral("cannot read the names of %1.%2").arg(entity.name(), text.name));
+    }
+    for (const auto& [rowKey, name] : names) {
+        // The key of the name as the gate makes it when the row is read.
+        const QString key = NameOrder::sortKey(OutsideText::admit(name, text.textKind));
+        if (!update.bindText(1, key) || !update.bindInt64(2, rowKey) || !update.execute()) {
+            return fail(QStringLiteral("cannot store the sort keys of %1.%2").arg(entity.name(), text.name));
+        }
+        update.reset();
     }
     return true;
 }

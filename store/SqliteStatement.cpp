@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 
+#include <cstring>
 #include <sqlite3.h>
 #include <utility>
 
@@ -82,6 +83,14 @@ double SqliteStatement::columnDouble(int column) const {
 QString SqliteStatement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+}
+
+bool SqliteStatement::columnTextsEqual(int a, int b) const {
+    const unsigned char* first = sqlite3_column_text(m_statement, a);
+    const int size = sqlite3_column_bytes(m_statement, a);
+    const unsigned char* second = sqlite3_column_text(m_statement, b);
+    return first && second && size == sqlite3_column_bytes(m_statement, b) &&
+           std::memcmp(first, second, size_t(size)) == 0;
 }
 
 std::optional<QString> SqliteStatement::columnOptionalText(int column) const {

@@ -39,6 +39,8 @@ public:
     qint64 columnInt64(int column) const;
     double columnDouble(int column) const;
     QString columnText(int column) const;
+    // Whether two columns of the row hold the same text, compared as stored (no text is made).
+    bool columnTextsEqual(int a, int b) const;
     std::optional<QString> columnOptionalText(int column) const;
 
     // The connection's last error, as the library words it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
@@ -18,8 +20,8 @@ class AlertSheet : public QDialog {
 public:
     using QDialog::QDialog;
 
-    QString title;
-    QString message;
+    QString title;       // ours
+    OutsideText message; // may hold outside text (a reply's message, the update notice's markup)
     std::optional<QVariantMap> options;
 
     // Applies title, message and options to the sheet's widgets.

@@ -1,11 +1,9 @@
 #include "ButtonText.h"
 
-#include "outside/text/OutsideTextNormalizer.h"
-
 namespace ButtonText {
 
-QString asWritten(const QString& outside) {
-    QString shown = OutsideTextNormalizer::normalized(outside);
+QString asWritten(const OutsideText& outside) {
+    QString shown = outside.rawString();
     return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 

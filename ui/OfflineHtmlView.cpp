@@ -118,7 +118,10 @@ bool OfflineHtmlView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const QPoint inViewport = viewport()->mapFrom(this, help->pos());
-        PlainToolTip::show(help->globalPos(), cursorForPosition(inViewport).charFormat().toolTip(), this);
+        PlainToolTip::show(help->globalPos(),
+                           OutsideText::admit(cursorForPosition(inViewport).charFormat().toolTip(),
+                                              OutsideText::Kind::Message),
+                           this);
         return true;
     }
     return QTextBrowser::event(event);

@@ -1,7 +1,5 @@
 #include "PlainToolTip.h"
 
-#include "outside/text/OutsideTextNormalizer.h"
-
 #include <QEvent>
 #include <QHelpEvent>
 #include <QTextDocument>
@@ -19,8 +17,19 @@ public:
         if (event->type() != QEvent::ToolTip || !widget) {
             return false;
         }
-        PlainToolTip::show(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget);
+        showPlain(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget);
         return true;
+    }
+
+    // The text is outside text as the gate made it, or our own.
+    static void showPlain(const QPoint& globalPos, const QString& text, QWidget* widget) {
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            return;
+        }
+        // Escaped and wrapped in a paragraph: the label sees rich text whose only content is the
+        // text, which costs no more to lay out than its length.
+        QToolTip::showText(globalPos, Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), widget);
     }
 };
 
@@ -34,20 +43,16 @@ PlainToolTipFilter& filter() {
 
 namespace PlainToolTip {
 
-void show(const QPoint& globalPos, const QString& text, QWidget* widget) {
-    if (text.isEmpty()) {
-        QToolTip::hideText();
-        return;
-    }
-    // Normalized, escaped and wrapped in a paragraph: the label sees rich text whose only content is
-    // the text, which costs no more to lay out than its length.
-    QToolTip::showText(
-        globalPos, Qt::convertFromPlainText(OutsideTextNormalizer::normalized(text), Qt::WhiteSpaceNormal),
-        widget);
+void show(const QPoint& globalPos, const OutsideText& text, QWidget* widget) {
+    PlainToolTipFilter::showPlain(globalPos, text.rawString(), widget);
 }
 
-void set(QWidget* widget, const QString& text) {
-    widget->setToolTip(text);
+void set(QWidget* widget, const OutsideText& text) {
+    set(widget, text.rawString());
+}
+
+void set(QWidget* widget, const QString& ownText) {
+    widget->setToolTip(ownText);
     widget->installEventFilter(&filter());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QString>
 
 class QPoint;
@@ -13,10 +15,12 @@ namespace PlainToolTip {
 
 // Shows the text as the tool tip of the widget at the global position, escaped so that the tip's
 // label lays out nothing but the text; an empty text hides the tip.
-void show(const QPoint& globalPos, const QString& text, QWidget* widget);
+void show(const QPoint& globalPos, const OutsideText& text, QWidget* widget);
 
-// Gives the widget a tool tip shown through show(). toolTip() keeps the text as written, for
+// Gives the widget a tool tip shown as show() shows it. toolTip() keeps the text as written, for
 // assistive technology, which reads it as the widget's description.
-void set(QWidget* widget, const QString& text);
+void set(QWidget* widget, const OutsideText& text);
+// The same for a text of our own.
+void set(QWidget* widget, const QString& ownText);
 
 } // namespace PlainToolTip

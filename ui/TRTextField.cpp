@@ -20,10 +20,14 @@ TRTextField::TRTextField(QWidget* parent)
     connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
 }
 
-void TRTextField::setStringValue(const QString& text) {
-    setPlainText(text);
+void TRTextField::setStringValue(const OutsideText& text) {
+    setStringValue(text.rawString());
+}
+
+void TRTextField::setStringValue(const QString& ownText) {
+    setPlainText(ownText);
     if (m_isLabel) {
-        setAccessibleName(text);
+        setAccessibleName(ownText);
     }
     updateGeometry();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSizeF>
@@ -18,8 +20,10 @@ public:
     explicit TRTextField(QWidget* parent = nullptr);
 
     QString stringValue() const { return toPlainText(); }
-    // Sets the text; layout then asks for the new size.
-    void setStringValue(const QString& text);
+    // Sets the text; layout then asks for the new size. Outside text (a reply's message) comes as
+    // the gate made it, bounded; a text of our own or the user's as a QString.
+    void setStringValue(const OutsideText& text);
+    void setStringValue(const QString& ownText);
     // The grey hint of the empty field; it is also the field's accessible name unless one was given.
     void setPlaceholderString(const QString& text);
     // Makes the field a multi-line label: read-only, frameless, transparent, not focusable, its

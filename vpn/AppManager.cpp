@@ -57,22 +57,22 @@ bool AppManager::isUserLoggedIn() {
     return DefaultsKeys::isUserLoggedIn.isTrue();
 }
 
-std::optional<QString> AppManager::textDefault(const QString& key, const QString& fallbackKey) {
-    const UserDefaults& defaults = UserDefaults::standard();
-    for (const QString& name : {key, fallbackKey}) {
-        if (defaults.contains(name)) {
-            return defaults.holdsString(name) ? defaults.string(name).value_or(QString()) : QString();
+std::optional<OutsideText> AppManager::textDefault(const DefaultsKeys::OutsideTextKey& key,
+                                                   const DefaultsKeys::OutsideTextKey& fallbackKey) {
+    for (const DefaultsKeys::OutsideTextKey* stored : {&key, &fallbackKey}) {
+        if (stored->isStored()) {
+            return stored->value().value_or(OutsideText());
         }
     }
     return std::nullopt;
 }
 
-std::optional<QString> AppManager::selectedProtocolName() {
-    return textDefault(DefaultsKeys::selectedProtocol.name(), DefaultsKeys::defaultProtocol.name());
+std::optional<OutsideText> AppManager::selectedProtocolName() {
+    return textDefault(DefaultsKeys::selectedProtocol, DefaultsKeys::defaultProtocol);
 }
 
-std::optional<QString> AppManager::selectedProtocolSlug() {
-    return textDefault(DefaultsKeys::selectedProtocolSlug.name(), DefaultsKeys::defaultProtocolSlug.name());
+std::optional<OutsideText> AppManager::selectedProtocolSlug() {
+    return textDefault(DefaultsKeys::selectedProtocolSlug, DefaultsKeys::defaultProtocolSlug);
 }
 
 qint64 AppManager::selectedProtocolId() {

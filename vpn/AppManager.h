@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/AccessTokenState.h"
+#include "api/OutsideTextKeys.h"
 #include "vpn/ConnectionClass.h"
 #include "vpn/tunnelsdk/TunnelManagerDelegate.h"
 
@@ -46,9 +47,9 @@ public:
     static bool isUserLoggedIn();
     // "selected_protocol" when stored, else "default_protocol", else none; a stored value that is
     // not a text reads as the empty text.
-    static std::optional<QString> selectedProtocolName();
+    static std::optional<OutsideText> selectedProtocolName();
     // "selected_protocol_slug", else "default_protocol_slug", as above: the protocol of every dial.
-    static std::optional<QString> selectedProtocolSlug();
+    static std::optional<OutsideText> selectedProtocolSlug();
     // integerDefault("selected_protocol_id", "default_protocol_id").
     static qint64 selectedProtocolId();
     // integerDefault("selected_protocol_number", "default_protocol_number").
@@ -185,10 +186,10 @@ public:
     QString selectedPurpose;
     // The channel prompt is open.
     bool isChannelPopupShowing = false;
-    // Country name of the connected location; "Anonymous" while not connected.
-    QString afterConnectionCountry = QStringLiteral("Anonymous");
-    // Flag image name of the connected location.
-    QString afterConnectionIso;
+    // Country name of the connected location, as the SDK names it; "Anonymous" while not connected.
+    OutsideText afterConnectionCountry = OutsideText::composed(u"Anonymous", {}, OutsideText::Kind::Name);
+    // Flag image name of the connected location (a country's ISO code, or a picture of ours).
+    OutsideText afterConnectionIso;
 
     // The start-page sheet's program-wide flags, true at launch: it was shown, the user opened the
     // start page from it, and it may be shown ("App_IsStartPagePopupShown",
@@ -215,7 +216,8 @@ private:
     ~AppManager() override;
 
     // The stored text under key, else under fallbackKey, else none (see selectedProtocolName).
-    static std::optional<QString> textDefault(const QString& key, const QString& fallbackKey);
+    static std::optional<OutsideText> textDefault(const DefaultsKeys::OutsideTextKey& key,
+                                                  const DefaultsKeys::OutsideTextKey& fallbackKey);
     // Makes choice the current one and asks for the connecting phase.
     void connectWith(ConnectionClass choice);
 

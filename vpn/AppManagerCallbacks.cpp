@@ -57,7 +57,7 @@ void AppManager::tunnelManagerDidConnect(const std::optional<TunnelConnectionDet
             m_clock->now(), details ? std::optional<double>(details->totalTimeTakenToConnect) : std::nullopt);
     }
     if (details && details->serverIp) {
-        DefaultsKeys::serverIp.set(*details->serverIp);
+        DefaultsKeys::serverIp.set(OutsideText::admit(*details->serverIp, DefaultsKeys::serverIp.kind()));
     }
 
     totalNumberofConnections = totalNumberofConnections.value_or(0) + 1;
@@ -91,24 +91,29 @@ void AppManager::tunnelManagerDidConnect(const std::optional<TunnelConnectionDet
 
 void AppManager::tunnelManagerDidReceivedConnectedLocation(const std::optional<TunnelLocation>& location,
                                                            const std::optional<TunnelError>& error) {
+    using Kind = OutsideText::Kind;
+    const OutsideText globe = OutsideText::composed(u"ic_globe", {}, Kind::Identifier);
+    const OutsideText automatic = OutsideText::composed(u"Automatic", {}, Kind::Name);
     if (!error && location && location->ip) {
-        afterConnectionIso = DefaultsKeys::selectedCountryFlag.valueOr(QStringLiteral("ic_globe"));
+        // The SDK's texts pass the gate here, where they enter.
+        afterConnectionIso = DefaultsKeys::selectedCountryFlag.value().value_or(globe);
         afterConnectionCountry = location->country && !location->country->name.isEmpty()
-                                     ? location->country->name
-                                     : QStringLiteral("Automatic");
-        DefaultsKeys::ipAddressValue.set(*location->ip);
-        DefaultsKeys::serverIp.set(*location->ip);
+                                     ? OutsideText::admit(location->country->name, Kind::Name)
+                                     : automatic;
+        const OutsideText ip = OutsideText::admit(*location->ip, Kind::Address);
+        DefaultsKeys::ipAddressValue.set(ip);
+        DefaultsKeys::serverIp.set(ip);
     } else {
-        DefaultsKeys::ipAddressValue.set(kNoAddress);
-        afterConnectionIso = QStringLiteral("ic_globe");
-        afterConnectionCountry = QStringLiteral("Automatic");
+        DefaultsKeys::ipAddressValue.set(OutsideText::composed(kNoAddress, {}, Kind::Address));
+        afterConnectionIso = globe;
+        afterConnectionCountry = automatic;
     }
     NotificationCenter::defaultCenter().post(kUpdateLocation);
 }
 
 void AppManager::tunnelManagerDidDisconnect(const std::optional<TunnelConnectionDetails>& details) {
     m_reconnectDialPending = false; // the dial is over
-    afterConnectionCountry = QStringLiteral("Anonymous");
+    afterConnectionCountry = OutsideText::composed(u"Anonymous", {}, OutsideText::Kind::Name);
     saveConnectionDetails();
     endFailoverSequence();
 

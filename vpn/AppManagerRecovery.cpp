@@ -31,9 +31,9 @@ const QString kFailoverServer = QStringLiteral("failoverServer");
 template <class Row> QStringList hostNames(const QList<std::shared_ptr<Row>>& rows) {
     QStringList hosts;
     for (const auto& row : rows) {
-        const std::optional<QString> host = row->failover();
+        const std::optional<OutsideText> host = row->failover();
         if (host && !host->isEmpty()) {
-            hosts.append(*host);
+            hosts.append(host->rawString());
         }
     }
     return hosts;

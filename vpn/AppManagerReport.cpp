@@ -84,18 +84,21 @@ void AppManager::saveConnectionDetails() {
     if (!details) {
         return;
     }
+    // The SDK's texts pass the gate before they are stored.
     if (details->fastestServerFindingMethod) {
-        DefaultsKeys::speedTestMethod.set(*details->fastestServerFindingMethod);
+        DefaultsKeys::speedTestMethod.set(
+            OutsideText::admit(*details->fastestServerFindingMethod, DefaultsKeys::speedTestMethod.kind()));
     }
     if (details->connectionMethod) {
-        DefaultsKeys::connectionMethod.set(*details->connectionMethod);
+        DefaultsKeys::connectionMethod.set(
+            OutsideText::admit(*details->connectionMethod, DefaultsKeys::connectionMethod.kind()));
     }
     if (details->fastestServerFindingApiResponse.isValid()) {
         UserDefaults::standard().set(DefaultsKeys::speedTestResponse.name(),
                                      details->fastestServerFindingApiResponse);
     }
     if (details->serverIp) {
-        DefaultsKeys::serverIp.set(*details->serverIp);
+        DefaultsKeys::serverIp.set(OutsideText::admit(*details->serverIp, DefaultsKeys::serverIp.kind()));
     }
 }
 
@@ -186,13 +189,13 @@ bool AppManager::showChannelPromptIfNeeded() {
         return true;
     }
     // Without a stored channel name, the chosen channel's own.
-    QString channelName = DefaultsKeys::selectedChannelName.valueOr(QString());
+    OutsideText channelName = DefaultsKeys::selectedChannelName.value().value_or(OutsideText());
     if (channelName.isEmpty() && connectionObject.selectedChannel) {
-        channelName = connectionObject.selectedChannel->channel_name().value_or(QString());
+        channelName = connectionObject.selectedChannel->channel_name().value_or(OutsideText());
     }
     m_prompts->showCustomAlert(
         QStringLiteral("Connected"),
-        QStringLiteral("You are now connected with Tarvo. Do you want to watch %1?").arg(channelName),
+        OutsideText::composed(u"You are now connected with Tarvo. Do you want to watch %1?", {channelName}),
         twoButtons(), [](int returnCode) { AppManager::shared().handleChannelAnswer(returnCode); });
     return true;
 }
@@ -201,7 +204,8 @@ void AppManager::handleChannelAnswer(int returnCode) {
     isChannelPopupShowing = false;
     if (returnCode == 1 && m_prompts) {
         // Only a web address is opened (the prompts check it).
-        m_prompts->openInBrowser(DefaultsKeys::selectedChannelUrl.valueOr(QString()));
+        m_prompts->openInBrowser(
+            DefaultsKeys::selectedChannelUrl.value().value_or(OutsideText()).rawString());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
 #include "vpn/FeedbackPolicy.h"
 
 #include <QList>
@@ -20,11 +21,16 @@ public:
 
     // True while the main window controller exists.
     virtual bool hasMainWindowController() const = 0;
-    // The rating sheet and the alert sheet; options "primary_button" and "secondary_button".
+    // The rating sheet and the alert sheet; options "primary_button" and "secondary_button". The alert's
+    // message may hold outside text; one of our own is given as a QString.
     virtual void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,
                                  SheetCompletion completion) = 0;
-    virtual void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    virtual void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                                  SheetCompletion completion) = 0;
+    void showCustomAlert(const QString& title, const QString& ownMessage, const QVariantMap& options,
+                         SheetCompletion completion) {
+        showCustomAlert(title, OutsideText::composed(ownMessage, {}), options, std::move(completion));
+    }
     // The reconnect sheet, a new one each time: 1 reconnect (pressed or counted down), 0 cancel.
     virtual void showReconnectAlert(SheetCompletion completion) = 0;
     // Ends the rating sheet and the alert sheet with return code 0, each only while it is up.

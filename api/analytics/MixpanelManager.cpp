@@ -3,6 +3,7 @@
 #include "AnalyticsConnectionSource.h"
 #include "AnalyticsValueForms.h"
 #include "api/Misc.h"
+#include "api/OutsideTextKeys.h"
 #include "api/analytics/AnalyticsLog.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
@@ -303,7 +304,7 @@ QVariantMap MixpanelManager::connectionProperties() {
         p.insert(QStringLiteral("App_ServerAddress"), details->serverAddress);
     }
     if (const auto serverIp = DefaultsKeys::serverIp.value()) {
-        p.insert(QStringLiteral("App_ServerIP"), *serverIp);
+        p.insert(QStringLiteral("App_ServerIP"), serverIp->rawString());
     }
     p.insert(QStringLiteral("App_IsReconnectOnUTB"), isReconnectOnUTB);
     if (selectedServerType == kCountry || selectedServerType == kCity || selectedServerType == kChannel) {
@@ -396,9 +397,9 @@ void MixpanelManager::trackLogin(qint64 clientId) {
 
 void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
     QVariantMap p;
-    const QString messageKey = DefaultsKeys::loginErrorMessage.name();
-    if (UserDefaults::standard().holdsString(messageKey)) {
-        p.insert(messageKey, storedText(messageKey));
+    // The stored refusal passes the gate again as it is read.
+    if (const std::optional<OutsideText> message = DefaultsKeys::loginErrorMessage.value()) {
+        p.insert(DefaultsKeys::loginErrorMessage.name(), message->rawString());
     }
     p.insert(properties); // the caller's keys win
     track(QStringLiteral("VPNApp_LoginFailed"), p);
@@ -406,7 +407,8 @@ void MixpanelManager::trackLoginFailed(const QVariantMap& properties) {
 
 void MixpanelManager::trackCountrySelected() {
     track(QStringLiteral("VPNApp_CountrySelected"),
-          {{QStringLiteral("App_SelectedCountry"), DefaultsKeys::appSelectedCountry.valueOr(QString())}});
+          {{QStringLiteral("App_SelectedCountry"),
+            DefaultsKeys::appSelectedCountry.value().value_or(OutsideText()).rawString()}});
 }
 
 void MixpanelManager::trackUpdate(const QString& from, const QString& to) {

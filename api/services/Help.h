@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BaseEntity.h"
+#include "outside/text/OutsideText.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -10,9 +11,9 @@
 // them as HelpContent rows.
 class Help : public BaseEntity {
 public:
-    std::optional<QString> title;
+    std::optional<OutsideText> title; // the question
     std::optional<qint16> contentID;
-    std::optional<QString> help_description;
+    std::optional<OutsideText> help_description; // the answer, markup
     std::optional<qint16> is_updated;
     std::optional<qint16> is_deleted;
     std::optional<qint16> sort_order;

@@ -5,11 +5,12 @@
 void IPLocation::parse(const QVariantMap& body) {
     using namespace ReplyValue;
     status = boolean(body.value(QStringLiteral("success")));
-    ip = text(body.value(QStringLiteral("ip")));
-    city = text(body.value(QStringLiteral("city")));
-    country = text(body.value(QStringLiteral("country")));
-    iso = text(body.value(QStringLiteral("iso2")));
-    isp = text(body.value(QStringLiteral("isp")));
-    latitude = text(body.value(QStringLiteral("latitude")));
-    longitude = text(body.value(QStringLiteral("longituge")));
+    using Kind = OutsideText::Kind;
+    ip = outsideText(body.value(QStringLiteral("ip")), Kind::Address);
+    city = outsideText(body.value(QStringLiteral("city")), Kind::Name);
+    country = outsideText(body.value(QStringLiteral("country")), Kind::Name);
+    iso = outsideText(body.value(QStringLiteral("iso2")), Kind::Identifier);
+    isp = outsideText(body.value(QStringLiteral("isp")), Kind::Name);
+    latitude = outsideText(body.value(QStringLiteral("latitude")), Kind::Identifier);
+    longitude = outsideText(body.value(QStringLiteral("longituge")), Kind::Identifier);
 }

@@ -8,10 +8,12 @@ bool IPLocationResponse::parse(const QVariantMap& reply) {
         return false;
     }
     if (const auto country = ReplyValue::object(body->value(QStringLiteral("country")))) {
-        if (const auto name = ReplyValue::text(country->value(QStringLiteral("name")))) {
+        if (const auto name =
+                ReplyValue::outsideText(country->value(QStringLiteral("name")), OutsideText::Kind::Name)) {
             countryName = *name;
         }
-        if (const auto code = ReplyValue::text(country->value(QStringLiteral("country")))) {
+        if (const auto code = ReplyValue::outsideText(country->value(QStringLiteral("country")),
+                                                      OutsideText::Kind::Identifier)) {
             iso = *code;
         }
     }

@@ -11,12 +11,13 @@ bool ReferFriendResponse::parse(const QVariantMap& reply) {
         return true;
     }
     using namespace ReplyValue;
-    title = text(body->value(QStringLiteral("title")));
-    desc = text(body->value(QStringLiteral("description")));
-    buttonText = text(body->value(QStringLiteral("button_text")));
-    shareMessage = text(body->value(QStringLiteral("share_message")));
-    inviteURL = text(body->value(QStringLiteral("invite_url")));
-    referralURL = text(body->value(QStringLiteral("referral_url")));
+    using Kind = OutsideText::Kind;
+    title = outsideText(body->value(QStringLiteral("title")), Kind::Message);
+    desc = outsideText(body->value(QStringLiteral("description")), Kind::Message);
+    buttonText = outsideText(body->value(QStringLiteral("button_text")), Kind::Name);
+    shareMessage = outsideText(body->value(QStringLiteral("share_message")), Kind::Message);
+    inviteURL = outsideText(body->value(QStringLiteral("invite_url")), Kind::Address);
+    referralURL = outsideText(body->value(QStringLiteral("referral_url")), Kind::Address);
     status = integer(body->value(QStringLiteral("status")));
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BaseResponse.h"
+#include "outside/text/OutsideText.h"
 
 #include <QString>
 #include <optional>
@@ -9,13 +10,13 @@
 // header's "code" is the integer 0; otherwise they stay empty and the caller decides by the code.
 class ReferFriendResponse : public BaseResponse {
 public:
-    std::optional<QString> title;        // "title"
-    std::optional<QString> desc;         // "description"
-    std::optional<QString> buttonText;   // "button_text"
-    std::optional<QString> shareMessage; // "share_message"
-    std::optional<QString> inviteURL;    // "invite_url"
-    std::optional<QString> referralURL;  // "referral_url"
-    std::optional<qint64> status;        // "status", an integer
+    std::optional<OutsideText> title;        // "title"
+    std::optional<OutsideText> desc;         // "description"
+    std::optional<OutsideText> buttonText;   // "button_text"
+    std::optional<OutsideText> shareMessage; // "share_message"
+    std::optional<OutsideText> inviteURL;    // "invite_url"
+    std::optional<OutsideText> referralURL;  // "referral_url"
+    std::optional<qint64> status;            // "status", an integer
 
     // The standard reading, then each field from its body key when the value has its type.
     bool parse(const QVariantMap& reply) override;

@@ -4,6 +4,7 @@
 
 void SmartConnectServer::parse(const QVariantMap& dictionary) {
     protocol_number = ReplyValue::integer(dictionary.value(QStringLiteral("protocol_number")));
-    dns = ReplyValue::text(dictionary.value(QStringLiteral("dns")));
-    server_type = ReplyValue::text(dictionary.value(QStringLiteral("server_type")));
+    dns = ReplyValue::outsideText(dictionary.value(QStringLiteral("dns")), OutsideText::Kind::Address);
+    server_type = ReplyValue::outsideText(dictionary.value(QStringLiteral("server_type")),
+                                          OutsideText::Kind::Identifier);
 }

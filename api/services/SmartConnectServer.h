@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BaseEntity.h"
+#include "outside/text/OutsideText.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -10,8 +11,8 @@
 class SmartConnectServer : public BaseEntity {
 public:
     std::optional<qint64> protocol_number;
-    std::optional<QString> dns; // the host to dial
-    std::optional<QString> server_type;
+    std::optional<OutsideText> dns; // the host to dial
+    std::optional<OutsideText> server_type;
     QVariantMap protocol_switch; // nothing fills or reads it
 
     // "protocol_number" when it is a whole number; "dns" and "server_type" when they are texts. A

@@ -7,7 +7,7 @@ bool TunnelAccessTokenResponse::parse(const QVariantMap& reply) {
     if (!StandardReply::readRequiringBody(*this, reply)) {
         return false;
     }
-    if (const auto token = ReplyValue::text(body->value(QStringLiteral("accessToken")))) {
+    if (const auto token = ReplyValue::opaqueText(body->value(QStringLiteral("accessToken")))) {
         accesstoken = *token;
     }
     if (const auto lifetime = ReplyValue::integer(body->value(QStringLiteral("expiry")))) {

@@ -1,5 +1,6 @@
 #include "User.h"
 
+#include "api/OutsideTextKeys.h"
 #include "api/ReplyValue.h"
 #include "platform/CredentialStore.h"
 #include "platform/DefaultsKeys.h"
@@ -18,26 +19,31 @@ void store(UserDefaults& defaults, const DefaultsKeys::Key& key, const std::opti
     }
 }
 
+void store(UserDefaults& defaults, const DefaultsKeys::Key& key, const std::optional<OutsideText>& value) {
+    store(defaults, key, value ? std::optional(value->rawString()) : std::nullopt);
+}
+
 } // namespace
 
 void User::parse(const QVariantMap& body) {
     using namespace ReplyValue;
-    email = text(body.value(QStringLiteral("sEmail")));
-    username = text(body.value(QStringLiteral("sUserName")));
-    firstName = text(body.value(QStringLiteral("sFirstName")));
-    lastName = text(body.value(QStringLiteral("sLastName")));
-    deviceId = text(body.value(QStringLiteral("sDeviceId")));
+    using Kind = OutsideText::Kind;
+    email = outsideText(body.value(QStringLiteral("sEmail")), Kind::Address);
+    username = outsideText(body.value(QStringLiteral("sUserName")), Kind::Name);
+    firstName = outsideText(body.value(QStringLiteral("sFirstName")), Kind::Name);
+    lastName = outsideText(body.value(QStringLiteral("sLastName")), Kind::Name);
+    deviceId = outsideText(body.value(QStringLiteral("sDeviceId")), Kind::Identifier);
     clientId = integer(body.value(QStringLiteral("iClientId")));
     isPremium = integer(body.value(QStringLiteral("iIsPremium")));
-    expiry = text(body.value(QStringLiteral("sExpiry")));
-    plan = text(body.value(QStringLiteral("sPlan")));
+    expiry = outsideText(body.value(QStringLiteral("sExpiry")), Kind::Name);
+    plan = outsideText(body.value(QStringLiteral("sPlan")), Kind::Name);
     iIsLifetimeUser = boolean(body.value(QStringLiteral("iIsLifetimeUser")));
-    sVPNPassword = text(body.value(QStringLiteral("sVPNPassword")));
-    sVPNUserName = text(body.value(QStringLiteral("sVPNUserName")));
-    sSKU = text(body.value(QStringLiteral("sSKU")));
-    GUID = text(body.value(QStringLiteral("sGUID")));
+    sVPNPassword = opaqueText(body.value(QStringLiteral("sVPNPassword")));
+    sVPNUserName = opaqueText(body.value(QStringLiteral("sVPNUserName")));
+    sSKU = outsideText(body.value(QStringLiteral("sSKU")), Kind::Identifier);
+    GUID = outsideText(body.value(QStringLiteral("sGUID")), Kind::Identifier);
     isNewlyCreated = boolean(body.value(QStringLiteral("iIsNewlyCreated"))).value_or(false);
-    uuid = text(body.value(QStringLiteral("sUuid")));
+    uuid = outsideText(body.value(QStringLiteral("sUuid")), Kind::Identifier);
     m_readFromBody = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/BaseEntity.h"
+#include "outside/text/OutsideText.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -14,23 +15,25 @@
 // goes to the defaults store, a log or a debug line.
 class User : public BaseEntity {
 public:
-    std::optional<QString> email;        // "sEmail"
-    std::optional<QString> username;     // "sUserName"
-    std::optional<QString> firstName;    // "sFirstName"
-    std::optional<QString> lastName;     // "sLastName"
-    std::optional<QString> deviceId;     // "sDeviceId"
-    std::optional<qint64> clientId;      // "iClientId"
-    std::optional<qint64> isPremium;     // "iIsPremium"
-    std::optional<QString> expiry;       // "sExpiry"
-    std::optional<QString> plan;         // "sPlan"
-    std::optional<QString> sVPNPassword; // credential-store item "sVPNPassword"
-    std::optional<QString> sVPNUserName; // "sVPNUserName"
-    std::optional<QString> sSKU;         // "sSKU"
-    std::optional<QString> GUID;         // "sGUID"
-    std::optional<QString> sAppType;     // neither read nor written
-    std::optional<bool> isNewlyCreated;  // "iIsNewlyCreated"
-    std::optional<bool> iIsLifetimeUser; // "iIsLifetimeUser"
-    std::optional<QString> uuid;         // "sUuid"
+    // The account's texts pass the gate as the reply is read; the VPN credentials are no text to
+    // show and do not.
+    std::optional<OutsideText> email;     // "sEmail"
+    std::optional<OutsideText> username;  // "sUserName"
+    std::optional<OutsideText> firstName; // "sFirstName"
+    std::optional<OutsideText> lastName;  // "sLastName"
+    std::optional<OutsideText> deviceId;  // "sDeviceId"
+    std::optional<qint64> clientId;       // "iClientId"
+    std::optional<qint64> isPremium;      // "iIsPremium"
+    std::optional<OutsideText> expiry;    // "sExpiry"
+    std::optional<OutsideText> plan;      // "sPlan"
+    std::optional<QString> sVPNPassword;  // credential-store item "sVPNPassword"
+    std::optional<QString> sVPNUserName;  // "sVPNUserName"
+    std::optional<OutsideText> sSKU;      // "sSKU"
+    std::optional<OutsideText> GUID;      // "sGUID"
+    std::optional<QString> sAppType;      // neither read nor written
+    std::optional<bool> isNewlyCreated;   // "iIsNewlyCreated"
+    std::optional<bool> iIsLifetimeUser;  // "iIsLifetimeUser"
+    std::optional<OutsideText> uuid;      // "sUuid"
 
     // Fills every field from a reply body: a member that is missing or of another type makes its
     // field absent (isNewlyCreated becomes false instead). Stores nothing: a reply is read before

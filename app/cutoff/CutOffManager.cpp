@@ -89,7 +89,7 @@ void CutOffManager::saveCutOffTimes(const std::shared_ptr<BaseResponse>& reply) 
         {QLatin1String("post_cutoff_datetime"), postCutOffDateTimeKey},
     };
     for (const auto& [field, key] : dates) {
-        if (const auto text = ReplyValue::text(body.value(field))) {
+        if (const auto text = ReplyValue::opaqueText(body.value(field))) {
             if (const auto date = parseCutOffDate(*text)) {
                 defaults.set(key.name(), *date);
             } else {
@@ -100,8 +100,9 @@ void CutOffManager::saveCutOffTimes(const std::shared_ptr<BaseResponse>& reply) 
     if (const auto limit = ReplyValue::integer(body.value(QStringLiteral("connection_count")))) {
         defaults.set(connectionCountLimitKey.name(), QVariant::fromValue<qint64>(*limit));
     }
-    if (const auto address = ReplyValue::text(body.value(QStringLiteral("member_area_url")))) {
-        defaults.set(userMemberAreaKey.name(), *address);
+    if (const auto address = ReplyValue::outsideText(body.value(QStringLiteral("member_area_url")),
+                                                     OutsideText::Kind::Address)) {
+        defaults.set(userMemberAreaKey.name(), address->rawString());
     }
 }
 

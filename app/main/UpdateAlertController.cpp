@@ -76,7 +76,7 @@ void UpdateAlertController::buildLayout() {
 
 void UpdateAlertController::setupAlertView() {
     lblTitle->setStringValue(title);
-    webViewDescription->showOutsideMarkup(message);
+    webViewDescription->showOutsideMarkup(message.rawString());
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);
@@ -110,8 +110,8 @@ void UpdateAlertController::buttonActionClose() {
 }
 
 void UpdateAlertController::buttonActionOK() {
-    const std::optional<QString> downloadPage = DefaultsKeys::forceUpdateFileUrl.value();
-    if (!downloadPage || !WebLink::open(*downloadPage)) {
+    const std::optional<OutsideText> downloadPage = DefaultsKeys::forceUpdateFileUrl.value();
+    if (!downloadPage || !WebLink::open(downloadPage->rawString())) {
         qCDebug(lcMainContent) << "the download page is no web address; nothing opened";
     }
 }

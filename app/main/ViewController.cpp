@@ -711,7 +711,7 @@ void ViewController::handleReferFriendReply(const std::shared_ptr<ReferFriendRes
     endReferFriend();
     const std::optional<qint64> code =
         reply ? ReplyValue::integer(reply->header.value(QStringLiteral("code"))) : std::nullopt;
-    if (code == 0 && reply->inviteURL && WebLink::open(*reply->inviteURL)) {
+    if (code == 0 && reply->inviteURL && WebLink::open(reply->inviteURL->rawString())) {
         return;
     }
     showReferFriendError();

@@ -39,7 +39,7 @@ void WindowConnectionPrompts::showRatingAlert(const QString& title, const QStrin
     }
 }
 
-void WindowConnectionPrompts::showCustomAlert(const QString& title, const QString& message,
+void WindowConnectionPrompts::showCustomAlert(const QString& title, const OutsideText& message,
                                               const QVariantMap& options, SheetCompletion completion) {
     if (MainWindowInterface* controller = windowController()) {
         controller->showCustomAlert(title, message, options, std::move(completion));

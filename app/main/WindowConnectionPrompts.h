@@ -12,7 +12,8 @@ public:
     bool hasMainWindowController() const override;
     void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,
                          SheetCompletion completion) override;
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using ConnectionPrompts::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion completion) override;
     void showReconnectAlert(SheetCompletion completion) override;
     void endRatingAndCustomAlertSheets() override;

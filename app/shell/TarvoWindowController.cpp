@@ -116,23 +116,25 @@ void TarvoWindowController::showWindow() {
     m_window->activateWindow();
 }
 
-void TarvoWindowController::showCustomAlert(const QString& title, const QString& message,
+void TarvoWindowController::showCustomAlert(const QString& title, const OutsideText& message,
                                             const QVariantMap& options, SheetCompletion completion) {
     showAlertSheet(customAlertWindow(), title, message, options, std::move(completion));
 }
 
-void TarvoWindowController::showUpdateAlert(const QString& title, const QString& message,
+void TarvoWindowController::showUpdateAlert(const QString& title, const OutsideText& markup,
                                             const QVariantMap& options, SheetCompletion completion) {
-    showAlertSheet(updateAlertWindow(), title, message, options, std::move(completion));
+    showAlertSheet(updateAlertWindow(), title, markup, options, std::move(completion));
 }
 
 void TarvoWindowController::showRatingAlert(const QString& title, const QString& message,
                                             const QVariantMap& options, SheetCompletion completion) {
-    showAlertSheet(ratingAlertWindow(), title, message, options, std::move(completion));
+    showAlertSheet(ratingAlertWindow(), title, OutsideText::composed(message, {}), options,
+                   std::move(completion));
 }
 
-void TarvoWindowController::showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
-                                           const QVariantMap& options, SheetCompletion completion) {
+void TarvoWindowController::showAlertSheet(AlertSheet* sheet, const QString& title,
+                                           const OutsideText& message, const QVariantMap& options,
+                                           SheetCompletion completion) {
     if (!sheet || !m_window) {
         return;
     }

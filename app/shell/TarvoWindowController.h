@@ -47,9 +47,10 @@ public:
     std::optional<QVariantMap> updateAlertOptions() const override;
     // The application menu's Quit (Ctrl+Q).
     QAction* quitAction() const { return m_quitAction; }
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion completion) override;
-    void showUpdateAlert(const QString& title, const QString& message, const QVariantMap& options,
+    void showUpdateAlert(const QString& title, const OutsideText& markup, const QVariantMap& options,
                          SheetCompletion completion) override;
     void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,
                          SheetCompletion completion) override;
@@ -62,7 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showAlertSheet(AlertSheet* sheet, const QString& title, const QString& message,
+    void showAlertSheet(AlertSheet* sheet, const QString& title, const OutsideText& message,
                         const QVariantMap& options, SheetCompletion completion);
     // The sheet, made from the nib when it is not made yet.
     template <class T> T* madeSheet(QPointer<T>& made, const QString& nibName);

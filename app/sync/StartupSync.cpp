@@ -77,10 +77,10 @@ template <class Input> Input withCommonFields() {
     return input;
 }
 
-// Stores the value under the key, or removes the key when there is none.
-void storeOrRemove(const QString& key, const std::optional<QString>& value) {
+// Stores the text (as the gate made it) under the key, or removes the key when there is none.
+void storeOrRemove(const QString& key, const std::optional<OutsideText>& value) {
     if (value) {
-        UserDefaults::standard().set(key, *value);
+        UserDefaults::standard().set(key, value->rawString());
     } else {
         UserDefaults::standard().remove(key);
     }
@@ -88,12 +88,12 @@ void storeOrRemove(const QString& key, const std::optional<QString>& value) {
 
 // The country's name for an ISO code, else the code itself. The territory names come in the
 // program's one language, English.
-QString countryName(const QString& isoCode) {
-    const QLocale::Territory territory = QLocale::codeToTerritory(isoCode);
+OutsideText countryName(const OutsideText& isoCode) {
+    const QLocale::Territory territory = QLocale::codeToTerritory(isoCode.rawString());
     if (territory == QLocale::AnyTerritory) {
         return isoCode;
     }
-    return QLocale::territoryToString(territory);
+    return OutsideText::composed(QLocale::territoryToString(territory), {}, OutsideText::Kind::Name);
 }
 
 } // namespace
@@ -237,7 +237,7 @@ void StartupSync::storeSourceLocation(const std::shared_ptr<IPLocationBeforeConn
     storeOrRemove(DefaultsKeys::sourceIsoCode.name(), location.iso);
     storeOrRemove(DefaultsKeys::sourceIsp.name(), location.isp);
     storeOrRemove(DefaultsKeys::sourceCountry.name(),
-                  location.iso ? std::optional<QString>(countryName(*location.iso)) : std::nullopt);
+                  location.iso ? std::optional(countryName(*location.iso)) : std::nullopt);
     storeOrRemove(DefaultsKeys::sourceCity.name(), location.city);
 }
 

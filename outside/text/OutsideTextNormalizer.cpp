@@ -1,16 +1,37 @@
 #include "OutsideTextNormalizer.h"
 
+#include <array>
+
 namespace {
 
 bool endsLine(char32_t c) {
     return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
 }
 
+} // namespace
+
+namespace {
+
+OutsideTextNormalizer::Traits lookUp(char32_t c) {
+    return {QChar::category(c), QChar::direction(c), QChar::script(c)};
+}
+
+OutsideTextNormalizer::Traits asciiTraits(char32_t c) {
+    static const auto ascii = [] {
+        std::array<OutsideTextNormalizer::Traits, 128> table{};
+        for (char32_t unit = 0; unit < table.size(); ++unit) {
+            table[unit] = lookUp(unit);
+        }
+        return table;
+    }();
+    return ascii[c];
+}
+
 // Characters that join the letter before them: combining marks, the joiners, and the skin-tone
 // modifiers of pictographs. None of them starts an item: the engine gives a mark the script of its
 // letter, whatever its own, and the direction of the character before it.
-bool extendsCluster(char32_t c) {
-    switch (QChar::category(c)) {
+bool extendsCluster(char32_t c, QChar::Category category) {
+    switch (category) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
@@ -26,8 +47,13 @@ OutsideTextNormalizer::OutsideTextNormalizer(QString lineBreak)
     : m_lineBreak(std::move(lineBreak)) {}
 
 OutsideTextNormalizer::OutsideTextNormalizer(Lines lines)
-    : m_lineBreak(QChar(QChar::LineSeparator))
+    : m_lineBreak(lineSeparator())
     , m_lines(lines) {}
+
+const QString& OutsideTextNormalizer::lineSeparator() {
+    static const QString separator{QChar(QChar::LineSeparator)};
+    return separator;
+}
 
 QString OutsideTextNormalizer::normalized(QStringView text, Lines lines) {
     OutsideTextNormalizer normalizer(lines);
@@ -37,11 +63,11 @@ QString OutsideTextNormalizer::normalized(QStringView text, Lines lines) {
     return out;
 }
 
-bool OutsideTextNormalizer::changesItem(char32_t c) {
+bool OutsideTextNormalizer::changesItem(char32_t c, const Traits& traits) {
     bool changes = false;
     // Scripts as the engine itemizes them: characters of the common and inherited scripts (spaces,
     // punctuation, digits, symbols) join the script around them.
-    const QChar::Script script = QChar::script(c);
+    const QChar::Script script = traits.script;
     if (script > QChar::Script_Common) {
         changes = m_script != QChar::Script_Unknown && script != m_script;
         m_script = script;
@@ -51,7 +77,7 @@ bool OutsideTextNormalizer::changesItem(char32_t c) {
     // around them, except between numbers of right-to-left text, where each number is a run of its
     // own: a number after a neutral counts as a change.
     Run run = Run::None;
-    switch (QChar::direction(c)) {
+    switch (traits.direction) {
     case QChar::DirL:
         run = Run::Left;
         m_lastStrong = Run::Left;
@@ -101,7 +127,7 @@ bool OutsideTextNormalizer::changesItem(char32_t c) {
         m_run = run;
     }
 
-    if (QChar::category(c) == QChar::Number_DecimalDigit) {
+    if (traits.category == QChar::Number_DecimalDigit) {
         const Digits digits = c >= u'0' && c <= u'9' ? Digits::European
                               : (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9)
                                   ? Digits::ArabicIndic
@@ -112,64 +138,138 @@ bool OutsideTextNormalizer::changesItem(char32_t c) {
     return changes;
 }
 
-bool OutsideTextNormalizer::admit(char32_t c, QString& out) {
-    if (m_cut) {
-        return false;
-    }
-    if (endsLine(c)) {
-        if (m_lines == Lines::One) {
-            if (admit(u' ', out)) {
-                out += u' ';
-            }
-            return false;
+bool OutsideTextNormalizer::keepsAsItIs(QStringView text, Lines lines) {
+    // Printable ASCII whose first letter or digit is a letter (a name, a slug, a web address) starts
+    // no item after its first: one script, and its digits take the level of the letters before them.
+    // Shorter printable ASCII (an address of digits) cannot start more items than the cap allows.
+    const bool fewUnits = text.size() <= kMaxItemChanges + 1;
+    const char16_t* unit = text.utf16();
+    const char16_t* const end = unit + text.size();
+    for (bool letterFirst = false; unit != end; ++unit) {
+        const unsigned value = *unit;
+        if (value - 0x20u >= 0x5Fu || (!letterFirst && !fewUnits && value - u'0' < 10u)) {
+            break;
         }
-        endLine();
+        letterFirst = letterFirst || (value | 0x20u) - u'a' < 26u;
+    }
+    if (unit == end) {
         return true;
     }
-    if (extendsCluster(c)) {
-        return m_marks++ < kMaxMarks;
-    }
-    m_marks = 0;
-    if (changesItem(c) && ++m_changes > kMaxItemChanges) {
-        if (m_lines == Lines::One) {
-            m_cut = true;
+    OutsideTextNormalizer normalizer(lines);
+    for (qsizetype i = 0; i < text.size();) {
+        char32_t c = text.at(i++).unicode();
+        if (QChar::isSurrogate(c)) {
+            if (!QChar::isHighSurrogate(c) || i == text.size() || !text.at(i).isLowSurrogate()) {
+                return false; // a lone half, replaced
+            }
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(i++).unicode());
+        }
+        if (normalizer.admit(c) != Verdict::Keep) {
             return false;
         }
-        // The new line begins as a line of the text would: its first character starts its state.
-        out += m_lineBreak;
-        endLine();
-        changesItem(c);
     }
     return true;
 }
 
+OutsideTextNormalizer::Traits OutsideTextNormalizer::traitsOf(char32_t c) {
+    if (c < 128) {
+        return asciiTraits(c);
+    }
+    // Text of another script repeats its characters: the last one's traits are kept.
+    if (c != m_lastLookedUp) {
+        m_lastLookedUp = c;
+        m_lastTraits = lookUp(c);
+    }
+    return m_lastTraits;
+}
+
+OutsideTextNormalizer::Verdict OutsideTextNormalizer::admit(char32_t c) {
+    if (m_cut) {
+        return Verdict::Drop;
+    }
+    if (endsLine(c)) {
+        if (m_lines == Lines::One) {
+            // A space joins the text around it: it changes no item and is always kept.
+            admit(u' ');
+            return Verdict::Space;
+        }
+        endLine();
+        return Verdict::Keep;
+    }
+    const Traits traits = traitsOf(c);
+    if (extendsCluster(c, traits.category)) {
+        return m_marks++ < kMaxMarks ? Verdict::Keep : Verdict::Drop;
+    }
+    m_marks = 0;
+    if (changesItem(c, traits) && ++m_changes > kMaxItemChanges) {
+        if (m_lines == Lines::One) {
+            m_cut = true;
+            return Verdict::Drop;
+        }
+        // The new line begins as a line of the text would: its first character starts its state.
+        endLine();
+        changesItem(c, traits);
+        return Verdict::BreakThenKeep;
+    }
+    return Verdict::Keep;
+}
+
+void OutsideTextNormalizer::write(Verdict verdict, QStringView kept, QString& out) const {
+    switch (verdict) {
+    case Verdict::BreakThenKeep:
+        out += m_lineBreak;
+        out += kept;
+        break;
+    case Verdict::Keep:
+        out += kept;
+        break;
+    case Verdict::Space:
+        out += u' ';
+        break;
+    case Verdict::Drop:
+        break;
+    }
+}
+
 void OutsideTextNormalizer::append(QStringView piece, QString& out, qsizetype limit) {
+    // What is kept goes to out in runs: the characters from runStart on are kept as they are, until
+    // one is not.
     const qsizetype size = piece.size();
-    for (qsizetype i = 0; i < size && !m_cut;) {
-        if (limit >= 0 && out.size() > limit) {
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    while (i < size && !m_cut) {
+        if (limit >= 0 && out.size() + (i - runStart) > limit) {
             m_cut = true;
             break;
         }
         const qsizetype from = i;
         char32_t c = piece.at(i++).unicode();
-        if (QChar::isHighSurrogate(c) && i < size && piece.at(i).isLowSurrogate()) {
+        const bool lone =
+            QChar::isSurrogate(c) && !(QChar::isHighSurrogate(c) && i < size && piece.at(i).isLowSurrogate());
+        if (lone) {
+            c = QChar::ReplacementCharacter;
+        } else if (QChar::isHighSurrogate(c)) {
             c = QChar::surrogateToUcs4(char16_t(c), piece.at(i++).unicode());
-        } else if (QChar::isSurrogate(c)) {
-            if (admit(QChar::ReplacementCharacter, out)) {
-                out += QChar(QChar::ReplacementCharacter);
-            }
+        }
+        const Verdict verdict = admit(c);
+        if (verdict == Verdict::Keep && !lone) {
             continue;
         }
-        if (admit(c, out)) {
-            out += piece.mid(from, i - from);
+        if (from > runStart) {
+            out += piece.mid(runStart, from - runStart);
         }
+        runStart = i;
+        if (verdict == Verdict::Drop) {
+            continue;
+        }
+        const QChar replacement(QChar::ReplacementCharacter);
+        write(verdict, lone ? QStringView(&replacement, 1) : piece.mid(from, i - from), out);
     }
+    out += piece.mid(runStart, i - runStart);
 }
 
 void OutsideTextNormalizer::appendAs(QStringView verbatim, char32_t standsFor, QString& out) {
-    if (admit(standsFor, out)) {
-        out += verbatim;
-    }
+    write(admit(standsFor), verbatim, out);
 }
 
 void OutsideTextNormalizer::endLine() {

@@ -27,6 +27,13 @@
 // separator, a new line), or where the caller says so (a block of markup).
 class OutsideTextNormalizer {
 public:
+    // What the rules read of a character, looked up once (ASCII, most of what comes, from a table).
+    struct Traits {
+        QChar::Category category = QChar::Other_NotAssigned;
+        QChar::Direction direction = QChar::DirON;
+        QChar::Script script = QChar::Script_Unknown;
+    };
+
     static constexpr int kMaxMarks = 30;
     static constexpr int kMaxItemChanges = 64;
 
@@ -36,6 +43,9 @@ public:
 
     // The plain text, normalized.
     static QString normalized(QStringView text, Lines lines = Lines::Many);
+    // Whether the text comes out as it went in (most text does): every character kept, nothing
+    // written between them.
+    static bool keepsAsItIs(QStringView text, Lines lines);
 
     // lineBreak is what is written where a line is split (markup writes its own).
     explicit OutsideTextNormalizer(QString lineBreak = QString(QChar::LineSeparator));
@@ -54,13 +64,19 @@ public:
     bool isCut() const { return m_cut; }
 
 private:
+    static const QString& lineSeparator();
+
     enum class Run : quint8 { None, Left, Right, EuropeanNumber, ArabicNumber, AfterNumber, Control };
     enum class Digits : quint8 { None, European, ArabicIndic, Other };
-    // Counts the character; false when it is to be left out. May write a line break first, or write
-    // what stands for the character in its place (and answer false).
-    bool admit(char32_t c, QString& out);
+    // What becomes of a character: kept, left out, kept on a new line, or a space in its place.
+    enum class Verdict { Keep, Drop, BreakThenKeep, Space };
+    // Counts the character and answers what becomes of it.
+    Verdict admit(char32_t c);
+    // Writes what the verdict keeps of the character written as `kept`.
+    void write(Verdict verdict, QStringView kept, QString& out) const;
+    Traits traitsOf(char32_t c);
     // Follows the character in the state of the line: true when it starts a new item.
-    bool changesItem(char32_t c);
+    bool changesItem(char32_t c, const Traits& traits);
 
     QString m_lineBreak;
     Lines m_lines = Lines::Many;
@@ -71,4 +87,6 @@ private:
     Run m_lastStrong = Run::None; // Left, Right or None: what a European digit takes its level from
     QChar::Script m_script = QChar::Script_Unknown;
     Digits m_digits = Digits::None;
+    char32_t m_lastLookedUp = 0; // below 128: none
+    Traits m_lastTraits;
 };

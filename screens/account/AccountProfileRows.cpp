@@ -1,7 +1,11 @@
 #include "AccountProfileRows.h"
 
-QString AccountProfileRows::valueAt(int row) const {
-    return row >= 0 && row < values.size() ? values.at(row) : QStringLiteral("N/A");
+OutsideText AccountProfileRows::own(const QString& text) {
+    return OutsideText::composed(text, {}, OutsideText::Kind::Name);
+}
+
+OutsideText AccountProfileRows::valueAt(int row) const {
+    return row >= 0 && row < values.size() ? values.at(row) : own(QStringLiteral("N/A"));
 }
 
 AccountProfileRows AccountProfileRows::signedOut() {
@@ -10,20 +14,21 @@ AccountProfileRows AccountProfileRows::signedOut() {
             {}};
 }
 
-AccountProfileRows AccountProfileRows::profile(const QString& email, const QString& username,
+AccountProfileRows AccountProfileRows::profile(const OutsideText& email, const OutsideText& username,
                                                std::optional<qint64> clientId,
-                                               const std::optional<QString>& status, const QString& plan,
-                                               const std::optional<QString>& expiry, qint64 premiumStatus) {
+                                               const std::optional<QString>& status, const OutsideText& plan,
+                                               const std::optional<OutsideText>& expiry,
+                                               qint64 premiumStatus) {
     QString type = QStringLiteral("Free");
     QString lastTitle = QStringLiteral("Exprires On");
-    QString lastValue = QStringLiteral("---");
+    OutsideText lastValue = own(QStringLiteral("---"));
     if (premiumStatus == 1) {
         type = QStringLiteral("Paid");
-        lastValue = expiry.value_or(QString());
+        lastValue = expiry.value_or(OutsideText());
     } else if (premiumStatus == -1) {
         type = QStringLiteral("Expired");
         lastTitle = QStringLiteral("Exprired On");
-        lastValue = expiry.value_or(QString());
+        lastValue = expiry.value_or(OutsideText());
     }
     AccountProfileRows rows;
     rows.titles = {QStringLiteral("User ID"),
@@ -33,11 +38,11 @@ AccountProfileRows AccountProfileRows::profile(const QString& email, const QStri
                    QStringLiteral("Subscription Status:"),
                    QStringLiteral("Billing Cycle"),
                    lastTitle};
-    rows.values = {clientId ? QString::number(*clientId) : QStringLiteral("--"),
+    rows.values = {own(clientId ? QString::number(*clientId) : QStringLiteral("--")),
                    email,
                    username,
-                   type,
-                   status.value_or(QString()),
+                   own(type),
+                   own(status.value_or(QString())),
                    plan,
                    lastValue};
     return rows;

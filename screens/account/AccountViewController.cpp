@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/External_Links.h"
+#include "ui/OutsideTextItem.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
@@ -48,7 +49,7 @@ const LinkButton kLinkButtons[] = {
     {AccountViewController::Link::BrowserExtension, "Browser Extension"},
 };
 
-std::optional<QString> linkText(const External_Links& links, AccountViewController::Link link) {
+std::optional<OutsideText> linkText(const External_Links& links, AccountViewController::Link link) {
     switch (link) {
     case AccountViewController::Link::Android:
         return links.android_download_link();
@@ -264,28 +265,29 @@ void AccountViewController::handleProfileReply(const std::shared_ptr<AuthRespons
         // credential store (which may wait on its unlock prompt).
         user.save();
         const qint64 status = user.isPremium.value_or(0);
-        const QString username = user.username.value_or(QStringLiteral("--"));
+        const OutsideText username = user.username.value_or(AccountProfileRows::own(QStringLiteral("--")));
         if (status >= 1) {
             showProfile(*user.email, username, user.clientId, QStringLiteral("Active"),
-                        user.plan.value_or(QString()), user.expiry.value_or(QString()), status);
+                        user.plan.value_or(OutsideText()), user.expiry.value_or(OutsideText()), status);
         } else {
             showProfile(*user.email, username, user.clientId, QStringLiteral("N/A"),
-                        QStringLiteral("Non Premium User"), QStringLiteral("N/A"), status);
+                        AccountProfileRows::own(QStringLiteral("Non Premium User")),
+                        AccountProfileRows::own(QStringLiteral("N/A")), status);
         }
     } else {
-        showProfile(QStringLiteral("N/A"), QStringLiteral("N/A"), std::nullopt, QStringLiteral("N/A"),
-                    QStringLiteral("N/A"), QStringLiteral("N/A"), user.isPremium.value_or(0));
+        const OutsideText none = AccountProfileRows::own(QStringLiteral("N/A"));
+        showProfile(none, none, std::nullopt, QStringLiteral("N/A"), none, none, user.isPremium.value_or(0));
     }
 }
 
 void AccountViewController::showFailedProfile() {
-    showProfile(QStringLiteral("N/A"), QStringLiteral("N/A"), std::nullopt, QStringLiteral("N/A"),
-                QStringLiteral("N/A"), QStringLiteral("N/A"), 0);
+    const OutsideText none = AccountProfileRows::own(QStringLiteral("N/A"));
+    showProfile(none, none, std::nullopt, QStringLiteral("N/A"), none, none, 0);
 }
 
-void AccountViewController::showProfile(const QString& email, const QString& username,
+void AccountViewController::showProfile(const OutsideText& email, const OutsideText& username,
                                         std::optional<qint64> clientId, const std::optional<QString>& status,
-                                        const QString& plan, const std::optional<QString>& expiry,
+                                        const OutsideText& plan, const std::optional<OutsideText>& expiry,
                                         qint64 premiumStatus) {
     m_rows = AccountProfileRows::profile(email, username, clientId, status, plan, expiry, premiumStatus);
     reloadData();
@@ -299,7 +301,7 @@ void AccountViewController::reloadData() {
     m_tableView->setRowCount(rowCount);
     for (int row = 0; row < rowCount; ++row) {
         m_tableView->setItem(row, 0, new QTableWidgetItem(m_rows.titles.at(row)));
-        m_tableView->setItem(row, 1, new QTableWidgetItem(m_rows.valueAt(row)));
+        m_tableView->setItem(row, 1, new OutsideTextItem(m_rows.valueAt(row)));
     }
 }
 
@@ -355,9 +357,9 @@ void AccountViewController::openLink(Link link) {
     if (m_externalLinks.isEmpty() || !m_externalLinks.first()) {
         return;
     }
-    const std::optional<QString> text = linkText(*m_externalLinks.first(), link);
-    if (!text || !WebLink::webAddress(*text)) {
+    const std::optional<OutsideText> text = linkText(*m_externalLinks.first(), link);
+    if (!text || !WebLink::webAddress(text->rawString())) {
         return; // no address, or not a web address
     }
-    WebLink::open(*text);
+    WebLink::open(text->rawString());
 }

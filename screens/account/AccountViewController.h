@@ -48,9 +48,9 @@ public:
     // Requests the profile through the gate and fills the rows from the reply.
     void refreshProfile();
     // Replaces the rows (see AccountProfileRows::profile) and shows them.
-    void showProfile(const QString& email, const QString& username, std::optional<qint64> clientId,
-                     const std::optional<QString>& status, const QString& plan,
-                     const std::optional<QString>& expiry, qint64 premiumStatus);
+    void showProfile(const OutsideText& email, const OutsideText& username, std::optional<qint64> clientId,
+                     const std::optional<QString>& status, const OutsideText& plan,
+                     const std::optional<OutsideText>& expiry, qint64 premiumStatus);
     // The profile reply (any HTTP status of 200-299). One that holds no account (a refusal, a code
     // that is not the integer 0, a record without a client id) changes nothing: neither the rows nor
     // the stored account. Otherwise the rows follow the account record it carries, and a record with

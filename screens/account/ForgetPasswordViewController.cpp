@@ -186,8 +186,8 @@ void ForgetPasswordViewController::handleReply(const std::shared_ptr<AuthRespons
         m_usernameTextField->clear();
         title = QStringLiteral("Success");
     }
-    if (const std::optional<QString> message =
-            ReplyValue::text(reply->header.value(QStringLiteral("message")))) {
+    if (const std::optional<OutsideText> message = ReplyValue::outsideText(
+            reply->header.value(QStringLiteral("message")), OutsideText::Kind::Message)) {
         showAlert(title, *message);
     }
 }

@@ -1,5 +1,6 @@
 #include "HeaderViewController.h"
 
+#include "ui/AccessibleName.h"
 #include "ui/TRLabel.h"
 
 #include <QEvent>
@@ -48,9 +49,7 @@ QWidget* HeaderViewController::loadView() {
 }
 
 void HeaderViewController::viewDidLoad() {
-    m_headerTextField->setText(title());
-    // The button opens and closes the answer to this question: it carries the question as its name.
-    m_showHideButton->setAccessibleName(title());
+    showTitle();
     m_showHideButton->setAccessibleDescription(QStringLiteral("Show or hide the answer"));
     view()->setAttribute(Qt::WA_Hover);
     view()->installEventFilter(this);
@@ -60,6 +59,24 @@ void HeaderViewController::viewDidLoad() {
         showHidePressed();
     });
     setHovered(false);
+}
+
+void HeaderViewController::setQuestion(const OutsideText& question) {
+    m_question = question;
+    if (m_headerTextField) {
+        showTitle();
+    }
+}
+
+void HeaderViewController::showTitle() {
+    // The button opens and closes the answer to this question: it carries the question as its name.
+    if (m_question) {
+        m_headerTextField->setText(*m_question);
+        AccessibleName::set(m_showHideButton, *m_question);
+    } else {
+        m_headerTextField->setText(title());
+        m_showHideButton->setAccessibleName(title());
+    }
 }
 
 void HeaderViewController::showHidePressed() {

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 // The header of a collapsible help item: the question as its title, a show/hide button (checked
 // while the item is open) and a separator line shown while it is open. The button runs the
@@ -31,6 +32,9 @@ public:
     QFrame* topHorizontalSeperator() const { return m_topHorizontalSeperator; }
     bool isHovered() const { return m_hovered; }
 
+    // The question the header shows (outside text); without one it shows its title (ours).
+    void setQuestion(const OutsideText& question);
+
     // The show/hide button's action.
     void showHidePressed();
 
@@ -41,8 +45,10 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void showTitle();
 
     std::function<void()> m_disclose;
+    std::optional<OutsideText> m_question;
     QPointer<TRLabel> m_headerTextField;
     QPointer<TRButton> m_showHideButton;
     QPointer<QFrame> m_topHorizontalSeperator;

@@ -226,8 +226,8 @@ void HelpViewController::setUpView() {
 
 void HelpViewController::buildStack() {
     for (const std::shared_ptr<HelpContent>& article : std::as_const(m_helpContents)) {
-        const std::optional<QString> title = article ? article->contentTitle() : std::nullopt;
-        const std::optional<QString> description = article ? article->contentDescription() : std::nullopt;
+        const std::optional<OutsideText> title = article ? article->contentTitle() : std::nullopt;
+        const std::optional<OutsideText> description = article ? article->contentDescription() : std::nullopt;
         if (!title || !description) {
             qCDebug(lcAccount) << "a help article without a title or an answer; left out";
             continue;
@@ -236,14 +236,15 @@ void HelpViewController::buildStack() {
     }
 }
 
-void HelpViewController::addStackItem(const QString& title, const QString& descriptionHTML) {
+void HelpViewController::addStackItem(const OutsideText& question, const OutsideText& answer) {
     auto* item = Storyboard::main().instantiate<FormViewController>(QStringLiteral("FormViewController"));
     if (!item) {
         qCDebug(lcAccount) << "no help item controller; the article is left out";
         return;
     }
-    item->descriptionHTML = descriptionHTML;
-    item->titleStr = title;
+    // The item lays the answer out through the view of outside markup, which rebuilds it first.
+    item->descriptionHTML = answer.rawString();
+    item->titleStr = question.rawString();
     item->setDislcosureState(StackItemContainer::DisclosureState::closed);
     StackItemContainer* container = item->stackItemContainer();
     auto* header = container ? dynamic_cast<HeaderViewController*>(container->header) : nullptr;
@@ -251,7 +252,7 @@ void HelpViewController::addStackItem(const QString& title, const QString& descr
         delete item;
         return;
     }
-    header->setTitle(title);
+    header->setQuestion(question);
     header->setDisclose([container] { container->toggle(); });
     view();
     m_stack->addArrangedSubview(header->view());
@@ -448,6 +449,8 @@ void HelpViewController::handleReply(const Form& form, const std::shared_ptr<Sta
     m_textViewFeedback->clear();
     form.emailField->setStringValue(QString());
     MixpanelManager::shared().track(form.event, {});
-    showAlert(QStringLiteral("Thank You"),
-              ReplyValue::text(reply->header.value(QStringLiteral("message"))).value_or(QString()));
+    showAlert(
+        QStringLiteral("Thank You"),
+        ReplyValue::outsideText(reply->header.value(QStringLiteral("message")), OutsideText::Kind::Message)
+            .value_or(OutsideText()));
 }

@@ -73,7 +73,7 @@ public:
     void supportSegmentControlAction(int segment);
     // Adds a closed item with the question and its answer to the stack; skipped when no item or
     // no header can be made.
-    void addStackItem(const QString& title, const QString& descriptionHTML);
+    void addStackItem(const OutsideText& question, const OutsideText& answer);
 
 protected:
     QWidget* loadView() override;

@@ -4,6 +4,7 @@
 #include "api/ApiError.h"
 #include "api/EndpointRegistry.h"
 #include "api/Misc.h"
+#include "api/OutsideTextKeys.h"
 #include "api/ReplyValue.h"
 #include "api/analytics/AnalyticsClient.h"
 #include "api/analytics/MixpanelManager.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-const QString kLoginErrorMessageKey = DefaultsKeys::loginErrorMessage.name();
 const QString kInstallEventSentKey = DefaultsKeys::isInstallEventAlreadySent.name();
 const QString kInstallEventFiredKey = DefaultsKeys::isInstallEventFired.name();
 const QString kEyeMasked = QStringLiteral("passwordEye");
@@ -57,21 +57,22 @@ void setBorderColor(QFrame* container, const QColor& color) {
                                  .arg(container->objectName(), color.name()));
 }
 
-// The header's "message": a text, or the first element of a non-empty list of texts.
-std::optional<QString> headerMessage(const QVariantMap& header) {
+// The header's "message": a text, or the first element of a non-empty list of texts; through the
+// gate as the reply is read.
+std::optional<OutsideText> headerMessage(const QVariantMap& header) {
     const QVariant message = header.value(QStringLiteral("message"));
-    if (const auto text = ReplyValue::text(message)) {
+    if (const auto text = ReplyValue::outsideText(message, OutsideText::Kind::Message)) {
         return text;
     }
     if (message.typeId() == QMetaType::QVariantList || message.typeId() == QMetaType::QStringList) {
         const QVariantList list = message.toList();
         if (!list.isEmpty()) {
             for (const QVariant& element : list) {
-                if (!ReplyValue::text(element)) {
+                if (element.typeId() != QMetaType::QString) {
                     return std::nullopt;
                 }
             }
-            return list.first().toString();
+            return ReplyValue::outsideText(list.first(), OutsideText::Kind::Message);
         }
     }
     return std::nullopt;
@@ -336,9 +337,9 @@ void LoginViewController::handleLoginReply(const std::shared_ptr<AuthResponse>& 
         return;
     }
     if (*code != 0) {
-        if (const std::optional<QString> message = headerMessage(reply->header)) {
+        if (const std::optional<OutsideText> message = headerMessage(reply->header)) {
             showAlert(QStringLiteral("Error"), *message);
-            UserDefaults::standard().set(kLoginErrorMessageKey, *message);
+            DefaultsKeys::loginErrorMessage.set(*message);
         }
         trackLoginFailure(*code, reply.get());
         return;
@@ -381,9 +382,9 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
 
 void LoginViewController::handleFailure(const ApiError& error) {
     hideHUDAndEnable(m_loginButton);
-    const QString description = error.localizedDescription();
+    const OutsideText description = OutsideText::composed(error.localizedDescription(), {});
     showAlert(QStringLiteral("Error"), description);
-    UserDefaults::standard().set(kLoginErrorMessageKey, description);
+    DefaultsKeys::loginErrorMessage.set(description);
     trackLoginFailure(error.code(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "SettingViewController.h"
 
 #include "AccountLog.h"
+#include "api/OutsideTextKeys.h"
 #include "app/AppDelegate.h"
 #include "app/LoginItemSwitch.h"
 #include "app/MainWindowInterface.h"
@@ -12,6 +13,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
 #include "ui/ButtonText.h"
+#include "ui/OutsideTextItem.h"
 #include "ui/PopUpList.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TRLabel.h"
@@ -42,6 +44,19 @@ const QString kMoodKey = DefaultsKeys::selectedMoodType.name();
 // The protocol keys come in two families named by a prefix ("selected_protocol_slug", ...).
 const QString kSelectedFamily = DefaultsKeys::selectedProtocol.name();
 const QString kDefaultFamily = DefaultsKeys::defaultProtocol.name();
+
+// The family's name key: the protocol's name as the catalogue gives it, or our "Automatic".
+const DefaultsKeys::OutsideTextKey& familyName(bool defaultFamily) {
+    return defaultFamily ? DefaultsKeys::defaultProtocol : DefaultsKeys::selectedProtocol;
+}
+
+OutsideText automaticName() {
+    return OutsideText::composed(kAutomatic, {}, OutsideText::Kind::Name);
+}
+
+bool isAutomatic(const std::optional<OutsideText>& protocolName) {
+    return protocolName && protocolName->rawString() == kAutomatic;
+}
 const QColor kChosenTabColour(255, 152, 0);
 const QColor kOtherTabColour(142, 142, 142);
 const QColor kChosenProtocolColour(242, 118, 36);
@@ -66,9 +81,9 @@ QString colourText(const QColor& colour) {
     return QStringLiteral("rgb(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-bool sameSlug(const std::optional<QString>& slug, const QString& wanted) {
+bool sameSlug(const std::optional<OutsideText>& slug, const QString& wanted) {
     // The catalogue's slugs are not fixed in case ("IPSEC", "ipsec"): they compare without it.
-    return slug && slug->compare(wanted, Qt::CaseInsensitive) == 0;
+    return slug && slug->rawString().compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -410,8 +425,8 @@ void SettingViewController::reloadPurposeList() {
     }
     m_purposeTableView->setRowCount(int(m_purposesTitles.size()));
     for (int row = 0; row < m_purposesTitles.size(); ++row) {
-        auto* item = new QTableWidgetItem(m_purposesTitles.at(row));
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
+        auto* item = new QTableWidgetItem(m_purposesTitles.at(row)); // our own
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);    // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("purposeCell"));
         m_purposeTableView->setItem(row, 0, item);
     }
@@ -425,7 +440,7 @@ void SettingViewController::reloadProtocolList() {
     for (int row = 0; row < m_protocols.size(); ++row) {
         const auto& protocol = m_protocols.at(row);
         auto* item =
-            new QTableWidgetItem(protocol ? protocol->protocol_name().value_or(QString()) : QString());
+            new OutsideTextItem(protocol ? protocol->protocol_name().value_or(OutsideText()) : OutsideText());
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled); // chosen, not checked
         item->setData(Qt::UserRole, QStringLiteral("protocolCell"));
         m_protocolTableView->setItem(row, 0, item);
@@ -475,12 +490,12 @@ void SettingViewController::protocolSelected(int row) {
     }
     if (row >= 0 && row < m_protocols.size() && m_protocols.at(row)) {
         const auto& protocol = m_protocols.at(row);
-        const QString name = protocol->protocol_name().value_or(QString());
+        const OutsideText name = protocol->protocol_name().value_or(OutsideText());
         if (m_protocolListButton) {
             m_protocolListButton->setText(ButtonText::asWritten(name));
         }
         storeProtocol(protocol, kSelectedFamily);
-        UserDefaults::standard().set(kSelectedFamily, name);
+        DefaultsKeys::selectedProtocol.set(name);
     }
     m_protocolTableView->clearSelection();
     m_protocolTableView->hide();
@@ -496,8 +511,9 @@ void SettingViewController::hideLists() {
 
 void SettingViewController::showMoodType() {
     if (m_selectModeBtn && UserDefaults::standard().holdsString(kMoodKey)) {
-        m_selectModeBtn->setText(
-            ButtonText::asWritten(UserDefaults::standard().string(kMoodKey).value_or(QString())));
+        // One of our purposes' names, as stored.
+        m_selectModeBtn->setText(ButtonText::asWritten(OutsideText::composed(
+            UserDefaults::standard().string(kMoodKey).value_or(QString()), {}, OutsideText::Kind::Name)));
     }
 }
 
@@ -529,7 +545,7 @@ std::shared_ptr<Protocols> SettingViewController::protocolWithSlug(const QString
 
 void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family) {
     if (const auto slug = row->slug()) {
-        UserDefaults::standard().set(family + QStringLiteral("_slug"), *slug);
+        UserDefaults::standard().set(family + QStringLiteral("_slug"), slug->rawString());
     } else {
         UserDefaults::standard().remove(family + QStringLiteral("_slug"));
     }
@@ -538,12 +554,11 @@ void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row,
 }
 
 bool SettingViewController::isAutomaticProtocol() {
-    const QString key = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
-    if (UserDefaults::standard().holdsString(key)) {
-        return UserDefaults::standard().string(key).value_or(QString()).toLower() ==
-               QStringLiteral("automatic");
+    const DefaultsKeys::OutsideTextKey& key = familyName(m_isDefaultProtocolActivated);
+    if (const std::optional<OutsideText> name = key.value()) {
+        return name->rawString().toLower() == QStringLiteral("automatic");
     }
-    UserDefaults::standard().set(key, kAutomatic);
+    key.set(automaticName());
     return true;
 }
 
@@ -560,14 +575,16 @@ void SettingViewController::setAutomaticProtocolEnabled(bool on) {
 }
 
 void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
-                                          const QList<TRButton*>& otherButtons, const QString& description) {
+                                          const QList<TRButton*>& otherButtons,
+                                          const OutsideText& description) {
     if (!row) {
         return;
     }
     const QString family = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
     storeProtocol(row, family);
-    UserDefaults::standard().set(
-        family, description == automaticDescription ? kAutomatic : row->protocol_name().value_or(QString()));
+    familyName(m_isDefaultProtocolActivated)
+        .set(description.rawString() == automaticDescription ? automaticName()
+                                                             : row->protocol_name().value_or(OutsideText()));
 
     const int radius = (m_ikevBtn ? m_ikevBtn->height() : kProtocolButtonHeight) / 2;
     if (button) {
@@ -600,7 +617,8 @@ void SettingViewController::automaticBtnPressed() {
         return;
     }
     m_isDefaultProtocolActivated = false;
-    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn}, automaticDescription);
+    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn},
+                  OutsideText::composed(automaticDescription, {}));
     setAutomaticProtocolEnabled(true);
 }
 
@@ -612,7 +630,7 @@ void SettingViewController::chooseProtocolButton(const QString& slug, TRButton* 
     if (!row) {
         return; // the check box is off and nothing is stored
     }
-    applyProtocol(row, button, others, row->protocol_description().value_or(QString()));
+    applyProtocol(row, button, others, row->protocol_description().value_or(OutsideText()));
 }
 
 void SettingViewController::ipsecBtnPressed() {
@@ -624,12 +642,12 @@ void SettingViewController::ikevBtnPressed() {
 }
 
 void SettingViewController::restoreProtocolButtons() {
-    const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-    if (UserDefaults::standard().contains(slugKey) && AppManager::selectedProtocolName() != kAutomatic) {
-        if (!UserDefaults::standard().holdsString(slugKey)) {
+    if (DefaultsKeys::selectedProtocolSlug.isStored() && !isAutomatic(AppManager::selectedProtocolName())) {
+        const std::optional<OutsideText> stored = DefaultsKeys::selectedProtocolSlug.value();
+        if (!stored) {
             return;
         }
-        const QString slug = UserDefaults::standard().string(slugKey).value_or(QString());
+        const QString& slug = stored->rawString();
         const auto row = protocolWithSlug(slug);
         if (!row) {
             return;
@@ -638,10 +656,10 @@ void SettingViewController::restoreProtocolButtons() {
         m_isDefaultProtocolActivated = false;
         if (ipsec) {
             applyProtocol(row, m_ipsecBtn, {m_automaticBtn, m_ikevBtn},
-                          row->protocol_description().value_or(QString()));
+                          row->protocol_description().value_or(OutsideText()));
         } else {
             applyProtocol(row, m_ikevBtn, {m_ipsecBtn, m_automaticBtn},
-                          row->protocol_description().value_or(QString()));
+                          row->protocol_description().value_or(OutsideText()));
         }
         return;
     }
@@ -650,7 +668,8 @@ void SettingViewController::restoreProtocolButtons() {
         return;
     }
     m_isDefaultProtocolActivated = true;
-    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn}, automaticDescription);
+    applyProtocol(row, m_automaticBtn, {m_ipsecBtn, m_ikevBtn},
+                  OutsideText::composed(automaticDescription, {}));
 }
 
 void SettingViewController::automaticProtocolButtonAction() {
@@ -665,37 +684,36 @@ void SettingViewController::automaticProtocolButtonAction() {
 
 void SettingViewController::useDefaultProtocol() {
     const auto row = defaultProtocol();
-    if (row && AppManager::selectedProtocolName() == kAutomatic) {
+    if (row && isAutomatic(AppManager::selectedProtocolName())) {
         m_isDefaultProtocolActivated = true;
         storeProtocol(row, kDefaultFamily);
         return;
     }
-    const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-    if (UserDefaults::standard().holdsString(slugKey) &&
-        protocolWithSlug(UserDefaults::standard().string(slugKey).value_or(QString()))) {
+    const std::optional<OutsideText> slug = DefaultsKeys::selectedProtocolSlug.value();
+    if (slug && protocolWithSlug(slug->rawString())) {
         m_isDefaultProtocolActivated = false;
     }
 }
 
 void SettingViewController::showSelectedProtocol() {
     std::shared_ptr<Protocols> row = defaultProtocol();
-    if (!row || AppManager::selectedProtocolName() != kAutomatic) {
+    if (!row || !isAutomatic(AppManager::selectedProtocolName())) {
         row = nullptr;
-        const QString slugKey = kSelectedFamily + QStringLiteral("_slug");
-        if (UserDefaults::standard().holdsString(slugKey)) {
-            row = protocolWithSlug(UserDefaults::standard().string(slugKey).value_or(QString()));
+        if (const std::optional<OutsideText> slug = DefaultsKeys::selectedProtocolSlug.value()) {
+            row = protocolWithSlug(slug->rawString());
         }
     }
     if (!row) {
         return;
     }
     if (m_protocolListButton) {
-        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(QString())));
+        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(OutsideText())));
     }
     storeProtocol(row, kSelectedFamily);
-    UserDefaults::standard().set(kSelectedFamily, row->protocol_description() == automaticDescription
-                                                      ? kAutomatic
-                                                      : row->protocol_name().value_or(QString()));
+    const std::optional<OutsideText> description = row->protocol_description();
+    DefaultsKeys::selectedProtocol.set(description && description->rawString() == automaticDescription
+                                           ? automaticName()
+                                           : row->protocol_name().value_or(OutsideText()));
 }
 
 // Clear preferences.

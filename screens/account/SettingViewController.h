@@ -128,7 +128,7 @@ private:
     void reloadProtocolList();
     void openList(PopUpList* list, int rows);
     void applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
-                       const QList<TRButton*>& otherButtons, const QString& description);
+                       const QList<TRButton*>& otherButtons, const OutsideText& description);
     void chooseProtocolButton(const QString& slug, TRButton* button, const QList<TRButton*>& others);
     std::shared_ptr<Protocols> defaultProtocol() const;
     std::shared_ptr<Protocols> protocolWithSlug(const QString& slug) const;

@@ -17,16 +17,16 @@ const QString kConnectionMethod = QStringLiteral("App_ConnectionMethod");
 const QString kDialedWithFailover = QStringLiteral("App_IsDialedWithFailOver");
 const QString kPreSharedKeyItem = QStringLiteral("App_Psk");
 
-void setOrRemove(const QString& key, const std::optional<QString>& value) {
+void setOrRemove(const QString& key, const std::optional<OutsideText>& value) {
     if (value) {
-        UserDefaults::standard().set(key, *value);
+        UserDefaults::standard().set(key, value->rawString());
     } else {
         UserDefaults::standard().remove(key);
     }
 }
 
 TunnelProtocol selectedProtocol() {
-    return TunnelProtocol(AppManager::selectedProtocolSlug().value_or(QString()));
+    return TunnelProtocol(AppManager::selectedProtocolSlug().value_or(OutsideText()).rawString());
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void ConnectDialer::dialSmart(const std::optional<SmartConnectServer>& server,
                               const VpnCredentials::Pair& credentials, FailureHandler onFailure) {
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithProtocol(selectedProtocol());
-    const std::optional<QString> serverType = server ? server->server_type : std::nullopt;
+    const std::optional<OutsideText> serverType = server ? server->server_type : std::nullopt;
     setOrRemove(kServerAddress, server ? server->dns : std::nullopt);
     setOrRemove(kServerType, serverType);
     m_manager.isConnectedWithFailover = false;

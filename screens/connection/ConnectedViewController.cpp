@@ -308,7 +308,7 @@ void ConnectedViewController::viewDidAppear() {
     // disconnect): show it rather than waiting for a report that has already come.
     const TunnelManager* sdk = m_sdk();
     if (sdk && sdk->getCurrentVPNStatus() == TunnelStatus::Connected &&
-        AppManager::shared().afterConnectionCountry != QStringLiteral("Anonymous")) {
+        AppManager::shared().afterConnectionCountry.rawString() != QStringLiteral("Anonymous")) {
         updateLocation();
     }
     m_timerViewBox->hide();
@@ -453,7 +453,8 @@ void ConnectedViewController::pauseApp() {
 
 void ConnectedViewController::updateIPAddress() {
     if (isViewLoaded()) {
-        m_IPAddressLabel->setText(DefaultsKeys::ipAddressValue.value().value_or(kNoAddress));
+        m_IPAddressLabel->setText(DefaultsKeys::ipAddressValue.value().value_or(
+            OutsideText::composed(kNoAddress, {}, OutsideText::Kind::Address)));
     }
 }
 
@@ -467,12 +468,13 @@ void ConnectedViewController::updateLocation() {
         m_lblYourLocation->setText(kAutomatic);
         showImage(kGlobe);
     } else if (DefaultsKeys::selectedServerType.value() == QStringLiteral("Channel")) {
-        m_lblYourLocation->setText(DefaultsKeys::selectedChannelName.value().value_or(kAutomatic));
+        m_lblYourLocation->setText(DefaultsKeys::selectedChannelName.value().value_or(
+            OutsideText::composed(kAutomatic, {}, OutsideText::Kind::Name)));
         showChannelIcon(DefaultsKeys::selectedChannelFlag.value());
     } else {
         const AppManager& manager = AppManager::shared();
         m_lblYourLocation->setText(manager.afterConnectionCountry);
-        showImage(manager.afterConnectionIso.toLower());
+        showImage(manager.afterConnectionIso.rawString().toLower());
     }
     m_lblYourLocation->adjustSize();
 }
@@ -492,9 +494,10 @@ void ConnectedViewController::showImage(const QString& name) {
     m_countryIcon->setAccessibleName(m_lblYourLocation->text());
 }
 
-void ConnectedViewController::showChannelIcon(const std::optional<QString>& address) {
+void ConnectedViewController::showChannelIcon(const std::optional<OutsideText>& address) {
     showImage(QStringLiteral("channels_placeholder"));
-    const std::optional<QUrl> url = RemoteImageLoader::iconAddress(address.value_or(QString()));
+    const std::optional<QUrl> url =
+        RemoteImageLoader::iconAddress(address.value_or(OutsideText()).rawString());
     if (!url) {
         return;
     }
@@ -513,8 +516,8 @@ void ConnectedViewController::showMyIp() {
     if (links.isEmpty()) {
         return;
     }
-    const std::optional<QString> address = links.first()->ip_to_location_url();
-    if (!address || !WebLink::open(*address)) {
+    const std::optional<OutsideText> address = links.first()->ip_to_location_url();
+    if (!address || !WebLink::open(address->rawString())) {
         qCDebug(lcConnectionScreens) << "no web address to show the public address at";
     }
 }

@@ -109,7 +109,7 @@ private:
     void slideDidItWorkPanel(int bottom, int milliseconds);
     void placeDidWorkView();
     void showImage(const QString& name);
-    void showChannelIcon(const std::optional<QString>& address);
+    void showChannelIcon(const std::optional<OutsideText>& address);
     void showUsage(quint64 bitsIn, quint64 bitsOut);
 
     Clock& m_clock;

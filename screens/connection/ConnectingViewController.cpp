@@ -223,7 +223,7 @@ void ConnectingViewController::showFindingBestServer() {
 
 void ConnectingViewController::showSelectionName() {
     const ConnectionClass& choice = AppManager::shared().connectionObject;
-    std::optional<QString> name;
+    std::optional<OutsideText> name;
     if (choice.selectedServerType == QStringLiteral("Channel")) {
         if (DefaultsKeys::selectedServerType.value() == QStringLiteral("Channel") && choice.selectedChannel) {
             name = choice.selectedChannel->channel_name();
@@ -472,7 +472,9 @@ void ConnectingViewController::dialFailed(const std::optional<TunnelError>& erro
         m_analytics->trackUnableToConnect(
             QStringLiteral("%1 %2").arg(error->localizedDescription).arg(error->code), error->code, false);
     }
-    showErrorSheet(error ? error->localizedDescription : kTryAgainMessage);
+    // The SDK's description passes the gate where it enters.
+    showErrorSheet(error ? OutsideText::admit(error->localizedDescription, OutsideText::Kind::Message)
+                         : OutsideText::composed(kTryAgainMessage, {}));
     // The cancel comes two turns later, once the sheet has begun.
     const quint64 attempt = m_attempt;
     m_clock.after(0, this, [this, attempt] {
@@ -484,7 +486,11 @@ void ConnectingViewController::dialFailed(const std::optional<TunnelError>& erro
     });
 }
 
-void ConnectingViewController::showErrorSheet(const QString& message) {
+void ConnectingViewController::showErrorSheet(const QString& ownMessage) {
+    showErrorSheet(OutsideText::composed(ownMessage, {}));
+}
+
+void ConnectingViewController::showErrorSheet(const OutsideText& message) {
     MainWindowInterface* window = m_window ? m_window() : nullptr;
     if (!window) {
         return;

@@ -67,7 +67,8 @@ public:
     // The same on a later main-thread turn, for this attempt only.
     void cancelConnectingLater(int milliseconds = 0);
     // The "Error" sheet with one OK button; nothing without a main window.
-    void showErrorSheet(const QString& message);
+    void showErrorSheet(const OutsideText& message);
+    void showErrorSheet(const QString& ownMessage);
     // A failed dial: analytics "<description> <code>", the sheet, then the cancel two turns later.
     void dialFailed(const std::optional<TunnelError>& error);
 

@@ -70,8 +70,8 @@ std::optional<QString> PreSharedKeyRequest::extrasFor(const ConnectionClass& cho
     if (choice.selectedAdvanceFeature) {
         QJsonObject feature{
             {QStringLiteral("id"), QString::number(choice.selectedAdvanceFeature->advance_feature_id())}};
-        if (const std::optional<QString> slug = choice.selectedAdvanceFeature->slug()) {
-            feature.insert(QStringLiteral("slug"), *slug);
+        if (const std::optional<OutsideText> slug = choice.selectedAdvanceFeature->slug()) {
+            feature.insert(QStringLiteral("slug"), slug->rawString());
         }
         features.append(feature);
     } else if (AppManager::shared().selectedPurpose == QStringLiteral("Quick Connect")) {
@@ -115,7 +115,9 @@ GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
     input.protocolNumber2 = protocolNumber;
     input.protocolNumber3 = protocolNumber;
     input.deviceType = QStringLiteral("mac");
-    input.email = DefaultsKeys::email.coerced();
+    if (const std::optional<OutsideText> email = DefaultsKeys::email.value()) {
+        input.email = email->rawString();
+    }
     input.dateTime = Misc::currentDateTime();
     input.sPE = Misc::peSignature(*input.dateTime);
     input.signature = Misc::requestSignature(*input.dateTime);
@@ -127,7 +129,7 @@ GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
 void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success, Failure failure) {
     auto pending = std::make_shared<Pending>(Pending{std::move(success), std::move(failure)});
     if (choice.selectedServerType != QStringLiteral("Channel") && !choice.selectedCountry) {
-        pending->fail({kErrorDomain, 0, kNoCountryMessage});
+        pending->fail({kErrorDomain, 0, OutsideText::composed(kNoCountryMessage, {})});
         return;
     }
     const GeneratePSKInput input = inputFor(choice);
@@ -136,7 +138,7 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
         if (!pending->settled) {
             qCDebug(lcConnectionScreens) << "the pre-shared-key request timed out";
         }
-        pending->fail({kErrorDomain, 0, kTimeoutMessage});
+        pending->fail({kErrorDomain, 0, OutsideText::composed(kTimeoutMessage, {})});
     });
     // The gate and the transport may answer after this request object is gone (its screen went
     // away meanwhile): they hold a guarded pointer, never this.
@@ -168,8 +170,10 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
                 MixpanelManager::shared().timeTakenToFindFastestServerEnd = self->m_clock.now();
                 const std::optional<qint64> code =
                     ReplyValue::integer(reply->header.value(QStringLiteral("code")));
-                const QString message =
-                    ReplyValue::text(reply->header.value(QStringLiteral("message"))).value_or(QString());
+                const OutsideText message =
+                    ReplyValue::outsideText(reply->header.value(QStringLiteral("message")),
+                                            OutsideText::Kind::Message)
+                        .value_or(OutsideText());
                 if (!code) {
                     qCDebug(lcConnectionScreens) << "pre-shared-key reply without an integer code: ignored";
                     return;
@@ -195,7 +199,7 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
             },
             [self, pending](const ApiError&) {
                 if (self) {
-                    pending->fail({kErrorDomain, 0, kNoCountryMessage});
+                    pending->fail({kErrorDomain, 0, OutsideText::composed(kNoCountryMessage, {})});
                 }
             });
     };

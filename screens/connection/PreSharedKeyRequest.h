@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/services/GeneratePSKInput.h"
+#include "outside/text/OutsideText.h"
 
 #include <QObject>
 #include <QString>
@@ -30,7 +31,7 @@ public:
     struct Error {
         QString domain;
         int code = 0;
-        QString localizedDescription;
+        OutsideText localizedDescription; // the back end's message, or ours
     };
     using Success = std::function<void(const QVariantMap& body)>;
     using Failure = std::function<void(const Error& error)>;

@@ -28,6 +28,11 @@
 namespace {
 
 const QString kAutomaticTitle = QStringLiteral("Automatic");
+
+// Our title where a location's name stands.
+OutsideText automaticTitle() {
+    return OutsideText::composed(kAutomaticTitle, {}, OutsideText::Kind::Name);
+}
 const QString kGlobeIcon = QStringLiteral("ic_globe");
 const QString kSmartConnect = QStringLiteral("Smart Connect");
 const QString kQuickConnect = QStringLiteral("Quick Connect");
@@ -35,23 +40,14 @@ const QString kCountry = QStringLiteral("Country");
 const QString kCity = QStringLiteral("City");
 const QSize kFlagSize(28, 20);
 
-// Stores the text, or removes the key when there is none.
-void storeText(const DefaultsKeys::TextKey& key, const std::optional<QString>& text) {
-    if (text) {
-        key.set(*text);
-    } else {
-        key.remove();
-    }
-}
-
 // The country's keys of the stored choice; all removed when there is no country.
 void storeCountryKeys(const Countries* country) {
     using namespace DefaultsKeys;
-    storeText(selectedCountrySlug, country ? country->slug() : std::nullopt);
-    storeText(selectedCountryName, country ? country->country_name() : std::nullopt);
-    storeText(selectedCountryFlag, country ? country->country_iso_code() : std::nullopt);
-    storeText(appSelectedCountry, country ? country->country_name() : std::nullopt);
-    storeText(appSelectedCountrySlug, country ? country->slug() : std::nullopt);
+    selectedCountrySlug.set(country ? country->slug() : std::nullopt);
+    selectedCountryName.set(country ? country->country_name() : std::nullopt);
+    selectedCountryFlag.set(country ? country->country_iso_code() : std::nullopt);
+    appSelectedCountry.set(country ? country->country_name() : std::nullopt);
+    appSelectedCountrySlug.set(country ? country->slug() : std::nullopt);
 }
 
 ConnectionClass choiceOfType(const QString& type) {
@@ -192,7 +188,7 @@ void QuickViewController::chooseAutomatic() {
     selectedServerType.set(kSmartConnect);
     m_cityObject.reset();
     m_countryObject.reset();
-    showLocation(kAutomaticTitle, std::nullopt);
+    showLocation(automaticTitle(), std::nullopt);
     // The country slug and the city keys stay.
     for (const Key* key :
          std::initializer_list<const Key*>{&selectedCountryId, &selectedCountryName, &selectedCountryFlag,
@@ -226,7 +222,7 @@ void QuickViewController::showStoredCountry() {
     appSelectedCity.remove();
     MixpanelManager::shared().trackCountrySelected();
 
-    showLocation(country->country_name().value_or(kAutomaticTitle), country->country_iso_code());
+    showLocation(country->country_name().value_or(automaticTitle()), country->country_iso_code());
 }
 
 void QuickViewController::showStoredCity() {
@@ -252,16 +248,18 @@ void QuickViewController::showStoredCity() {
     selectedCountryId.setNumber(city->country_id());
     storeCountryKeys(country.get());
     selectedCityId.set(city->city_id());
-    storeText(selectedCityName, city->city_name());
-    storeText(appSelectedCity, city->city_name());
+    selectedCityName.set(city->city_name());
+    appSelectedCity.set(city->city_name());
 
-    const std::optional<QString> isoCode = country ? country->country_iso_code() : std::nullopt;
-    showLocation(city->city_name().value_or(kAutomaticTitle) + QStringLiteral(" - ") +
-                     isoCode.value_or(QString()),
-                 isoCode);
+    const std::optional<OutsideText> isoCode = country ? country->country_iso_code() : std::nullopt;
+    showLocation(
+        OutsideText::composed(u"%1 - %2",
+                              {city->city_name().value_or(automaticTitle()), isoCode.value_or(OutsideText())},
+                              OutsideText::Kind::Name),
+        isoCode);
 }
 
-void QuickViewController::showLocation(const QString& title, const std::optional<QString>& isoCode) {
+void QuickViewController::showLocation(const OutsideText& title, const std::optional<OutsideText>& isoCode) {
     if (!isViewLoaded()) {
         return;
     }
@@ -269,9 +267,9 @@ void QuickViewController::showLocation(const QString& title, const std::optional
     const qreal ratio = m_countryImage->devicePixelRatioF();
     QPixmap flag;
     if (isoCode) {
-        flag = ImageAsset::flagPixmap(isoCode->toLower(), kFlagSize, ratio);
+        flag = ImageAsset::flagPixmap(isoCode->rawString().toLower(), kFlagSize, ratio);
     }
-    m_countryImageName = flag.isNull() ? kGlobeIcon : isoCode->toLower();
+    m_countryImageName = flag.isNull() ? kGlobeIcon : isoCode->rawString().toLower();
     m_countryImage->setPixmap(flag.isNull() ? ImageAsset::pixmap(kGlobeIcon, kFlagSize, ratio) : flag);
 }
 

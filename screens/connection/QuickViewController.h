@@ -84,7 +84,7 @@ private:
     void installConnectClick();
     void connectFromClick();
     void switchToConnecting();
-    void showLocation(const QString& title, const std::optional<QString>& isoCode);
+    void showLocation(const OutsideText& title, const std::optional<OutsideText>& isoCode);
 
     const DataBaseFetchRequestManegar& m_catalogue;
     SdkProvider m_sdk;

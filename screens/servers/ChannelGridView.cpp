@@ -42,7 +42,9 @@ QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return isTile ? m_scratch.channelName() : (m_source ? m_source->placeholderText() : QString());
+        // The grid shows the tile's name, and assistive technology reads it, as the gate made it.
+        return isTile ? m_scratch.channelName().rawString()
+                      : (m_source ? m_source->placeholderText() : QString());
     case Qt::CheckStateRole:
         if (!isTile || m_scratch.isStarHidden()) {
             return {};

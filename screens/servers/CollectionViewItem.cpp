@@ -2,7 +2,6 @@
 
 #include "CellDelegate.h"
 #include "RemoteImageLoader.h"
-#include "outside/text/OutsideTextNormalizer.h"
 #include "store/entities/Proxy_Channel.h"
 #include "ui/ImageAsset.h"
 
@@ -26,16 +25,17 @@ void CollectionViewItem::configure(const Proxy_Channel& channel, int index, bool
     m_index = index;
     m_identity = QStringLiteral("channel:%1").arg(channel.channel_id());
     m_starImage = favourite ? QStringLiteral("filledStarOrange") : QStringLiteral("emptyStarOrange");
-    m_iconAddress = RemoteImageLoader::iconAddress(channel.channel_icon_url());
+    const std::optional<OutsideText> icon = channel.channel_icon_url();
+    m_iconAddress = RemoteImageLoader::iconAddress(icon ? std::optional(icon->rawString()) : std::nullopt);
     m_imageName = QStringLiteral("channels_placeholder");
-    m_name = OutsideTextNormalizer::normalized(channel.channel_name().value_or(QString()));
+    m_name = channel.channel_name().value_or(OutsideText());
     m_starHidden = false;
 }
 
 void CollectionViewItem::configureRequestTile(const QString& title, const QString& imageName) {
     m_index.reset();
     m_identity = QStringLiteral("request");
-    m_name = title;
+    m_name = OutsideText::composed(title, {}, OutsideText::Kind::Name);
     m_iconAddress.reset();
     m_imageName = imageName;
     m_starHidden = true;
@@ -82,7 +82,7 @@ void CollectionViewItem::paint(QPainter* painter, const QRect& rect, RemoteImage
     const QRect nameRect(rect.left() + 8, icon.bottom() + 8, rect.width() - 16,
                          rect.bottom() - icon.bottom() - 12);
     const QString shown =
-        QFontMetrics(painter->font()).elidedText(m_name, Qt::ElideRight, nameRect.width() * 2);
+        QFontMetrics(painter->font()).elidedText(m_name.rawString(), Qt::ElideRight, nameRect.width() * 2);
     painter->drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, shown);
     if (!m_starHidden) {
         const QRect star = starRect(rect);

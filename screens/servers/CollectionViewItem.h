@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -44,7 +46,7 @@ public:
     std::optional<int> index() const { return m_index; }
     // What the tile stands for after a reload too: "channel:<id>", or "request" for the request tile.
     QString identity() const { return m_identity; }
-    QString channelName() const { return m_name; }
+    const OutsideText& channelName() const { return m_name; }
     // The icon's address (percent-encoded), none for the placeholder.
     std::optional<QUrl> iconAddress() const { return m_iconAddress; }
     // The bundle image shown instead of a downloaded icon: "channels_placeholder" for channels.
@@ -62,7 +64,7 @@ public:
 private:
     std::optional<int> m_index;
     QString m_identity;
-    QString m_name;
+    OutsideText m_name;
     std::optional<QUrl> m_iconAddress;
     QString m_imageName;
     bool m_starHidden = true;

@@ -1,7 +1,6 @@
 #include "CountryCellView.h"
 
 #include "CellDelegate.h"
-#include "outside/text/OutsideTextNormalizer.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 #include "ui/ImageAsset.h"
@@ -23,8 +22,8 @@ const QColor kHintColour = QColor(8, 129, 227);
 const QColor kSeparatorColour = QColor(0, 0, 0, 20);
 const QColor kMarkerColour = QColor(111, 118, 124);
 
-QString lowerIso(const std::optional<QString>& iso) {
-    return iso ? iso->toLower() : QString();
+QString lowerIso(const std::optional<OutsideText>& iso) {
+    return iso ? iso->rawString().toLower() : QString();
 }
 
 } // namespace
@@ -49,8 +48,8 @@ QString CountryCellView::connectHintText() {
 void CountryCellView::clear(int index) {
     m_index = index;
     m_identity.clear();
-    m_title.clear();
-    m_titleDetail.clear();
+    m_title = OutsideText();
+    m_titleDetail = OutsideText();
     m_imageName.clear();
     m_imageIsFlag = false;
     m_markerHidden = true;
@@ -62,13 +61,13 @@ void CountryCellView::configure(const Countries* country, int index, bool favori
     clear(index);
     if (isAutomatic) {
         m_identity = QStringLiteral("automatic");
-        m_title = QStringLiteral("Automatic");
+        m_title = OutsideText::composed(u"Automatic", {}, OutsideText::Kind::Name);
         m_imageName = QStringLiteral("ic_globe");
         return;
     }
     if (country) {
         m_identity = QStringLiteral("country:%1").arg(country->country_id());
-        m_title = OutsideTextNormalizer::normalized(country->country_name().value_or(QString()));
+        m_title = country->country_name().value_or(OutsideText());
         m_imageName = lowerIso(country->country_iso_code());
         m_imageIsFlag = true;
         m_markerHidden = !country->is_virtual();
@@ -81,14 +80,14 @@ void CountryCellView::configure(const Cities& city, int index, bool favorite) {
     clear(index);
     m_identity = QStringLiteral("city:%1").arg(city.city_id());
     const auto country = city.country();
-    const QString countryName =
-        OutsideTextNormalizer::normalized(country ? country->country_name().value_or(QString()) : QString());
-    m_title = QStringLiteral("%1 - %2").arg(
-        OutsideTextNormalizer::normalized(city.city_name().value_or(QString())), countryName);
+    const OutsideText countryName = country ? country->country_name().value_or(OutsideText()) : OutsideText();
+    m_title = OutsideText::composed(u"%1 - %2", {city.city_name().value_or(OutsideText()), countryName},
+                                    OutsideText::Kind::Name);
     // From the first "- <country>" to the end: the small grey part.
-    const qsizetype detailStart = m_title.indexOf(QStringLiteral("- ") + countryName);
+    const qsizetype detailStart = m_title.rawString().indexOf(QStringLiteral("- ") + countryName.rawString());
     if (detailStart >= 0) {
-        m_titleDetail = m_title.mid(detailStart);
+        m_titleDetail =
+            OutsideText::admit(QStringView(m_title.rawString()).mid(detailStart), OutsideText::Kind::Name);
     }
     if (country) {
         m_imageName = lowerIso(country->country_iso_code());
@@ -160,13 +159,14 @@ void CountryCellView::paint(QPainter* painter, const QRect& rect, const QPalette
     }
 
     const QRect titleRect(x, rect.top(), std::max(0, right - x), rect.height());
-    const QString main =
-        m_titleDetail.isEmpty() ? m_title : m_title.left(m_title.size() - m_titleDetail.size());
+    const QString& title = m_title.rawString();
+    const QString& titleDetail = m_titleDetail.rawString();
+    const QString main = title.left(title.size() - titleDetail.size());
     painter->setPen(palette.color(QPalette::WindowText));
     const QFontMetrics metrics(font);
     const QString shownMain = metrics.elidedText(main, Qt::ElideRight, titleRect.width());
     painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, shownMain);
-    if (!m_titleDetail.isEmpty()) {
+    if (!titleDetail.isEmpty()) {
         QFont detailFont = font;
         detailFont.setPointSizeF(11 * 0.75); // 11 points of the platform's 72-dpi scale
         painter->setFont(detailFont);
@@ -175,7 +175,7 @@ void CountryCellView::paint(QPainter* painter, const QRect& rect, const QPalette
         const QRect detailRect = titleRect.adjusted(used, 0, 0, 0);
         painter->drawText(
             detailRect, Qt::AlignVCenter | Qt::AlignLeft,
-            QFontMetrics(detailFont).elidedText(m_titleDetail, Qt::ElideRight, detailRect.width()));
+            QFontMetrics(detailFont).elidedText(titleDetail, Qt::ElideRight, detailRect.width()));
     }
 
     painter->setPen(kSeparatorColour);

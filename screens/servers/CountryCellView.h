@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -43,8 +45,8 @@ public:
     // country's or city's id ("country:49", "city:7"); empty when it is bound to nothing.
     QString identity() const { return m_identity; }
     // The whole title as a user reads it, and the part of it drawn small and grey (city rows).
-    QString title() const { return m_title; }
-    QString titleDetail() const { return m_titleDetail; }
+    const OutsideText& title() const { return m_title; }
+    const OutsideText& titleDetail() const { return m_titleDetail; }
     // The image: a flag (by lower-case ISO code) or a named icon; empty for none.
     QString imageName() const { return m_imageName; }
     bool imageIsFlag() const { return m_imageIsFlag; }
@@ -71,8 +73,8 @@ private:
 
     std::optional<int> m_index;
     QString m_identity;
-    QString m_title;
-    QString m_titleDetail;
+    OutsideText m_title;
+    OutsideText m_titleDetail;
     QString m_imageName;
     bool m_imageIsFlag = false;
     bool m_markerHidden = true;

@@ -52,7 +52,8 @@ QVariant CountryTableModel::data(const QModelIndex& index, int role) const {
         }
         return m_scratch.isShownAsFavourite() ? Qt::Checked : Qt::Unchecked;
     }
-    return isRow ? m_scratch.title() : (m_source ? m_source->placeholderText() : QString());
+    // The list's view shows the row's title, and assistive technology reads it, as the gate made it.
+    return isRow ? m_scratch.title().rawString() : (m_source ? m_source->placeholderText() : QString());
 }
 
 bool CountryTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {

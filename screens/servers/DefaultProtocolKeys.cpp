@@ -1,5 +1,6 @@
 #include "DefaultProtocolKeys.h"
 
+#include "api/OutsideTextKeys.h"
 #include "platform/DefaultsKeys.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"

@@ -15,15 +15,15 @@ void toggleId(QList<qint16>& ids, qint16 id) {
     }
 }
 
-std::optional<QString> countryName(const std::shared_ptr<Countries>& country) {
+std::optional<OutsideText> countryName(const std::shared_ptr<Countries>& country) {
     return country->country_name();
 }
 
-std::optional<QString> cityName(const std::shared_ptr<Cities>& city) {
+std::optional<OutsideText> cityName(const std::shared_ptr<Cities>& city) {
     return city->city_name();
 }
 
-std::optional<QString> channelName(const std::shared_ptr<Proxy_Channel>& channel) {
+std::optional<OutsideText> channelName(const std::shared_ptr<Proxy_Channel>& channel) {
     return channel->channel_name();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
 #include "platform/DefaultsKeys.h"
 
 #include <QList>
@@ -38,8 +39,8 @@ void loadFavourites(const DefaultsKeys::IdListKey& key, RowsWithIds rowsWithIds,
 }
 
 // The names the searches match.
-std::optional<QString> countryName(const std::shared_ptr<Countries>& country);
-std::optional<QString> cityName(const std::shared_ptr<Cities>& city);
-std::optional<QString> channelName(const std::shared_ptr<Proxy_Channel>& channel);
+std::optional<OutsideText> countryName(const std::shared_ptr<Countries>& country);
+std::optional<OutsideText> cityName(const std::shared_ptr<Cities>& city);
+std::optional<OutsideText> channelName(const std::shared_ptr<Proxy_Channel>& channel);
 
 } // namespace ListHelpers

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -13,8 +15,8 @@ template <class Entry, class NameOf>
 QList<Entry> filter(const QList<Entry>& entries, const QString& text, NameOf nameOf) {
     QList<Entry> matches;
     for (const Entry& entry : entries) {
-        const std::optional<QString> name = nameOf(entry);
-        if (name && name->contains(text, Qt::CaseInsensitive)) {
+        const std::optional<OutsideText> name = nameOf(entry);
+        if (name && name->rawString().contains(text, Qt::CaseInsensitive)) {
             matches.append(entry);
         }
     }

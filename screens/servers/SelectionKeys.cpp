@@ -1,5 +1,6 @@
 #include "SelectionKeys.h"
 
+#include "api/OutsideTextKeys.h"
 #include "platform/DefaultsKeys.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
@@ -10,23 +11,15 @@ namespace {
 
 using namespace DefaultsKeys;
 
-void setOrRemove(const TextKey& key, const std::optional<QString>& value) {
-    if (value) {
-        key.set(*value);
-    } else {
-        key.remove();
-    }
-}
-
 // The keys that name the chosen country, from the country (all removed without one).
 void writeCountryKeys(const Countries* country) {
-    for (const TextKey* key : {&selectedCountrySlug, &appSelectedCountrySlug}) {
-        setOrRemove(*key, country ? country->slug() : std::nullopt);
+    for (const OutsideTextKey* key : {&selectedCountrySlug, &appSelectedCountrySlug}) {
+        key->set(country ? country->slug() : std::nullopt);
     }
-    for (const TextKey* key : {&selectedCountryName, &appSelectedCountry}) {
-        setOrRemove(*key, country ? country->country_name() : std::nullopt);
+    for (const OutsideTextKey* key : {&selectedCountryName, &appSelectedCountry}) {
+        key->set(country ? country->country_name() : std::nullopt);
     }
-    setOrRemove(selectedCountryFlag, country ? country->country_iso_code() : std::nullopt);
+    selectedCountryFlag.set(country ? country->country_iso_code() : std::nullopt);
 }
 
 void removeCityKeys() {
@@ -50,8 +43,8 @@ void writeCityPick(const Cities& city) {
     const auto country = city.country();
     writeCountryKeys(country.get());
     selectedCityId.set(city.city_id());
-    setOrRemove(selectedCityName, city.city_name());
-    setOrRemove(appSelectedCity, city.city_name());
+    selectedCityName.set(city.city_name());
+    appSelectedCity.set(city.city_name());
 }
 
 void writeAutomaticPick() {
@@ -70,11 +63,11 @@ void writePurposePick(const Countries& country, const QString& purposeText, bool
     selectedCountryAutomatic.set(false);
     isSecureDownloadingEnabled.set(secureDownloading);
     selectedCountryId.setText(country.country_id());
-    setOrRemove(selectedCountryName, country.country_name());
-    setOrRemove(appSelectedCountry, country.country_name());
-    setOrRemove(selectedCountryFlag, country.country_iso_code());
+    selectedCountryName.set(country.country_name());
+    appSelectedCountry.set(country.country_name());
+    selectedCountryFlag.set(country.country_iso_code());
     if (country.slug() || missingSlug == MissingSlug::Remove) {
-        setOrRemove(appSelectedCountrySlug, country.slug());
+        appSelectedCountrySlug.set(country.slug());
     }
     removeCityKeys();
     selectedPurpose.set(purposeText);
@@ -91,9 +84,9 @@ void writeChannelPick(const Proxy_Channel& channel) {
     }
     removeCityKeys();
     selectedChannelId.setNumber(channel.channel_id());
-    setOrRemove(selectedChannelName, channel.channel_name());
-    setOrRemove(selectedChannelFlag, channel.channel_icon_url());
-    setOrRemove(selectedChannelUrl, channel.channel_url());
+    selectedChannelName.set(channel.channel_name());
+    selectedChannelFlag.set(channel.channel_icon_url());
+    selectedChannelUrl.set(channel.channel_url());
     selectedPurpose.set(QStringLiteral("Start Streaming"));
 }
 

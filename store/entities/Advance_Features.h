@@ -11,10 +11,10 @@ class Purposes;
 // the accessors and the entry of describe().
 #define ADVANCE_FEATURES_ATTRIBUTES(X)                                                                       \
     X(advance_feature_id, Int16)                                                                             \
-    X(name, Text)                                                                                            \
+    X(name, Name)                                                                                            \
     /* The feature's key for the pre-shared-key request. */                                                  \
-    X(slug, Text)                                                                                            \
-    X(advance_feature_description, Text)                                                                     \
+    X(slug, Identifier)                                                                                      \
+    X(advance_feature_description, Message)                                                                  \
     X(show_configure, Bool)                                                                                  \
     X(status, Int16)                                                                                         \
     /* 1: the row is removed by the purge at the end of an import. */                                        \

@@ -11,9 +11,9 @@ class Purposes;
 // the accessors and the entry of describe().
 #define CHANNELS_ATTRIBUTES(X)                                                                               \
     X(channels_id, Int16)                                                                                    \
-    X(channels_title, Text)                                                                                  \
+    X(channels_title, Name)                                                                                  \
     /* A text, unlike the purpose's number. */                                                               \
-    X(channels_recommend_protocol, Text)                                                                     \
+    X(channels_recommend_protocol, Identifier)                                                               \
     /* Id of its purpose. */                                                                                 \
     X(purpose_id, Int16)                                                                                     \
     X(status, Int16)                                                                                         \

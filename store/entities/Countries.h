@@ -14,11 +14,11 @@ class Purposes;
     /* Catalogue id. */                                                                                      \
     X(country_id, Int16)                                                                                     \
     /* Display name; sort key of every country list. */                                                      \
-    X(country_name, Text)                                                                                    \
+    X(country_name, SortedName)                                                                              \
     /* ISO code; picks the flag shown with the country and its cities. */                                    \
-    X(country_iso_code, Text)                                                                                \
+    X(country_iso_code, Identifier)                                                                          \
     /* The country's name for the VPN SDK. */                                                                \
-    X(slug, Text)                                                                                            \
+    X(slug, Identifier)                                                                                      \
     /* The location is virtual. */                                                                           \
     X(is_virtual, Bool)                                                                                      \
     X(country_latitude, Float)                                                                               \

@@ -8,13 +8,13 @@
 // the accessors and the entry of describe().
 #define DATA_CENTERS_ATTRIBUTES(X)                                                                           \
     X(datacenter_id, Int16)                                                                                  \
-    X(datacenter_name, Text)                                                                                 \
+    X(datacenter_name, Name)                                                                                 \
     /* Id of its country. */                                                                                 \
     X(datacenter_country_id, Int16)                                                                          \
     /* Id of its city. */                                                                                    \
     X(datacenter_city_id, Int16)                                                                             \
-    X(datacenter_host_name, Text)                                                                            \
-    X(datacenter_ping_ip_address, Text)                                                                      \
+    X(datacenter_host_name, Address)                                                                         \
+    X(datacenter_ping_ip_address, Address)                                                                   \
     X(status, Int16)                                                                                         \
     /* 1: the row is removed by the purge at the end of an import. */                                        \
     X(is_deleted, Int16)                                                                                     \

@@ -7,16 +7,16 @@
 // The attributes of External_Links, in stored order: name and type. Each expands to the Attr enumerator,
 // the accessors and the entry of describe().
 #define EXTERNAL_LINKS_ATTRIBUTES(X)                                                                         \
-    X(ip_to_location_url, Text)                                                                              \
-    X(support, Text)                                                                                         \
-    X(privacy_policy, Text)                                                                                  \
-    X(terms_conditions, Text)                                                                                \
-    X(download_link, Text)                                                                                   \
-    X(android_download_link, Text)                                                                           \
-    X(windows_download_link, Text)                                                                           \
-    X(mac_download_link, Text)                                                                               \
-    X(ios_download_link, Text)                                                                               \
-    X(share_link, Text)
+    X(ip_to_location_url, Address)                                                                           \
+    X(support, Address)                                                                                      \
+    X(privacy_policy, Address)                                                                               \
+    X(terms_conditions, Address)                                                                             \
+    X(download_link, Address)                                                                                \
+    X(android_download_link, Address)                                                                        \
+    X(windows_download_link, Address)                                                                        \
+    X(mac_download_link, Address)                                                                            \
+    X(ios_download_link, Address)                                                                            \
+    X(share_link, Address)
 
 // Addresses of outside pages; the store holds at most one row.
 class External_Links final : public ManagedObject {

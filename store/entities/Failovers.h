@@ -9,7 +9,7 @@
 #define FAILOVERS_ATTRIBUTES(X)                                                                              \
     X(failover_id, Int16)                                                                                    \
     /* The host name or address to dial; sort key of the failover list. */                                   \
-    X(failover, Text)                                                                                        \
+    X(failover, SortedAddress)                                                                               \
     X(is_deleted, Int16)                                                                                     \
     X(is_updated, Int16)
 

@@ -9,9 +9,9 @@
 #define HELPCONTENT_ATTRIBUTES(X)                                                                            \
     X(contentID, Int16)                                                                                      \
     /* The question. */                                                                                      \
-    X(contentTitle, Text)                                                                                    \
+    X(contentTitle, Message)                                                                                 \
     /* The answer (HTML). */                                                                                 \
-    X(contentDescription, Text)                                                                              \
+    X(contentDescription, Markup)                                                                            \
     /* Display order. */                                                                                     \
     X(sort_order, Int16)                                                                                     \
     X(is_deleted, Int16)                                                                                     \

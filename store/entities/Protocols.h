@@ -10,13 +10,13 @@
     /* Catalogue id. */                                                                                      \
     X(protocol_id, Int16)                                                                                    \
     /* Display name. */                                                                                      \
-    X(protocol_name, Text)                                                                                   \
+    X(protocol_name, Name)                                                                                   \
     /* The protocol's number. */                                                                             \
     X(protocol_number, Int16)                                                                                \
     /* Description shown in the settings. */                                                                 \
-    X(protocol_description, Text)                                                                            \
+    X(protocol_description, Message)                                                                         \
     /* The protocol's name for the VPN SDK. */                                                               \
-    X(slug, Text)                                                                                            \
+    X(slug, Identifier)                                                                                      \
     /* 1 marks the catalogue's default protocol. */                                                          \
     X(is_default, Int16)                                                                                     \
     X(status, Int16)                                                                                         \

@@ -10,15 +10,15 @@
     /* Catalogue id; passed to the VPN SDK when dialling by channel. */                                      \
     X(channel_id, Int16)                                                                                     \
     /* Display name and search text. */                                                                      \
-    X(channel_name, Text)                                                                                    \
+    X(channel_name, Name)                                                                                    \
     /* The channel's web address. */                                                                         \
-    X(channel_url, Text)                                                                                     \
+    X(channel_url, Address)                                                                                  \
     /* Address of the channel's icon. */                                                                     \
-    X(channel_icon_url, Text)                                                                                \
+    X(channel_icon_url, Address)                                                                             \
     /* Display order; sort key of the channel list. */                                                       \
     X(channel_order, Int16)                                                                                  \
     X(category_id, Int16)                                                                                    \
-    X(category_name, Text)                                                                                   \
+    X(category_name, Name)                                                                                   \
     X(status, Int16)                                                                                         \
     /* 1: the row is removed by the purge at the end of an import. */                                        \
     X(is_deleted, Int16)                                                                                     \

@@ -9,7 +9,7 @@
 #define PROXY_CHANNEL_FAILOVER_ATTRIBUTES(X)                                                                 \
     X(failover_id, Int16)                                                                                    \
     /* The host name or address to dial. */                                                                  \
-    X(failover, Text)                                                                                        \
+    X(failover, Address)                                                                                     \
     X(is_deleted, Int16)                                                                                     \
     X(is_updated, Int16)
 

@@ -13,10 +13,10 @@ class Countries;
 #define PURPOSES_ATTRIBUTES(X)                                                                               \
     /* Catalogue id. */                                                                                      \
     X(purpose_id, Int16)                                                                                     \
-    X(purpose_title, Text)                                                                                   \
-    X(purpose_cta, Text)                                                                                     \
-    X(purpose_icon_url, Text)                                                                                \
-    X(purpose_description, Text)                                                                             \
+    X(purpose_title, Name)                                                                                   \
+    X(purpose_cta, Name)                                                                                     \
+    X(purpose_icon_url, Address)                                                                             \
+    X(purpose_description, Message)                                                                          \
     X(purpose_screen_template, Int16)                                                                        \
     X(purpose_recommendedProtocol, Int16)                                                                    \
     X(status, Int16)                                                                                         \

@@ -2,6 +2,7 @@
 // file and the real credential store (the Secret Service of the test session).
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "KeyringItems.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
@@ -111,7 +112,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
 
     saveAndWaitForTheKeyring(user);
     const QVariantMap stored = defaultsFile();
-    EXPECT_EQ(stored.value("sEmail"), QVariant(*user.email));
+    EXPECT_EQ(stored.value("sEmail"), QVariant(user.email->rawString()));
     EXPECT_EQ(stored.value("iClientId").typeId(), QMetaType::LongLong);
     EXPECT_EQ(stored.value("iClientId").toLongLong(), *user.clientId);
     EXPECT_EQ(stored.value("iIsPremium").typeId(), QMetaType::LongLong);
@@ -119,7 +120,7 @@ TEST_F(AccountServicesTest, SignInSavesTheAccountToTheDefaultsFileAndThePassword
     EXPECT_EQ(stored.value("iIsLifetimeUser"), QVariant(false));
     EXPECT_EQ(stored.value("isSavedPwdEnc"), QVariant(true));
     EXPECT_EQ(stored.value("sVPNUserName"), QVariant("tarvo-demo"));
-    EXPECT_EQ(stored.value("sUuid"), QVariant(*user.uuid));
+    EXPECT_EQ(stored.value("sUuid"), QVariant(user.uuid->rawString()));
     for (const QString& key : kSavedKeys) {
         EXPECT_TRUE(stored.contains(key)) << key.toStdString();
     }
@@ -196,7 +197,7 @@ TEST_F(AccountServicesTest, SavingALaterRecordRemovesTheKeysOfMissingOrWrongType
     // "sUuid" stays as it was (the sign-in's, which saving its record wrote again).
     saveAndWaitForTheKeyring(first->user);
     const QVariant uuidBefore = defaultsFile().value("sUuid");
-    EXPECT_EQ(uuidBefore, QVariant(*first->user.uuid));
+    EXPECT_EQ(uuidBefore, QVariant(first->user.uuid->rawString()));
     ASSERT_TRUE(
         devserver.control({{"primary", QJsonObject{{"contentType", "application/json"},
                                                    {"body", R"({"header":{"code":0,"message":""}})"}}}}));

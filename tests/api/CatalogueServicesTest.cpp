@@ -2,6 +2,7 @@
 // smart-connect file, and the three calls against devserver (what crosses the wire and what the
 // replies become), including the catalogue's empty and error variants and the static snapshot.
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "ServiceWireSupport.h"
 #include "api/services/GetAllDataService.h"
 #include "api/services/HelpService.h"
@@ -210,7 +211,7 @@ TEST_F(CatalogueServicesWireTest, EachCallIsASignedGetWithTheHeaderSet) {
     ASSERT_EQ(smart.successes, 1);
     EXPECT_EQ(smart.code(), 0);
     ASSERT_FALSE(smart.model->servers.isEmpty());
-    EXPECT_TRUE(smart.model->servers[0].dns->endsWith(".vpn.tarvo.example"));
+    EXPECT_TRUE(smart.model->servers[0].dns->rawString().endsWith(".vpn.tarvo.example"));
     ASSERT_EQ(help.successes, 1);
     EXPECT_TRUE(help.model->holdsHelpContent);
     EXPECT_EQ(help.model->helpContents.size(), 3);

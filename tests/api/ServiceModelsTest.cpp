@@ -1,5 +1,6 @@
 // The request builders, the reply models and the stored-password cipher of the account,
 // connection, notice, referral and support services, without a network.
+#include "GatedText.h"
 #include "TransportTestSupport.h"
 #include "api/CryptoHelper.h"
 #include "api/PasswordCipher.h"

@@ -3,6 +3,7 @@
 // are decided per call (the channel rule of the pre-shared-key body, the text client id of the
 // cut-off call, the fixed cut-off path, the token-only location call).
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "ServiceWireSupport.h"
 #include "api/PasswordCipher.h"
 #include "api/services/AppFeedbackService.h"

@@ -93,7 +93,7 @@ TEST_F(CatalogueImportFaultTest, AStoreFailurePartWayLeavesThePreviousCatalogueW
     // The context answers the previous catalogue too.
     QStringList names;
     for (const auto& country : writer.fetchObjects<Countries>()) {
-        names.append(country->country_name().value_or(QString()));
+        names.append(country->country_name().value_or(OutsideText()).rawString());
     }
     EXPECT_EQ(names, (QStringList{"One", "Two"}));
 

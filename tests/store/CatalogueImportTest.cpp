@@ -1,8 +1,10 @@
 // The catalogue import, checked in the store file: every key's fields, the upsert and duplicate
 // rules, malformed input, the link sets, the purge, the default protocol and the defaults keys.
 #include "FuzzCorpus.h"
+#include "GatedText.h"
 #include "ImportTestSupport.h"
 #include "api/JsonReader.h"
+#include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
 #include "store/entities/Countries.h"
 
@@ -155,7 +157,7 @@ TEST_F(CatalogueImportTest, RowsAreUpdatedInPlaceByIdAndTheLaterOfTwoWins) {
     auto twin = [&](const QString& name) {
         auto row = m_store.context().insertNewObject<Countries>();
         row->set_country_id(20);
-        row->set_country_name(name);
+        row->set_country_name(GatedText::name(name));
     };
     twin("First twin");
     twin("Second twin");
@@ -278,6 +280,63 @@ TEST_F(CatalogueImportTest, ARepeatedImportOfEveryFuzzInputChangesNothing) {
         import(body);
         EXPECT_EQ(store.dump().join('\n').toStdString(), afterSecond) << qPrintable(input.name);
     }
+}
+
+// A name whose marks come out of canonical order (class 230 before 220) would have every sort of the
+// list reorder tens of thousands of marks. Its marks are cut where the catalogue is read, its sort
+// key is made once from what was kept and stored with the row, and sorted fetches compare the
+// stored keys: the name sorts beside its capped equal.
+TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsByItsStoredKey) {
+    const QString acute(QChar(0x0301));
+    const QString graveBelow(QChar(0x0316));
+    const QString heavy = "Zed " + acute.repeated(16000) + graveBelow.repeated(16000);
+    const QString capped = "Zed " + acute.repeated(30);
+    const auto country = [](int id, const QString& name) {
+        return QVariantMap{{"id", id},    {"name", name},    {"iso_code", "ZZ"}, {"slug", "zz"},
+                           {"status", 1}, {"is_deleted", 0}, {"is_updated", 0}};
+    };
+    import(QVariantMap{{"country",
+                        QVariantList {
+                            country(1, heavy),
+                            country(2, "Zeta"),
+                            country(3, capped),
+                            country(4, "Zed a"),
+                            country(5, "Zambia")
+                        }},
+                       { "country_protocol",
+                         QVariantList {
+                             QVariantMap {
+                                 {"id", 1},
+                                 {"country_id", 1},
+                                 {"protocol_id", 1},
+                                 {"status", 1},
+                                 {"is_deleted", 0},
+                                 { "is_updated",
+                                   0 }
+                             }
+                         } }});
+    StoreFile store = file();
+    EXPECT_EQ(store.value("SELECT country_name FROM Countries WHERE country_id = 1"), capped);
+    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 1"), capped);
+    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 4"), "Zed a");
+
+    const auto names = [](const QList<std::shared_ptr<Countries>>& rows) {
+        QStringList list;
+        for (const auto& row : rows) {
+            list.append(QString::number(row->country_id()));
+        }
+        return list;
+    };
+    m_store.reopen();
+    DataBaseManagar reopened = m_store.writer();
+    EXPECT_EQ(names(DataBaseFetchRequestManegar(reopened).countriesWithIds({1, 2, 3, 4, 5})),
+              (QStringList{"5", "4", "1", "3", "2"}));
+    // The order is the stored keys' order: a key changed in the file changes it, the names as they are.
+    ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2"));
+    m_store.reopen();
+    DataBaseManagar again = m_store.writer();
+    EXPECT_EQ(names(DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4, 5})),
+              (QStringList{"2", "5", "4", "1", "3"}));
 }
 
 TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {

@@ -1,4 +1,5 @@
 // The catalogue queries over a small catalogue: membership, name order, id order and store order.
+#include "GatedText.h"
 #include "StoreTestSupport.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/NameOrder.h"
@@ -72,7 +73,7 @@ protected:
                                                                   {17, "Ndola", 2}}) {
             auto city = insert<Cities>();
             city->set_city_id(qint16(cityId));
-            city->set_city_name(name);
+            city->set_city_name(GatedText::name(name));
             city->set_country_id(qint16(countryId));
         }
 
@@ -121,7 +122,7 @@ protected:
                  {45, QStringLiteral("d.example")}}) {
             auto failover = insert<Failovers>();
             failover->set_failover_id(qint16(id));
-            failover->set_failover(host);
+            failover->set_failover(host ? std::optional(GatedText::address(*host)) : std::nullopt);
         }
         link<Country_Failovers>(&Country_Failovers::set_country_id, {{1, 41}, {1, 42}, {1, 43}, {2, 44}});
         link<Protocol_Failovers>(&Protocol_Failovers::set_protocol_id, {{1, 41}, {1, 45}});
@@ -133,7 +134,7 @@ protected:
              std::initializer_list<std::pair<int, QString>>{{51, "x"}, {52, "y"}, {53, "z"}}) {
             auto failover = insert<Proxy_Channel_Failover>();
             failover->set_failover_id(qint16(id));
-            failover->set_failover(host);
+            failover->set_failover(GatedText::address(host));
         }
         for (const auto& [id, channelId, protocolId, failoverId] :
              std::initializer_list<std::tuple<int, int, int, int>>{
@@ -155,7 +156,8 @@ protected:
             article->set_contentID(qint16(id));
             article->set_sort_order(qint16(order));
         }
-        insert<External_Links>()->set_terms_conditions(QStringLiteral("https://tarvo.example/terms"));
+        insert<External_Links>()->set_terms_conditions(
+            GatedText::address(QStringLiteral("https://tarvo.example/terms")));
         ASSERT_TRUE(m_store.context().save());
     }
 
@@ -163,7 +165,7 @@ protected:
     void country(int id, const QString& name) {
         auto row = insert<Countries>();
         row->set_country_id(qint16(id));
-        row->set_country_name(name);
+        row->set_country_name(GatedText::name(name));
     }
     template <class T>
     void link(void (T::*setOwner)(qint16), std::initializer_list<std::pair<int, int>> pairs) {
@@ -280,7 +282,7 @@ TEST(CatalogueQueriesEmptyStore, FailoverQueriesAnswerNothingWhileTheJoinsAreEmp
     DataBaseFetchRequestManegar queries(writer);
     auto failover = store.context().insertNewObject<Failovers>();
     failover->set_failover_id(1);
-    failover->set_failover(QStringLiteral("a.example"));
+    failover->set_failover(GatedText::address(QStringLiteral("a.example")));
     EXPECT_TRUE(queries.failovers(1, 1, 1, 1).isEmpty());
     EXPECT_TRUE(queries.channelFailovers(1, 1).isEmpty());
     EXPECT_TRUE(queries.countriesForProtocol(1).isEmpty());
@@ -312,13 +314,13 @@ TEST(NameOrderTest, ComparesNormalisedTextsByScalarValue) {
         {"", "a", -1},
     };
     for (const OrderCase& c : cases) {
-        const int forward = NameOrder::compareNames(c.a, c.b);
+        const int forward = NameOrder::compareNames(GatedText::name(c.a), GatedText::name(c.b));
         EXPECT_EQ((forward > 0) - (forward < 0), c.sign) << c.a.toStdString() << " vs " << c.b.toStdString();
-        const int backward = NameOrder::compareNames(c.b, c.a);
+        const int backward = NameOrder::compareNames(GatedText::name(c.b), GatedText::name(c.a));
         EXPECT_EQ((backward > 0) - (backward < 0), -c.sign)
             << c.b.toStdString() << " vs " << c.a.toStdString();
     }
-    EXPECT_GT(NameOrder::compareNames(std::nullopt, QStringLiteral("z")), 0); // absent texts last
+    EXPECT_GT(NameOrder::compareNames(std::nullopt, GatedText::name(u"z")), 0); // absent texts last
     EXPECT_EQ(NameOrder::compareNames(std::nullopt, std::nullopt), 0);
 }
 

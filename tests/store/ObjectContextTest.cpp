@@ -1,4 +1,5 @@
 // Row objects, the identity map, relationships, insertion order, the generic fetch and transactions.
+#include "GatedText.h"
 #include "StoreTestSupport.h"
 #include "store/ObjectStoreSavepoint.h"
 #include "store/SqliteDatabase.h"
@@ -18,13 +19,13 @@ protected:
     std::shared_ptr<Countries> country(int id, const QString& name) {
         auto row = context().insertNewObject<Countries>();
         row->set_country_id(qint16(id));
-        row->set_country_name(name);
+        row->set_country_name(GatedText::name(name));
         return row;
     }
     std::shared_ptr<Cities> city(int id, const QString& name) {
         auto row = context().insertNewObject<Cities>();
         row->set_city_id(qint16(id));
-        row->set_city_name(name);
+        row->set_city_name(GatedText::name(name));
         return row;
     }
     QList<std::shared_ptr<Countries>> countries(std::optional<Predicate> predicate = std::nullopt) {
@@ -63,7 +64,7 @@ TEST_F(ObjectContextTest, EveryFetchAnswersTheOneLiveObjectOfARow) {
     auto second = countries(Predicate::equal(QStringLiteral("country_id"), 1)).value(0);
     ASSERT_TRUE(first);
     EXPECT_EQ(first.get(), second.get());
-    first->set_country_name(QStringLiteral("Tchad"));
+    first->set_country_name(GatedText::name(QStringLiteral("Tchad")));
     EXPECT_EQ(countries().value(0)->country_name(), QStringLiteral("Tchad"));
     EXPECT_TRUE(context().hasChanges());
     ASSERT_TRUE(context().save());
@@ -96,7 +97,7 @@ TEST_F(ObjectContextTest, APurgedRowStaysSafeToReadWhereItIsHeld) {
     EXPECT_EQ(chad->country_name(), QStringLiteral("Chad"));
     EXPECT_EQ(chad->country_id(), 7);
     EXPECT_TRUE(chad->cities().isEmpty());
-    chad->set_country_name(QStringLiteral("changed")); // ignored
+    chad->set_country_name(GatedText::name(QStringLiteral("changed"))); // ignored
     EXPECT_EQ(chad->country_name(), QStringLiteral("Chad"));
     EXPECT_FALSE(context().hasChanges());
     EXPECT_EQ(capital->country(), nullptr);
@@ -161,7 +162,7 @@ TEST_F(ObjectContextTest, UnsortedFetchesAnswerInsertionOrder) {
     // Updated in place: same position. Deleted and inserted again: last.
     countries(Predicate::equal(QStringLiteral("country_id"), 5))
         .value(0)
-        ->set_country_name(QStringLiteral("Five"));
+        ->set_country_name(GatedText::name(QStringLiteral("Five")));
     context().deleteObject(countries(Predicate::equal(QStringLiteral("country_id"), 3)).value(0));
     country(3, QStringLiteral("C3"));
     ASSERT_TRUE(context().save());
@@ -255,7 +256,7 @@ TEST_F(ObjectContextTest, AnUpdateWritesTheColumnsThatChangedAndLeavesTheOthers)
     ASSERT_TRUE(SqliteDatabase::open(path)->execute(
         QStringLiteral("UPDATE Countries SET status = 7, slug = 'outside'; UPDATE Cities SET status = 8")));
 
-    chad->set_country_name(QStringLiteral("Tchad"));
+    chad->set_country_name(GatedText::name(QStringLiteral("Tchad")));
     chad->set_is_virtual(true);
     paris->set_country(chad);
     ASSERT_TRUE(context().save());
@@ -271,7 +272,7 @@ TEST_F(ObjectContextTest, AnUpdateWritesTheColumnsThatChangedAndLeavesTheOthers)
     EXPECT_EQ(names.columnText(1), QStringLiteral("outside"));
 
     // The next change of another column writes that column alone.
-    paris->set_city_name(QStringLiteral("Lutece"));
+    paris->set_city_name(GatedText::name(QStringLiteral("Lutece")));
     ASSERT_TRUE(context().save());
     EXPECT_EQ(column(QStringLiteral("SELECT status FROM Cities")), QList<qint64>{8});
 }
@@ -290,7 +291,7 @@ TEST_F(ObjectContextTest, AnImportCommitsOnceAndARolledBackRowLeavesNothing) {
     }
     {
         ObjectStoreSavepoint row(context());
-        kept->set_country_name(QStringLiteral("half-written"));
+        kept->set_country_name(GatedText::name(QStringLiteral("half-written")));
         country(3, QStringLiteral("Mali"));
         EXPECT_EQ(countries().size(), 3);
         EXPECT_TRUE(row.rollback());
@@ -311,7 +312,7 @@ TEST_F(ObjectContextTest, AFailedImportLeavesThePreviousCatalogue) {
     ASSERT_TRUE(context().save());
 
     ASSERT_TRUE(context().beginTransaction());
-    kept->set_country_name(QStringLiteral("changed"));
+    kept->set_country_name(GatedText::name(QStringLiteral("changed")));
     context().deleteObject(gone);
     auto added = country(3, QStringLiteral("Mali"));
     ASSERT_TRUE(context().save());

@@ -1,5 +1,6 @@
 // The store file: where it lives, its exact layout, migration of older files, damaged files, running
 // without a file, and the application delegate's save.
+#include "GatedText.h"
 #include "StoreTestSupport.h"
 #include "app/AppDelegate.h"
 #include "store/DataBaseFetchRequestManegar.h"
@@ -24,11 +25,13 @@ namespace {
 
 // Every table of the store and its columns after Z_PK, as "name:kind": i = INTEGER NOT NULL DEFAULT 0
 // (Int16, Bool), r = REAL NOT NULL DEFAULT 0 (Float), t = TEXT (NULL when unset), k = a nullable
-// INTEGER row key (to-one relationship, link-table columns).
+// INTEGER row key (to-one relationship, link-table columns). A text lists are sorted by keeps its sort
+// key in a column of the store's own after the others, Z_SORTKEY_<attribute>.
 const std::map<QString, QString> expectedLayout = {
     {"Countries", "country_id:i country_name:t country_iso_code:t slug:t is_virtual:i country_latitude:r "
-                  "country_longitude:r status:i is_deleted:i is_updated:i"},
-    {"Cities", "city_id:i city_name:t country_id:i status:i is_deleted:i is_updated:i country:k protocols:k"},
+                  "country_longitude:r status:i is_deleted:i is_updated:i Z_SORTKEY_country_name:t"},
+    {"Cities", "city_id:i city_name:t country_id:i status:i is_deleted:i is_updated:i country:k protocols:k "
+               "Z_SORTKEY_city_name:t"},
     {"Data_Centers",
      "datacenter_id:i datacenter_name:t datacenter_country_id:i datacenter_city_id:i "
      "datacenter_host_name:t datacenter_ping_ip_address:t status:i is_deleted:i is_updated:i"},
@@ -46,7 +49,7 @@ const std::map<QString, QString> expectedLayout = {
     {"Proxy_Channel",
      "channel_id:i channel_name:t channel_url:t channel_icon_url:t channel_order:i category_id:i "
      "category_name:t status:i is_deleted:i is_updated:i"},
-    {"Failovers", "failover_id:i failover:t is_deleted:i is_updated:i"},
+    {"Failovers", "failover_id:i failover:t is_deleted:i is_updated:i Z_SORTKEY_failover:t"},
     {"Proxy_Channel_Failover", "failover_id:i failover:t is_deleted:i is_updated:i"},
     {"HelpContent", "contentID:i contentTitle:t contentDescription:t sort_order:i is_deleted:i is_updated:i"},
     {"External_Links",
@@ -287,8 +290,68 @@ TEST(StoreFileTest, AnOlderStoreOpensWithItsRows) {
     // Added columns come after the columns the file had.
     EXPECT_EQ(
         layoutOf(*database, QStringLiteral("Countries")),
-        QStringLiteral("Z_PK:pk country_id:i country_name:t country_iso_code:t slug:t country_longitude:r "
-                       "status:i is_deleted:i is_updated:i is_virtual:i country_latitude:r"));
+        QStringLiteral(
+            "Z_PK:pk country_id:i country_name:t country_iso_code:t slug:t country_longitude:r "
+            "status:i is_deleted:i is_updated:i is_virtual:i country_latitude:r Z_SORTKEY_country_name:t"));
+}
+
+// A store written by a build that kept no sort keys: its names get their keys once, when the store is
+// first opened, made from the names as the gate makes them (a name of 32,000 marks written by that
+// build among them); the rows stay as they were, and a name is read back through the gate.
+TEST(StoreFileTest, AStoreOfABuildWithoutSortKeysGetsThemFromTheGatedNames) {
+    const QString acute(QChar(0x0301));
+    const QString graveBelow(QChar(0x0316));
+    const QString heavy = "Zed " + acute.repeated(16000) + graveBelow.repeated(16000);
+    TemporaryStore store;
+    {
+        QDir().mkpath(store.home().storeFolder());
+        auto older = SqliteDatabase::open(store.home().storePath());
+        ASSERT_TRUE(older->execute(QStringLiteral(
+            "CREATE TABLE Countries (Z_PK INTEGER PRIMARY KEY, country_id INTEGER NOT NULL DEFAULT 0, "
+            "country_name TEXT, country_iso_code TEXT, slug TEXT, is_virtual INTEGER NOT NULL DEFAULT 0, "
+            "country_latitude REAL NOT NULL DEFAULT 0, country_longitude REAL NOT NULL DEFAULT 0, "
+            "status INTEGER NOT NULL DEFAULT 0, is_deleted INTEGER NOT NULL DEFAULT 0, "
+            "is_updated INTEGER NOT NULL DEFAULT 0);"
+            "INSERT INTO Countries (Z_PK, country_id, country_name) VALUES (1, 1, 'Zeta');"
+            "INSERT INTO Countries (Z_PK, country_id, country_name) VALUES (3, 3, 'Zed a');"
+            "INSERT INTO Countries (Z_PK, country_id, country_name) VALUES (4, 4, NULL);"
+            "PRAGMA user_version = 1;")));
+        SqliteStatement insert = older->prepare(
+            QStringLiteral("INSERT INTO Countries (Z_PK, country_id, country_name) VALUES (2, 2, ?)"));
+        ASSERT_TRUE(insert.bindText(1, heavy) && insert.execute());
+    }
+    store.reopen();
+    DataBaseManagar writer = store.writer();
+    auto database = SqliteDatabase::open(store.home().storePath());
+    EXPECT_EQ(
+        strings(*database, QStringLiteral("SELECT Z_PK || ':' || coalesce(Z_SORTKEY_country_name, 'none') "
+                                          "FROM Countries ORDER BY Z_PK")),
+        (QStringList{"1:Zeta", "2:Zed " + acute.repeated(30), "3:Zed a", "4:none"}));
+    // The rows are kept as they were written.
+    EXPECT_EQ(strings(*database, QStringLiteral("SELECT length(country_name) FROM Countries WHERE Z_PK = 2")),
+              QStringList{QStringLiteral("32004")});
+    EXPECT_EQ(database->queryInt64(QStringLiteral("PRAGMA user_version")), ObjectModel::catalogueVersion);
+
+    QStringList order;
+    for (const auto& country : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
+        order.append(QString::number(country->country_id()));
+    }
+    EXPECT_EQ(order, (QStringList{"3", "2", "1", "4"}));
+    const auto read = writer.fetchObjects<Countries>(Predicate::equal(QStringLiteral("country_id"), 2));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.first()->country_name(), "Zed " + acute.repeated(30));
+
+    // A row that such a build writes later, into the column this one made, has no key: it gets its
+    // key as it is read.
+    ASSERT_TRUE(database->execute(QStringLiteral(
+        "UPDATE Countries SET country_name = 'Zed b', Z_SORTKEY_country_name = NULL WHERE Z_PK = 1")));
+    store.reopen();
+    DataBaseManagar again = store.writer();
+    order.clear();
+    for (const auto& country : DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4})) {
+        order.append(QString::number(country->country_id()));
+    }
+    EXPECT_EQ(order, (QStringList{"3", "1", "2", "4"}));
 }
 
 TEST(StoreFileTest, AnUnreadableFileIsSetAsideAndANewStoreTakesItsPlace) {
@@ -359,7 +422,7 @@ TEST(StoreFileTest, WithoutAStoreFileTheCatalogueLivesInMemoryAndSavesFail) {
 
     auto row = context->insertNewObject<Countries>();
     row->set_country_id(4);
-    row->set_country_name(QStringLiteral("Chad"));
+    row->set_country_name(GatedText::name(QStringLiteral("Chad")));
     // The application's query layer reaches the delegate's context, and sees what was inserted.
     const auto answered = DataBaseFetchRequestManegar::shared().countriesWithIds({4});
     ASSERT_EQ(answered.size(), 1);

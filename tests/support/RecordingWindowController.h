@@ -14,7 +14,7 @@ public:
     struct Sheet {
         QString kind; // "alert", "update", "rating"
         QString title;
-        QString message;
+        QString message; // as the sheet would show it (outside text as the gate made it)
         QVariantMap options;
         SheetCompletion completion;
     };
@@ -23,13 +23,14 @@ public:
 
     bool hasWindow() const override { return true; }
     void showWindow() override {}
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion completion) override {
-        sheets.append({QStringLiteral("alert"), title, message, options, std::move(completion)});
+        sheets.append({QStringLiteral("alert"), title, message.rawString(), options, std::move(completion)});
     }
-    void showUpdateAlert(const QString& title, const QString& message, const QVariantMap& options,
+    void showUpdateAlert(const QString& title, const OutsideText& markup, const QVariantMap& options,
                          SheetCompletion completion) override {
-        sheets.append({QStringLiteral("update"), title, message, options, std::move(completion)});
+        sheets.append({QStringLiteral("update"), title, markup.rawString(), options, std::move(completion)});
     }
     void showRatingAlert(const QString& title, const QString& message, const QVariantMap& options,
                          SheetCompletion completion) override {

@@ -1,6 +1,7 @@
 // The alert sheet's buttons and return codes, the button the keyboard starts on and the name it is
 // announced by, its title and message as plain text that grows, and the sheet queue of a window: one
 // sheet at a time, first in first out, each completion exactly once.
+#include "GatedText.h"
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
 #include "ui/TRButton.h"
@@ -38,7 +39,7 @@ protected:
             alert, [this, tag](int code) { completions.emplace_back(tag, code); },
             [this, title, message, options] {
                 alert->title = title;
-                alert->message = message;
+                alert->message = GatedText::message(message);
                 alert->options = options;
                 alert->setupAlertView();
             });

@@ -2,6 +2,7 @@
 // toolkit's labels, text fields and tool tips show markup as written, the HTML view loads nothing
 // the markup names, and a button shows an "&" instead of making it a shortcut. A named pipe stands
 // for the local file: any reader that opens it is seen.
+#include "GatedText.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
@@ -88,7 +89,7 @@ TEST(OutsideTextTest, ToolkitLabelsAndFieldsShowMarkupAsWritten) {
     } cases[] = {
         {"label made with its text",
          [&](QWidget& host) {
-             auto* label = new TRLabel(markup, &host);
+             auto* label = new TRLabel(GatedText::message(markup), &host);
              showAndPaint(host);
              EXPECT_EQ(label->textFormat(), Qt::PlainText);
              return label->text();
@@ -97,7 +98,7 @@ TEST(OutsideTextTest, ToolkitLabelsAndFieldsShowMarkupAsWritten) {
          [&](QWidget& host) {
              auto* label = new TRLabel(&host);
              label->setWordWrap(true);
-             label->setText(markup);
+             label->setText(GatedText::message(markup));
              showAndPaint(host);
              return label->text();
          }},
@@ -105,7 +106,7 @@ TEST(OutsideTextTest, ToolkitLabelsAndFieldsShowMarkupAsWritten) {
          [&](QWidget& host) {
              auto* field = new TRTextField(&host);
              field->showAsLabel(Qt::AlignCenter);
-             field->setStringValue(markup);
+             field->setStringValue(GatedText::message(markup));
              showAndPaint(host);
              return field->stringValue();
          }},
@@ -153,7 +154,7 @@ TEST(OutsideTextTest, APlainToolTipShowsMarkupAsWritten) {
     const QString markup = "<img src=\"" + pipe.path() + "\">Details";
     QWidget window;
     auto* target = new TRButton(QStringLiteral("Target"), &window);
-    PlainToolTip::set(target, markup);
+    PlainToolTip::set(target, GatedText::message(markup));
     showAndPaint(window);
     EXPECT_EQ(target->toolTip(), markup);
     const QPoint at = target->rect().center();
@@ -172,7 +173,7 @@ TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
     QWidget window;
     auto* row = new QHBoxLayout(&window);
     auto* outside = new TRButton(QString(), &window);
-    outside->setTitle(ButtonText::asWritten(QStringLiteral("Open&VPN & More&&")));
+    outside->setTitle(ButtonText::asWritten(GatedText::name(u"Open&VPN & More&&")));
     auto* own = new TRButton(QStringLiteral("&Go"), &window);
     row->addWidget(outside);
     row->addWidget(own);
@@ -193,11 +194,11 @@ TEST(OutsideTextTest, AButtonShowsAnAmpersandAndMakesNoShortcut) {
     EXPECT_TRUE(outsideClicked.isEmpty());
 }
 
-// The surfaces that show outside names as text normalize it (the rules themselves are the outside
-// text's own table).
-TEST(OutsideTextTest, TheSurfacesThatShowOutsideNamesNormalizeThem) {
+// The surfaces that show outside names take the text the gate made, normalized (the rules
+// themselves are the outside text's own table).
+TEST(OutsideTextTest, TheSurfacesThatShowOutsideNamesShowTheGatedText) {
     const QString accent(QChar(0x0301));
-    const QString heavy = "a" + accent.repeated(500);
+    const OutsideText heavy = GatedText::name(QString("a" + accent.repeated(500)));
     const QString light = "a" + accent.repeated(30);
     QWidget host;
     TRLabel made(heavy, &host);
@@ -205,7 +206,10 @@ TEST(OutsideTextTest, TheSurfacesThatShowOutsideNamesNormalizeThem) {
     TRLabel given(&host);
     given.setText(heavy);
     EXPECT_EQ(given.text(), light);
-    EXPECT_EQ(ButtonText::asWritten(heavy + "&"), light + "&&");
+    EXPECT_EQ(ButtonText::asWritten(GatedText::name(QString(heavy.rawString() + "&"))), light + "&&");
+    TRTextField field(&host);
+    field.setStringValue(heavy);
+    EXPECT_EQ(field.stringValue(), light);
 }
 
 // The hazard the toolkit guards against, so the probe is known to see it: a QLabel left to guess

@@ -4,6 +4,7 @@
 // and the SDK set-up with the phases the tunnel's reports lead to.
 #include "vpn/AppManager.h"
 
+#include "GatedText.h"
 #include "QuickTunnelScript.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
@@ -70,8 +71,8 @@ public:
                  {7, "Chad", "td", 1}, {8, "Albania", "al", 1}, {9, "Zambia", "zm", 2}}) {
             auto country = context.insertNewObject<Countries>();
             country->set_country_id(qint16(id));
-            country->set_country_name(name);
-            country->set_slug(slug);
+            country->set_country_name(GatedText::name(name));
+            country->set_slug(GatedText::identifier(slug));
             f.countries.insert(id, country);
             auto offer = context.insertNewObject<Country_Protocols>();
             offer->set_country_protocol_id(qint16(id));
@@ -81,7 +82,7 @@ public:
         for (const int id : {31, 32}) {
             auto channel = context.insertNewObject<Proxy_Channel>();
             channel->set_channel_id(qint16(id));
-            channel->set_channel_name(QStringLiteral("Channel %1").arg(id));
+            channel->set_channel_name(GatedText::name(QStringLiteral("Channel %1").arg(id)));
             f.channels.insert(id, channel);
         }
         ASSERT_TRUE(context.save());
@@ -418,7 +419,8 @@ protected:
 
     void dialChosenCountry() {
         ASSERT_TRUE(manager.connectionObject.selectedCountry);
-        const QString slug = manager.connectionObject.selectedCountry->slug().value_or(QString());
+        const QString slug =
+            manager.connectionObject.selectedCountry->slug().value_or(OutsideText()).rawString();
         sdk->setTunnelCredential(
             TunnelCredential::initWithUsername(QStringLiteral("user"), QStringLiteral("pw")));
         sdk->connectWithProperties(
@@ -450,14 +452,15 @@ TEST_F(AppManagerTunnelTest, ARestoredChoiceConnectsAndEndsInTheIdlePhase) {
     const qint64 connectionsBefore = manager.totalNumberofConnections.value_or(0);
 
     dialChosenCountry();
-    ASSERT_TRUE(waitUntil([&] { return manager.afterConnectionCountry == QStringLiteral("Netherlands"); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return manager.afterConnectionCountry.rawString() == QStringLiteral("Netherlands"); }));
     EXPECT_EQ(phases,
               (std::vector<ConnectionPhase>{ConnectionPhase::Connecting, ConnectionPhase::Connected}));
     EXPECT_TRUE(isVPNConnected());
     EXPECT_EQ(manager.totalNumberofConnections, connectionsBefore + 1);
     EXPECT_EQ(UserDefaults::standard().integer(QStringLiteral("total_number_of_connections")),
               connectionsBefore + 1);
-    EXPECT_EQ(manager.afterConnectionIso, QStringLiteral("td"));
+    EXPECT_EQ(manager.afterConnectionIso.rawString(), QStringLiteral("td"));
     EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("ip_Address_Value")),
               QStringLiteral("203.0.113.10"));
     EXPECT_EQ(AppManager::connectedSinceDate(), sdk->getConnectedTime());
@@ -466,7 +469,7 @@ TEST_F(AppManagerTunnelTest, ARestoredChoiceConnectsAndEndsInTheIdlePhase) {
     ASSERT_TRUE(waitUntil([&] { return phases.size() == 3; }));
     EXPECT_EQ(phases.back(), ConnectionPhase::Idle);
     EXPECT_FALSE(isVPNConnected());
-    EXPECT_EQ(manager.afterConnectionCountry, QStringLiteral("Anonymous"));
+    EXPECT_EQ(manager.afterConnectionCountry.rawString(), QStringLiteral("Anonymous"));
     EXPECT_TRUE(UserDefaults::standard().holdsBool(QStringLiteral("isTimerRunning")));
     EXPECT_FALSE(UserDefaults::standard().boolValue(QStringLiteral("isTimerRunning")));
 }

@@ -5,6 +5,7 @@
 // the prompts after a connection.
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "LogCapture.h"
 #include "QuickTunnelScript.h"
 #include "TestSupport.h"
@@ -108,9 +109,10 @@ public:
                          SheetCompletion completion) override {
         sheets.push_back({QStringLiteral("rating"), title, message, std::move(completion)});
     }
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap&,
+    using ConnectionPrompts::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap&,
                          SheetCompletion completion) override {
-        sheets.push_back({QStringLiteral("custom"), title, message, std::move(completion)});
+        sheets.push_back({QStringLiteral("custom"), title, message.rawString(), std::move(completion)});
     }
     void showReconnectAlert(SheetCompletion completion) override {
         sheets.push_back({QStringLiteral("reconnect"), {}, {}, std::move(completion)});
@@ -183,8 +185,8 @@ public:
         ObjectContext& context = *c.stack->managedObjectContext();
         c.chad = context.insertNewObject<Countries>();
         c.chad->set_country_id(7);
-        c.chad->set_country_name(QStringLiteral("Chad"));
-        c.chad->set_slug(QStringLiteral("td"));
+        c.chad->set_country_name(GatedText::name(QStringLiteral("Chad")));
+        c.chad->set_slug(GatedText::identifier(QStringLiteral("td")));
         auto offer = context.insertNewObject<Country_Protocols>();
         offer->set_country_protocol_id(7);
         offer->set_country_id(7);
@@ -197,7 +199,7 @@ public:
         for (const auto& [id, host] : hosts) {
             auto failover = context.insertNewObject<Failovers>();
             failover->set_failover_id(qint16(id));
-            failover->set_failover(host);
+            failover->set_failover(host ? std::optional(GatedText::address(*host)) : std::nullopt);
             auto byCountry = context.insertNewObject<Country_Failovers>();
             byCountry->set_country_failover_id(qint16(id));
             byCountry->set_country_id(7);
@@ -306,7 +308,8 @@ protected:
         return waitUntil([&] { return phases.size() >= count; });
     }
     [[nodiscard]] bool waitConnected() {
-        return waitUntil([&] { return manager.afterConnectionCountry != QStringLiteral("Anonymous"); });
+        return waitUntil(
+            [&] { return manager.afterConnectionCountry.rawString() != QStringLiteral("Anonymous"); });
     }
 
     AppManager& manager = AppManager::shared();
@@ -332,8 +335,8 @@ TEST_F(ConnectionRoadTest, AConnectionCountsOnceAndKeepsItsAddressAndEvents) {
     EXPECT_EQ(UserDefaults::standard().integer("total_number_of_connections"), before + 1);
     EXPECT_EQ(UserDefaults::standard().string("ip_Address_Value"), QStringLiteral("203.0.113.10"));
     EXPECT_EQ(UserDefaults::standard().string("App_ServerIP"), QStringLiteral("203.0.113.10"));
-    EXPECT_EQ(manager.afterConnectionCountry, QStringLiteral("Netherlands"));
-    EXPECT_EQ(manager.afterConnectionIso, QStringLiteral("ic_globe")); // no flag stored
+    EXPECT_EQ(manager.afterConnectionCountry.rawString(), QStringLiteral("Netherlands"));
+    EXPECT_EQ(manager.afterConnectionIso.rawString(), QStringLiteral("ic_globe")); // no flag stored
     EXPECT_EQ(analytics.calls.mid(0, 2), (QStringList{"up", "VPNConnected"}));
     ASSERT_TRUE(analytics.sdkTotal.has_value());
     EXPECT_GE(*analytics.sdkTotal, 0.0);
@@ -349,7 +352,7 @@ TEST_F(ConnectionRoadTest, AConnectionCountsOnceAndKeepsItsAddressAndEvents) {
     EXPECT_EQ(manager.totalNumberofConnections, before + 1);
     EXPECT_EQ(phases.back(), Phase::Idle);
     EXPECT_FALSE(isVPNConnected());
-    EXPECT_EQ(manager.afterConnectionCountry, QStringLiteral("Anonymous"));
+    EXPECT_EQ(manager.afterConnectionCountry.rawString(), QStringLiteral("Anonymous"));
     EXPECT_EQ(analytics.events(), (QStringList{"VPNConnected", "VPNDisconnected manually=1"}));
     EXPECT_FALSE(UserDefaults::standard().contains("timerStartDate"));
     EXPECT_TRUE(UserDefaults::standard().holdsBool("isTimerRunning"));
@@ -382,8 +385,8 @@ TEST_F(ConnectionRoadTest, ALocationWithoutAnAddressReadsAsNoAddress) {
         connectChosenCountry(script);
         ASSERT_TRUE(waitConnected()) << c.what;
         EXPECT_EQ(UserDefaults::standard().string("ip_Address_Value"), c.address) << c.what;
-        EXPECT_EQ(manager.afterConnectionCountry, c.country) << c.what;
-        EXPECT_EQ(manager.afterConnectionIso, c.iso) << c.what;
+        EXPECT_EQ(manager.afterConnectionCountry.rawString(), c.country) << c.what;
+        EXPECT_EQ(manager.afterConnectionIso.rawString(), c.iso) << c.what;
         sdk->disconnectVPN();
         ASSERT_TRUE(waitForPhases(3)) << c.what;
     }

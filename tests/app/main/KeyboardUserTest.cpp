@@ -6,6 +6,7 @@
 // text of its fields) until the cover goes.
 #include "AccessibleActions.h"
 #include "FocusMarks.h"
+#include "GatedText.h"
 #include "MainContentTestSupport.h"
 #include "ServersTestSupport.h"
 #include "app/Storyboard.h"
@@ -187,13 +188,14 @@ protected:
     static QString chosenConnection() {
         const ConnectionClass& choice = AppManager::shared().connectionObject;
         if (choice.selectedChannel) {
-            return choice.selectedChannel->channel_name().value_or(QString());
+            return choice.selectedChannel->channel_name().value_or(OutsideText()).rawString();
         }
         if (choice.selectedCity) {
-            return choice.selectedCity->city_name().value_or(QString());
+            return choice.selectedCity->city_name().value_or(OutsideText()).rawString();
         }
-        return choice.selectedCountry ? choice.selectedCountry->country_name().value_or(QString())
-                                      : QString();
+        return choice.selectedCountry
+                   ? choice.selectedCountry->country_name().value_or(OutsideText()).rawString()
+                   : QString();
     }
 
     PictureDecoderWorker decoder;
@@ -613,8 +615,9 @@ TEST_F(SheetDefaultsTest, EverySheetAndDialogHasItsDefaultButtonAndReturnInItsFi
         {"confirmation",
          sheet([&] { window->showCustomAlert("Log Out", "Are you sure?", confirmation, {}); }),
          QStringLiteral("YES"), noFields, endSheet},
-        {"update notice",
-         sheet([&] { window->showUpdateAlert("Update", "A new version", confirmation, {}); }),
+        {"update notice", sheet([&] {
+             window->showUpdateAlert("Update", GatedText::markup(u"A new version"), confirmation, {});
+         }),
          QStringLiteral("Upgrade"), noFields, endSheet},
         {"rating sheet", sheet([&] { window->showRatingAlert("Rate us", "How was it?", confirmation, {}); }),
          QStringLiteral("Maybe Later"), noFields, endSheet},

@@ -27,7 +27,7 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
              auto* sheet = new UpdateAlertController();
              keep.reset(sheet);
              sheet->title = QStringLiteral("Update Available");
-             sheet->message = html;
+             sheet->message = OutsideText::admit(html, OutsideText::Kind::Markup);
              sheet->options = QVariantMap{{QStringLiteral("primary_button"), true},
                                           {QStringLiteral("secondary_button"), true}};
              sheet->setupAlertView();

@@ -226,7 +226,8 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
     const QString html = QStringLiteral("<p>Required</p><script>document.title='x'</script>"
                                         "<img src=\"http://127.0.0.1:9/tracker.png\">") +
                          "<img src=\"" + pipe.path() + "\">";
-    window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(true),
+    window->showUpdateAlert(QStringLiteral("Update Available"),
+                            OutsideText::admit(html, OutsideText::Kind::Markup), UpdateNotice::options(true),
                             [&](int returnCode) { code = returnCode; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->lblTitle->stringValue(), QStringLiteral("Update Available"));
@@ -264,7 +265,8 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
 
     // The same sheet for an optional notice reads "No Thanks" and only closes.
     code.reset();
-    window->showUpdateAlert(QStringLiteral("Update Available"), QStringLiteral("<p>Soon</p>"),
+    window->showUpdateAlert(QStringLiteral("Update Available"),
+                            OutsideText::admit(u"<p>Soon</p>", OutsideText::Kind::Markup),
                             UpdateNotice::options(false), [&](int returnCode) { code = returnCode; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->btnNoThanks->text(), QStringLiteral("No Thanks"));
@@ -286,8 +288,9 @@ TEST_F(UpdateNoticeTest, TheMessageIsLaidOutOncePerWidth) {
     std::optional<int> code;
     const auto showAndClose = [&](const QString& html) {
         code.reset();
-        window->showUpdateAlert(QStringLiteral("Update Available"), html, UpdateNotice::options(false),
-                                [&](int returnCode) { code = returnCode; });
+        window->showUpdateAlert(QStringLiteral("Update Available"),
+                                OutsideText::admit(html, OutsideText::Kind::Markup),
+                                UpdateNotice::options(false), [&](int returnCode) { code = returnCode; });
         if (!TestSupport::waitUntil([&] { return sheet->isVisible(); })) {
             return false;
         }
@@ -320,7 +323,8 @@ TEST_F(UpdateNoticeTest, TheNoticeStartsOnUpgradeAndEveryStopShowsWhereTheKeyboa
     TarvoWindowController* window = realWindow();
     auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
     ASSERT_TRUE(sheet);
-    window->showUpdateAlert(QStringLiteral("Update Available"), QStringLiteral("<p>A newer Tarvo</p>"),
+    window->showUpdateAlert(QStringLiteral("Update Available"),
+                            OutsideText::admit(u"<p>A newer Tarvo</p>", OutsideText::Kind::Markup),
                             UpdateNotice::options(false), [](int) {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
     sheet->activateWindow();
@@ -348,9 +352,11 @@ TEST_F(UpdateNoticeTest, ANoticesTitleToolTipShowsItsMarkupAsWrittenAndOpensNoth
     NamedPipeProbe pipe;
     ASSERT_TRUE(pipe.isMade());
     const QString markup = "<img src=\"" + pipe.path() + "\">Details";
-    window->showUpdateAlert(QStringLiteral("Update Available"),
-                            "<p title=\"" + markup.toHtmlEscaped() + "\">Rest here for details</p>",
-                            UpdateNotice::options(false), [](int) {});
+    window->showUpdateAlert(
+        QStringLiteral("Update Available"),
+        OutsideText::admit(QString("<p title=\"" + markup.toHtmlEscaped() + "\">Rest here for details</p>"),
+                           OutsideText::Kind::Markup),
+        UpdateNotice::options(false), [](int) {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
     sheet->grab();
     EXPECT_EQ(ToolTipProbe::restOn(*sheet->webViewDescription, QStringLiteral("Rest")), markup);

@@ -11,6 +11,7 @@
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "KeyringItems.h"
 #include "LogCapture.h"
 #include "ServiceWireSupport.h"
@@ -150,11 +151,12 @@ public:
     void showWindow() override {}
     bool isWindowShown() const override { return shown; }
     std::optional<QVariantMap> updateAlertOptions() const override { return updateOptions; }
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion completion) override {
-        alerts.append({title, message, options, std::move(completion)});
+        alerts.append({title, message.rawString(), options, std::move(completion)});
     }
-    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showUpdateAlert(const QString&, const OutsideText&, const QVariantMap&, SheetCompletion) override {}
     void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
     void showReconnectAlert(SheetCompletion) override {}
     void showMainContent() override {}
@@ -355,8 +357,9 @@ TEST(SystemQuitTest, TheEventLoopEndsWhateverSheetIsUp) {
     };
     auto updateNotice = [](QVariantMap options) {
         return [options](TarvoWindowController& controller, ApplicationTermination&) {
-            controller.showUpdateAlert(QStringLiteral("Update"), QStringLiteral("A new version"), options,
-                                       {});
+            controller.showUpdateAlert(QStringLiteral("Update"),
+                                       OutsideText::admit(u"A new version", OutsideText::Kind::Markup),
+                                       options, {});
         };
     };
     const QVariantMap mandatory{{"primary_button", true}, {"quit_enable", true}};
@@ -743,8 +746,8 @@ protected:
     void connectFrom(const QString& who) {
         ASSERT_TRUE(TestSupport::writeSecret("App_Psk", who + "-pre-shared-key"));
         DefaultsKeys::selectedCityId.set(42);
-        DefaultsKeys::selectedCityName.set(who + "-city");
-        DefaultsKeys::appSelectedCity.set(who + "-city");
+        DefaultsKeys::selectedCityName.set(GatedText::name(who + "-city"));
+        DefaultsKeys::appSelectedCity.set(GatedText::name(who + "-city"));
         MixpanelManager& analytics = MixpanelManager::shared();
         analytics.selectedServerType = QStringLiteral("City");
         analytics.sessionID = who + "-attempt";

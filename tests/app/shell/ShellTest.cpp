@@ -172,7 +172,7 @@ TEST_F(ShellTest, AlertsComeFromOneReusedSheetWithTheirReturnCodes) {
 
 TEST_F(ShellTest, UpdateAndRatingSheetsComeUpOnlyWhenTheirNibsExist) {
     int completions = 0;
-    controller->showUpdateAlert(QStringLiteral("Update"), QString(), {},
+    controller->showUpdateAlert(QStringLiteral("Update"), OutsideText(), {},
                                 [&completions](int) { ++completions; });
     controller->showRatingAlert(QStringLiteral("Rate"), QString(), {},
                                 [&completions](int) { ++completions; });

@@ -3,6 +3,7 @@
 #include "app/sync/HelpContentFetch.h"
 
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "ImportTestSupport.h"
 #include "ServiceWireSupport.h"
 #include "api/Service.h"
@@ -22,8 +23,9 @@ namespace {
 Help entry(std::optional<qint16> id, const char* title, std::optional<qint16> sortOrder = 1) {
     Help help;
     help.contentID = id;
-    help.title = QString::fromLatin1(title);
-    help.help_description = QStringLiteral("<p>%1</p>").arg(QLatin1String(title));
+    help.title = GatedText::message(QString::fromLatin1(title));
+    help.help_description =
+        OutsideText::admit(QStringLiteral("<p>%1</p>").arg(QLatin1String(title)), OutsideText::Kind::Markup);
     help.sort_order = sortOrder;
     help.is_deleted = 0;
     help.is_updated = 0;
@@ -39,7 +41,7 @@ protected:
         QStringList rows;
         for (const auto& article : DataBaseFetchRequestManegar(m_writer).helpContents()) {
             rows.append(QString::number(article->contentID()) + ':' +
-                        article->contentTitle().value_or(QStringLiteral("null")));
+                        GatedText::raw(article->contentTitle()).value_or(QStringLiteral("null")));
         }
         return rows;
     }

@@ -6,6 +6,7 @@
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "LogCapture.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"

@@ -6,6 +6,7 @@
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
 #include "FocusMarks.h"
+#include "GatedText.h"
 #include "api/HttpRequestManager.h"
 #include "api/services/AuthResponse.h"
 #include "platform/Clock.h"
@@ -30,7 +31,7 @@ using Rows = QList<std::pair<QString, QString>>;
 Rows rowsOf(const AccountProfileRows& rows) {
     Rows out;
     for (int row = 0; row < rows.titles.size(); ++row) {
-        out.append({rows.titles.at(row), rows.valueAt(row)});
+        out.append({rows.titles.at(row), rows.valueAt(row).rawString()});
     }
     return out;
 }
@@ -52,8 +53,9 @@ TEST(AccountProfileRowsTest, RowsFollowThePremiumStatus) {
     };
     const Case cases[] = {
         {"active",
-         AccountProfileRows::profile("a@b.co", "alice", 7, QStringLiteral("Active"), "Yearly",
-                                     QStringLiteral("2030-01-02"), 1),
+         AccountProfileRows::profile(GatedText::name(u"a@b.co"), GatedText::name(u"alice"), 7,
+                                     QStringLiteral("Active"), GatedText::name(u"Yearly"),
+                                     GatedText::name(QStringLiteral("2030-01-02")), 1),
          {{"User ID", "7"},
           {"Email", "a@b.co"},
           {"VPN Username", "alice"},
@@ -62,8 +64,9 @@ TEST(AccountProfileRowsTest, RowsFollowThePremiumStatus) {
           {"Billing Cycle", "Yearly"},
           {"Exprires On", "2030-01-02"}}},
         {"expired",
-         AccountProfileRows::profile("a@b.co", "alice", 7, QStringLiteral("N/A"), "Non Premium User",
-                                     QStringLiteral("N/A"), -1),
+         AccountProfileRows::profile(GatedText::name(u"a@b.co"), GatedText::name(u"alice"), 7,
+                                     QStringLiteral("N/A"), GatedText::name(u"Non Premium User"),
+                                     GatedText::name(QStringLiteral("N/A")), -1),
          {{"User ID", "7"},
           {"Email", "a@b.co"},
           {"VPN Username", "alice"},
@@ -72,8 +75,9 @@ TEST(AccountProfileRowsTest, RowsFollowThePremiumStatus) {
           {"Billing Cycle", "Non Premium User"},
           {"Exprired On", "N/A"}}},
         {"lifetime (status 2)",
-         AccountProfileRows::profile("a@b.co", "--", 7, QStringLiteral("Active"), "Lifetime",
-                                     QStringLiteral("2099-12-31"), 2),
+         AccountProfileRows::profile(GatedText::name(u"a@b.co"), GatedText::name(u"--"), 7,
+                                     QStringLiteral("Active"), GatedText::name(u"Lifetime"),
+                                     GatedText::name(QStringLiteral("2099-12-31")), 2),
          {{"User ID", "7"},
           {"Email", "a@b.co"},
           {"VPN Username", "--"},
@@ -82,7 +86,8 @@ TEST(AccountProfileRowsTest, RowsFollowThePremiumStatus) {
           {"Billing Cycle", "Lifetime"},
           {"Exprires On", "---"}}},
         {"absent status and expiry",
-         AccountProfileRows::profile("N/A", "N/A", std::nullopt, std::nullopt, "N/A", std::nullopt, 1),
+         AccountProfileRows::profile(GatedText::name(u"N/A"), GatedText::name(u"N/A"), std::nullopt,
+                                     std::nullopt, GatedText::name(u"N/A"), std::nullopt, 1),
          {{"User ID", "--"},
           {"Email", "N/A"},
           {"VPN Username", "N/A"},
@@ -474,11 +479,11 @@ TEST_F(AccountScreenTest, OutsideLinksOpenOnlyAsWebAddresses) {
     ObjectContext* context = AppDelegate::shared()->managedObjectContext();
     ASSERT_TRUE(context);
     auto links = context->insertNewObject<External_Links>();
-    links->set_android_download_link(QStringLiteral("https://tarvo.example/android"));
-    links->set_mac_download_link(QStringLiteral("javascript:alert(1)"));
-    links->set_ios_download_link(QStringLiteral(""));
-    links->set_download_link(QStringLiteral("http://tarvo.example/download"));
-    links->set_terms_conditions(QStringLiteral("file:///etc/passwd"));
+    links->set_android_download_link(GatedText::address(QStringLiteral("https://tarvo.example/android")));
+    links->set_mac_download_link(GatedText::address(QStringLiteral("javascript:alert(1)")));
+    links->set_ios_download_link(GatedText::address(QStringLiteral("")));
+    links->set_download_link(GatedText::address(QStringLiteral("http://tarvo.example/download")));
+    links->set_terms_conditions(GatedText::address(QStringLiteral("file:///etc/passwd")));
     ASSERT_TRUE(context->save());
     showScreen(); // the links are read when the view loads
 

@@ -6,6 +6,7 @@
 #include "AccountTestSupport.h"
 #include "EndpointDefaults.h"
 #include "FocusMarks.h"
+#include "GatedText.h"
 #include "LayoutCount.h"
 #include "NamedPipeProbe.h"
 #include "ToolTipProbe.h"
@@ -38,8 +39,8 @@ const auto* const environment = testing::AddGlobalTestEnvironment(new ProgramEnv
 Help article(qint16 id, qint16 sortOrder, const QString& title, const QString& html) {
     Help help;
     help.contentID = id;
-    help.title = title;
-    help.help_description = html;
+    help.title = GatedText::message(title);
+    help.help_description = OutsideText::admit(html, OutsideText::Kind::Markup);
     help.sort_order = sortOrder;
     help.is_deleted = 0;
     help.is_updated = 0;

@@ -8,6 +8,7 @@
 #include "AccessibleActions.h"
 #include "DelegateTestSupport.h"
 #include "FocusMarks.h"
+#include "GatedText.h"
 #include "TestSupport.h"
 #include "api/Config.h"
 #include "app/AppDelegate.h"
@@ -65,10 +66,10 @@ protected:
         for (const ProtocolRow& p : kProtocols) {
             auto row = context.insertNewObject<Protocols>();
             row->set_protocol_id(qint16(p.id));
-            row->set_protocol_name(QString::fromUtf8(p.name));
+            row->set_protocol_name(GatedText::name(QString::fromUtf8(p.name)));
             row->set_protocol_number(qint16(p.number));
-            row->set_slug(QString::fromUtf8(p.slug));
-            row->set_protocol_description(QString::fromUtf8(p.description));
+            row->set_slug(GatedText::identifier(QString::fromUtf8(p.slug)));
+            row->set_protocol_description(GatedText::message(QString::fromUtf8(p.description)));
             row->set_is_default(qint16(p.isDefault));
         }
         DelegateTestSupport::delegate()->saveObjectStore();
@@ -345,10 +346,10 @@ TEST_F(SettingViewControllerTest, AnAmpersandInOutsideTextIsShownAndMakesNoShort
     const std::shared_ptr<Protocols> openVpn = context.insertNewObject<Protocols>();
     const auto removal = qScopeGuard([&] { context.deleteObject(openVpn); });
     openVpn->set_protocol_id(7);
-    openVpn->set_protocol_name(QStringLiteral("Open&VPN"));
+    openVpn->set_protocol_name(GatedText::name(QStringLiteral("Open&VPN")));
     openVpn->set_protocol_number(17);
-    openVpn->set_slug(QStringLiteral("openvpn"));
-    openVpn->set_protocol_description(QStringLiteral("A protocol of the catalogue."));
+    openVpn->set_slug(GatedText::identifier(QStringLiteral("openvpn")));
+    openVpn->set_protocol_description(GatedText::message(QStringLiteral("A protocol of the catalogue.")));
     openVpn->set_is_default(0);
     const SettingViewController::ProtocolSource source = [openVpn] {
         return QList<std::shared_ptr<Protocols>>{openVpn};

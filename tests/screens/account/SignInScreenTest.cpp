@@ -12,6 +12,7 @@
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
 #include "OfflineNetwork.h"
+#include "TextDocumentShape.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/main/ViewController.h"
@@ -300,6 +301,8 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
     NamedPipeProbe pipe;
     ASSERT_TRUE(pipe.isMade());
     const QString markup = "<img src=\"" + pipe.path() + "\"><b>Refused</b>";
+    const QString acute(QChar(0x0301));
+    const QString alternating = QString::fromUtf8("a\u03B1").repeated(16000);
     struct Case {
         const char* name;
         QVariant message;
@@ -307,6 +310,12 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
     };
     const Case cases[] = {
         {"a text", QStringLiteral("Account suspended."), QStringLiteral("Account suspended.")},
+        // Shapes that would hold the window: the sheet shows (and the defaults keep) what the gate made
+        // of them, a letter with 30 of its marks, the alternating text in lines of few items up to the
+        // cap's length.
+        {"a letter under 100,000 marks", QString("a" + acute.repeated(100000)), "a" + acute.repeated(30)},
+        {"Latin and Greek alternating 16,000 times", alternating,
+         OutsideText::admit(alternating, OutsideText::Kind::Message).rawString()},
         {"markup naming a local file", markup, markup},
         {"a list", QVariantList{QStringLiteral("First."), QStringLiteral("Second.")},
          QStringLiteral("First.")},
@@ -331,7 +340,12 @@ TEST_F(SignInScreenTest, RefusalMessagesOfEveryShape) {
             EXPECT_FALSE(alertIsUp()) << c.name;
             EXPECT_FALSE(UserDefaults::standard().contains("App_LoginErrorMessage")) << c.name;
         } else {
-            EXPECT_EQ(waitForAlert().second, c.shown) << c.name;
+            // The text field reads a line separator back as a new line.
+            const QString shown = waitForAlert().second;
+            EXPECT_EQ(shown, QString(c.shown).replace(QChar(QChar::LineSeparator), u'\n')) << c.name;
+            EXPECT_LE(shown.size(), 4096) << c.name;
+            EXPECT_LE(TextDocumentShape::longestMarkRun(shown), 30) << c.name;
+            EXPECT_LE(TextDocumentShape::lineItems(shown).mostRuns, 130) << c.name;
             alert()->grab();
             EXPECT_EQ(pipe.readerOpens(), 0) << c.name;
             EXPECT_EQ(UserDefaults::standard().object("App_LoginErrorMessage"), QVariant(c.shown)) << c.name;

@@ -4,6 +4,7 @@
 // the location with a channel's icon fetched afresh, the show-my-address page, the disconnect click
 // and the looks of the containers and of the did-it-work panel.
 #include "ContainerLooks.h"
+#include "GatedText.h"
 #include "RawHttpServer.h"
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
@@ -74,7 +75,7 @@ protected:
         sdk = std::make_unique<TunnelManager>(QStringLiteral("test-secret"), std::move(engine));
         AppManager::shared().isNewConnection = false;
         AppManager::shared().isChannelPopupShowing = false;
-        AppManager::shared().afterConnectionCountry = QStringLiteral("Anonymous");
+        AppManager::shared().afterConnectionCountry = GatedText::name(QStringLiteral("Anonymous"));
 
         screen = new ConnectedViewController(clock, catalogue);
         screen->setSdkProvider([this] { return sdk.get(); });
@@ -344,9 +345,9 @@ TEST_F(ConnectedScreenTest, NoFollowedByASignOutDialsNothing) {
 TEST_F(ConnectedScreenTest, LocationFollowsTheChoice) {
     connectSdk(clock.now());
     AppManager& manager = AppManager::shared();
-    manager.afterConnectionCountry = QStringLiteral("Germany");
-    manager.afterConnectionIso = QStringLiteral("DE");
-    DefaultsKeys::ipAddressValue.set(QStringLiteral("203.0.113.10"));
+    manager.afterConnectionCountry = GatedText::name(QStringLiteral("Germany"));
+    manager.afterConnectionIso = GatedText::name(QStringLiteral("DE"));
+    DefaultsKeys::ipAddressValue.set(GatedText::address(u"203.0.113.10"));
     struct Case {
         const char* what;
         QVariantMap stored;
@@ -371,7 +372,7 @@ TEST_F(ConnectedScreenTest, LocationFollowsTheChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UserDefaults::standard().removePersistentDomain();
-        DefaultsKeys::ipAddressValue.set(QStringLiteral("203.0.113.10"));
+        DefaultsKeys::ipAddressValue.set(GatedText::address(u"203.0.113.10"));
         for (auto it = c.stored.begin(); it != c.stored.end(); ++it) {
             UserDefaults::standard().set(it.key(), it.value());
         }
@@ -476,15 +477,15 @@ TEST_F(ConnectedScreenTest, TheAnswersAreRoundedToHalfTheirHeightAlsoAfterAResiz
 
 TEST_F(ConnectedScreenTest, ALocationReportedBeforeTheAppearanceIsShown) {
     connectSdk(clock.now());
-    AppManager::shared().afterConnectionCountry = QStringLiteral("Netherlands");
-    AppManager::shared().afterConnectionIso = QStringLiteral("nl");
-    DefaultsKeys::ipAddressValue.set(QStringLiteral("203.0.113.10"));
+    AppManager::shared().afterConnectionCountry = GatedText::name(QStringLiteral("Netherlands"));
+    AppManager::shared().afterConnectionIso = GatedText::name(QStringLiteral("nl"));
+    DefaultsKeys::ipAddressValue.set(GatedText::address(u"203.0.113.10"));
     appear();
     EXPECT_EQ(screen->lblYourLocation()->text(), QStringLiteral("Netherlands"));
     EXPECT_EQ(screen->IPAddressLabel()->text(), QStringLiteral("203.0.113.10"));
 
     // After a disconnect the manager forgets the location: the next connection's screen waits.
-    AppManager::shared().afterConnectionCountry = QStringLiteral("Anonymous");
+    AppManager::shared().afterConnectionCountry = GatedText::name(QStringLiteral("Anonymous"));
     host.hide();
     appear();
     EXPECT_EQ(screen->lblYourLocation()->text(), QStringLiteral("FETCHING LOCATION"));

@@ -6,6 +6,7 @@
 #include "ContainerLooks.h"
 #include "CredentialStoreWaits.h"
 #include "FocusMarks.h"
+#include "GatedText.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
@@ -63,11 +64,12 @@ class FakeWindow : public MainWindowInterface {
 public:
     bool hasWindow() const override { return true; }
     void showWindow() override {}
-    void showCustomAlert(const QString& title, const QString& message, const QVariantMap& options,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString& title, const OutsideText& message, const QVariantMap& options,
                          SheetCompletion) override {
-        alerts.push_back({title, message, options});
+        alerts.push_back({title, message.rawString(), options});
     }
-    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showUpdateAlert(const QString&, const OutsideText&, const QVariantMap&, SheetCompletion) override {}
     void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
     void showReconnectAlert(SheetCompletion) override {}
     void showMainContent() override {}
@@ -267,8 +269,8 @@ TEST_F(ConnectingScreenTest, EachChoiceDialsItsRouteWithItsKeys) {
         choice.selectedServerType = c.type;
         if (c.type == QStringLiteral("Smart Connect")) {
             SmartConnectServer server;
-            server.dns = QStringLiteral("sc1.example.net");
-            server.server_type = QStringLiteral("premium");
+            server.dns = GatedText::address(u"sc1.example.net");
+            server.server_type = GatedText::identifier(u"premium");
             choice.smartConnect = server;
         } else if (c.type == QStringLiteral("Manual Connect")) {
             choice.serverAddress = QStringLiteral("10.9.8.7");
@@ -341,7 +343,7 @@ TEST_F(ConnectingScreenTest, TheChoicesNameIsShownAsWrittenAndOpensNothing) {
         choice.selectedServerType = c.type;
         if (c.type == QStringLiteral("Country")) {
             choice.selectedCountry = catalogue.managedObjectContext()->insertNewObject<Countries>();
-            choice.selectedCountry->set_country_name(markup);
+            choice.selectedCountry->set_country_name(GatedText::name(markup));
         } else {
             choice.serverAddress = markup;
         }

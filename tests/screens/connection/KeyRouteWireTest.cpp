@@ -4,6 +4,7 @@
 #include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
+#include "GatedText.h"
 #include "KeyringItems.h"
 #include "LogCapture.h"
 #include "TestSupport.h"
@@ -52,11 +53,12 @@ class FakeWindow : public MainWindowInterface {
 public:
     bool hasWindow() const override { return true; }
     void showWindow() override {}
-    void showCustomAlert(const QString&, const QString& message, const QVariantMap&,
+    using MainWindowInterface::showCustomAlert;
+    void showCustomAlert(const QString&, const OutsideText& message, const QVariantMap&,
                          SheetCompletion) override {
-        messages.push_back(message);
+        messages.push_back(message.rawString());
     }
-    void showUpdateAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
+    void showUpdateAlert(const QString&, const OutsideText&, const QVariantMap&, SheetCompletion) override {}
     void showRatingAlert(const QString&, const QString&, const QVariantMap&, SheetCompletion) override {}
     void showReconnectAlert(SheetCompletion) override {}
     void showMainContent() override {}
@@ -88,8 +90,8 @@ protected:
         ObjectStoreStack::setApplication(c.stack.get());
         c.chad = c.stack->managedObjectContext()->insertNewObject<Countries>();
         c.chad->set_country_id(7);
-        c.chad->set_country_name(QStringLiteral("Chad"));
-        c.chad->set_slug(QStringLiteral("td"));
+        c.chad->set_country_name(GatedText::name(QStringLiteral("Chad")));
+        c.chad->set_slug(GatedText::identifier(QStringLiteral("td")));
     }
     static void TearDownTestSuite() { catalogue().delegate.reset(); }
 

@@ -3,6 +3,7 @@
 // once, the network check and the sign-in gate before it, the side-menu shortcut, the sign-out, the
 // default protocol and the reload of the location pop-up list, and the rounded containers.
 #include "ContainerLooks.h"
+#include "GatedText.h"
 #include "OfflineNetwork.h"
 #include "ServersTestSupport.h"
 #include "api/analytics/MixpanelManager.h"
@@ -354,7 +355,7 @@ TEST(ConnectionScenesTest, TheTabContainerFindsTheConnectionScreensByName) {
 TEST_F(QuickScreenTest, ACountryNameWithAnAmpersandIsShownAndMakesNoShortcut) {
     const std::shared_ptr<Countries> country = m_catalogue.countriesWithIds({5}).value(0);
     ASSERT_TRUE(country);
-    country->set_country_name(QStringLiteral("Bosnia&Herzegovina"));
+    country->set_country_name(GatedText::name(QStringLiteral("Bosnia&Herzegovina")));
     store({{"selected_server_type", "Country"}, {"selected_country_id", 5}});
     makeScreen();
     appear();

@@ -1,6 +1,7 @@
 // The country and city row: what each binding shows, the star report, and the hover hint.
 #include "screens/servers/CountryCellView.h"
 
+#include "GatedText.h"
 #include "StoreTestSupport.h"
 #include "screens/servers/CellDelegate.h"
 #include "store/entities/Cities.h"
@@ -26,15 +27,15 @@ protected:
     std::shared_ptr<Countries> country(qint16 id, const QString& name, const QString& iso, bool isVirtual) {
         auto row = m_store.context().insertNewObject<Countries>();
         row->set_country_id(id);
-        row->set_country_name(name);
-        row->set_country_iso_code(iso);
+        row->set_country_name(GatedText::name(name));
+        row->set_country_iso_code(GatedText::identifier(iso));
         row->set_is_virtual(isVirtual);
         return row;
     }
     std::shared_ptr<Cities> city(qint16 id, const QString& name, const std::shared_ptr<Countries>& of) {
         auto row = m_store.context().insertNewObject<Cities>();
         row->set_city_id(id);
-        row->set_city_name(name);
+        row->set_city_name(GatedText::name(name));
         if (of) {
             row->set_country_id(of->country_id());
             row->set_country(of);

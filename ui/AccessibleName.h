@@ -1,0 +1,13 @@
+#pragma once
+
+#include "outside/text/OutsideText.h"
+
+class QWidget;
+
+// The accessible name of a control that is named by outside text (a question of the help screen, a
+// catalogue name): assistive technology reads the text as the gate made it.
+namespace AccessibleName {
+
+void set(QWidget* widget, const OutsideText& name);
+
+} // namespace AccessibleName

@@ -1,0 +1,4 @@
+#include "OutsideTextItem.h"
+
+OutsideTextItem::OutsideTextItem(const OutsideText& text)
+    : QTableWidgetItem(text.rawString()) {}
