@@ -167,7 +167,8 @@ Showing showAsUpdateNotice(const QString& html) {
 std::pair<Showing, Showing> showAsHelpAnswer(const QString& html) {
     FormViewController item;
     item.titleStr = QStringLiteral("How do I choose a location?");
-    item.descriptionHTML = FormViewController::documentOpening() + QStringLiteral("<body>") + html;
+    item.descriptionHTML = OutsideText::admit(
+        FormViewController::documentOpening() + QStringLiteral("<body>") + html, OutsideText::Kind::Markup);
     item.view();
     const LayoutCount count(*item.webview()->document());
     std::pair<Showing, Showing> showings;

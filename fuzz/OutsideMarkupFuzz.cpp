@@ -1,4 +1,5 @@
-// Markup from outside, rebuilt from the allowlist within its bounds in one reading, for any markup:
+// Markup from outside passes the gate of outside text, as every reply's markup does, and is then
+// rebuilt from the allowlist within its bounds in one reading, for any markup:
 // what is written stays within the character cap (the end tags that close what is open at a cut,
 // and the cut's mark, aside). Then the view of outside HTML shows it as a screen would, at a help
 // answer's width: it lays it out and paints it once, within a time limit per input, so that a
@@ -8,6 +9,7 @@
 // under more marks than the normalizer keeps).
 #include "FuzzSupport.h"
 #include "outside/markup/AllowedMarkup.h"
+#include "outside/text/OutsideText.h"
 #include "outside/text/OutsideTextNormalizer.h"
 #include "tests/support/TextDocumentShape.h"
 #include "ui/OfflineHtmlView.h"
@@ -33,8 +35,9 @@ constexpr qsizetype kClosingCharacters = (AllowedMarkup::kMaxDepth + 2) * 10 + 1
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QString markup = QString::fromUtf8(FuzzSupport::bytes(data, size));
-    const QString rebuilt = AllowedMarkup::rebuilt(markup);
+    const OutsideText markup =
+        OutsideText::admit(QString::fromUtf8(FuzzSupport::bytes(data, size)), OutsideText::Kind::Markup);
+    const QString rebuilt = AllowedMarkup::rebuilt(markup.rawString());
     FuzzSupport::require(rebuilt.size() <= AllowedMarkup::kMaxCharacters + kClosingCharacters,
                          "what is written stays within the character cap");
 
@@ -42,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view.resize(566, 320);
     QElapsedTimer showing;
     showing.start();
-    view.setHtml(markup);
+    view.showOutsideMarkup(markup);
     view.show();
     view.documentHeight();
     view.grab();

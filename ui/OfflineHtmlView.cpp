@@ -82,7 +82,8 @@ void OfflineHtmlView::showEvent(QShowEvent* event) {
     QTextBrowser::showEvent(event);
 }
 
-void OfflineHtmlView::showOutsideMarkup(const QString& html) {
+void OfflineHtmlView::showOutsideMarkup(const OutsideText& markup) {
+    const QString& html = markup.rawString();
     if (m_holdsShownHtml && html == m_shownHtml) {
         return;
     }

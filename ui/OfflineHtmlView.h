@@ -1,5 +1,7 @@
 #pragma once
 
+#include "outside/text/OutsideText.h"
+
 #include <QTextBrowser>
 
 // Shows HTML that comes from the back end as a document only: no script runs (the rich-text engine
@@ -22,9 +24,11 @@ public:
 
     // Shows the markup as shownMarkup gives it: the one way outside markup is shown. The markup
     // shown already is neither read nor laid out again.
-    void showOutsideMarkup(const QString& html);
-    // The same, for whoever holds the view as one.
-    void setHtml(const QString& html) { showOutsideMarkup(html); }
+    void showOutsideMarkup(const OutsideText& markup);
+    // The same, for whoever holds the view as one: markup of unknown origin passes the gate here.
+    void setHtml(const QString& html) {
+        showOutsideMarkup(OutsideText::admit(html, OutsideText::Kind::Markup));
+    }
     // The markup as AllowedMarkup rebuilds it, within its bounds.
     static QString shownMarkup(const QString& html);
 

@@ -76,7 +76,7 @@ void UpdateAlertController::buildLayout() {
 
 void UpdateAlertController::setupAlertView() {
     lblTitle->setStringValue(title);
-    webViewDescription->showOutsideMarkup(message.rawString());
+    webViewDescription->showOutsideMarkup(message);
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);

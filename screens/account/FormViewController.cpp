@@ -25,9 +25,10 @@ QString FormViewController::headerTitle() const {
     return L("Form Header Title");
 }
 
-QString FormViewController::styledHTML(const QString& html) {
-    QString styled = html;
-    return styled.replace(documentOpening(), styledDocumentOpening());
+OutsideText FormViewController::styledHTML(const OutsideText& html) {
+    QString styled = html.rawString();
+    styled.replace(documentOpening(), styledDocumentOpening());
+    return OutsideText::admit(styled, OutsideText::Kind::Markup);
 }
 
 int FormViewController::openHeight(const QString& title) {

@@ -23,7 +23,8 @@ public:
 
     explicit FormViewController(QObject* parent = nullptr);
 
-    QString descriptionHTML;
+    // The answer, as the gate made it.
+    OutsideText descriptionHTML;
     QString titleStr;
 
     QString headerTitle() const override;
@@ -34,7 +35,7 @@ public:
     bool isLoaded() const { return m_loaded; }
 
     // The answer with the grey style put right after every "<!DOCTYPE html><html>".
-    static QString styledHTML(const QString& html);
+    static OutsideText styledHTML(const OutsideText& html);
     // The open height of an item with that question: 90 when it names "location", "Premium" or
     // "access" (as written), else 120.
     static int openHeight(const QString& title);

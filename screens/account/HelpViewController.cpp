@@ -243,7 +243,7 @@ void HelpViewController::addStackItem(const OutsideText& question, const Outside
         return;
     }
     // The item lays the answer out through the view of outside markup, which rebuilds it first.
-    item->descriptionHTML = answer.rawString();
+    item->descriptionHTML = answer;
     item->titleStr = question.rawString();
     item->setDislcosureState(StackItemContainer::DisclosureState::closed);
     StackItemContainer* container = item->stackItemContainer();

@@ -39,7 +39,8 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
              auto* item = new FormViewController();
              keep.reset(item);
              item->titleStr = QStringLiteral("Where is my location?");
-             item->descriptionHTML = FormViewController::documentOpening() + html;
+             item->descriptionHTML =
+                 OutsideText::admit(FormViewController::documentOpening() + html, OutsideText::Kind::Markup);
              item->view()->show();
              EXPECT_TRUE(TestSupport::waitUntil([item] { return item->isLoaded(); }));
              return item->webview();

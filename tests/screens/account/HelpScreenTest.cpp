@@ -67,7 +67,8 @@ TEST(HelpItemTest, TheAnswersStyleFollowsEveryDocumentOpening) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormViewController::styledHTML(c.html), c.expected) << c.html.toStdString();
+        EXPECT_EQ(FormViewController::styledHTML(GatedText::markup(c.html)).rawString(), c.expected)
+            << c.html.toStdString();
     }
 }
 
@@ -334,7 +335,7 @@ TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilIt
     auto* item = Storyboard::main().instantiate<FormViewController>("FormViewController");
     ASSERT_NE(item, nullptr);
     item->titleStr = "Where is my location?";
-    item->descriptionHTML = "<!DOCTYPE html><html><p>Here.</p>";
+    item->descriptionHTML = GatedText::markup(u"<!DOCTYPE html><html><p>Here.</p>");
     item->setDislcosureState(StackItemContainer::DisclosureState::closed);
     StackItemContainer* container = item->stackItemContainer();
     ASSERT_NE(container, nullptr);
