@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -187,8 +188,12 @@ void LoginViewController::viewDidAppear() {
 }
 
 void LoginViewController::setUpView() {
-    // The screen takes the fields' focus reports; Return in a field does nothing (no button is a
-    // default button, and returnPressed is not connected).
+    // The screen takes the fields' focus reports, and Return in them (no button is a default button:
+    // the screen is no dialog).
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{m_usernameTextField, m_showPasswordTextfield, m_passwordTextField}) {
+        field->installEventFilter(this);
+    }
     m_usernameTextField->setDelegate(this);
     m_showPasswordTextfield->setDelegate(this);
     m_passwordTextField->setDelegate(this);
@@ -205,6 +210,22 @@ void LoginViewController::setUpView() {
     connect(m_passwordEyeButton, &QPushButton::clicked, this, [this] { eyePasswordAction(); });
     connect(m_forgetPassButton, &QPushButton::clicked, this, [this] { performSegue(forgetPasswordSegue); });
     connect(m_closeButton, &QPushButton::clicked, this, [this] { performSegue(dismissingSegue); });
+}
+
+bool LoginViewController::eventFilter(QObject* watched, QEvent* event) {
+    const bool inAField = watched == m_usernameTextField || watched == m_showPasswordTextfield ||
+                          watched == m_passwordTextField;
+    if (inAField && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (isReturn && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat() && m_loginButton && m_loginButton->isEnabled()) {
+                signInAction();
+            }
+            return true;
+        }
+    }
+    return BaseViewController::eventFilter(watched, event);
 }
 
 void LoginViewController::textFieldDidBecomeActive(TRTextField* field) {

@@ -98,6 +98,9 @@ protected:
     void viewDidLoad() override;
     // The keyboard in the first field.
     void viewDidAppear() override;
+    // Return or Enter in a field signs in, as the Sign In button does: once however long the key is
+    // held, and not while an attempt is on its way.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpView();

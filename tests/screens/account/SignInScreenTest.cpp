@@ -636,6 +636,44 @@ TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
         << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
 }
 
+// Return in a field of the sign-in screen signs in, as its button does: in the e-mail field, the
+// masked password and the shown one, once however long the key is held (the keyboard's repeats
+// come marked as such).
+class ReturnInAFieldTest : public SignInScreenTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ReturnInAFieldTest, SignsInOnceHoweverLongTheKeyIsHeld) {
+    const std::string field = GetParam();
+    QWidget* window = login->view()->window();
+    window->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    type(demo.value("email").toString(), password());
+    if (field == "shown password") {
+        login->eyePasswordAction();
+    }
+    QWidget* target = field == "e-mail"            ? static_cast<QWidget*>(login->usernameTextField())
+                      : field == "masked password" ? static_cast<QWidget*>(login->passwordTextField())
+                                                   : static_cast<QWidget*>(login->showPasswordTextfield());
+    target->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitUntil([target] { return target->hasFocus(); }));
+    for (const bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(target, &release);
+    ASSERT_TRUE(waitUntil(
+        [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); }));
+    ASSERT_TRUE(devserver.logSentinel());
+    EXPECT_EQ(requestsTo(devserver, kLoginPath).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ReturnInAFieldTest,
+                         testing::Values("e-mail", "masked password", "shown password"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             QString name = QString::fromLatin1(param.param);
+                             return name.remove(QLatin1Char(' ')).remove(QLatin1Char('-')).toStdString();
+                         });
+
 class ForgetPasswordScreenTest : public SignInScreenTest {
 protected:
     void SetUp() override {
