@@ -213,9 +213,10 @@ void LoginViewController::setUpView() {
 }
 
 bool LoginViewController::eventFilter(QObject* watched, QEvent* event) {
-    const bool inAField = watched == m_usernameTextField || watched == m_showPasswordTextfield ||
-                          watched == m_passwordTextField;
-    if (inAField && event->type() == QEvent::KeyPress) {
+    // The type first: a field being destroyed still passes its events here, when it is no field.
+    if (event->type() == QEvent::KeyPress &&
+        (watched == m_usernameTextField || watched == m_showPasswordTextfield ||
+         watched == m_passwordTextField)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (isReturn && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
