@@ -160,6 +160,9 @@ inline const BoolKey isConnectionMadeInThisSession{"App_IsConnectionMadeInThisSe
 inline const BoolKey isAppExistBefore{"is_app_exist_before", Scope::Device};
 inline const BoolKey isInstallEventAlreadySent{"is_app_install_event_already_sent", Scope::Device};
 inline const BoolKey isInstallEventFired{"App_IsInstallEventFired", Scope::Device};
+// The versions an earlier installation recorded; the launch moves the new one to the old one.
+inline const TextKey appOldVersion{"app_old_version", Scope::Device};
+inline const TextKey appNewVersion{"app_new_version", Scope::Device};
 // The login item's switch as the settings screen left it.
 inline const BoolKey launchAtLogin{"launchAtLogin", Scope::Device};
 // Where the device is, as the start-up sync's address look-up found it.
@@ -220,7 +223,13 @@ inline const Key timerStartDate{"timerStartDate", Scope::Device};
 inline const BoolKey isTimerRunning{"isTimerRunning", Scope::Device};
 // The SDK's connection details of the last dial.
 inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Device};
-inline const TextKey vpnServerType{"App_VPNServerType", Scope::Device};
+// Whether the last dial by parameters went to a failover server.
+inline const BoolKey isDialedWithFailover{"App_IsDialedWithFailOver", Scope::Device};
+
+// ---- the main window ----
+// The menu row to return to after a connection: the row shown when the dial began, -1 once the
+// connection has ended.
+inline const IntegerKey connectedFromIndex{"ConnectedFromIndexKey", Scope::Device};
 
 // ---- the update notice (the first four as the global configuration leaves them, the last the
 // reminder's date) ----
