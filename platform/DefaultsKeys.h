@@ -60,6 +60,10 @@ QStringList declaredNames(Scope scope);
 inline QStringList accountKeyNames() {
     return declaredNames(Scope::Account);
 }
+// The keys the defaults hold (registered defaults do not count) that no declaration of the scope
+// names, in key order: a key stored without any declaration, or one of the other scope. After a
+// sign-out nothing may be left outside the device's declarations.
+QStringList storedKeysNotDeclared(Scope scope, const UserDefaults& defaults = UserDefaults::standard());
 
 // A Boolean flag.
 class BoolKey : public Key {
