@@ -32,13 +32,18 @@ const std::array<EndpointRegistry::Endpoint, EndpointRegistry::endpointCount> En
         Endpoint::auth_accessToken,
 };
 
-const DefaultsKeys::TextKey EndpointRegistry::baseURLKey{"base_url", DefaultsKeys::Scope::Device};
-const DefaultsKeys::TextKey EndpointRegistry::secondaryBaseURLKey{"secondary_base_url",
-                                                                  DefaultsKeys::Scope::Device};
-const DefaultsKeys::TextKey EndpointRegistry::userAgentKey{"tarvo_useragent", DefaultsKeys::Scope::Device};
-const DefaultsKeys::TextKey EndpointRegistry::getJsonKey{"notification_getJson", DefaultsKeys::Scope::Device};
-const DefaultsKeys::BoolKey EndpointRegistry::isBaseURLPrimaryKey{"IS_BASE_URL_PRIMARY",
-                                                                  DefaultsKeys::Scope::Device};
+namespace {
+
+// Whose the registry's keys are: the device's.
+constexpr DefaultsKeys::Scope kConfigurationScope = DefaultsKeys::Scope::Device;
+
+} // namespace
+
+const DefaultsKeys::TextKey EndpointRegistry::baseURLKey{"base_url", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::secondaryBaseURLKey{"secondary_base_url", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::userAgentKey{"tarvo_useragent", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::getJsonKey{"notification_getJson", kConfigurationScope};
+const DefaultsKeys::BoolKey EndpointRegistry::isBaseURLPrimaryKey{"IS_BASE_URL_PRIMARY", kConfigurationScope};
 
 namespace {
 
@@ -46,9 +51,6 @@ struct EndpointInfo {
     DefaultsKeys::TextKey key;
     const char* defaultPath;
 };
-
-// Whose the configuration's keys are: the device's, as the registry's other keys.
-constexpr DefaultsKeys::Scope kConfigurationScope = DefaultsKeys::Scope::Device;
 
 // Indexed by EndpointRegistry::Endpoint: each endpoint's configuration key, declared here, and its
 // compiled-in path.

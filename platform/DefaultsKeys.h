@@ -15,7 +15,8 @@
 // the account (accountKeyNames()), so a key is declared here, with its scope, before anything stores
 // it; a key the store holds that no declaration names is a fault the suite finds. Keys that hold a
 // copy of outside text are declared with the kind of text they hold, and read through the gate, in
-// api/OutsideTextKeys.h.
+// api/OutsideTextKeys.h; the endpoint configuration's keys with the endpoint registry's table
+// (api/EndpointRegistry).
 //
 // Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
 // on what is stored, so a value of the wrong type reads as absent.

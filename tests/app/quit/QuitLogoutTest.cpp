@@ -898,6 +898,27 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
 }
 
+// The declarations live beside what they name, in files of several layers: across the whole
+// program each name is declared once, and every key of the endpoint configuration is the device's.
+TEST(DeclaredKeysTest, EveryNameIsDeclaredOnceAndTheEndpointConfigurationIsTheDevices) {
+    QStringList names;
+    for (const DefaultsKeys::Key* key : DefaultsKeys::declared()) {
+        names.append(key->name());
+    }
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    const QStringList device = DefaultsKeys::declaredNames(DefaultsKeys::Scope::Device);
+    QStringList configuration{EndpointRegistry::baseURLKey.name(),
+                              EndpointRegistry::secondaryBaseURLKey.name(),
+                              EndpointRegistry::userAgentKey.name(), EndpointRegistry::getJsonKey.name(),
+                              EndpointRegistry::isBaseURLPrimaryKey.name()};
+    for (const auto endpoint : EndpointRegistry::allEndpoints) {
+        configuration.append(EndpointRegistry::configurationKey(endpoint).name());
+    }
+    for (const QString& key : configuration) {
+        EXPECT_TRUE(device.contains(key)) << key.toStdString();
+    }
+}
+
 // A then B: whatever B's replies leave out, nothing B's program stores, shows, is blocked by or
 // sends comes from A.
 TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
