@@ -2,62 +2,63 @@
 
 #include "EndpointRegistry.h"
 #include "api/ApiLog.h"
-#include "platform/UserDefaults.h"
 
 #include <QStringList>
+#include <array>
 
 namespace {
 
 struct Row {
-    const char* key;
+    const DefaultsKeys::TextKey& key;
     std::optional<QString> ApiUrl::*property;
 };
 
-// The configuration keys in the file's order ("base_url" also fills api_baseURL).
-constexpr Row kRows[] = {
-    {"base_url", &ApiUrl::api_primaryBaseURL},
-    {"secondary_base_url", &ApiUrl::api_secondaryBaseURL},
-    {"tarvo_useragent", &ApiUrl::api_app_ua},
-    {"user_registerDevice", &ApiUrl::api_registerDevice},
-    {"user_login", &ApiUrl::api_login},
-    {"user_signup", &ApiUrl::api_signUp},
-    {"user_getProfile", &ApiUrl::api_getProfile},
-    {"user_verifyGUID", &ApiUrl::api_verifyGUID},
-    {"password_forgotPassword", &ApiUrl::api_forgotPassword},
-    {"notification_checkForUpdate", &ApiUrl::api_checkForUpdate},
-    {"home_getAllData", &ApiUrl::api_getAllData},
-    {"home_getFailovers", &ApiUrl::api_getAllfailovers},
-    {"home_createTicketInZendesk", &ApiUrl::api_createTicket},
-    {"home_generatePsk", &ApiUrl::api_generatePSk},
-    {"home_getHelpContent", &ApiUrl::api_getHelpContent},
-    {"home_smartConnect", &ApiUrl::api_smartConnect},
-    {"feedback_requestChannel", &ApiUrl::api_requestChannel},
-    {"feedback_appFeedback", &ApiUrl::api_appFeedback},
-    {"notification_getJson", &ApiUrl::api_getJson},
-    {"get_proxy_channels", &ApiUrl::api_proxyChannels},
-    {"blog_getAllPostOfBlog", &ApiUrl::api_allBlogPosts},
-    {"get_app_notifications", &ApiUrl::api_appNotifications},
-    {"home_smartConnect_v2", &ApiUrl::api_smartConnect_v2},
-    {"user_mapAccount", &ApiUrl::api_mapAccount},
-    {"source_location", &ApiUrl::api_source_location},
-    {"auth_accessToken", &ApiUrl::api_auth_token},
-};
-
-// The stored value of the key when it is text.
-std::optional<QString> storedText(const QString& key) {
-    auto& defaults = UserDefaults::standard();
-    return defaults.holdsString(key) ? defaults.string(key) : std::nullopt;
+// The configuration keys in the file's order ("base_url" also fills api_baseURL), each as the
+// registry declares it. Made on first use: the keys are declared in another file.
+const auto& rows() {
+    using E = EndpointRegistry::Endpoint;
+    const auto key = &EndpointRegistry::configurationKey;
+    // Every endpoint's key, the three base values' and "notification_getJson".
+    static const std::array<Row, EndpointRegistry::endpointCount + 4> table{{
+        {EndpointRegistry::baseURLKey, &ApiUrl::api_primaryBaseURL},
+        {EndpointRegistry::secondaryBaseURLKey, &ApiUrl::api_secondaryBaseURL},
+        {EndpointRegistry::userAgentKey, &ApiUrl::api_app_ua},
+        {key(E::user_registerDevice), &ApiUrl::api_registerDevice},
+        {key(E::user_login), &ApiUrl::api_login},
+        {key(E::user_signup), &ApiUrl::api_signUp},
+        {key(E::user_getProfile), &ApiUrl::api_getProfile},
+        {key(E::user_verifyGUID), &ApiUrl::api_verifyGUID},
+        {key(E::password_forgotPassword), &ApiUrl::api_forgotPassword},
+        {key(E::notification_checkForUpdate), &ApiUrl::api_checkForUpdate},
+        {key(E::home_getAllData), &ApiUrl::api_getAllData},
+        {key(E::home_getFailovers), &ApiUrl::api_getAllfailovers},
+        {key(E::home_createTicketInZendesk), &ApiUrl::api_createTicket},
+        {key(E::home_generatePsk), &ApiUrl::api_generatePSk},
+        {key(E::home_getHelpContent), &ApiUrl::api_getHelpContent},
+        {key(E::home_smartConnect), &ApiUrl::api_smartConnect},
+        {key(E::feedback_requestChannel), &ApiUrl::api_requestChannel},
+        {key(E::feedback_appFeedback), &ApiUrl::api_appFeedback},
+        {EndpointRegistry::getJsonKey, &ApiUrl::api_getJson},
+        {key(E::get_proxy_channels), &ApiUrl::api_proxyChannels},
+        {key(E::blog_getAllPostOfBlog), &ApiUrl::api_allBlogPosts},
+        {key(E::get_app_notifications), &ApiUrl::api_appNotifications},
+        {key(E::home_smartConnect_v2), &ApiUrl::api_smartConnect_v2},
+        {key(E::user_mapAccount), &ApiUrl::api_mapAccount},
+        {key(E::source_location), &ApiUrl::api_source_location},
+        {key(E::auth_accessToken), &ApiUrl::api_auth_token},
+    }};
+    return table;
 }
 
 } // namespace
 
 void ApiUrl::parse(const QVariantMap& dictionary) {
     QStringList notText;
-    for (const Row& row : kRows) {
-        const auto it = dictionary.constFind(QString::fromLatin1(row.key));
+    for (const Row& row : rows()) {
+        const auto it = dictionary.constFind(row.key.name());
         const bool isText = it != dictionary.cend() && it->typeId() == QMetaType::QString;
         if (it != dictionary.cend() && !isText) {
-            notText.append(QString::fromLatin1(row.key));
+            notText.append(row.key.name());
         }
         this->*row.property = isText ? std::optional<QString>(it->toString()) : std::nullopt;
     }
@@ -70,42 +71,40 @@ void ApiUrl::parse(const QVariantMap& dictionary) {
 }
 
 void ApiUrl::saveToDefaults() const {
-    auto& defaults = UserDefaults::standard();
-    for (const Row& row : kRows) {
-        const auto& value = this->*row.property;
-        if (value) {
-            defaults.set(QString::fromLatin1(row.key), *value);
+    for (const Row& row : rows()) {
+        if (const auto& value = this->*row.property) {
+            row.key.set(*value);
         } else {
-            defaults.remove(QString::fromLatin1(row.key));
+            row.key.remove();
         }
     }
 }
 
 void ApiUrl::loadEndpoints() {
     QStringList kept;
-    if (const auto base = storedText(EndpointRegistry::baseURLKey)) {
+    if (const auto base = EndpointRegistry::baseURLKey.value()) {
         EndpointRegistry::setCurrentBaseURL(*base);
         EndpointRegistry::setPrimaryBaseURL(*base);
     } else {
-        kept.append(EndpointRegistry::baseURLKey);
+        kept.append(EndpointRegistry::baseURLKey.name());
     }
-    if (const auto secondary = storedText(EndpointRegistry::secondaryBaseURLKey)) {
+    if (const auto secondary = EndpointRegistry::secondaryBaseURLKey.value()) {
         EndpointRegistry::setSecondaryBaseURL(*secondary);
     } else {
-        kept.append(EndpointRegistry::secondaryBaseURLKey);
+        kept.append(EndpointRegistry::secondaryBaseURLKey.name());
     }
-    if (const auto userAgent = storedText(EndpointRegistry::userAgentKey)) {
+    if (const auto userAgent = EndpointRegistry::userAgentKey.value()) {
         EndpointRegistry::setAppUserAgent(*userAgent);
     } else {
-        kept.append(EndpointRegistry::userAgentKey);
+        kept.append(EndpointRegistry::userAgentKey.name());
     }
     for (const auto endpoint : EndpointRegistry::allEndpoints) {
-        const QString key = EndpointRegistry::configurationKey(endpoint);
-        if (const auto path = storedText(key)) {
+        const DefaultsKeys::TextKey& key = EndpointRegistry::configurationKey(endpoint);
+        if (const auto path = key.value()) {
             EndpointRegistry::setEndpoint(endpoint, *path);
         } else if (endpoint != EndpointRegistry::Endpoint::source_location &&
                    endpoint != EndpointRegistry::Endpoint::auth_accessToken) {
-            kept.append(key); // a required key; the two optional ones keep theirs silently
+            kept.append(key.name()); // a required key; the two optional ones keep theirs silently
         }
     }
     if (!kept.isEmpty()) {
@@ -116,11 +115,10 @@ void ApiUrl::loadEndpoints() {
 }
 
 void ApiUrl::applyBaseURL() const {
-    auto& defaults = UserDefaults::standard();
-    const QString& flagKey = EndpointRegistry::isBaseURLPrimaryKey;
+    const DefaultsKeys::BoolKey& flag = EndpointRegistry::isBaseURLPrimaryKey;
     // The program never stores anything but a Boolean here; anything else counts as absent.
-    const bool primary = defaults.holdsBool(flagKey) ? defaults.boolValue(flagKey) : true;
-    defaults.set(flagKey, primary);
+    const bool primary = flag.holdsBool() ? flag.value() : true;
+    flag.set(primary);
 
     const std::optional<QString>& chosen = primary ? api_primaryBaseURL : api_secondaryBaseURL;
     if (!chosen) {
@@ -133,5 +131,5 @@ void ApiUrl::applyBaseURL() const {
         // Refused (with its own debug line) when it breaks the address rule; the current one stays.
         EndpointRegistry::setCurrentBaseURL(*chosen);
     }
-    defaults.set(EndpointRegistry::baseURLKey, EndpointRegistry::currentBaseURL());
+    EndpointRegistry::baseURLKey.set(EndpointRegistry::currentBaseURL());
 }

@@ -32,42 +32,51 @@ const std::array<EndpointRegistry::Endpoint, EndpointRegistry::endpointCount> En
         Endpoint::auth_accessToken,
 };
 
-const QString EndpointRegistry::baseURLKey = QStringLiteral("base_url");
-const QString EndpointRegistry::secondaryBaseURLKey = QStringLiteral("secondary_base_url");
-const QString EndpointRegistry::userAgentKey = QStringLiteral("tarvo_useragent");
-const QString EndpointRegistry::isBaseURLPrimaryKey = QStringLiteral("IS_BASE_URL_PRIMARY");
+namespace {
+
+// Whose the registry's keys are: the device's.
+constexpr DefaultsKeys::Scope kConfigurationScope = DefaultsKeys::Scope::Device;
+
+} // namespace
+
+const DefaultsKeys::TextKey EndpointRegistry::baseURLKey{"base_url", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::secondaryBaseURLKey{"secondary_base_url", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::userAgentKey{"tarvo_useragent", kConfigurationScope};
+const DefaultsKeys::TextKey EndpointRegistry::getJsonKey{"notification_getJson", kConfigurationScope};
+const DefaultsKeys::BoolKey EndpointRegistry::isBaseURLPrimaryKey{"IS_BASE_URL_PRIMARY", kConfigurationScope};
 
 namespace {
 
 struct EndpointInfo {
-    const char* key;
+    DefaultsKeys::TextKey key;
     const char* defaultPath;
 };
 
-// Indexed by EndpointRegistry::Endpoint.
-constexpr EndpointInfo kEndpoints[EndpointRegistry::endpointCount] = {
-    {"user_registerDevice", "devices/register"},
-    {"user_login", "users/login"},
-    {"user_signup", "signUp"},
-    {"user_getProfile", "users/%d/profile"},
-    {"user_verifyGUID", "users/%d/verify-guid/%d"},
-    {"password_forgotPassword", "password/email"},
-    {"notification_checkForUpdate", "applications/updates"},
-    {"home_getAllData", "applications/data"},
-    {"home_getFailovers", "applications/failover-dns"},
-    {"home_createTicketInZendesk", "tickets/ticket"},
-    {"home_generatePsk", "applications/generate-psk"},
-    {"home_getHelpContent", "applications/help-content/list"},
-    {"home_smartConnect", "applications/smart-connect-dns"},
-    {"feedback_requestChannel", "requestChannel"},
-    {"feedback_appFeedback", "applications/feedback"},
-    {"get_proxy_channels", "proxy/channels"},
-    {"blog_getAllPostOfBlog", "getAllPostOfBlog"},
-    {"get_app_notifications", "getAppNotifications"},
-    {"home_smartConnect_v2", "v2/smartConnect"},
-    {"user_mapAccount", "mapAccount"},
-    {"source_location", "ip2location"},
-    {"auth_accessToken", "v2/token/authorize"},
+// Indexed by EndpointRegistry::Endpoint: each endpoint's configuration key, declared here, and its
+// compiled-in path.
+const EndpointInfo kEndpoints[EndpointRegistry::endpointCount] = {
+    {{"user_registerDevice", kConfigurationScope}, "devices/register"},
+    {{"user_login", kConfigurationScope}, "users/login"},
+    {{"user_signup", kConfigurationScope}, "signUp"},
+    {{"user_getProfile", kConfigurationScope}, "users/%d/profile"},
+    {{"user_verifyGUID", kConfigurationScope}, "users/%d/verify-guid/%d"},
+    {{"password_forgotPassword", kConfigurationScope}, "password/email"},
+    {{"notification_checkForUpdate", kConfigurationScope}, "applications/updates"},
+    {{"home_getAllData", kConfigurationScope}, "applications/data"},
+    {{"home_getFailovers", kConfigurationScope}, "applications/failover-dns"},
+    {{"home_createTicketInZendesk", kConfigurationScope}, "tickets/ticket"},
+    {{"home_generatePsk", kConfigurationScope}, "applications/generate-psk"},
+    {{"home_getHelpContent", kConfigurationScope}, "applications/help-content/list"},
+    {{"home_smartConnect", kConfigurationScope}, "applications/smart-connect-dns"},
+    {{"feedback_requestChannel", kConfigurationScope}, "requestChannel"},
+    {{"feedback_appFeedback", kConfigurationScope}, "applications/feedback"},
+    {{"get_proxy_channels", kConfigurationScope}, "proxy/channels"},
+    {{"blog_getAllPostOfBlog", kConfigurationScope}, "getAllPostOfBlog"},
+    {{"get_app_notifications", kConfigurationScope}, "getAppNotifications"},
+    {{"home_smartConnect_v2", kConfigurationScope}, "v2/smartConnect"},
+    {{"user_mapAccount", kConfigurationScope}, "mapAccount"},
+    {{"source_location", kConfigurationScope}, "ip2location"},
+    {{"auth_accessToken", kConfigurationScope}, "v2/token/authorize"},
 };
 
 const char* const kUserAgentDefault = "tarvo-user-agent-mac-7.0.1";
@@ -197,8 +206,8 @@ void EndpointRegistry::setEndpoint(Endpoint endpoint, const QString& path) {
     values().paths[indexOf(endpoint)] = path;
 }
 
-QString EndpointRegistry::configurationKey(Endpoint endpoint) {
-    return QString::fromLatin1(kEndpoints[indexOf(endpoint)].key);
+const DefaultsKeys::TextKey& EndpointRegistry::configurationKey(Endpoint endpoint) {
+    return kEndpoints[indexOf(endpoint)].key;
 }
 
 QString EndpointRegistry::defaultPath(Endpoint endpoint) {

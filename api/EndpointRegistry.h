@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DefaultsKeys.h"
+
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -44,12 +46,17 @@ public:
     static constexpr std::size_t endpointCount = 22;
     static const std::array<Endpoint, endpointCount> allEndpoints;
 
-    // Configuration keys of the values that have names of their own.
-    static const QString baseURLKey;          // "base_url"
-    static const QString secondaryBaseURLKey; // "secondary_base_url"
-    static const QString userAgentKey;        // "tarvo_useragent"
-    // Defaults-store key: whether the base URL in use is the primary one.
-    static const QString isBaseURLPrimaryKey; // "IS_BASE_URL_PRIMARY"
+    // The defaults-store keys of the registry. The endpoint configuration is copied into the
+    // defaults under the file's own keys (every configurationKey() and the three below), and the
+    // base choice is kept beside it; all of them are the device's: the back end answers every
+    // account at the same addresses, so a sign-out keeps them for the next launch's requests.
+    static const DefaultsKeys::TextKey baseURLKey;          // "base_url": the base URL in use
+    static const DefaultsKeys::TextKey secondaryBaseURLKey; // "secondary_base_url"
+    static const DefaultsKeys::TextKey userAgentKey;        // "tarvo_useragent"
+    // A key of the file kept in the defaults only: no program-wide value is loaded from it.
+    static const DefaultsKeys::TextKey getJsonKey; // "notification_getJson"
+    // Whether the base URL in use is the primary one.
+    static const DefaultsKeys::BoolKey isBaseURLPrimaryKey; // "IS_BASE_URL_PRIMARY"
 
     static QString currentBaseURL();
     static QString primaryBaseURL();
@@ -67,7 +74,8 @@ public:
 
     static QString endpoint(Endpoint endpoint);
     static void setEndpoint(Endpoint endpoint, const QString& path);
-    static QString configurationKey(Endpoint endpoint);
+    // The endpoint's configuration key, declared with the endpoint's default path.
+    static const DefaultsKeys::TextKey& configurationKey(Endpoint endpoint);
     static QString defaultPath(Endpoint endpoint);
 
     // Paths without a configuration key: compiled in, never replaced.

@@ -10,7 +10,6 @@
 #include "api/ApiLog.h"
 #include "platform/Bundle.h"
 #include "platform/Dispatch.h"
-#include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 
 #include <QCoreApplication>
@@ -498,13 +497,12 @@ void HttpRequestManager::switchBaseURL(const QString& current, const QString& fa
         return;
     }
     setBaseURL(next);
-    UserDefaults::standard().set(EndpointRegistry::isBaseURLPrimaryKey, isPrimary);
+    EndpointRegistry::isBaseURLPrimaryKey.set(isPrimary);
 }
 
 void HttpRequestManager::setBaseURL(const QString& url) {
-    auto& defaults = UserDefaults::standard();
-    defaults.set(EndpointRegistry::baseURLKey, url);
-    if (const auto stored = defaults.string(EndpointRegistry::baseURLKey)) {
+    EndpointRegistry::baseURLKey.set(url);
+    if (const auto stored = EndpointRegistry::baseURLKey.coerced()) {
         EndpointRegistry::setCurrentBaseURL(*stored);
     }
 }

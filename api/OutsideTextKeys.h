@@ -58,12 +58,18 @@ inline const OutsideTextKey appSelectedCity{"App_SelectedCity", Scope::Account, 
 inline const OutsideTextKey selectedChannelName{"selected_channel_name", Scope::Account, Kind::Name};
 inline const OutsideTextKey selectedChannelFlag{"selected_channel_flag", Scope::Account, Kind::Address};
 inline const OutsideTextKey selectedChannelUrl{"selected_channel_url", Scope::Account, Kind::Address};
+// The host the last dial went to as the dial chose it: the smart server's, a typed dedicated host or
+// a failover host (empty when the SDK picks). A typed host may be the account's own, and nothing
+// reads the key before the next dial writes it again.
+inline const OutsideTextKey serverAddress{"App_ServerAddress", Scope::Account, Kind::Address};
 
 // ---- the connection, as the SDK reports it: the tunnel's, whoever dialled it ----
 inline const OutsideTextKey serverIp{"App_ServerIP", Scope::Device, Kind::Address};
 inline const OutsideTextKey ipAddressValue{"ip_Address_Value", Scope::Device, Kind::Address};
 inline const OutsideTextKey speedTestMethod{"App_VPNSpeedTestMethod", Scope::Device, Kind::Identifier};
 inline const OutsideTextKey connectionMethod{"App_ConnectionMethod", Scope::Device, Kind::Identifier};
+// The kind of server the smart connection chose.
+inline const OutsideTextKey vpnServerType{"App_VPNServerType", Scope::Device, Kind::Identifier};
 
 // ---- the update notice, as the global configuration leaves it ----
 inline const OutsideTextKey forceUpdateHtml{"force_update_html", Scope::Device, Kind::Markup};

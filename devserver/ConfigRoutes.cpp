@@ -67,13 +67,13 @@ struct ConfigBackEnd {
 
     QJsonObject endpointConfiguration() const {
         QJsonObject file{
-            {EndpointRegistry::baseURLKey, origin(true) + QStringLiteral("/api/")},
-            {EndpointRegistry::secondaryBaseURLKey, origin(false) + QStringLiteral("/api/")},
-            {EndpointRegistry::userAgentKey, QStringLiteral("tarvo-user-agent-mac-7.0.1")},
-            {QStringLiteral("notification_getJson"), QStringLiteral("notification/json")},
+            {EndpointRegistry::baseURLKey.name(), origin(true) + QStringLiteral("/api/")},
+            {EndpointRegistry::secondaryBaseURLKey.name(), origin(false) + QStringLiteral("/api/")},
+            {EndpointRegistry::userAgentKey.name(), QStringLiteral("tarvo-user-agent-mac-7.0.1")},
+            {EndpointRegistry::getJsonKey.name(), QStringLiteral("notification/json")},
         };
         for (const auto endpoint : EndpointRegistry::allEndpoints) {
-            file.insert(EndpointRegistry::configurationKey(endpoint),
+            file.insert(EndpointRegistry::configurationKey(endpoint).name(),
                         EndpointRegistry::defaultPath(endpoint));
         }
         return file;

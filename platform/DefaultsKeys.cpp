@@ -198,4 +198,15 @@ QStringList declaredNames(Scope scope) {
     return names;
 }
 
+QStringList storedKeysNotDeclared(Scope scope, const UserDefaults& defaults) {
+    const QStringList declaredOfScope = declaredNames(scope);
+    QStringList outside;
+    for (const QString& key : defaults.storedKeys()) {
+        if (!declaredOfScope.contains(key)) {
+            outside.append(key);
+        }
+    }
+    return outside;
+}
+
 } // namespace DefaultsKeys

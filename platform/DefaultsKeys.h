@@ -15,7 +15,8 @@
 // the account (accountKeyNames()), so a key is declared here, with its scope, before anything stores
 // it; a key the store holds that no declaration names is a fault the suite finds. Keys that hold a
 // copy of outside text are declared with the kind of text they hold, and read through the gate, in
-// api/OutsideTextKeys.h.
+// api/OutsideTextKeys.h; the endpoint configuration's keys with the endpoint registry's table
+// (api/EndpointRegistry).
 //
 // Writers keep the stored type exactly (an integer stays an integer on disk); readers are type tests
 // on what is stored, so a value of the wrong type reads as absent.
@@ -60,6 +61,10 @@ QStringList declaredNames(Scope scope);
 inline QStringList accountKeyNames() {
     return declaredNames(Scope::Account);
 }
+// The keys the defaults hold (registered defaults do not count) that no declaration of the scope
+// names, in key order: a key stored without any declaration, or one of the other scope. After a
+// sign-out nothing may be left outside the device's declarations.
+QStringList storedKeysNotDeclared(Scope scope, const UserDefaults& defaults = UserDefaults::standard());
 
 // A Boolean flag.
 class BoolKey : public Key {
@@ -160,6 +165,9 @@ inline const BoolKey isConnectionMadeInThisSession{"App_IsConnectionMadeInThisSe
 inline const BoolKey isAppExistBefore{"is_app_exist_before", Scope::Device};
 inline const BoolKey isInstallEventAlreadySent{"is_app_install_event_already_sent", Scope::Device};
 inline const BoolKey isInstallEventFired{"App_IsInstallEventFired", Scope::Device};
+// The versions an earlier installation recorded; the launch moves the new one to the old one.
+inline const TextKey appOldVersion{"app_old_version", Scope::Device};
+inline const TextKey appNewVersion{"app_new_version", Scope::Device};
 // The login item's switch as the settings screen left it.
 inline const BoolKey launchAtLogin{"launchAtLogin", Scope::Device};
 // Where the device is, as the start-up sync's address look-up found it.
@@ -220,7 +228,13 @@ inline const Key timerStartDate{"timerStartDate", Scope::Device};
 inline const BoolKey isTimerRunning{"isTimerRunning", Scope::Device};
 // The SDK's connection details of the last dial.
 inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Device};
-inline const TextKey vpnServerType{"App_VPNServerType", Scope::Device};
+// Whether the last dial by parameters went to a failover server.
+inline const BoolKey isDialedWithFailover{"App_IsDialedWithFailOver", Scope::Device};
+
+// ---- the main window ----
+// The menu row to return to after a connection: the row shown when the dial began, -1 once the
+// connection has ended.
+inline const IntegerKey connectedFromIndex{"ConnectedFromIndexKey", Scope::Device};
 
 // ---- the update notice (the first four as the global configuration leaves them, the last the
 // reminder's date) ----

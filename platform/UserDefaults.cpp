@@ -247,6 +247,11 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults) {
     }
 }
 
+QStringList UserDefaults::storedKeys() const {
+    QMutexLocker lock(&m_mutex);
+    return m_values.keys();
+}
+
 QVariantMap UserDefaults::dictionaryRepresentation() const {
     QMutexLocker lock(&m_mutex);
     QVariantMap merged = m_registered;

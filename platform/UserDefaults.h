@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     void remove(const QString& key);
     // True when a value is stored under the key (registered defaults do not count).
     bool contains(const QString& key) const;
+    // The keys that hold a stored value (registered defaults do not count), in key order.
+    QStringList storedKeys() const;
 
     // Readers with the usual coercions: numbers and "YES"/"true"/digits count as Booleans, numeric
     // texts as numbers. Absent or unreadable values give false, 0 or nothing.

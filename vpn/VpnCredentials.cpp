@@ -2,16 +2,12 @@
 
 #include "api/PasswordCipher.h"
 #include "platform/CredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/DefaultsKeys.h"
 
 namespace {
 
-const QString kUserName = QStringLiteral("sVPNUserName");
-const QString kPasswordItem = QStringLiteral("sVPNPassword");
-const QString kPasswordEnciphered = QStringLiteral("isSavedPwdEnc");
-
 bool passwordIsEnciphered() {
-    return UserDefaults::standard().boolValue(kPasswordEnciphered);
+    return DefaultsKeys::isSavedPasswordEnciphered.value();
 }
 
 } // namespace
@@ -23,22 +19,23 @@ void VpnCredentials::stored(PairDone done) {
 }
 
 void VpnCredentials::read(ReadDone done) {
-    CredentialStore::read(kPasswordItem, [done = std::move(done)](const std::optional<QString>& password) {
-        // The user name is read with the answer, so both describe the same moment.
-        const UserDefaults& defaults = UserDefaults::standard();
-        if (!password) {
-            done({Outcome::NoPassword, {}});
-        } else if (!defaults.holdsString(kUserName)) {
-            done({Outcome::NoUserName, {}});
-        } else {
-            done({Outcome::Ready, Pair{defaults.string(kUserName).value_or(QString()), *password}});
-        }
-    });
+    CredentialStore::read(DefaultsKeys::vpnPassword.name(),
+                          [done = std::move(done)](const std::optional<QString>& password) {
+                              // The user name is read with the answer, so both describe the same moment.
+                              const std::optional<QString> userName = DefaultsKeys::vpnUserName.value();
+                              if (!password) {
+                                  done({Outcome::NoPassword, {}});
+                              } else if (!userName) {
+                                  done({Outcome::NoUserName, {}});
+                              } else {
+                                  done({Outcome::Ready, Pair{*userName, *password}});
+                              }
+                          });
 }
 
 void VpnCredentials::store(const QString& username, const QString& password) {
-    CredentialStore::write(kPasswordItem, password);
-    UserDefaults::standard().set(kUserName, username);
+    CredentialStore::write(DefaultsKeys::vpnPassword.name(), password);
+    DefaultsKeys::vpnUserName.set(username);
 }
 
 void VpnCredentials::forSmartOrManualDial(ReadDone done) {

@@ -1,16 +1,11 @@
 #include "ForceUpdateService.h"
 
 #include "api/Misc.h"
-#include "platform/UserDefaults.h"
+#include "platform/DefaultsKeys.h"
 
 QVariantMap ForceUpdateService::cutOffParameters() {
-    const auto& defaults = UserDefaults::standard();
-    QString clientId;
-    const QString loggedInKey = QStringLiteral("isUserLoggedIn");
-    const QString uuidKey = QStringLiteral("sUuid");
-    if (defaults.holdsBool(loggedInKey) && defaults.boolValue(loggedInKey) && defaults.holdsString(uuidKey)) {
-        clientId = defaults.string(uuidKey).value_or(QString());
-    }
+    const QString clientId =
+        DefaultsKeys::isUserLoggedIn.isTrue() ? DefaultsKeys::uuid.value().value_or(QString()) : QString();
     const QString dateTime = Misc::currentDateTime();
     return {
         {QStringLiteral("sDeviceType"), QStringLiteral("mac")},

@@ -26,7 +26,6 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/PropertyList.h"
-#include "platform/UserDefaults.h"
 #include "ui/FocusChain.h"
 #include "ui/ProgressHUD.h"
 #include "ui/TRLabel.h"
@@ -406,7 +405,7 @@ MenuCell* ViewController::makeMenuCell(int row) {
         cell->removeTrackingAreas();
         cell->setAlphaValue(kUnavailableAlpha);
     } else if (!m_connected || couldSelectAfterConnect(row) ||
-               row == UserDefaults::standard().integer(connectedFromIndexKey)) {
+               row == DefaultsKeys::connectedFromIndex.coerced()) {
         cell->setAlphaValue(1.0);
     } else {
         cell->setToolTip(QStringLiteral("Please disconnect first"));
@@ -435,7 +434,7 @@ bool ViewController::canSelectMenuRow(int row) const {
     if (!m_menuEnabled || !m_connected) {
         return m_menuEnabled;
     }
-    return couldSelectAfterConnect(row) || row == UserDefaults::standard().integer(connectedFromIndexKey);
+    return couldSelectAfterConnect(row) || row == DefaultsKeys::connectedFromIndex.coerced();
 }
 
 void ViewController::menuSelectionDidChange(int row) {
@@ -571,7 +570,7 @@ void ViewController::checkCutOffBanner() {
 void ViewController::showConnectionPhase(ConnectionPhase phase) {
     switch (phase) {
     case ConnectionPhase::Connecting:
-        UserDefaults::standard().set(connectedFromIndexKey, qint64(m_lastSelectedMenuItemIndex));
+        DefaultsKeys::connectedFromIndex.set(m_lastSelectedMenuItemIndex);
         m_connected = false;
         setMenuEnabled(false);
         if (m_tabController) {
@@ -591,7 +590,7 @@ void ViewController::showConnectionPhase(ConnectionPhase phase) {
         setMenuEnabled(false);
         break;
     case ConnectionPhase::Idle:
-        UserDefaults::standard().set(connectedFromIndexKey, qint64(-1));
+        DefaultsKeys::connectedFromIndex.set(-1);
         m_connected = false;
         setMenuEnabled(true);
         selectMenuItem(m_lastSelectedMenuItemIndex);
@@ -604,7 +603,7 @@ void ViewController::chooseStartRow() {
     if (!m_tableView) {
         return;
     }
-    const qint64 stored = UserDefaults::standard().integer(connectedFromIndexKey);
+    const qint64 stored = DefaultsKeys::connectedFromIndex.coerced();
     int row = 0;
     if (stored != -1) {
         // A row the menu no longer has (or the refer-a-friend action) starts on the first row.

@@ -45,7 +45,6 @@ public:
     // How long the refer-a-friend overlay waits for an access token before it gives up (the
     // access-token gate does not report a failed token request).
     static constexpr int defaultReferFriendTokenWaitMs = 30'000;
-    static inline const QString connectedFromIndexKey = QStringLiteral("ConnectedFromIndexKey");
 
     // A controller without its view; the screens come with the view. clock: runs the delays (the
     // automatic connect, the refer-a-friend token wait).

@@ -41,10 +41,6 @@ const QString kLaunchKey = DefaultsKeys::launchAtStartupCheck.name();
 const QString kAutoConnectKey = DefaultsKeys::autoConnectAtLaunchCheck.name();
 const QString kDisconnectKey = DefaultsKeys::disconnectOnQuitCheck.name();
 const QString kMoodKey = DefaultsKeys::selectedMoodType.name();
-// The protocol keys come in two families named by a prefix ("selected_protocol_slug", ...).
-const QString kSelectedFamily = DefaultsKeys::selectedProtocol.name();
-const QString kDefaultFamily = DefaultsKeys::defaultProtocol.name();
-
 // The family's name key: the protocol's name as the catalogue gives it, or our "Automatic".
 const DefaultsKeys::OutsideTextKey& familyName(bool defaultFamily) {
     return defaultFamily ? DefaultsKeys::defaultProtocol : DefaultsKeys::selectedProtocol;
@@ -494,7 +490,7 @@ void SettingViewController::protocolSelected(int row) {
         if (m_protocolListButton) {
             m_protocolListButton->setText(ButtonText::asWritten(name));
         }
-        storeProtocol(protocol, kSelectedFamily);
+        storeProtocol(protocol, false);
         DefaultsKeys::selectedProtocol.set(name);
     }
     m_protocolTableView->clearSelection();
@@ -543,14 +539,11 @@ std::shared_ptr<Protocols> SettingViewController::protocolWithSlug(const QString
     return nullptr;
 }
 
-void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family) {
-    if (const auto slug = row->slug()) {
-        UserDefaults::standard().set(family + QStringLiteral("_slug"), slug->rawString());
-    } else {
-        UserDefaults::standard().remove(family + QStringLiteral("_slug"));
-    }
-    UserDefaults::standard().set(family + QStringLiteral("_id"), qint64(row->protocol_id()));
-    UserDefaults::standard().set(family + QStringLiteral("_number"), qint64(row->protocol_number()));
+void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row, bool defaultFamily) {
+    using namespace DefaultsKeys;
+    (defaultFamily ? defaultProtocolSlug : selectedProtocolSlug).set(row->slug());
+    (defaultFamily ? defaultProtocolId : selectedProtocolId).set(row->protocol_id());
+    (defaultFamily ? defaultProtocolNumber : selectedProtocolNumber).set(row->protocol_number());
 }
 
 bool SettingViewController::isAutomaticProtocol() {
@@ -580,8 +573,7 @@ void SettingViewController::applyProtocol(const std::shared_ptr<Protocols>& row,
     if (!row) {
         return;
     }
-    const QString family = m_isDefaultProtocolActivated ? kDefaultFamily : kSelectedFamily;
-    storeProtocol(row, family);
+    storeProtocol(row, m_isDefaultProtocolActivated);
     familyName(m_isDefaultProtocolActivated)
         .set(description.rawString() == automaticDescription ? automaticName()
                                                              : row->protocol_name().value_or(OutsideText()));
@@ -686,7 +678,7 @@ void SettingViewController::useDefaultProtocol() {
     const auto row = defaultProtocol();
     if (row && isAutomatic(AppManager::selectedProtocolName())) {
         m_isDefaultProtocolActivated = true;
-        storeProtocol(row, kDefaultFamily);
+        storeProtocol(row, true);
         return;
     }
     const std::optional<OutsideText> slug = DefaultsKeys::selectedProtocolSlug.value();
@@ -709,7 +701,7 @@ void SettingViewController::showSelectedProtocol() {
     if (m_protocolListButton) {
         m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(OutsideText())));
     }
-    storeProtocol(row, kSelectedFamily);
+    storeProtocol(row, false);
     const std::optional<OutsideText> description = row->protocol_description();
     DefaultsKeys::selectedProtocol.set(description && description->rawString() == automaticDescription
                                            ? automaticName()

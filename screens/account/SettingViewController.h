@@ -132,7 +132,9 @@ private:
     void chooseProtocolButton(const QString& slug, TRButton* button, const QList<TRButton*>& others);
     std::shared_ptr<Protocols> defaultProtocol() const;
     std::shared_ptr<Protocols> protocolWithSlug(const QString& slug) const;
-    void storeProtocol(const std::shared_ptr<Protocols>& row, const QString& family);
+    // The protocol's slug, id and number, under the keys of the catalogue's default or of the
+    // user's choice.
+    void storeProtocol(const std::shared_ptr<Protocols>& row, bool defaultFamily);
     QString keyOf(const QCheckBox* box) const;
 
     ProtocolSource m_protocolSource;

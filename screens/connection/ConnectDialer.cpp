@@ -1,28 +1,25 @@
 #include "ConnectDialer.h"
 
 #include "ConnectionLog.h"
+#include "api/OutsideTextKeys.h"
 #include "api/analytics/MixpanelManager.h"
 #include "platform/CredentialStore.h"
 #include "platform/DefaultsKeys.h"
-#include "platform/UserDefaults.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
 #include "vpn/tunnelsdk/TunnelProperties.h"
 
 namespace {
 
-const QString kServerAddress = QStringLiteral("App_ServerAddress");
-const QString kServerType = DefaultsKeys::vpnServerType.name();
-const QString kConnectionMethod = QStringLiteral("App_ConnectionMethod");
-const QString kDialedWithFailover = QStringLiteral("App_IsDialedWithFailOver");
-const QString kPreSharedKeyItem = QStringLiteral("App_Psk");
+// Our own name of the way a dial was made, as the analytics read it back.
+void setConnectionMethod(const QString& method) {
+    DefaultsKeys::connectionMethod.set(
+        OutsideText::composed(method, {}, DefaultsKeys::connectionMethod.kind()));
+}
 
-void setOrRemove(const QString& key, const std::optional<OutsideText>& value) {
-    if (value) {
-        UserDefaults::standard().set(key, value->rawString());
-    } else {
-        UserDefaults::standard().remove(key);
-    }
+// A host the dial goes to: typed by the user or named by the catalogue.
+void setServerAddress(const QString& host) {
+    DefaultsKeys::serverAddress.set(OutsideText::admit(host, DefaultsKeys::serverAddress.kind()));
 }
 
 TunnelProtocol selectedProtocol() {
@@ -41,15 +38,15 @@ void ConnectDialer::dialSmart(const std::optional<SmartConnectServer>& server,
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithProtocol(selectedProtocol());
     const std::optional<OutsideText> serverType = server ? server->server_type : std::nullopt;
-    setOrRemove(kServerAddress, server ? server->dns : std::nullopt);
-    setOrRemove(kServerType, serverType);
+    DefaultsKeys::serverAddress.set(server ? server->dns : std::nullopt);
+    DefaultsKeys::vpnServerType.set(serverType);
     m_manager.isConnectedWithFailover = false;
-    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("SmartConnect"));
+    setConnectionMethod(QStringLiteral("SmartConnect"));
     dialWithEvents(properties, [serverType, onFailure = std::move(onFailure)](const auto& error) {
         if (onFailure) {
             onFailure(error);
         }
-        setOrRemove(kServerType, serverType);
+        DefaultsKeys::vpnServerType.set(serverType);
     });
 }
 
@@ -57,16 +54,16 @@ void ConnectDialer::dialManual(const QString& host, const VpnCredentials::Pair& 
                                FailureHandler onFailure) {
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
-    UserDefaults::standard().set(kServerAddress, host);
+    setServerAddress(host);
     m_manager.isConnectedWithFailover = false;
-    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("Manual"));
+    setConnectionMethod(QStringLiteral("Manual"));
     dialWithEvents(properties, std::move(onFailure));
 }
 
 void ConnectDialer::dialByParameters(const VpnCredentials::Pair& credentials, const Location& location,
                                      bool useOptimization, FailureHandler onFailure) {
     setCredential(credentials);
-    UserDefaults::standard().set(kServerAddress, QString());
+    DefaultsKeys::serverAddress.set(OutsideText());
     TunnelProperties properties;
     if (location.cityId) {
         const TunnelCity city(*location.cityId, location.countrySlug.value_or(QString()));
@@ -82,8 +79,8 @@ void ConnectDialer::dialByParameters(const VpnCredentials::Pair& credentials, co
         properties =
             TunnelProperties::initWithChannel(TunnelChannel(*location.channelId), selectedProtocol());
     }
-    UserDefaults::standard().set(kDialedWithFailover, false);
-    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("Params"));
+    DefaultsKeys::isDialedWithFailover.set(false);
+    setConnectionMethod(QStringLiteral("Params"));
     dialWithEvents(
         properties,
         [onFailure = std::move(onFailure)](const std::optional<TunnelError>& error) {
@@ -101,13 +98,13 @@ void ConnectDialer::dialByParameters(const VpnCredentials::Pair& credentials, co
 
 void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& credentials,
                                 FailureHandler onFailure) {
-    UserDefaults::standard().set(kServerAddress, QString());
+    DefaultsKeys::serverAddress.set(OutsideText());
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithPreSharedKey(key);
     // The key is kept in the credential store only; the dial needs no answer of its service.
-    CredentialStore::write(kPreSharedKeyItem, key);
+    CredentialStore::write(DefaultsKeys::preSharedKey.name(), key);
     m_manager.isConnectedWithFailover = false;
-    UserDefaults::standard().set(kConnectionMethod, QStringLiteral("PSK"));
+    setConnectionMethod(QStringLiteral("PSK"));
     dialWithEvents(properties, std::move(onFailure));
 }
 
@@ -115,7 +112,7 @@ void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair
                                  FailureHandler onFailure) {
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
-    UserDefaults::standard().set(kServerAddress, host);
+    setServerAddress(host);
     m_manager.isConnectedWithFailover = true;
     dial(properties, std::move(onFailure), {});
 }

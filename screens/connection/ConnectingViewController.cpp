@@ -4,6 +4,7 @@
 #include "ConnectRoute.h"
 #include "ConnectionLog.h"
 #include "api/GlobalConfig.h"
+#include "api/OutsideTextKeys.h"
 #include "api/Service.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
@@ -40,9 +41,9 @@ const QString kFailoverServer = QStringLiteral("failoverServer");
 constexpr int kMissingCredentialsCancelMs = 3000;
 
 // The integer stored under the key; 0 when absent or not a number.
-int storedInteger(const QString& key) {
+int storedInteger(const DefaultsKeys::Key& key) {
     const UserDefaults& defaults = UserDefaults::standard();
-    return defaults.holdsNumber(key) ? static_cast<int>(defaults.integer(key)) : 0;
+    return defaults.holdsNumber(key.name()) ? static_cast<int>(defaults.integer(key.name())) : 0;
 }
 
 bool isParameterChoice(const std::optional<QString>& type) {
@@ -324,12 +325,12 @@ void ConnectingViewController::connectByParameters() {
     const std::optional<QString> type = AppManager::shared().connectionObject.selectedServerType;
     ConnectDialer::Location location;
     if (type == QStringLiteral("Country") || type == QStringLiteral("City")) {
-        location.countrySlug = UserDefaults::standard().string(QStringLiteral("selected_country_slug"));
+        location.countrySlug = UserDefaults::standard().string(DefaultsKeys::selectedCountrySlug.name());
     }
     if (type == QStringLiteral("City")) {
-        location.cityId = storedInteger(QStringLiteral("selected_city_id"));
+        location.cityId = storedInteger(DefaultsKeys::selectedCityId);
     } else if (type == QStringLiteral("Channel")) {
-        location.channelId = storedInteger(QStringLiteral("selected_channel_id"));
+        location.channelId = storedInteger(DefaultsKeys::selectedChannelId);
     } else if (type != QStringLiteral("Country")) {
         return;
     }

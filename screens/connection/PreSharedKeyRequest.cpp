@@ -31,9 +31,11 @@ const QString kTimeoutMessage =
     QStringLiteral("The connection could not be prepared in time, please try again later.");
 const QString kLogoutNotification = QStringLiteral("Logout_View_Controller_Notification");
 
-std::optional<qint64> storedIdentifier(const QString& key) {
+// The number stored under the key (a real is cut to its whole part); nothing when it holds none.
+std::optional<qint64> storedIdentifier(const DefaultsKeys::Key& key) {
     const UserDefaults& defaults = UserDefaults::standard();
-    return defaults.holdsNumber(key) ? std::optional<qint64>(defaults.integer(key)) : std::nullopt;
+    return defaults.holdsNumber(key.name()) ? std::optional<qint64>(defaults.integer(key.name()))
+                                            : std::nullopt;
 }
 
 // Settles a request once: the first of reply, failure and time-out wins.
@@ -97,14 +99,14 @@ std::optional<QString> PreSharedKeyRequest::extrasFor(const ConnectionClass& cho
 GeneratePSKInput PreSharedKeyRequest::inputFor(const ConnectionClass& choice) {
     GeneratePSKInput input;
     input.clientId = DefaultsKeys::clientId.value();
-    input.GUID = UserDefaults::standard().string(QStringLiteral("sGUID"));
+    input.GUID = DefaultsKeys::guid.coerced();
     if (choice.selectedServerType == QStringLiteral("Channel")) {
-        input.channelId = storedIdentifier(QStringLiteral("selected_channel_id"));
+        input.channelId = storedIdentifier(DefaultsKeys::selectedChannelId);
     } else {
         if (choice.selectedCountry) {
             input.countryId = choice.selectedCountry->country_id();
         }
-        input.cityId = storedIdentifier(QStringLiteral("selected_city_id"));
+        input.cityId = storedIdentifier(DefaultsKeys::selectedCityId);
         if (choice.selectedCity) {
             input.cityId = choice.selectedCity->city_id();
             input.countryId = choice.selectedCity->country_id();

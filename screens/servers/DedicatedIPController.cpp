@@ -2,6 +2,7 @@
 
 #include "HostAddressValidation.h"
 #include "ServersLog.h"
+#include "api/OutsideTextKeys.h"
 #include "api/analytics/MixpanelManager.h"
 #include "app/AppDelegate.h"
 #include "app/MainWindowInterface.h"
@@ -9,7 +10,6 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -30,10 +30,13 @@ constexpr int kContainerHeight = 44;
 
 // The keys of an earlier country, city or channel choice. A manual pick removes them, so that a
 // later rebuild of the last selection cannot dial the previous choice in place of the typed host.
-const char* const kEarlierChoiceKeys[] = {
-    "selected_country_id",     "selected_country_name", "selected_country_flag", "App_SelectedCountry",
-    "App_SelectedCountrySlug", "selected_city_id",      "selected_city_name",    "App_SelectedCity",
-    "selected_channel_id",     "selected_channel_name", "selected_channel_flag", "selected_channel_url",
+const DefaultsKeys::Key* const kEarlierChoiceKeys[] = {
+    &DefaultsKeys::selectedCountryId,      &DefaultsKeys::selectedCountryName,
+    &DefaultsKeys::selectedCountryFlag,    &DefaultsKeys::appSelectedCountry,
+    &DefaultsKeys::appSelectedCountrySlug, &DefaultsKeys::selectedCityId,
+    &DefaultsKeys::selectedCityName,       &DefaultsKeys::appSelectedCity,
+    &DefaultsKeys::selectedChannelId,      &DefaultsKeys::selectedChannelName,
+    &DefaultsKeys::selectedChannelFlag,    &DefaultsKeys::selectedChannelUrl,
 };
 
 } // namespace
@@ -184,14 +187,13 @@ void DedicatedIPController::connectManually() {
     manager.connectionAttempts = 1;
     MixpanelManager::shared().selectedServerType = kManualConnect;
 
-    UserDefaults& defaults = UserDefaults::standard();
     DefaultsKeys::selectedServerType.set(kManualConnect);
-    for (const char* key : kEarlierChoiceKeys) {
-        defaults.remove(QString::fromLatin1(key));
+    for (const DefaultsKeys::Key* key : kEarlierChoiceKeys) {
+        key->remove();
     }
     DefaultsKeys::selectedCountryAutomatic.set(false);
     manager.selectedPurpose = kManualDialing;
-    defaults.set(QStringLiteral("App_SelectedPurpose"), kManualDialing);
+    DefaultsKeys::selectedPurpose.set(kManualDialing);
     qCDebug(lcServers) << "manual connection chosen";
 
     // The next appearance installs a new gesture.

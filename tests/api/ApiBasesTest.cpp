@@ -32,8 +32,9 @@ TEST_F(ApiBasesTest, RegistryStartsFromInfoPlistAndCompiledInPaths) {
     EXPECT_EQ(EndpointRegistry::accessTokenEndpoint(), "v2/token/authorize");
     EXPECT_EQ(EndpointRegistry::endpoint(EndpointRegistry::Endpoint::user_getProfile), "users/%d/profile");
     EXPECT_EQ(EndpointRegistry::endpoint(EndpointRegistry::Endpoint::source_location), "ip2location");
-    EXPECT_EQ(EndpointRegistry::configurationKey(EndpointRegistry::Endpoint::home_createTicketInZendesk),
-              "home_createTicketInZendesk");
+    EXPECT_EQ(
+        EndpointRegistry::configurationKey(EndpointRegistry::Endpoint::home_createTicketInZendesk).name(),
+        "home_createTicketInZendesk");
     EXPECT_EQ(EndpointRegistry::unregisterDeviceEndpoint(), "devices/unregister");
     EXPECT_EQ(EndpointRegistry::referFriendEndpoint(), "referal-content");
     EXPECT_EQ(EndpointRegistry::networkMonitoringEndpoint(), "network-monitoring");

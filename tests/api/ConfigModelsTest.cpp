@@ -51,7 +51,7 @@ protected:
             {"notification_getJson", "notification/json"},
         };
         for (const auto endpoint : EndpointRegistry::allEndpoints) {
-            file.insert(EndpointRegistry::configurationKey(endpoint),
+            file.insert(EndpointRegistry::configurationKey(endpoint).name(),
                         "v9/" + EndpointRegistry::defaultPath(endpoint));
         }
         return file;

@@ -7,6 +7,7 @@
 #include "platform/Uuid.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -30,6 +31,35 @@ TEST(DefaultsKeys, EveryKeyIsDeclaredOnceWithOneScope) {
     for (const char* kept : {"sDeviceToken", "isUserLoggedIn", "mixpanel_events", "setting_redial_check"}) {
         EXPECT_TRUE(device.contains(QString::fromLatin1(kept))) << kept;
     }
+}
+
+// The check of what may stay reads what a defaults file holds: a key no declaration names is
+// reported whatever the scope asked for, a key of the other scope too, and a registered default
+// (kept in memory, never in the file) is not.
+TEST(DefaultsKeys, AStoredKeyNoDeclarationNamesIsReported) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("com.tarvo.mac.plist"));
+    {
+        UserDefaults writer(path);
+        writer.set(QStringLiteral("a_key_no_declaration_names"), true);
+        DefaultsKeys::deviceToken.set(QStringLiteral("device"), writer);
+        DefaultsKeys::clientId.set(4242, writer);
+        ASSERT_TRUE(writer.synchronize());
+    }
+    UserDefaults file(path);
+    file.registerDefaults({{QStringLiteral("a_registered_default"), true}});
+    ASSERT_EQ(file.storedKeys(), QStringList({"a_key_no_declaration_names", "iClientId", "sDeviceToken"}));
+
+    EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device, file),
+              QStringList({"a_key_no_declaration_names", "iClientId"}));
+    EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Account, file),
+              QStringList({"a_key_no_declaration_names", "sDeviceToken"}));
+
+    // Without the key no declaration names, and with the account's key removed, nothing is reported.
+    file.remove(QStringLiteral("a_key_no_declaration_names"));
+    DefaultsKeys::clientId.remove(file);
+    EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device, file), QStringList());
 }
 
 // The end of a session tells whoever keeps the account's state, once the next session is current,

@@ -3,6 +3,7 @@
 // launch against the simulated VPN SDK.
 #include "MainContentTestSupport.h"
 #include "platform/AccountSession.h"
+#include "platform/DefaultsKeys.h"
 
 using namespace MainContentTestSupport;
 
@@ -63,7 +64,7 @@ TEST_F(LaunchRowTest, TheStartRowComesFromTheRowOfOriginOrElseTheDefaultPurpose)
     };
     for (const Case& c : cases) {
         UserDefaults::standard().removePersistentDomain();
-        UserDefaults::standard().set(ViewController::connectedFromIndexKey, c.connectedFrom);
+        UserDefaults::standard().set(DefaultsKeys::connectedFromIndex.name(), c.connectedFrom);
         UserDefaults::standard().set(QStringLiteral("selected_mood_type"), c.mood);
         AppManager::shared().selectedPurpose = QStringLiteral("untouched");
 
@@ -83,7 +84,7 @@ TEST_F(LaunchRowTest, AConnectionThatIsStillUpShowsTheConnectedScreenOnTheRowOfO
     ViewController* before = showMainContent();
     ASSERT_TRUE(before);
     ASSERT_TRUE(connectVPN());
-    UserDefaults::standard().set(ViewController::connectedFromIndexKey, qint64(3));
+    UserDefaults::standard().set(DefaultsKeys::connectedFromIndex.name(), qint64(3));
     setVPNConnected(false); // as at a new launch
 
     ViewController* content = showMainContent();
@@ -123,7 +124,7 @@ TEST_F(LaunchRowTest, TheAutomaticConnectDialsTheLastSelectionOnlyWhenAskedAndTh
     }));
     EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QStringLiteral("Smart Connect"));
     EXPECT_FALSE(content->menuEnabled());
-    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(0)));
+    EXPECT_EQ(UserDefaults::standard().object(DefaultsKeys::connectedFromIndex.name()), QVariant(qint64(0)));
 }
 
 // The automatic connect is for the account signed in at launch: a sign-out before it is due ends it,

@@ -9,6 +9,7 @@
 #include "api/GlobalConfigEntity.h"
 #include "app/Storyboard.h"
 #include "platform/Bundle.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "ui/ProgressHUD.h"
 
@@ -106,7 +107,7 @@ TEST_F(SideMenuTest, WhileConnectingEveryRowIsDimmedAndNoneCanBeChosen) {
 
     switchMainScreen(ConnectionPhase::Connecting);
     EXPECT_EQ(tab(), TarvoTabViewController::connectingTab);
-    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(2)));
+    EXPECT_EQ(UserDefaults::standard().object(DefaultsKeys::connectedFromIndex.name()), QVariant(qint64(2)));
     EXPECT_FALSE(content->menuEnabled());
     for (int row = 0; row < content->tableView()->rowCount(); ++row) {
         EXPECT_DOUBLE_EQ(cell(row)->alphaValue(), 0.3) << row;
@@ -126,7 +127,7 @@ TEST_F(SideMenuTest, WhileConnectingEveryRowIsDimmedAndNoneCanBeChosen) {
     switchMainScreen(ConnectionPhase::Idle);
     EXPECT_EQ(tab(), 2);
     EXPECT_TRUE(content->tableView()->focusPolicy() & Qt::TabFocus);
-    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
+    EXPECT_EQ(UserDefaults::standard().object(DefaultsKeys::connectedFromIndex.name()), QVariant(qint64(-1)));
     EXPECT_TRUE(content->menuEnabled());
     EXPECT_FALSE(isVPNConnected());
     EXPECT_DOUBLE_EQ(cell(4)->alphaValue(), 1.0);
@@ -168,7 +169,7 @@ TEST_F(SideMenuTest, WhileConnectedOnlyTheRowsAllowedAfterConnectingAndTheRowOfO
     ASSERT_TRUE(connectVPN());
     ASSERT_TRUE(disconnectVPN());
     EXPECT_EQ(tab(), 2);
-    EXPECT_EQ(UserDefaults::standard().object(ViewController::connectedFromIndexKey), QVariant(qint64(-1)));
+    EXPECT_EQ(UserDefaults::standard().object(DefaultsKeys::connectedFromIndex.name()), QVariant(qint64(-1)));
 }
 
 TEST_F(SideMenuTest, TheMenuWidensUnderThePointerAndARowLightsUp) {

@@ -4,8 +4,9 @@
 // quit ending the event loop whatever sheet is up; logout against devserver (keys, credential
 // store, unregistration on the wire, nothing sent twice or for a text-typed client id, no keyring
 // item left by a quit right after it or at the next launch); two accounts on one computer (what may
-// stay after a sign-out, and nothing of the first account in what the next one stores, is blocked
-// by or sends); and the autostart entry with its refusal path and "killLauncher".
+// stay once the launch, a sign-in, the dials and a sign-out have each stored theirs, and nothing of
+// the first account in what the next one stores, is blocked by or sends); and the autostart entry
+// with its refusal path and "killLauncher".
 #include "../../vpn/QuickTunnelScript.h"
 #include "AnalyticsTestSupport.h"
 #include "CredentialStoreWaits.h"
@@ -20,22 +21,29 @@
 #include "api/EndpointRegistry.h"
 #include "api/GlobalConfigEntity.h"
 #include "api/HttpRequestManager.h"
+#include "api/OutsideTextKeys.h"
+#include "api/StaticConfigFetch.h"
 #include "api/analytics/AnalyticsClient.h"
 #include "api/services/CutOffResponseResponse.h"
+#include "api/services/SmartConnectServer.h"
 #include "api/services/User.h"
 #include "app/AppDelegate.h"
 #include "app/AppManagerConnectionSource.h"
 #include "app/ApplicationTermination.h"
 #include "app/LoginItem.h"
+#include "app/LoginItemSwitch.h"
 #include "app/MainWindowInterface.h"
 #include "app/MixpanelConnectionAnalytics.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
+#include "app/UpdateNotice.h"
+#include "app/VersionBookkeeping.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/StartPagePopupController.h"
 #include "app/main/UpdateAlertController.h"
 #include "app/shell/ShellScenes.h"
 #include "app/shell/TarvoWindowController.h"
+#include "app/sync/StartupSync.h"
 #include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/CredentialStore.h"
@@ -44,6 +52,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "screens/account/RatingAlertController.h"
+#include "screens/account/SettingViewController.h"
+#include "screens/connection/ConnectDialer.h"
 #include "screens/connection/ReconnectAlertController.h"
 #include "store/ObjectContext.h"
 #include "store/entities/HelpContent.h"
@@ -54,6 +64,7 @@
 #include "vpn/tunnelsdk/TunnelSimulator.h"
 #include "vpn/tunnelsdk/TunnelStatus.h"
 
+#include <QCheckBox>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QEventLoop>
@@ -66,6 +77,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -758,6 +770,88 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return reportsTo(devserver).size() >= 2; }));
     }
 
+    // What the launch stores before anyone signs in, each by the program's own writer: the
+    // versions an earlier installation recorded, the endpoint configuration with its base choice,
+    // the global configuration with an update notice and the notice's reminder, the launch's sync
+    // (the catalogue with its time stamp, the device's location, the smart-connect servers, the help
+    // articles, the cut-off times), and the settings screen's switches, purpose and protocol.
+    void storeWhatTheLaunchStores() {
+        UserDefaults& defaults = UserDefaults::standard();
+        DefaultsKeys::appOldVersion.set(QStringLiteral("7.0.0"));
+        DefaultsKeys::appNewVersion.set(QStringLiteral("7.0.1"));
+        ASSERT_TRUE(VersionBookkeeping::record(defaults, QStringLiteral("7.0.2")).has_value());
+
+        Service& service = delegate().service();
+        service.loadServicesMap();
+        for (const ServiceId id : AppDelegate::launchServices()) {
+            service.loadService(id);
+        }
+        // The reports stay on, as the fixture set them: the served switches say so too.
+        ASSERT_TRUE(devserver.control(
+            {{"config", QJsonObject{{"updateNotice", "optional"},
+                                    {"globalConfig", QJsonObject{{"sendEventToNetworkFramework", true}}}}}}));
+        StaticConfigFetch configurations(service);
+        configurations.setStaticBaseURL(devserver.origin());
+        QList<bool> used;
+        configurations.getAllApis([&](bool ok) { used.append(ok); });
+        configurations.getGlobalConfig([&](bool ok) { used.append(ok); });
+        ASSERT_TRUE(waitUntil([&] { return used.size() == 2; }, "both configurations"));
+        ASSERT_EQ(used, (QList<bool>{true, true}));
+        ASSERT_TRUE(EndpointRegistry::isBaseURLPrimaryKey.isTrue());
+        ASSERT_EQ(EndpointRegistry::currentBaseURL(), devserver.baseURL(true));
+        UpdateNotice(program().clock).check();
+        ASSERT_TRUE(DefaultsKeys::forceUpdateNextDate.isStored());
+
+        delegate().loadBundledSmartConnectServers(); // makes the delegate's sync
+        auto* sync = delegate().findChild<StartupSync*>();
+        ASSERT_NE(sync, nullptr);
+        sync->setStaticBaseURL(devserver.origin());
+        sync->fetchLaunchData();
+        ASSERT_TRUE(waitUntil([] { return DefaultsKeys::catalogueTimeStamp.isStored(); }, "the catalogue"));
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+
+        LoginItemSwitch::setHandler([](bool) { return true; });
+        const auto noHandler = qScopeGuard([] { LoginItemSwitch::setHandler({}); });
+        SettingViewController settings(SettingViewController::ProtocolSource{}, program().clock);
+        settings.view()->show();
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        program().clock.advance(0);
+        for (QCheckBox* box : {static_cast<QCheckBox*>(settings.redialButton()),
+                               static_cast<QCheckBox*>(settings.launchOnSystemStart()),
+                               static_cast<QCheckBox*>(settings.autoConnect()),
+                               static_cast<QCheckBox*>(settings.disconnectVPN())}) {
+            box->click();
+        }
+        settings.selectModeBtn()->click();
+        QTableWidget* purposes = settings.purposeTableView();
+        QTest::mouseClick(purposes->viewport(), Qt::LeftButton, {},
+                          purposes->visualItemRect(purposes->item(2, 0)).center());
+        settings.ipsecBtn()->click();
+        for (const DefaultsKeys::Key* key : DefaultsKeys::settingsSwitchKeys) {
+            ASSERT_TRUE(static_cast<const DefaultsKeys::BoolKey*>(key)->isTrue())
+                << key->name().toStdString();
+        }
+        ASSERT_TRUE(DefaultsKeys::selectedMoodType.isStored());
+        ASSERT_TRUE(DefaultsKeys::selectedProtocolSlug.isStored());
+    }
+
+    // The dials of the connecting screen, each with the keys of its route: a smart connection and
+    // one by city. Each is taken down again.
+    void dialEveryRoute() {
+        ASSERT_TRUE(disconnectVPN());
+        ConnectDialer dialer(AppManager::shared(), MixpanelManager::shared(), [] { return sdk(); });
+        const VpnCredentials::Pair credentials{QStringLiteral("A-vpn"), QStringLiteral("A-vpn-password")};
+        SmartConnectServer server;
+        server.parse({{"dns", "smart.example.net"}, {"server_type", "premium"}, {"protocol_number", 12}});
+        dialer.dialSmart(server, credentials, {});
+        ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connected; }));
+        ASSERT_TRUE(DefaultsKeys::serverAddress.isStored());
+        ASSERT_TRUE(disconnectVPN());
+        dialer.dialByParameters(credentials, {QStringLiteral("fr"), 42, std::nullopt}, false, {});
+        ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connected; }));
+        ASSERT_TRUE(DefaultsKeys::isDialedWithFailover.isStored());
+    }
+
     struct Event {
         QString event;
         QVariantMap properties;
@@ -766,10 +860,15 @@ protected:
     QStringList identified;
 };
 
-// The test lists what may stay, not what must go: after a sign-out the defaults hold only keys
+// The test lists what may stay, not what must go: once every writer of the launch, a sign-in with
+// every reply filled, the dials and the sign-out has stored its keys, the defaults hold only keys
 // declared the device's (a key stored without a declaration fails here too), and the keyring holds
 // no item of the account.
 TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyringNoItem) {
+    storeWhatTheLaunchStores();
+    if (HasFatalFailure()) {
+        return;
+    }
     signIn("A", 4242,
            {{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
             {"post_cutoff_datetime", "2021-01-01 00:00:00"},
@@ -779,21 +878,45 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
         static_cast<const DefaultsKeys::IdListKey*>(key)->set({7, 8});
     }
     connectFrom("A");
+    dialEveryRoute();
+    if (HasFatalFailure()) {
+        return;
+    }
     ASSERT_TRUE(TestSupport::keyringItem("sVPNPassword").has_value());
     ASSERT_TRUE(TestSupport::keyringItem("App_Psk").has_value());
 
     delegate().logoutUserFromApplication();
     ASSERT_TRUE(waitUntil(isDown));
     ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    ASSERT_TRUE(TestSupport::waitForIdleTransport());
     ASSERT_TRUE(TestSupport::processQueuedWork());
 
-    const QStringList deviceKeys = DefaultsKeys::declaredNames(DefaultsKeys::Scope::Device);
-    const QVariantMap stored = UserDefaults::standard().dictionaryRepresentation();
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        EXPECT_TRUE(deviceKeys.contains(it.key())) << it.key().toStdString() << " stays";
-    }
+    // Every key left is one declared the device's: none stored without a declaration, none of the
+    // account's.
+    EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device), QStringList());
     EXPECT_FALSE(TestSupport::keyringItem("sVPNPassword").has_value());
     EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
+}
+
+// The declarations live beside what they name, in files of several layers: across the whole
+// program each name is declared once, and every key of the endpoint configuration is the device's.
+TEST(DeclaredKeysTest, EveryNameIsDeclaredOnceAndTheEndpointConfigurationIsTheDevices) {
+    QStringList names;
+    for (const DefaultsKeys::Key* key : DefaultsKeys::declared()) {
+        names.append(key->name());
+    }
+    EXPECT_EQ(names.removeDuplicates(), 0);
+    const QStringList device = DefaultsKeys::declaredNames(DefaultsKeys::Scope::Device);
+    QStringList configuration{EndpointRegistry::baseURLKey.name(),
+                              EndpointRegistry::secondaryBaseURLKey.name(),
+                              EndpointRegistry::userAgentKey.name(), EndpointRegistry::getJsonKey.name(),
+                              EndpointRegistry::isBaseURLPrimaryKey.name()};
+    for (const auto endpoint : EndpointRegistry::allEndpoints) {
+        configuration.append(EndpointRegistry::configurationKey(endpoint).name());
+    }
+    for (const QString& key : configuration) {
+        EXPECT_TRUE(device.contains(key)) << key.toStdString();
+    }
 }
 
 // A then B: whatever B's replies leave out, nothing B's program stores, shows, is blocked by or
