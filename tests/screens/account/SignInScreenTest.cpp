@@ -637,8 +637,8 @@ TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
 }
 
 // Return in a field of the sign-in screen signs in, as its button does: in the e-mail field, the
-// masked password and the shown one, once however long the key is held (the keyboard's repeats
-// come marked as such).
+// masked password and the shown one, once however long the key is held, whether or not the toolkit
+// marks its repeats.
 class ReturnInAFieldTest : public SignInScreenTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(ReturnInAFieldTest, SignsInOnceHoweverLongTheKeyIsHeld) {
@@ -655,12 +655,18 @@ TEST_P(ReturnInAFieldTest, SignsInOnceHoweverLongTheKeyIsHeld) {
                                                    : static_cast<QWidget*>(login->showPasswordTextfield());
     target->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(waitUntil([target] { return target->hasFocus(); }));
-    for (const bool repeat : {false, true, true}) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
-        QApplication::sendEvent(target, &press);
+    // As the window system hands a held key over: to the window, the first repeats unmarked.
+    struct Step {
+        QEvent::Type type;
+        quint64 timestamp;
+        bool markedRepeat;
+    };
+    for (const Step& step : {Step{QEvent::KeyPress, 1000, false}, Step{QEvent::KeyPress, 1500, false},
+                             Step{QEvent::KeyPress, 1540, true}, Step{QEvent::KeyRelease, 1600, false}}) {
+        QKeyEvent key(step.type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), step.markedRepeat);
+        key.setTimestamp(step.timestamp);
+        QApplication::sendEvent(window->windowHandle(), &key);
     }
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(target, &release);
     ASSERT_TRUE(waitUntil(
         [] { return qobject_cast<ViewController*>(program().windowController->contentViewController()); }));
     ASSERT_TRUE(devserver.logSentinel());
