@@ -4,6 +4,7 @@
 // window a sheet holds back, refuses its actions (and its text), and what is not shown reads as
 // neither enabled nor focusable.
 #include "AccessibleActions.h"
+#include "FieldText.h"
 #include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/HintTextView.h"
@@ -43,21 +44,6 @@ const FieldKind kFields[] = {
     {"ticket text", [](QWidget* parent) { return new HintTextView(QStringLiteral("Describe it"), parent); }},
 };
 
-// The field's own text (a password's characters included).
-QString fieldText(QWidget* field) {
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        return line->text();
-    }
-    return qobject_cast<QPlainTextEdit*>(field)->toPlainText();
-}
-void setFieldText(QWidget* field, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        line->setText(text);
-    } else {
-        qobject_cast<QPlainTextEdit*>(field)->setPlainText(text);
-    }
-}
-
 // Each way assistive technology changes a field's text.
 struct TextCall {
     const char* name;
@@ -83,9 +69,9 @@ void expectText(QWidget* field, bool taken) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
     ASSERT_TRUE(accessible && accessible->editableTextInterface() && accessible->textInterface());
     for (const TextCall& c : kTextCalls) {
-        setFieldText(field, kBefore);
+        FieldText::set(field, kBefore);
         c.call(accessible);
-        EXPECT_EQ(fieldText(field) != kBefore, taken)
+        EXPECT_EQ(FieldText::of(field) != kBefore, taken)
             << c.name << (taken ? " was refused" : " changed the text");
     }
     EXPECT_EQ(accessible->state().readOnly, !taken);
@@ -97,7 +83,7 @@ void expectRefusesText(QWidget* field) {
 void expectTakesText(QWidget* field) {
     expectText(field, true);
     EXPECT_TRUE(AccessibleActions::setTextContents(field, QStringLiteral("Åland")));
-    EXPECT_EQ(fieldText(field), QStringLiteral("Åland"));
+    EXPECT_EQ(FieldText::of(field), QStringLiteral("Åland"));
 }
 
 // A window with a page of controls and, stacked over it, the covers of a test.
