@@ -4,6 +4,7 @@
 // window a sheet holds back, refuses its actions (and its text), and what is not shown reads as
 // neither enabled nor focusable.
 #include "AccessibleActions.h"
+#include "AccessibleEdits.h"
 #include "FieldText.h"
 #include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
@@ -44,33 +45,14 @@ const FieldKind kFields[] = {
     {"ticket text", [](QWidget* parent) { return new HintTextView(QStringLiteral("Describe it"), parent); }},
 };
 
-// Each way assistive technology changes a field's text.
-struct TextCall {
-    const char* name;
-    std::function<void(QAccessibleInterface*)> call;
-};
-const TextCall kTextCalls[] = {
-    {"set text contents",
-     [](QAccessibleInterface* a) {
-         a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(),
-                                                 QStringLiteral("x"));
-     }},
-    {"insert",
-     [](QAccessibleInterface* a) { a->editableTextInterface()->insertText(0, QStringLiteral("x")); }},
-    {"delete", [](QAccessibleInterface* a) { a->editableTextInterface()->deleteText(0, 2); }},
-    {"replace",
-     [](QAccessibleInterface* a) { a->editableTextInterface()->replaceText(1, 3, QStringLiteral("x")); }},
-    {"value", [](QAccessibleInterface* a) { a->setText(QAccessible::Value, QStringLiteral("x")); }},
-};
-
 // Whether each text call changes the field's text (taken) or leaves it as it was (refused), and the
 // field reads as editable or read-only accordingly.
 void expectText(QWidget* field, bool taken) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
     ASSERT_TRUE(accessible && accessible->editableTextInterface() && accessible->textInterface());
-    for (const TextCall& c : kTextCalls) {
+    for (const AccessibleEdits::Edit& c : AccessibleEdits::kEdits) {
         FieldText::set(field, kBefore);
-        c.call(accessible);
+        c.apply(accessible);
         EXPECT_EQ(FieldText::of(field) != kBefore, taken)
             << c.name << (taken ? " was refused" : " changed the text");
     }
