@@ -10,6 +10,7 @@
 #include "ui/ChoosingItemView.h"
 #include "ui/HintTextView.h"
 #include "ui/KeyboardCover.h"
+#include "ui/OfflineHtmlView.h"
 #include "ui/TRSecureTextField.h"
 #include "ui/TRTextField.h"
 #include "ui/UiAccessibility.h"
@@ -279,6 +280,71 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     EXPECT_TRUE(AccessibleActions::perform(sheetButton, AccessibleActions::press()));
     EXPECT_EQ(sheetClicked.count(), 1);
     sheet.done(0);
+}
+
+// The focus action itself, called as the bridge calls it (without asking for the listed actions
+// first): a field, the view of outside markup and a list out of reach refuse it, under a cover, on a
+// page not on show and behind a sheet; a covered one reads as neither enabled nor focusable. Within
+// reach, each takes the focus from it.
+TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
+    auto* view = new OfflineHtmlView(page);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->move(0, 160);
+    auto* list = new ChoosingList();
+    list->setParent(page);
+    list->setModel(new QStringListModel({QStringLiteral("Algeria"), QStringLiteral("Norway")}, list));
+    list->move(200, 0);
+    QList<QWidget*> controls = fields;
+    controls << view << list;
+    for (QWidget* control : std::as_const(controls)) {
+        control->show();
+    }
+    QWidget* cover = makeCover();
+    QDialog sheet(window.get());
+    sheet.setWindowModality(Qt::WindowModal);
+
+    struct Case {
+        const char* name;
+        std::function<void()> takeOutOfReach;
+        std::function<void()> bringBack;
+        bool readsDisabled;
+    };
+    const Case cases[] = {
+        {"covered", [&] { cover->show(); }, [&] { cover->hide(); }, true},
+        {"on a page not on show", [&] { page->hide(); }, [&] { page->show(); }, true},
+        {"behind a sheet",
+         [&] {
+             sheet.open();
+             ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
+         },
+         [&] { sheet.done(0); }, false},
+    };
+    const auto focusAction = [](QWidget* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    };
+    const auto hasFocus = [this](QWidget* control) { return window->focusWidget() == control; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.takeOutOfReach());
+        for (QWidget* control : std::as_const(controls)) {
+            const std::string name = control->metaObject()->className();
+            button->setFocus(Qt::OtherFocusReason);
+            focusAction(control);
+            EXPECT_FALSE(hasFocus(control)) << name << " took the focus";
+            if (c.readsDisabled) {
+                const QAccessible::State state = QAccessible::queryAccessibleInterface(control)->state();
+                EXPECT_TRUE(state.disabled) << name;
+                EXPECT_FALSE(state.focusable) << name;
+            }
+        }
+        c.bringBack();
+        for (QWidget* control : std::as_const(controls)) {
+            focusAction(control);
+            EXPECT_TRUE(hasFocus(control)) << control->metaObject()->className() << " is within reach again";
+        }
+    }
 }
 
 } // namespace
