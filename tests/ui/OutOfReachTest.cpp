@@ -197,6 +197,24 @@ TEST_F(OutOfReachTest, AnAlertOverAnApplicationModalWindowIsReached) {
     EXPECT_TRUE(AccessibleActions::perform(button, AccessibleActions::press()));
 }
 
+// A way to take what a window shows out of a user's reach and to bring it back; what it takes away
+// reads as disabled or not.
+struct WayOutOfReach {
+    const char* name;
+    std::function<void()> hide;
+    std::function<void()> show;
+    bool readsDisabled;
+};
+// Behind a sheet of the window, which holds the window back.
+WayOutOfReach behindASheet(const char* name, QDialog& sheet) {
+    return {name,
+            [&sheet] {
+                sheet.open();
+                ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
+            },
+            [&sheet] { sheet.done(0); }, false};
+}
+
 class ChoosingList : public ChoosingItemView<QListView> {
 public:
     void chooseRow(int) override { ++choices; }
@@ -225,20 +243,9 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     QDialog sheet(window.get());
     sheet.setWindowModality(Qt::WindowModal);
 
-    struct Case {
-        const char* name;
-        std::function<void()> hide;
-        std::function<void()> show;
-        bool readsDisabled;
-    };
-    const Case cases[] = {
+    const WayOutOfReach cases[] = {
         {"a page not on show", [&] { pages->setCurrentIndex(0); }, [&] { pages->setCurrentIndex(1); }, true},
-        {"a window behind a sheet",
-         [&] {
-             sheet.open();
-             ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
-         },
-         [&] { sheet.done(0); }, false},
+        behindASheet("a window behind a sheet", sheet),
         {"a minimized window", [&] { window->showMinimized(); }, [&] { window->showNormal(); }, true},
     };
     // The button, the row and the field act (reached) or refuse.
@@ -257,7 +264,7 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
         clicked.clear();
         list->choices = 0;
     };
-    for (const Case& c : cases) {
+    for (const WayOutOfReach& c : cases) {
         SCOPED_TRACE(c.name);
         pages->setCurrentIndex(1);
         ASSERT_NO_FATAL_FAILURE(c.hide());
@@ -303,21 +310,10 @@ TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
     QDialog sheet(window.get());
     sheet.setWindowModality(Qt::WindowModal);
 
-    struct Case {
-        const char* name;
-        std::function<void()> takeOutOfReach;
-        std::function<void()> bringBack;
-        bool readsDisabled;
-    };
-    const Case cases[] = {
+    const WayOutOfReach cases[] = {
         {"covered", [&] { cover->show(); }, [&] { cover->hide(); }, true},
         {"on a page not on show", [&] { page->hide(); }, [&] { page->show(); }, true},
-        {"behind a sheet",
-         [&] {
-             sheet.open();
-             ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
-         },
-         [&] { sheet.done(0); }, false},
+        behindASheet("behind a sheet", sheet),
     };
     const auto focusAction = [](QWidget* control) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
@@ -325,9 +321,9 @@ TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
         accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     };
     const auto hasFocus = [this](QWidget* control) { return window->focusWidget() == control; };
-    for (const Case& c : cases) {
+    for (const WayOutOfReach& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(c.takeOutOfReach());
+        ASSERT_NO_FATAL_FAILURE(c.hide());
         for (QWidget* control : std::as_const(controls)) {
             const std::string name = control->metaObject()->className();
             button->setFocus(Qt::OtherFocusReason);
@@ -339,7 +335,7 @@ TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
                 EXPECT_FALSE(state.focusable) << name;
             }
         }
-        c.bringBack();
+        c.show();
         for (QWidget* control : std::as_const(controls)) {
             focusAction(control);
             EXPECT_TRUE(hasFocus(control)) << control->metaObject()->className() << " is within reach again";
