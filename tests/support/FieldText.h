@@ -1,11 +1,12 @@
 #pragma once
 
-// The text of a field of either kind the program builds its fields on: a one-line field (the
-// password included) or a plain text edit.
+// The text of a field of either kind the program builds its fields on, a one-line field (the
+// password included) or a plain text edit, and of the rich text view that shows outside markup.
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace FieldText {
@@ -14,6 +15,9 @@ namespace FieldText {
 inline QString of(QWidget* field) {
     if (auto* line = qobject_cast<QLineEdit*>(field)) {
         return line->text();
+    }
+    if (auto* rich = qobject_cast<QTextEdit*>(field)) {
+        return rich->toPlainText();
     }
     return qobject_cast<QPlainTextEdit*>(field)->toPlainText();
 }
