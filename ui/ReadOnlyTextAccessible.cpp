@@ -2,7 +2,6 @@
 
 #include "UserReach.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
