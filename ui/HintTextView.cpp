@@ -6,7 +6,7 @@
 #include <QPainter>
 
 HintTextView::HintTextView(const QString& hint, QWidget* parent)
-    : QPlainTextEdit(parent)
+    : TextOnlyPlainTextEdit(parent)
     , m_hint(hint) {
     setAccessibleName(hint);
     setTabChangesFocus(true);

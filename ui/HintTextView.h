@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include "TextOnlyPlainTextEdit.h"
 
 // A text view that shows a grey hint (12 points, #8e8e8e) at (5, 5) while its text is empty and it
 // does not have the focus; a single space already counts as text. The hint is also its accessible
 // name. Where the keyboard brought the focus, the toolkit's ring (FocusRing) goes round the text.
-class HintTextView : public QPlainTextEdit {
+class HintTextView : public TextOnlyPlainTextEdit {
     Q_OBJECT
 public:
     explicit HintTextView(const QString& hint, QWidget* parent = nullptr);

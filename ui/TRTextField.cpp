@@ -10,7 +10,7 @@
 #include <QTextOption>
 
 TRTextField::TRTextField(QWidget* parent)
-    : QPlainTextEdit(parent) {
+    : TextOnlyPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "TextOnlyPlainTextEdit.h"
 #include "outside/text/OutsideText.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSizeF>
 #include <optional>
@@ -14,7 +14,7 @@
 // default button answers it) and, read-only and frameless, as a multi-line label that grows. Reports focus
 // gained and editing ended to a TRTextFieldDelegate. The style draws no mark of the focus; where the
 // keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
-class TRTextField : public QPlainTextEdit {
+class TRTextField : public TextOnlyPlainTextEdit {
     Q_OBJECT
 public:
     explicit TRTextField(QWidget* parent = nullptr);

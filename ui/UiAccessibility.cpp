@@ -6,6 +6,7 @@
 #include "ItemListAccessible.h"
 #include "KeyboardActivation.h"
 #include "MacToggle.h"
+#include "ReadOnlyTextAccessible.h"
 #include "RowChooser.h"
 #include "SecretTextEvents.h"
 #include "SegmentedControl.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QToolButton>
 
 namespace {
@@ -132,6 +134,11 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (auto* text = qobject_cast<QPlainTextEdit*>(object)) {
         return new TextFieldAccessible(text);
+    }
+    // Every rich text view, whatever class is being asked about (as with buttons): the program's
+    // one kind, the view of outside markup, is read and never edited from the bus.
+    if (auto* view = qobject_cast<QTextEdit*>(object)) {
+        return new ReadOnlyTextAccessible(view);
     }
     // A list whose rows are chosen through the view, as a click chooses them. (A view asked about
     // while its own class is still being built gets the toolkit's interface, as any custom one.)

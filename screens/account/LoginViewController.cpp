@@ -251,7 +251,10 @@ void LoginViewController::eyePasswordAction() {
     view();
     if (m_eyeImageName == kEyeMasked) {
         m_eyeImageName = kEyeShown;
+        // The password lives in one field at a time: the field that hides it keeps no copy (a
+        // text set again keeps no undo history either) while the other shows it.
         m_showPasswordTextfield->setStringValue(m_passwordTextField->text());
+        m_passwordTextField->setText(QString());
         m_showPasswordTextfield->show();
         m_passwordTextField->hide();
         m_isPasswordShown = true;
@@ -261,6 +264,7 @@ void LoginViewController::eyePasswordAction() {
     } else {
         m_eyeImageName = kEyeMasked;
         m_passwordTextField->setText(m_showPasswordTextfield->stringValue());
+        m_showPasswordTextfield->setStringValue(QString());
         m_passwordTextField->show();
         m_showPasswordTextfield->hide();
         m_isPasswordShown = false;

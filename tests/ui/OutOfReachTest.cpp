@@ -4,10 +4,13 @@
 // window a sheet holds back, refuses its actions (and its text), and what is not shown reads as
 // neither enabled nor focusable.
 #include "AccessibleActions.h"
+#include "AccessibleEdits.h"
+#include "FieldText.h"
 #include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/HintTextView.h"
 #include "ui/KeyboardCover.h"
+#include "ui/OfflineHtmlView.h"
 #include "ui/TRSecureTextField.h"
 #include "ui/TRTextField.h"
 #include "ui/UiAccessibility.h"
@@ -43,49 +46,15 @@ const FieldKind kFields[] = {
     {"ticket text", [](QWidget* parent) { return new HintTextView(QStringLiteral("Describe it"), parent); }},
 };
 
-// The field's own text (a password's characters included).
-QString fieldText(QWidget* field) {
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        return line->text();
-    }
-    return qobject_cast<QPlainTextEdit*>(field)->toPlainText();
-}
-void setFieldText(QWidget* field, const QString& text) {
-    if (auto* line = qobject_cast<QLineEdit*>(field)) {
-        line->setText(text);
-    } else {
-        qobject_cast<QPlainTextEdit*>(field)->setPlainText(text);
-    }
-}
-
-// Each way assistive technology changes a field's text.
-struct TextCall {
-    const char* name;
-    std::function<void(QAccessibleInterface*)> call;
-};
-const TextCall kTextCalls[] = {
-    {"set text contents",
-     [](QAccessibleInterface* a) {
-         a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(),
-                                                 QStringLiteral("x"));
-     }},
-    {"insert",
-     [](QAccessibleInterface* a) { a->editableTextInterface()->insertText(0, QStringLiteral("x")); }},
-    {"delete", [](QAccessibleInterface* a) { a->editableTextInterface()->deleteText(0, 2); }},
-    {"replace",
-     [](QAccessibleInterface* a) { a->editableTextInterface()->replaceText(1, 3, QStringLiteral("x")); }},
-    {"value", [](QAccessibleInterface* a) { a->setText(QAccessible::Value, QStringLiteral("x")); }},
-};
-
 // Whether each text call changes the field's text (taken) or leaves it as it was (refused), and the
 // field reads as editable or read-only accordingly.
 void expectText(QWidget* field, bool taken) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
     ASSERT_TRUE(accessible && accessible->editableTextInterface() && accessible->textInterface());
-    for (const TextCall& c : kTextCalls) {
-        setFieldText(field, kBefore);
-        c.call(accessible);
-        EXPECT_EQ(fieldText(field) != kBefore, taken)
+    for (const AccessibleEdits::Edit& c : AccessibleEdits::kEdits) {
+        FieldText::set(field, kBefore);
+        c.apply(accessible);
+        EXPECT_EQ(FieldText::of(field) != kBefore, taken)
             << c.name << (taken ? " was refused" : " changed the text");
     }
     EXPECT_EQ(accessible->state().readOnly, !taken);
@@ -97,7 +66,7 @@ void expectRefusesText(QWidget* field) {
 void expectTakesText(QWidget* field) {
     expectText(field, true);
     EXPECT_TRUE(AccessibleActions::setTextContents(field, QStringLiteral("Åland")));
-    EXPECT_EQ(fieldText(field), QStringLiteral("Åland"));
+    EXPECT_EQ(FieldText::of(field), QStringLiteral("Åland"));
 }
 
 // A window with a page of controls and, stacked over it, the covers of a test.
@@ -228,6 +197,24 @@ TEST_F(OutOfReachTest, AnAlertOverAnApplicationModalWindowIsReached) {
     EXPECT_TRUE(AccessibleActions::perform(button, AccessibleActions::press()));
 }
 
+// A way to take what a window shows out of a user's reach and to bring it back; what it takes away
+// reads as disabled or not.
+struct WayOutOfReach {
+    const char* name;
+    std::function<void()> hide;
+    std::function<void()> show;
+    bool readsDisabled;
+};
+// Behind a sheet of the window, which holds the window back.
+WayOutOfReach behindASheet(const char* name, QDialog& sheet) {
+    return {name,
+            [&sheet] {
+                sheet.open();
+                ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
+            },
+            [&sheet] { sheet.done(0); }, false};
+}
+
 class ChoosingList : public ChoosingItemView<QListView> {
 public:
     void chooseRow(int) override { ++choices; }
@@ -256,20 +243,9 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     QDialog sheet(window.get());
     sheet.setWindowModality(Qt::WindowModal);
 
-    struct Case {
-        const char* name;
-        std::function<void()> hide;
-        std::function<void()> show;
-        bool readsDisabled;
-    };
-    const Case cases[] = {
+    const WayOutOfReach cases[] = {
         {"a page not on show", [&] { pages->setCurrentIndex(0); }, [&] { pages->setCurrentIndex(1); }, true},
-        {"a window behind a sheet",
-         [&] {
-             sheet.open();
-             ASSERT_TRUE(TestSupport::waitForExposedWindow(&sheet));
-         },
-         [&] { sheet.done(0); }, false},
+        behindASheet("a window behind a sheet", sheet),
         {"a minimized window", [&] { window->showMinimized(); }, [&] { window->showNormal(); }, true},
     };
     // The button, the row and the field act (reached) or refuse.
@@ -288,7 +264,7 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
         clicked.clear();
         list->choices = 0;
     };
-    for (const Case& c : cases) {
+    for (const WayOutOfReach& c : cases) {
         SCOPED_TRACE(c.name);
         pages->setCurrentIndex(1);
         ASSERT_NO_FATAL_FAILURE(c.hide());
@@ -311,6 +287,60 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
     EXPECT_TRUE(AccessibleActions::perform(sheetButton, AccessibleActions::press()));
     EXPECT_EQ(sheetClicked.count(), 1);
     sheet.done(0);
+}
+
+// The focus action itself, called as the bridge calls it (without asking for the listed actions
+// first): a field, the view of outside markup and a list out of reach refuse it, under a cover, on a
+// page not on show and behind a sheet; a covered one reads as neither enabled nor focusable. Within
+// reach, each takes the focus from it.
+TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
+    auto* view = new OfflineHtmlView(page);
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->move(0, 160);
+    auto* list = new ChoosingList();
+    list->setParent(page);
+    list->setModel(new QStringListModel({QStringLiteral("Algeria"), QStringLiteral("Norway")}, list));
+    list->move(200, 0);
+    QList<QWidget*> controls = fields;
+    controls << view << list;
+    for (QWidget* control : std::as_const(controls)) {
+        control->show();
+    }
+    QWidget* cover = makeCover();
+    QDialog sheet(window.get());
+    sheet.setWindowModality(Qt::WindowModal);
+
+    const WayOutOfReach cases[] = {
+        {"covered", [&] { cover->show(); }, [&] { cover->hide(); }, true},
+        {"on a page not on show", [&] { page->hide(); }, [&] { page->show(); }, true},
+        behindASheet("behind a sheet", sheet),
+    };
+    const auto focusAction = [](QWidget* control) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    };
+    const auto hasFocus = [this](QWidget* control) { return window->focusWidget() == control; };
+    for (const WayOutOfReach& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(c.hide());
+        for (QWidget* control : std::as_const(controls)) {
+            const std::string name = control->metaObject()->className();
+            button->setFocus(Qt::OtherFocusReason);
+            focusAction(control);
+            EXPECT_FALSE(hasFocus(control)) << name << " took the focus";
+            if (c.readsDisabled) {
+                const QAccessible::State state = QAccessible::queryAccessibleInterface(control)->state();
+                EXPECT_TRUE(state.disabled) << name;
+                EXPECT_FALSE(state.focusable) << name;
+            }
+        }
+        c.show();
+        for (QWidget* control : std::as_const(controls)) {
+            focusAction(control);
+            EXPECT_TRUE(hasFocus(control)) << control->metaObject()->className() << " is within reach again";
+        }
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // event, the time-out when no token can be had, and the password-reset request with its sheets. The password
 // never reaches a debug line, an analytics property or devserver's log.
 #include "AccessibleActions.h"
+#include "AccessibleTree.h"
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
@@ -493,6 +494,36 @@ TEST_F(SignInScreenTest, TheEyeCopiesThePasswordBothWays) {
         EXPECT_TRUE(login->passwordTextField()->isVisible());
         EXPECT_EQ(clicks, 2);
         QObject::disconnect(counting);
+    }
+}
+
+// Shown and hidden again, after a refused sign-in too, the password is in one field at a time: the
+// field that hides it is empty while the other shows it, the shown copy is emptied when it is hidden,
+// and then no accessible object of any window answers it (the masked field reads as its marks).
+TEST_F(SignInScreenTest, AHiddenPasswordIsReadFromNoAccessibleObject) {
+    const QString secret = QStringLiteral("Sec-ret9x");
+    const auto objectsAnswering = [&secret] { return AccessibleTree::everyText().filter(secret); };
+    for (const bool refusedWhileShown : {false, true}) {
+        SCOPED_TRACE(refusedWhileShown ? "a sign-in refused while shown" : "shown and hidden");
+        type(demo.value("email").toString(), secret);
+        EXPECT_TRUE(objectsAnswering().isEmpty())
+            << "typed, masked: " << objectsAnswering().join(u'|').toStdString();
+        login->passwordEyeButton()->click();
+        ASSERT_TRUE(login->isPasswordShown());
+        EXPECT_EQ(login->showPasswordTextfield()->stringValue(), secret);
+        EXPECT_TRUE(login->passwordTextField()->text().isEmpty()) << "a second copy while shown";
+        if (refusedWhileShown) {
+            login->loginButton()->click();
+            EXPECT_EQ(waitForAlert().second, QStringLiteral("The email address or password is incorrect."));
+            ASSERT_TRUE(waitUntil([&] { return overlayIsDown(login); }));
+            ASSERT_TRUE(answerAlert(true));
+        }
+        login->passwordEyeButton()->click();
+        ASSERT_FALSE(login->isPasswordShown());
+        EXPECT_EQ(login->passwordTextField()->text(), secret) << "the password was lost";
+        EXPECT_TRUE(login->showPasswordTextfield()->stringValue().isEmpty());
+        EXPECT_TRUE(objectsAnswering().isEmpty())
+            << "hidden again: " << objectsAnswering().join(u'|').toStdString();
     }
 }
 
