@@ -12,6 +12,8 @@
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
 #include "TextFieldAccessible.h"
+#include "TextTable.h"
+#include "TextTableAccessible.h"
 #include "UserReach.h"
 
 #include <QAbstractButton>
@@ -132,6 +134,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (auto* text = qobject_cast<QPlainTextEdit*>(object)) {
         return new TextFieldAccessible(text);
+    }
+    // A table of texts to read, whose cells offer nothing to do.
+    if (auto* table = qobject_cast<TextTable*>(object)) {
+        return new TextTableAccessible(table);
     }
     // A list whose rows are chosen through the view, as a click chooses them. (A view asked about
     // while its own class is still being built gets the toolkit's interface, as any custom one.)
