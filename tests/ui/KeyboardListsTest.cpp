@@ -5,6 +5,7 @@
 // Return clicks the focused button of every window, once however long it is held; the controls the toolkit
 // draws itself show a ring where the keyboard brought the focus, and none where a click did.
 #include "AccessibleActions.h"
+#include "KeysReaching.h"
 #include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/FocusRing.h"
@@ -689,22 +690,6 @@ TEST_F(KeyboardListsTest, ReturnAfterAReleaseTheSheetHidFromTheWindowPressesTheS
     QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(yesClicked.count(), 1) << "Return in the sheet counted as the key held on";
 }
-
-// Counts the presses and releases that reach a control.
-class KeysReaching : public QObject {
-public:
-    explicit KeysReaching(QWidget* control)
-        : QObject(control) {
-        control->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            ++count;
-        }
-        return false;
-    }
-    int count = 0;
-};
 
 // A list whose choice opens a form: the keyboard goes to the form's field.
 class ListOpeningAForm : public ChoosingItemView<QListView> {
