@@ -1,11 +1,13 @@
 #include "HeldKeys.h"
 
 #include "ApplicationEventFilter.h"
+#include "KeyboardActivation.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QSet>
 #include <xcb/xcb.h>
 // A member of one of its structures is named explicit, a word of C++.
 #define explicit explicit_
@@ -21,13 +23,20 @@ quint64 keyIdentity(quint32 scanCode, int key) {
 
 class RepeatMarker : public QObject, public QAbstractNativeEventFilter {
 public:
-    using QObject::QObject;
+    explicit RepeatMarker(QObject* parent)
+        : QObject(parent) {
+        if (auto* application = qobject_cast<QApplication*>(parent)) {
+            connect(application, &QApplication::focusChanged, this, &RepeatMarker::focusMoved);
+        }
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ApplicationDeactivate) {
             // Whatever is released meanwhile is released elsewhere.
             m_down.clear();
             m_releasedAt.clear();
+            m_choosing.clear();
+            m_spent.clear();
             return false;
         }
         // Each key the program receives comes to a window first, once.
@@ -43,7 +52,9 @@ public:
             } else {
                 m_releasedAt.insert(id, key->timestamp());
             }
-            return false;
+            // Spent until a press of its own: the release that ends the hold goes nowhere either,
+            // and so does one the keyboard pairs with a repeat.
+            return swallowedIfSpent(id, key);
         }
         // A key that is down in another window may have been released where the toolkit dropped the
         // release, unless every release is seen.
@@ -53,6 +64,16 @@ public:
                             (key->timestamp() != 0 && m_releasedAt.value(id, 0) == key->timestamp());
         if (!repeat || down == m_down.cend()) {
             m_down.insert(id, watched); // where the key went down; its repeats do not move it
+        }
+        if (!repeat) {
+            m_spent.remove(id);
+            if (KeyboardActivation::activates(key)) {
+                m_choosing.insert(id);
+            } else {
+                m_choosing.remove(id);
+            }
+        } else if (swallowedIfSpent(id, key)) {
+            return true;
         }
         if (!repeat || key->isAutoRepeat()) {
             return false;
@@ -87,6 +108,26 @@ public:
     void seeEveryRelease() { m_seesEveryRelease = true; }
 
 private:
+    // The keyboard's focus moved while a key that chooses was down: most likely that key's press
+    // chose (a row, a tile, a button that opens a screen or a sheet), and what took the focus is
+    // not what the key was aimed at. Its repeats and its release are spent: they reach no control
+    // (a field would take the repeats as typed text) until the key is pressed again.
+    void focusMoved() {
+        for (auto down = m_down.cbegin(); down != m_down.cend(); ++down) {
+            if (m_choosing.contains(down.key())) {
+                m_spent.insert(down.key());
+            }
+        }
+    }
+
+    bool swallowedIfSpent(quint64 id, QKeyEvent* key) {
+        if (!m_spent.contains(id)) {
+            return false;
+        }
+        key->accept();
+        return true;
+    }
+
     void released(quint64 id, quint64 timestamp) {
         m_down.remove(id);
         m_releasedAt.insert(id, timestamp);
@@ -95,6 +136,9 @@ private:
     // The keys down, each with the window its press came to (compared, never used).
     QHash<quint64, const QObject*> m_down;
     QHash<quint64, quint64> m_releasedAt;
+    // The keys down that choose (KeyboardActivation), and those of them a move of the focus spent.
+    QSet<quint64> m_choosing;
+    QSet<quint64> m_spent;
     bool m_seesEveryRelease = false;
 };
 

@@ -11,8 +11,11 @@
 // toolkit drops the keys of a window a modal window holds back, so the release of a key that opened
 // a sheet may never come: on X11 the server is asked for presses only and every release is seen as
 // it comes from the server; elsewhere a key down in another window counts as released when the
-// toolkit does not mark its next press as a repeat. The state is forgotten when the program loses
-// the keyboard, which then sends no release.
+// toolkit does not mark its next press as a repeat. A key that chooses (Space, Return, Enter,
+// Select) is spent when the keyboard's focus moves while it is down, as when its press chose a row,
+// a tile or a button that opens a screen or a sheet: its repeats and its release then reach no
+// control, so that the field that took the focus is not typed into, until the key is pressed again.
+// The state is forgotten when the program loses the keyboard, which then sends no release.
 // Installed once for the whole application; installing twice does nothing.
 namespace HeldKeys {
 void install();

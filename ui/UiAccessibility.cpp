@@ -13,6 +13,8 @@
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
 #include "TextFieldAccessible.h"
+#include "TextTable.h"
+#include "TextTableAccessible.h"
 #include "UserReach.h"
 
 #include <QAbstractButton>
@@ -139,6 +141,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     // one kind, the view of outside markup, is read and never edited from the bus.
     if (auto* view = qobject_cast<QTextEdit*>(object)) {
         return new ReadOnlyTextAccessible(view);
+    }
+    // A table of texts to read, whose cells offer nothing to do.
+    if (auto* table = qobject_cast<TextTable*>(object)) {
+        return new TextTableAccessible(table);
     }
     // A list whose rows are chosen through the view, as a click chooses them. (A view asked about
     // while its own class is still being built gets the toolkit's interface, as any custom one.)

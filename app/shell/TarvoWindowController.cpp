@@ -195,6 +195,34 @@ std::optional<QVariantMap> TarvoWindowController::updateAlertOptions() const {
     return m_updateAlertWindow ? m_updateAlertWindow->options : std::nullopt;
 }
 
+void TarvoWindowController::setMenusWithinReach(bool withinReach) {
+    if (withinReach) {
+        for (const QPointer<QAction>& action : std::as_const(m_actionsOutOfReach)) {
+            if (action) {
+                action->setEnabled(true);
+            }
+        }
+        m_actionsOutOfReach.clear();
+        return;
+    }
+    if (!m_actionsOutOfReach.isEmpty()) {
+        return; // out of reach already
+    }
+    // The menus' titles and every item of them, down to those of submenus; an action disabled for
+    // reasons of its own stays so afterwards.
+    QList<QAction*> actions = m_window->menuBar()->actions();
+    for (qsizetype next = 0; next < actions.size(); ++next) {
+        QAction* action = actions.at(next);
+        if (QMenu* menu = action->menu()) {
+            actions.append(menu->actions());
+        }
+        if (action->isEnabled()) {
+            action->setEnabled(false);
+            m_actionsOutOfReach.append(action);
+        }
+    }
+}
+
 bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
     // The close button asks to quit; the window stays as it is until the answer. At the end of the
     // desktop session, and once the program is ending, the window closes without asking.
@@ -211,11 +239,8 @@ bool TarvoWindowController::eventFilter(QObject* watched, QEvent* event) {
         watched == m_window) {
         // A sheet (or another modal window) holds the window back: its menus are out of reach, as
         // every other control of the window is, also for assistive technology, which opens a menu
-        // through its title in the menu bar.
-        const bool blocked = event->type() == QEvent::WindowBlocked;
-        for (QAction* menu : m_window->menuBar()->actions()) {
-            menu->setEnabled(!blocked);
-        }
+        // through its title in the menu bar and presses an item of it without opening it.
+        setMenusWithinReach(event->type() == QEvent::WindowUnblocked);
     }
     return MainWindowInterface::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -16,7 +17,7 @@
 // and is the one way the program shows a sheet. Sheets come down from the window one at a time;
 // one requested while another is up waits its turn, and takes its title, message and options only
 // when it comes up. While a sheet or another modal window holds the window back, the menus of its
-// menu bar are disabled. Main thread only.
+// menu bar and every item of them are disabled. Main thread only.
 class TarvoWindowController : public MainWindowInterface {
     Q_OBJECT
 public:
@@ -67,6 +68,8 @@ private:
                         const QVariantMap& options, SheetCompletion completion);
     // The sheet, made from the nib when it is not made yet.
     template <class T> T* madeSheet(QPointer<T>& made, const QString& nibName);
+    // Enables or disables the menu bar's menus and their items together.
+    void setMenusWithinReach(bool withinReach);
 
     QPointer<QMainWindow> m_window;
     QPointer<PlatformViewController> m_content;
@@ -75,4 +78,6 @@ private:
     QPointer<AlertSheet> m_ratingAlertWindow;
     QPointer<QDialog> m_startPageWindow;
     QPointer<QAction> m_quitAction;
+    // The menus' actions a sheet put out of reach, enabled again when it goes.
+    QList<QPointer<QAction>> m_actionsOutOfReach;
 };

@@ -19,6 +19,7 @@
 #include "ui/OutsideTextItem.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
+#include "ui/TextTable.h"
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -102,15 +103,12 @@ QWidget* AccountViewController::loadView() {
     heading->setFont(headingFont);
     layout->addWidget(heading);
 
-    m_tableView = new QTableWidget(0, 2, view);
+    m_tableView = new TextTable(0, 2, view);
     m_tableView->setAccessibleName(QStringLiteral("Account details"));
     m_tableView->horizontalHeader()->hide();
     m_tableView->verticalHeader()->hide();
     m_tableView->setShowGrid(false);
     m_tableView->setFrameShape(QFrame::NoFrame);
-    m_tableView->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tableView->setFocusPolicy(Qt::NoFocus);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_tableView->verticalHeader()->setDefaultSectionSize(20);
     m_tableView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

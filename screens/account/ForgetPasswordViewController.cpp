@@ -121,7 +121,7 @@ void ForgetPasswordViewController::backButtonAction() {
 void ForgetPasswordViewController::submit() {
     view();
     const QString email = m_usernameTextField->stringValue();
-    if (email.isEmpty()) {
+    if (email.trimmed().isEmpty()) { // white space alone is nothing typed
         showAlert(QStringLiteral("Error"), QStringLiteral("Please provide email"));
         return;
     }

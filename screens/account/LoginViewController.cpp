@@ -276,14 +276,15 @@ void LoginViewController::eyePasswordAction() {
 
 void LoginViewController::signInAction() {
     view();
+    // Sent as typed; white space alone is nothing typed.
     const QString username = m_usernameTextField->stringValue();
-    if (username.isEmpty()) {
+    if (username.trimmed().isEmpty()) {
         showAlert(QStringLiteral("Error"), L("Please provide valid email or username."));
         return;
     }
     const QString password =
         m_isPasswordShown ? m_showPasswordTextfield->stringValue() : m_passwordTextField->text();
-    if (password.isEmpty()) {
+    if (password.trimmed().isEmpty()) {
         showAlert(QStringLiteral("Error"), L("Please provide password"));
         return;
     }

@@ -131,7 +131,8 @@ void RequestChannelPopupViewController::showValidationBanner(const QString& text
 
 bool RequestChannelPopupViewController::validateFields() {
     view();
-    if (m_channelName->text().isEmpty() || m_locationName->text().isEmpty()) {
+    // White space alone is nothing typed; what was typed is sent as it is.
+    if (m_channelName->text().trimmed().isEmpty() || m_locationName->text().trimmed().isEmpty()) {
         showValidationBanner();
         return false;
     }

@@ -16,10 +16,10 @@ class RequestChannelDelegate;
 class Service;
 
 // The request-a-channel form: the channel's name and where it is watched; Done sends one channel
-// request and, once the back end has accepted it (header code 0), shows the thank-you view. An
-// empty field shows the red banner for a second and sends nothing; a request that fails or is
-// refused leaves the form with its texts and says so in the banner. Without a signed-in account
-// the sheet closes and the sign-in screen is asked for. Main thread only.
+// request and, once the back end has accepted it (header code 0), shows the thank-you view. A
+// field that is empty or holds only white space shows the red banner for a second and sends nothing; a
+// request that fails or is refused leaves the form with its texts and says so in the banner. Without a
+// signed-in account the sheet closes and the sign-in screen is asked for. Main thread only.
 class RequestChannelPopupViewController : public BaseViewController {
     Q_OBJECT
 public:

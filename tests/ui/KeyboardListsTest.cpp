@@ -5,6 +5,7 @@
 // Return clicks the focused button of every window, once however long it is held; the controls the toolkit
 // draws itself show a ring where the keyboard brought the focus, and none where a click did.
 #include "AccessibleActions.h"
+#include "KeysReaching.h"
 #include "TestSupport.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/FocusRing.h"
@@ -35,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -687,6 +689,147 @@ TEST_F(KeyboardListsTest, ReturnAfterAReleaseTheSheetHidFromTheWindowPressesTheS
     ASSERT_EQ(QApplication::focusWidget(), yes);
     QTest::keyClick(sheet.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(yesClicked.count(), 1) << "Return in the sheet counted as the key held on";
+}
+
+// A list whose choice opens a form: the keyboard goes to the form's field.
+class ListOpeningAForm : public ChoosingItemView<QListView> {
+public:
+    void chooseRow(int) override { field->setFocus(Qt::OtherFocusReason); }
+    QWidget* field = nullptr;
+};
+
+// A press that chose and moved the keyboard to a field (a row or a button opening a form in the
+// window, a button opening a sheet) spends its key: neither its repeats, however the keyboard sends
+// them, nor its release reach the field; the key's next press is one of its own. A key held in the
+// field it was pressed in types on.
+TEST_F(KeyboardListsTest, AKeyWhosePressMovedTheFocusReachesNoControlUntilItIsPressedAgain) {
+    std::unique_ptr<QDialog> sheet;
+    QLineEdit* field = nullptr;
+    // A control beside a field in a form, which is what the window shows.
+    const auto beside = [&field](QWidget* control) {
+        auto* form = new QWidget();
+        auto* layout = new QVBoxLayout(form);
+        layout->addWidget(control);
+        field = new QLineEdit(form);
+        layout->addWidget(field);
+        return form;
+    };
+    const auto buttonOpening = [](std::function<void()> open) {
+        auto* button = new TRButton(QStringLiteral("Request"));
+        QObject::connect(button, &QPushButton::clicked, button, open);
+        return button;
+    };
+    struct Case {
+        const char* name;
+        int key;
+        // Makes the form, and answers the control the key is pressed on.
+        std::function<QWidget*(QWidget*& form)> make;
+        QString typed{}; // what the field holds after the hold
+        bool opensASheet = false;
+    };
+    const auto listOpeningAForm = [&](QWidget*& form) -> QWidget* {
+        auto* list = new ListOpeningAForm();
+        list->setModel(new QStringListModel(kNames, list));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        form = beside(list);
+        list->field = field;
+        return list;
+    };
+    const auto buttonOpeningAForm = [&](QWidget*& form) -> QWidget* {
+        QPushButton* button = buttonOpening([&field] { field->setFocus(Qt::OtherFocusReason); });
+        form = beside(button);
+        return button;
+    };
+    const Case cases[] = {
+        {"list row opening a form", Qt::Key_Space, listOpeningAForm},
+        {"list row opening a form", Qt::Key_Return, listOpeningAForm},
+        {"button opening a form", Qt::Key_Return, buttonOpeningAForm},
+        {"button opening a sheet",
+         Qt::Key_Return,
+         [&](QWidget*& form) -> QWidget* {
+             QPushButton* button = buttonOpening([&] {
+                 sheet->open();
+                 field->setFocus(Qt::OtherFocusReason);
+             });
+             form = new QWidget();
+             (new QVBoxLayout(form))->addWidget(button);
+             return button;
+         },
+         {},
+         true},
+        {"the field it is held in", Qt::Key_Space,
+         [&](QWidget*& form) -> QWidget* {
+             form = beside(new QPushButton(QStringLiteral("Before")));
+             return field;
+         },
+         QStringLiteral("    ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", key " + std::to_string(c.key));
+        sheet.reset();
+        QWidget* form = nullptr;
+        QWidget* control = c.make(form);
+        showWindow(form);
+        if (c.opensASheet) {
+            sheet = std::make_unique<QDialog>(window.get());
+            sheet->setWindowModality(Qt::WindowModal);
+            field = new QLineEdit(sheet.get());
+        }
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        const auto* reaching = new KeysReaching(field);
+        const bool typesOn = control == field;
+
+        deliver(window.get(), c.key, {QEvent::KeyPress, 1000});
+        QWidget* focusWindow = window.get();
+        bool marked = false;
+        if (sheet) {
+            sheet->activateWindow();
+            ASSERT_TRUE(TestSupport::waitForActiveWindow(sheet.get()));
+            // Off X11 an unmarked press in another window counts as a press of its own (the release
+            // may have been dropped under the sheet): the toolkit's repeats come to the sheet marked.
+            focusWindow = sheet.get();
+            marked = true;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), field) << "the press chose nothing";
+        // The first repeats unmarked, as the toolkit leaves some.
+        for (quint64 at : {1500, 1540, 1580}) {
+            deliver(focusWindow, c.key, {QEvent::KeyPress, at, marked || at == 1580});
+        }
+        deliver(focusWindow, c.key, {QEvent::KeyRelease, 1600});
+        EXPECT_EQ(field->text(), c.typed);
+        EXPECT_EQ(reaching->count, typesOn ? 5 : 0) << "keys of the hold reached the field";
+
+        // Pressed again: the key types.
+        deliver(focusWindow, Qt::Key_Space, {QEvent::KeyPress, 3000});
+        deliver(focusWindow, Qt::Key_Space, {QEvent::KeyRelease, 3100});
+        EXPECT_EQ(field->text(), c.typed + QStringLiteral(" ")) << "the next press went nowhere";
+        sheet.reset();
+    }
+}
+
+// A key held while the program loses the keyboard (another program's window comes to the front)
+// is released there, unseen: its next press here is a press of its own.
+TEST_F(KeyboardListsTest, AKeyHeldWhileTheWindowLosesActivationIsNoRepeatAtItsNextPress) {
+    auto* list = new CountingList<QListView>();
+    list->setModel(new QStringListModel(kNames, list));
+    list->setCurrentIndex(list->model()->index(0, 0));
+    showWindow(list);
+    list->setFocus(Qt::TabFocusReason);
+    deliver(window.get(), Qt::Key_Return, {QEvent::KeyPress, 1000});
+    ASSERT_EQ(list->choices, 1);
+    // The window system activates another program's window, then this one again.
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    QWindowSystemInterface::handleWindowActivated(window->windowHandle());
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+
+    deliver(window.get(), Qt::Key_Return, {QEvent::KeyPress, 5000});
+    EXPECT_EQ(list->choices, 2) << "the press counted as a repeat of the key held before";
+    deliver(window.get(), Qt::Key_Return, {QEvent::KeyRelease, 5100});
 }
 
 // Names whose rows cannot be edited, as those of every list that chooses.

@@ -7,6 +7,7 @@
 #include "AccessibleActions.h"
 #include "FocusMarks.h"
 #include "GatedText.h"
+#include "KeysReaching.h"
 #include "MainContentTestSupport.h"
 #include "ServersTestSupport.h"
 #include "app/Storyboard.h"
@@ -16,6 +17,7 @@
 #include "app/shell/PlatformViewController.h"
 #include "outside/picture/PictureDecoderWorker.h"
 #include "screens/account/AccountScenes.h"
+#include "screens/account/AccountViewController.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/HelpScenes.h"
 #include "screens/account/LoginViewController.h"
@@ -76,6 +78,18 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 void activate(QWidget* widget) {
     widget->window()->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(widget->window()));
+}
+
+// The main content installed and on show in its active window.
+void showActiveMainContent(QPointer<ViewController>& content) {
+    content = showMainContent();
+    ASSERT_TRUE(content);
+    activate(content->view());
+}
+
+// The sheets a test left up on the main content's window, answered as closed.
+void endSheets(ViewController* content) {
+    SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
 }
 
 // The name a row is found by, as assistive technology reads it.
@@ -354,6 +368,148 @@ TEST_F(TypingInListsTest, AnAccentFromADeadKeyOrComposeJoinsTheNameTypedInTheLoc
     }
 }
 
+// A key held down on a control whose press chose and moved the keyboard to a field (a screen to
+// fill in, a sheet): the field that took the focus stays empty, whether the keyboard's repeats come
+// marked or not. Each screen lies in the main window, as the side menu shows it.
+class HeldKeysTest : public TypingInListsTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TypingInListsTest::SetUp());
+        ASSERT_TRUE(disconnectVPN());
+        ASSERT_NO_FATAL_FAILURE(showActiveMainContent(content));
+    }
+    void TearDown() override {
+        if (content) {
+            endSheets(content);
+            if (auto* login = qobject_cast<PlatformViewController*>(content->loginViewController())) {
+                login->dismiss();
+            }
+        }
+        TypingInListsTest::TearDown();
+    }
+    // The screen in the main window, where the first screen of the menu lies.
+    template <class Screen> Screen* showInWindow(std::unique_ptr<Screen> made) {
+        Screen* shown = made.get();
+        screen = std::move(made);
+        QWidget* place = content->tabController()->tab(0)->view();
+        shown->view()->setParent(place);
+        shown->view()->setGeometry(place->rect());
+        shown->view()->show();
+        EXPECT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_TRUE(TestSupport::processQueuedWork());
+        return shown;
+    }
+    // The sign-in screen, once it is up.
+    LoginViewController* signInScreen() const {
+        return content ? qobject_cast<LoginViewController*>(content->loginViewController()) : nullptr;
+    }
+
+    QPointer<ViewController> content;
+};
+
+// A key as the window system hands it over, to the window that has the keyboard.
+void deliverKey(QWidget* window, int key, QEvent::Type type, quint64 timestamp, bool markedRepeat = false) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    QKeyEvent event(type, key, Qt::NoModifier, text, markedRepeat);
+    event.setTimestamp(timestamp);
+    QApplication::sendEvent(window->windowHandle(), &event);
+}
+
+TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
+    // Each control: made on its screen with the keyboard on it, and the field its choice brings the
+    // keyboard to, named as assistive technology names it.
+    struct Case {
+        const char* name;
+        int key;
+        std::function<void()> open;
+        std::function<QWidget*()> field;
+        QString fieldName;
+    };
+    const auto locationRow = [this] {
+        signIn(false);
+        auto* location = showInWindow(std::make_unique<LocationViewContoller>(m_catalogue));
+        QAbstractItemView* list = location->tableView();
+        list->setFocus(Qt::TabFocusReason);
+        // The first country, below "Automatic".
+        list->selectionModel()->setCurrentIndex(list->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    };
+    const auto emailField = [this]() -> QWidget* {
+        return signInScreen() ? signInScreen()->usernameTextField() : nullptr;
+    };
+    const auto requestTile = [this] {
+        signIn();
+        auto* streaming =
+            showInWindow(std::make_unique<StreamingViewController>(m_catalogue, images, environment()));
+        QAbstractItemView* grid = streaming->collectionView();
+        grid->setFocus(Qt::TabFocusReason);
+        // The last tile, after the channels.
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, 0),
+                                                QItemSelectionModel::NoUpdate);
+    };
+    const auto channelName = [this]() -> QWidget* {
+        auto* streaming = dynamic_cast<StreamingViewController*>(screen.get());
+        return streaming ? streaming->sheetWindowController()->popup()->textFieldChannelName() : nullptr;
+    };
+    const auto loginButton = [this] {
+        signIn(false);
+        auto* account = showInWindow(std::make_unique<AccountViewController>(mainClock()));
+        account->btnLogin()->setFocus(Qt::TabFocusReason);
+    };
+    const Case cases[] = {
+        {"location row, signed out", Qt::Key_Space, locationRow, emailField, "Email or Username"},
+        {"location row, signed out", Qt::Key_Return, locationRow, emailField, "Email or Username"},
+        {"Request Channel tile", Qt::Key_Space, requestTile, channelName, "Channel Name"},
+        {"Request Channel tile", Qt::Key_Return, requestTile, channelName, "Channel Name"},
+        // (Space presses a button when it is released.)
+        {"the account screen's Login button", Qt::Key_Return, loginButton, emailField, "Email or Username"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.key == Qt::Key_Space ? ", Space" : ", Return"));
+        ASSERT_NO_FATAL_FAILURE(c.open());
+        QWidget* window = content->view()->window();
+        ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
+
+        deliverKey(window, c.key, QEvent::KeyPress, 1000);
+        ASSERT_TRUE(waitUntil([&] { return c.field() && QApplication::focusWidget() == c.field(); }))
+            << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+        QWidget* field = c.field();
+        EXPECT_EQ(FocusMarks::accessibleName(field), c.fieldName);
+        const auto* reaching = new KeysReaching(field);
+        // The repeats come to the window that has the keyboard now: the main window's first ones
+        // unmarked, as the toolkit leaves some; a sheet's marked (off X11 an unmarked press in another
+        // window counts as a press of its own, its release perhaps dropped under the sheet).
+        QWidget* keyboardWindow = field->window();
+        const bool inASheet = keyboardWindow != window;
+        if (inASheet) {
+            activate(field);
+        }
+        quint64 at = 1500;
+        for (int repeat = 0; repeat < 22; ++repeat, at += 33) {
+            deliverKey(keyboardWindow, c.key, QEvent::KeyPress, at, inASheet || repeat >= 2);
+        }
+        deliverKey(keyboardWindow, c.key, QEvent::KeyRelease, at);
+        const auto text = [field] {
+            if (auto* line = qobject_cast<QLineEdit*>(field)) {
+                return line->text();
+            }
+            return static_cast<TRTextField*>(field)->stringValue();
+        };
+        EXPECT_EQ(text(), QString()) << "the held key typed into the field";
+        EXPECT_EQ(reaching->count, 0) << "keys of the hold reached the field";
+        delete reaching;
+
+        SheetPresenter::forWindow(window)->endAllSheets(0);
+        if (LoginViewController* login = signInScreen()) {
+            login->dismiss();
+            ASSERT_TRUE(
+                waitUntil([this] { return !signInScreen() || !signInScreen()->view()->isVisible(); }));
+        }
+        screen.reset();
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        activate(content->view());
+    }
+}
+
 // The main content on show in its active window, disconnected and signed out; the sheets a test
 // leaves up are answered as closed.
 class MainContentTest : public testing::Test {
@@ -361,13 +517,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(disconnectVPN());
         UserDefaults::standard().removePersistentDomain();
-        content = showMainContent();
-        ASSERT_TRUE(content);
-        activate(content->view());
+        ASSERT_NO_FATAL_FAILURE(showActiveMainContent(content));
     }
     void TearDown() override {
         if (content) {
-            SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
+            endSheets(content);
         }
     }
 

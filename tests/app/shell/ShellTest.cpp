@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using TestSupport::waitUntil;
@@ -134,6 +135,46 @@ TEST_F(ShellTest, TheMenuBarOffersNoMenuBehindASheet) {
     ASSERT_FALSE(sheets()->attachedSheet());
     EXPECT_FALSE(tarvo->state().disabled);
     EXPECT_TRUE(openMenu());
+}
+
+// Behind a sheet every item of every menu refuses its action, as its menu does: pressed through
+// assistive technology (without opening its menu) or triggered, and reads as disabled; once the
+// sheet has gone each is enabled again.
+TEST_F(ShellTest, EveryMenuItemRefusesItsActionBehindASheet) {
+    // Each item with the menu it lies in.
+    QList<std::pair<QMenu*, QAction*>> items;
+    for (QAction* title : controller->window()->menuBar()->actions()) {
+        ASSERT_TRUE(title->menu());
+        for (QAction* item : title->menu()->actions()) {
+            items.append({title->menu(), item});
+        }
+    }
+    ASSERT_TRUE(std::any_of(items.cbegin(), items.cend(),
+                            [this](const auto& item) { return item.second == controller->quitAction(); }));
+    controller->showCustomAlert(QStringLiteral("Log Out"), QStringLiteral("Are you sure?"),
+                                buttons(true, true), {});
+    ASSERT_TRUE(sheets()->attachedSheet());
+    for (const auto& [menu, item] : items) {
+        SCOPED_TRACE(item->text().toStdString());
+        QAccessibleInterface* menuReader = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_TRUE(menuReader);
+        QAccessibleInterface* entry = menuReader->child(int(menu->actions().indexOf(item)));
+        ASSERT_TRUE(entry && entry->actionInterface());
+        ASSERT_EQ(entry->text(QAccessible::Name), item->text());
+        int triggered = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(item, &QAction::triggered, [&triggered] { ++triggered; });
+        EXPECT_TRUE(entry->state().disabled);
+        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        item->trigger();
+        QObject::disconnect(counting);
+        EXPECT_EQ(triggered, 0) << "the item acted behind the sheet";
+    }
+    controller->customAlertWindow()->btnCancel->click();
+    ASSERT_FALSE(sheets()->attachedSheet());
+    for (const auto& [menu, item] : items) {
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    }
 }
 
 TEST_F(ShellTest, TheWindowsSheetsAreMadeOnFirstUseAndKept) {

@@ -17,6 +17,8 @@
 #include "store/entities/External_Links.h"
 #include "ui/WebLink.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -174,6 +176,34 @@ TEST_F(AccountScreenTest, SignedOutShowsFourEmptyRowsAndTheLoginButton) {
                                                     [&](const Notification&) { ++posted; });
     account->btnLogin()->click();
     EXPECT_EQ(posted, 1);
+}
+
+// The rows are text to read, not to operate: assistive technology reads each title and value, and
+// no part of the table offers an action (a toggle that did nothing was offered on every cell).
+TEST_F(AccountScreenTest, TheRowsReadAsTextAndOfferNoAction) {
+    showScreen();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(account->tableView());
+    ASSERT_TRUE(table);
+    QStringList read;
+    QList<QAccessibleInterface*> parts{table};
+    while (!parts.isEmpty()) {
+        QAccessibleInterface* part = parts.takeFirst();
+        for (int i = 0; i < part->childCount(); ++i) {
+            parts.append(part->child(i));
+        }
+        if (part != table && part->role() == QAccessible::Cell) {
+            read.append(part->text(QAccessible::Name));
+        }
+        const QStringList actions =
+            part->actionInterface() ? part->actionInterface()->actionNames() : QStringList();
+        EXPECT_TRUE(actions.isEmpty()) << part->text(QAccessible::Name).toStdString() << " offers "
+                                       << actions.join(QStringLiteral(", ")).toStdString();
+    }
+    QStringList shown;
+    for (const auto& [title, value] : tableRows(account->tableView())) {
+        shown << title << value;
+    }
+    EXPECT_EQ(read, shown);
 }
 
 TEST_F(AccountScreenTest, TheDemoAccountsProfileFillsTheRows) {

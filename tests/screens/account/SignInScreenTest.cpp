@@ -98,7 +98,7 @@ protected:
     QPointer<LoginViewController> login;
 };
 
-TEST_F(SignInScreenTest, EmptyFieldsOrNoNetworkShowTheirTextAndSendNothing) {
+TEST_F(SignInScreenTest, EmptyOrBlankFieldsOrNoNetworkShowTheirTextAndSendNothing) {
     struct Case {
         const char* username; // nullptr: the demo account, with its password
         const char* password;
@@ -109,6 +109,9 @@ TEST_F(SignInScreenTest, EmptyFieldsOrNoNetworkShowTheirTextAndSendNothing) {
         {"", "", false, "Please provide valid email or username."},
         {"", "secret", false, "Please provide valid email or username."},
         {"demo", "", false, "Please provide password"},
+        // White space alone (a held Space that typed into the field) is nothing typed.
+        {"                      ", "secret", false, "Please provide valid email or username."},
+        {"demo", " \t ", false, "Please provide password"},
         {nullptr, nullptr, true, "No Internet Connection."},
     };
     for (const Case& c : cases) {
@@ -743,6 +746,7 @@ TEST_F(ForgetPasswordScreenTest, TheAddressIsCheckedBeforeAnythingIsSent) {
     };
     const Case cases[] = {
         {"", "Please provide email"},
+        {"   ", "Please provide email"},
         {"demo", "Please provide valid email address"},
         {"demo@example", "Please provide valid email address"},
         {"demo@example.com ", "Please provide valid email address"},

@@ -195,18 +195,31 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     sheetForm->closeSheetAndReset();
 }
 
-TEST_F(RequestChannelSheetTest, AnEmptyFieldShowsTheBannerForASecondAndSendsNothing) {
-    fill("Kanal Eins", "");
-    form->doneButton()->click();
-    EXPECT_TRUE(form->banner()->isVisible());
-    clock.advance(999);
-    EXPECT_TRUE(form->banner()->isVisible());
-    clock.advance(1);
-    EXPECT_FALSE(form->banner()->isVisible());
-    fill("", " "); // a blank counts as text, the empty name does not
-    form->doneButton()->click();
+// A field empty or of white space alone (a held Space typed into it) is nothing typed: the banner
+// shows for a second and nothing is sent.
+TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerForASecondAndSendsNothing) {
+    struct Case {
+        const char* channel;
+        const char* location;
+    };
+    const Case cases[] = {
+        {"Kanal Eins", ""},
+        {"", "Berlin, DE"},
+        {"                      ", "Berlin, DE"},
+        {"Kanal Eins", " \t "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("channel \"") + c.channel + "\", location \"" + c.location + "\"");
+        fill(QString::fromUtf8(c.channel), QString::fromUtf8(c.location));
+        form->doneButton()->click();
+        EXPECT_TRUE(form->banner()->isVisible());
+        clock.advance(999);
+        EXPECT_TRUE(form->banner()->isVisible());
+        clock.advance(1);
+        EXPECT_FALSE(form->banner()->isVisible());
+    }
     // A filled form afterwards is the sentinel: only its request went out.
-    fill("Kanal Eins", " ");
+    fill("Kanal Eins", "Berlin, DE");
     form->doneButton()->click();
     ASSERT_TRUE(answered());
     EXPECT_EQ(requestsSent(), 1);
