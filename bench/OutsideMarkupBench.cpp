@@ -14,10 +14,11 @@
 //     and drawing) beside those of Latin words, and of Latin letters without a space, of the same
 //     length in the same element, the ratios, and the layouts the view made. Goal: within 2 times
 //     the plain text;
-//   - the update notice and a help answer holding such a text, shown as the program shows them
-//     (the notice's sheet fitted to its message; the help item appearing, opened, and appearing
-//     again), beside the same views holding plain text, with the layouts each made.
-// Each figure of the last two tables is the median of 5 runs.
+//   - the update notice and a help answer holding such a text (in one paragraph, and in pieces
+//     between end tags that end nothing), shown as the program shows them (the notice's sheet fitted
+//     to its message; the help item appearing, opened, and appearing again), beside the same views
+//     holding plain text, with the layouts each made.
+// Each figure of the text shapes and of the views is the median of 5 runs.
 #include "app/main/UpdateAlertController.h"
 #include "screens/account/FormViewController.h"
 #include "tests/support/LayoutCount.h"
@@ -53,6 +54,23 @@ QString unknownFamilies(int spans) {
                     .arg(QString::number(i), QString::fromUcs4(U"\U00010600"));
     }
     return html;
+}
+
+// Latin words of the given length.
+QString plainOfLength(qsizetype length) {
+    return repeated(QStringLiteral("word "), int(length / 5) + 1).left(length);
+}
+
+// 32 pairs of a Latin and a Greek letter: 64 changes of script.
+QString latinGreekRun() {
+    return repeated(QStringLiteral("a") + QChar(0x03B1), 32);
+}
+
+// A paragraph of the text, each time followed by an end tag of the element that ends nothing but
+// the first time.
+QString strayEnds(const QString& element, const QString& text) {
+    const QString open = element == QLatin1String("td") ? QStringLiteral("p") : element;
+    return u'<' + open + u'>' + repeated(text + QStringLiteral("</") + element + u'>', 500);
 }
 
 struct Shape {
@@ -102,6 +120,14 @@ QList<Shape> shapes() {
                                                     QStringLiteral("</p>")},
         {"one letter under 32,700 accents",
          QStringLiteral("<p>a") + QString(32700, QChar(0x0301)) + QStringLiteral("</p>")},
+        {"a\u03b1 x 32 and a stray </p>, 500 times", strayEnds(QStringLiteral("p"), latinGreekRun())},
+        {"a\u03b1 x 32 and a stray </div>, 500 times", strayEnds(QStringLiteral("div"), latinGreekRun())},
+        {"a\u03b1 x 32 and a stray </td>, 500 times", strayEnds(QStringLiteral("td"), latinGreekRun())},
+        {"a\u03b1 x 32 and a <div> past the depth cap, 500 times",
+         repeated(QStringLiteral("<div>"), 64) + repeated(latinGreekRun() + QStringLiteral("<div>"), 500)},
+        {"Latin words and a stray </p>, 500 times", strayEnds(QStringLiteral("p"), plainOfLength(64))},
+        {"a letter, then 30 accents and a stray </p>, 1,000 times",
+         QStringLiteral("<p>a") + repeated(QString(30, QChar(0x0301)) + QStringLiteral("</p>"), 1000)},
     };
 }
 
@@ -194,11 +220,6 @@ std::pair<Showing, Showing> showAsHelpAnswer(const QString& html) {
     return showings;
 }
 
-// Latin words of the given length.
-QString plainOfLength(qsizetype length) {
-    return repeated(QStringLiteral("word "), int(length / 5) + 1).left(length);
-}
-
 // Latin letters of the given length without a space: as few places to break a line as the
 // shapes have before the normalizer breaks them.
 QString lettersOfLength(qsizetype length) {
@@ -262,12 +283,9 @@ void printTextShapes() {
     }
 }
 
-void printViews() {
-    const QString costly =
-        QStringLiteral("<p>") + repeated(QStringLiteral("a") + QChar(0x03B1), 16000) + QStringLiteral("</p>");
-    const QString plain = QStringLiteral("<p>") + plainOfLength(32000) + QStringLiteral("</p>");
-    std::printf("\n%-38s %10s %9s %7s %8s %8s\n", "a\u03b1 x 16,000 as the program shows it", "shape ms",
-                "plain ms", "ratio", "layouts", "(plain)");
+void printViews(const char* title, const QString& costly, const QString& plain) {
+    std::printf("\n%-38s %10s %9s %7s %8s %8s\n", title, "shape ms", "plain ms", "ratio", "layouts",
+                "(plain)");
     const auto print = [](const char* what, const Showing& shape, const Showing& plainText) {
         std::printf("%-38s %10.1f %9.1f %7.2f %8d %8d\n", what, shape.milliseconds, plainText.milliseconds,
                     shape.milliseconds / plainText.milliseconds, shape.layouts, plainText.layouts);
@@ -309,6 +327,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     printTextShapes();
-    printViews();
+    printViews("a\u03b1 x 16,000 as the program shows it",
+               QStringLiteral("<p>") + repeated(QStringLiteral("a") + QChar(0x03B1), 16000) +
+                   QStringLiteral("</p>"),
+               QStringLiteral("<p>") + plainOfLength(32000) + QStringLiteral("</p>"));
+    printViews("(a\u03b1 x 32 + </p>) x 500 as shown", strayEnds(QStringLiteral("p"), latinGreekRun()),
+               strayEnds(QStringLiteral("p"), plainOfLength(64)));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "AllowedMarkup.h"
 
 #include "MarkupNesting.h"
+#include "NamedCharacterReferences.h"
 #include "outside/text/OutsideTextNormalizer.h"
 
 #include <QColor>
@@ -169,23 +170,10 @@ QString keptStyle(const QString& style) {
     return kept;
 }
 
-// Named character references that stand for no letter (the rest are taken as letters).
+// What a named character reference stands for: the character the engine resolves it to, or, for a
+// name it does not know and shows as written, a letter.
 char32_t namedStandsFor(QStringView name) {
-    if (name == u"lrm") {
-        return 0x200E;
-    }
-    if (name == u"rlm") {
-        return 0x200F;
-    }
-    static const QStringList neutral = {
-        QStringLiteral("nbsp"),  QStringLiteral("amp"),    QStringLiteral("lt"),    QStringLiteral("gt"),
-        QStringLiteral("quot"),  QStringLiteral("apos"),   QStringLiteral("copy"),  QStringLiteral("reg"),
-        QStringLiteral("trade"), QStringLiteral("hellip"), QStringLiteral("mdash"), QStringLiteral("ndash"),
-        QStringLiteral("laquo"), QStringLiteral("raquo"),  QStringLiteral("lsquo"), QStringLiteral("rsquo"),
-        QStringLiteral("ldquo"), QStringLiteral("rdquo"),  QStringLiteral("bull"),  QStringLiteral("middot"),
-        QStringLiteral("euro"),  QStringLiteral("deg"),    QStringLiteral("times"), QStringLiteral("shy"),
-    };
-    return neutral.contains(name) ? char32_t(u' ') : char32_t(u'x');
+    return NamedCharacterReferences::character(name).value_or(U'x');
 }
 
 // The number a numeric reference's name ("#769", "#x301") stands for, read as the engine reads it;
@@ -292,7 +280,18 @@ private:
                    !piece.at(end).isSpace()) {
                 ++end;
             }
-            if (end >= piece.size() || piece.at(end) != u';' || end == amp + 1) {
+            if (end >= piece.size()) {
+                // What would end the reference lies past this text: in what is written after it
+                // (the text after a tag left out, the end of the markup) the engine may find a
+                // reference the reader did not. The "&" is written as a reference of its own, which
+                // shows it as written whatever follows.
+                if (!appendText(piece.mid(done, amp - done)) || !appendAs(u"&amp;", u'&')) {
+                    return;
+                }
+                done = amp + 1;
+                continue;
+            }
+            if (piece.at(end) != u';' || end == amp + 1) {
                 continue; // not a reference: the engine reads the "&" as written
             }
             const QStringView name = piece.mid(amp + 1, end - amp - 1);
@@ -431,9 +430,6 @@ private:
             }
             return;
         }
-        if (role != Role::Inline && role != Role::Font && role != Role::Link) {
-            m_text.endLine();
-        }
         const QString written = role == Role::Break ? name : writtenName(name, role);
         QString startTag = u'<' + written;
         int columns = 1;
@@ -455,7 +451,11 @@ private:
             m_cut = true;
             return;
         }
-        m_nesting.open(name, written, startTag, holdsNothing, columns, rows);
+        // The normalizer's line is the engine's: it ends only where what is written starts a new
+        // one, not at a tag the bounds leave out.
+        if (m_nesting.open(name, written, startTag, holdsNothing, columns, rows)) {
+            m_text.endLine();
+        }
     }
 
     static QString writtenName(const QString& name, Role role) {
@@ -493,10 +493,10 @@ private:
         if (found == roles().cend() || *found == Role::Hidden || *found == Role::Break) {
             return;
         }
-        if (*found != Role::Inline && *found != Role::Font && *found != Role::Link) {
+        // Nor at an end tag that ends nothing, or only what the engine draws on the same line.
+        if (m_nesting.close(name)) {
             m_text.endLine();
         }
-        m_nesting.close(name);
     }
 
     const QString& m_in;

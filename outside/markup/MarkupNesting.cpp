@@ -40,6 +40,15 @@ struct MarkupNesting::Open {
     qint64 width = 0;
 
     bool isBlock() const { return display == Display::Block; }
+    // Whether the engine begins a new line for the text after the element's start tag: a block
+    // (a paragraph, a heading, a list or its item, a cell, a caption) or a line break. The groups
+    // of a table's rows, and a table or row with nothing in it, leave the text on its line.
+    bool startsLine() const { return display == Display::Block || kind == Kind::Br; }
+    // Whether it begins one for the text after its end tag: a block, but a "div" (the engine goes on
+    // with the block its text ended in when nothing but text was inside it). After a table the
+    // engine's line depends on how the table began (a row outside a table makes one it may not
+    // draw), so no table part but a cell counts.
+    bool endsLine() const { return display == Display::Block && tag != QLatin1String("div"); }
     qint64 cells() const { return rows * (widest + spanning); }
 };
 
@@ -132,7 +141,7 @@ MarkupNesting::MarkupNesting(QString& out)
 
 MarkupNesting::~MarkupNesting() = default;
 
-void MarkupNesting::open(const QString& name, const QString& tag, const QString& startTag, bool closed,
+bool MarkupNesting::open(const QString& name, const QString& tag, const QString& startTag, bool closed,
                          int columns, int rows) {
     const auto [elementKind, display] = Rules::elementOf(tag);
     Open open;
@@ -144,10 +153,11 @@ void MarkupNesting::open(const QString& name, const QString& tag, const QString&
     int implicitParts = 0;
     qsizetype parent = resolveParent(open.kind, implicitParts);
     bool flat = flattens(open.kind);
+    bool newLine = false;
     if (!flat && !gridFits(open.kind, parent, implicitParts, columns, rows)) {
         // The rest of the table the cell or row would widen past the cell cap is flattened.
         if (const qsizetype table = implicitParts > 0 ? 0 : nearest(Kind::Table, parent + 1)) {
-            flattenTable(table);
+            newLine = flattenTable(table);
             parent = resolveParent(open.kind, implicitParts);
         }
         flat = true;
@@ -160,7 +170,7 @@ void MarkupNesting::open(const QString& name, const QString& tag, const QString&
             if (!closed) {
                 leaveOut(name, kind);
             }
-            return;
+            return newLine;
         }
         open.flattened = kind;
         open.kind = Kind::Other;
@@ -171,7 +181,7 @@ void MarkupNesting::open(const QString& name, const QString& tag, const QString&
     const qsizetype depth = parent + implicitParts + 1;
     if (holds && depth > AllowedMarkup::kMaxDepth) {
         ++m_leftOpen[name];
-        return;
+        return newLine;
     }
     if (open.flattened != Flat::No) {
         m_out += closed ? QStringLiteral("<div/>") : QStringLiteral("<div>");
@@ -196,6 +206,7 @@ void MarkupNesting::open(const QString& name, const QString& tag, const QString&
     } else if (open.kind == Kind::Td || open.kind == Kind::Th) {
         addCell(nearest(Kind::Tr, top), nearest(Kind::Table, top), columns, rows);
     }
+    return newLine || open.startsLine();
 }
 
 MarkupNesting::Open MarkupNesting::implicitPart(Kind kind) {
@@ -258,17 +269,18 @@ void MarkupNesting::addCell(qsizetype row, qsizetype table, int columns, int row
 
 // The table ends here for the engine; its parts still open in the markup are left out from now
 // on, so that its cells become blocks.
-void MarkupNesting::flattenTable(qsizetype table) {
+bool MarkupNesting::flattenTable(qsizetype table) {
     QList<Unwritten> parts;
     for (qsizetype i = table; i < m_open.size(); ++i) {
         if (Rules::isTablePart(m_open.at(i).kind)) {
             parts.append(Unwritten{m_open.at(i).written, Flat::Table, table});
         }
     }
-    closeTo(table);
+    const bool newLine = closeTo(table);
     for (const Unwritten& part : std::as_const(parts)) {
         leaveOut(part.written, part.flat);
     }
+    return newLine;
 }
 
 void MarkupNesting::leaveOut(const QString& name, Flat flat) {
@@ -371,10 +383,10 @@ qsizetype MarkupNesting::resolveParent(Kind kind, int& implicitParts) const {
     return parent;
 }
 
-void MarkupNesting::close(const QString& name) {
+bool MarkupNesting::close(const QString& name) {
     if (auto left = m_leftOpen.find(name); left != m_leftOpen.end() && *left > 0) {
         --*left;
-        return;
+        return false;
     }
     qsizetype open = m_open.size() - 1;
     while (open > 0 && m_open.at(open).written != name) {
@@ -386,15 +398,12 @@ void MarkupNesting::close(const QString& name) {
             if (m_unwritten.at(i).inside > open) {
                 const qsizetype inside = m_unwritten.at(i).inside;
                 m_unwritten.resize(i);
-                closeTo(inside);
-                return;
+                return closeTo(inside);
             }
             break;
         }
     }
-    if (open > 0) {
-        closeTo(open);
-    }
+    return open > 0 && closeTo(open);
 }
 
 void MarkupNesting::closeAll() {
@@ -402,14 +411,17 @@ void MarkupNesting::closeAll() {
 }
 
 // Ends the open elements from the innermost down to the one at `index`, each by its own name, so
-// that the engine ends exactly those.
-void MarkupNesting::closeTo(qsizetype index) {
+// that the engine ends exactly those; true when one of them starts a new line where it ends.
+bool MarkupNesting::closeTo(qsizetype index) {
+    bool newLine = false;
     while (m_open.size() > index) {
         m_out += QStringLiteral("</") + m_open.last().tag + u'>';
+        newLine = newLine || m_open.last().endsLine();
         m_open.removeLast();
     }
     // The parts left out that began inside them end with them.
     while (!m_unwritten.isEmpty() && m_unwritten.last().inside > index) {
         m_unwritten.removeLast();
     }
+    return newLine;
 }

@@ -30,12 +30,14 @@ public:
     // A start tag of an element the engine knows: `tag` is its name as written for the engine,
     // `startTag` the whole tag, `name` the name its end tag repeats in the markup. Written as it
     // is, as a block, or not at all, as the bounds say. `closed`: the tag ends with "/>".
-    // A cell spans `columns` and `rows`.
-    void open(const QString& name, const QString& tag, const QString& startTag, bool closed, int columns = 1,
-              int rows = 1);
+    // A cell spans `columns` and `rows`. True when what was written starts a new line for the
+    // engine (a block, a part of a table, a line break, or the end of one of them); false when
+    // nothing was written, or only what the engine draws on the same line.
+    [[nodiscard]] bool open(const QString& name, const QString& tag, const QString& startTag, bool closed,
+                            int columns = 1, int rows = 1);
     // An end tag of the markup: ends the element of that name the tree holds open, and those inside
-    // it; nothing when none is open.
-    void close(const QString& name);
+    // it; nothing when none is open. True when an end tag written starts a new line for the engine.
+    [[nodiscard]] bool close(const QString& name);
     // Ends every element open.
     void closeAll();
 
@@ -52,14 +54,14 @@ private:
     bool inCellIfInTable() const;
     qsizetype resolveParent(Kind kind, int& implicitParts) const;
     bool gridFits(Kind kind, qsizetype parent, int implicitParts, int columns, int rows) const;
-    void flattenTable(qsizetype table);
+    bool flattenTable(qsizetype table);
     void leaveOut(const QString& name, Flat flat);
     Open implicitPart(Kind kind);
     void addRow(qsizetype table);
     void addCell(qsizetype row, qsizetype table, int columns, int rows);
     qsizetype nearest(Kind kind, qsizetype below) const;
     int count(Kind kind) const;
-    void closeTo(qsizetype index);
+    bool closeTo(qsizetype index);
 
     QString& m_out;
     QList<Open> m_open;

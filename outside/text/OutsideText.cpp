@@ -7,20 +7,37 @@
 
 namespace {
 
+// Whether `at` falls between the halves of a surrogate pair of the text.
+bool withinPair(const QString& text, qsizetype at) {
+    return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate();
+}
+
 // The length of the longest beginning of the text, of at most `limit` code units, that ends between
 // two characters the text engine does not keep together (a surrogate pair, a letter and its marks,
 // a sequence of pictographs, a pair of regional indicators). A boundary depends only on the
 // characters before it and the one after it, so the text may be a longer text's beginning.
+// The boundary finder's answer is checked on the code units: some versions place a boundary between
+// the halves of a pair (regional indicators after a Devanagari letter), and a lone half would be
+// replaced when the text passes the gate again. A first cluster longer than the limit (a run of tag
+// characters or of Hangul jamo, a chain of joined pictographs) is cut within it, at a code point,
+// rather than dropped whole.
 qsizetype wholeCharacters(const QString& text, qsizetype limit) {
     if (text.size() <= limit) {
         return text.size();
     }
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     graphemes.setPosition(limit);
-    if (graphemes.isAtBoundary()) {
-        return limit;
+    qsizetype cut = graphemes.isAtBoundary() ? limit : graphemes.toPreviousBoundary();
+    if (cut < 0 || cut > limit) {
+        cut = 0;
     }
-    return std::max<qsizetype>(graphemes.toPreviousBoundary(), 0);
+    if (withinPair(text, cut)) {
+        --cut;
+    }
+    if (cut == 0) {
+        cut = withinPair(text, limit) ? limit - 1 : limit;
+    }
+    return cut;
 }
 
 OutsideTextNormalizer::Lines linesOf(OutsideText::Kind kind) {

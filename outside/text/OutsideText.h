@@ -14,14 +14,15 @@
 //
 // What the gate makes is bounded by construction, whatever the shape of what came:
 //   - no more code units than its kind allows, cut on a whole character (never within a surrogate
-//     pair, nor between a letter and its marks);
+//     pair, nor between a letter and its marks; a first character longer than the cap, such as a
+//     run of tag characters, is cut within it at a code point);
 //   - the rules of OutsideTextNormalizer: runs of combining marks (and joiners) cut to 30 before
 //     anything normalizes them, at most a fixed number of changes of what starts a new item of the
 //     text engine within a line (past it a line break comes, or, for text of one line, the end), a
 //     lone half of a surrogate pair replaced;
-// so that every later cost (layout, sorting, storing) is linear in its length. Text that has passed
-// passes again unchanged. Markup is only cut to its length (and its lone surrogates replaced): the
-// markup reader applies the rest between its tags, with the same normalizer.
+// so that every later cost (layout, sorting, storing) is linear in its length. What the gate makes
+// is valid UTF-16, and passes it again unchanged. Markup is only cut to its length (and its lone surrogates
+// replaced): the markup reader applies the rest between its tags, with the same normalizer.
 //
 // Secrets and opaque tokens (passwords, pre-shared keys, access tokens) are not text to show: they
 // do not pass the gate.

@@ -22,6 +22,12 @@ void setServerAddress(const QString& host) {
     DefaultsKeys::serverAddress.set(OutsideText::admit(host, DefaultsKeys::serverAddress.kind()));
 }
 
+// What the SDK says (an error's description, a dial's message) is outside text: bounded as a
+// message before a debug line holds it.
+QString sdkText(const std::optional<QString>& text) {
+    return OutsideText::admit(text.value_or(QString()), OutsideText::Kind::Message).rawString();
+}
+
 TunnelProtocol selectedProtocol() {
     return TunnelProtocol(AppManager::selectedProtocolSlug().value_or(OutsideText()).rawString());
 }
@@ -85,14 +91,15 @@ void ConnectDialer::dialByParameters(const VpnCredentials::Pair& credentials, co
         properties,
         [onFailure = std::move(onFailure)](const std::optional<TunnelError>& error) {
             qCDebug(lcConnectionScreens).noquote()
-                << "[city] unable to connect -" << (error ? error->localizedDescription : QString());
+                << "[city] unable to connect -"
+                << sdkText(error ? std::optional(error->localizedDescription) : std::nullopt);
             if (onFailure) {
                 onFailure(error);
             }
         },
         [](const std::optional<QString>& message) {
             qCDebug(lcConnectionScreens).noquote()
-                << "[Tunnel Manager][connect] success:" << message.value_or(QString());
+                << "[Tunnel Manager][connect] success:" << sdkText(message);
         });
 }
 

@@ -244,6 +244,8 @@ int costlyFormats(const QTextDocument& document) {
 TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
     const QString hebrew(QChar(0x05D0));
     const QString noFont = QString::fromUcs4(U"\U00010600"); // Linear A: no font has it
+    const QString latinGreek = QString::fromUtf8("a\u03B1").repeated(32);
+    const QString accents(30, QChar(0x0301));
     // Each element names a family of its own that no machine has.
     const auto families = [&](const char* element) {
         QString html;
@@ -288,6 +290,27 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "a\u0301"},
         {"accents by upper-case hexadecimal references",
          "<p>a" + QStringLiteral("&#X301;").repeated(5000) + "</p>", "a\u0301"},
+        // Named references count as the characters the engine resolves them to.
+        {"joiners by named references", "<p>a" + QStringLiteral("&zwj;").repeated(5000) + "</p>", "a\u200D"},
+        {"Latin and Greek alternating by named references",
+         "<p>" + QStringLiteral("a&alpha;").repeated(4000) + "</p>", "a\u03B1", 200},
+        // Tags that end nothing or are left out past the depth cap write nothing: the engine draws
+        // what lies between them on one line, which the normalizer follows.
+        {"Latin and Greek alternating between stray paragraph ends",
+         "<p>" + (latinGreek + "</p>").repeated(500), "a\u03B1", 200},
+        {"the same between stray block ends", "<div>" + (latinGreek + "</div>").repeated(500), "a\u03B1",
+         200},
+        {"the same between stray cell ends", "<p>" + (latinGreek + "</td>").repeated(500), "a\u03B1", 200},
+        {"the same between blocks past the depth cap",
+         QStringLiteral("<div>").repeated(64) + (latinGreek + "<div>").repeated(500), "a\u03B1", 200},
+        {"accents between stray paragraph ends", "<p>a" + (accents + "</p>").repeated(1000), "a\u0301"},
+        {"accents between stray block ends", "<div>a" + (accents + "</div>").repeated(1000), "a\u0301"},
+        {"accents between stray cell ends", "<p>a" + (accents + "</td>").repeated(1000), "a\u0301"},
+        {"accents between blocks past the depth cap",
+         QStringLiteral("<div>").repeated(64) + "a" + (accents + "<div>").repeated(1000), "a\u0301"},
+        // A reference the reader found incomplete, which the end of the markup completes.
+        {"accents by references, the last one cut short by a tag left out",
+         "b" + QStringLiteral("&#769;").repeated(40) + "&#769<le>", "b\u0301"},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
@@ -381,7 +404,10 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
         {"blocks the engine knows stay blocks", "<blockquote style=\"margin:9px\">q</blockquote>",
          "<div>q</div>"},
         {"text with characters of markup", "a < b &amp; c &copy; &#8364; &bogus",
-         "a &lt; b &amp; c &copy; \u20AC &bogus"},
+         "a &lt; b &amp; c &copy; \u20AC &amp;bogus"},
+        // An "&" whose reference would run on past a tag left out, or past the end, where the engine
+        // would read one, is written as a reference of its own.
+        {"a reference parted by a tag left out", "b&#7<le>69;&#769", "b&amp;#769;&amp;#769"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AllowedMarkup::rebuilt(c.html).toStdString(), c.rebuilt.toStdString()) << c.what;

@@ -175,6 +175,14 @@ TEST(PictureWalk, KeepsWhatThePictureNeedsAndRefusesWhatCostsBeyondIt) {
          icon,
          {secondAdobe, lateAdobe},
          {"JFIF", "Adobe"}},
+        // A decoder reads how the colours are stored before the first scan only.
+        {"a JPEG whose only Adobe segment follows its first scan",
+         [&] {
+             const qsizetype secondScan = jpeg.indexOf("\xFF\xDA", jpeg.indexOf("\xFF\xDA") + 2);
+             return jpeg.left(secondScan) + lateAdobe + jpeg.mid(secondScan);
+         }(),
+         icon,
+         {lateAdobe}},
         {"a JPEG with a marker of no known use",
          jpeg.left(2) + QByteArray("\xFF\xC3\x00\x02", 4) + jpeg.mid(2),
          std::nullopt,

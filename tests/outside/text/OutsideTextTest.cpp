@@ -6,9 +6,11 @@
 #include "TextDocumentShape.h"
 #include "outside/text/OutsideTextNormalizer.h"
 
+#include <QRandomGenerator>
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,10 @@ TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter)
     const QString zwj(QChar(0x200D));
     const QString tremolo = ucs4({0x1D167});       // a combining mark beyond the Basic Multilingual Plane
     const QString phoenicianAlf = ucs4({0x10900}); // a right-to-left letter beyond it
+    QString latinNumbered;
+    for (int number = 1; number <= 40; ++number) {
+        latinNumbered += QString::fromUtf8(number % 2 ? "Z\u00FCrich %1, " : "Gene\u0300ve %1, ").arg(number);
+    }
     struct Case {
         const char* what;
         QString text;
@@ -65,11 +71,30 @@ TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter)
          QString::fromUtf8("a\u03B1").repeated(32) + "a", 1},
         {"a name of several lines is one line", QStringLiteral("New\nZealand\r\nNorth\u2028Island"),
          Kind::Name, QStringLiteral("New Zealand  North Island"), 1},
+        // Names of ASCII alone, which the gate knows at a glance when they pass unchanged: a line break
+        // or a tab is none of those.
+        {"a short name of ASCII holding a line break", QStringLiteral("New\nYork"), Kind::Name,
+         QStringLiteral("New York"), 1},
+        {"a name of ASCII letters and tabs", QStringLiteral("a\t").repeated(40), Kind::Name,
+         QStringLiteral("a\t").repeated(32) + "a", 1},
+        // A number of right-to-left text is an item of its own, whatever its digits.
+        {"Arabic letters and Arabic-Indic digits alternating",
+         QString::fromUtf8("\u0628\u0661").repeated(16000), Kind::Message, std::nullopt, 63},
+        // Numbers with no letter before them: each after a space is an item of its own, but the first
+        // of a line, after spaces alone, is not.
+        {"digits and spaces", QStringLiteral("1 ").repeated(1000), Kind::Message, std::nullopt, 16},
+        {"a number after a space at the start, then 64 changes of script",
+         " 1" + QString::fromUtf8("a\u03B1").repeated(32), Kind::Message,
+         " 1" + QString::fromUtf8("a\u03B1").repeated(32), 1},
         // Length: each kind keeps what its cap allows, cut on a whole character.
         {"1 MB without a break", QString(1 << 20, u'a'), Kind::Message, std::nullopt, 1, 4096},
         {"a megabyte of marks over one letter", "a" + acute.repeated(1 << 20), Kind::Message,
          "a" + acute.repeated(30), 1, 31},
         {"a name of a million letters", QString(1000000, u'a'), Kind::Name, QString(256, u'a'), 1, 256},
+        {"an address of a million letters", QString(1000000, u'a'), Kind::Address, QString(2048, u'a'), 1,
+         2048},
+        {"an identifier of a million letters", QString(1000000, u'a'), Kind::Identifier, QString(256, u'a'),
+         1, 256},
         {"the cap falls among a letter's marks", ("b" + acute.repeated(30)).repeated(20), Kind::Name,
          ("b" + acute.repeated(30)).repeated(8), 1, 248},
         {"the cap falls within a surrogate pair", "a" + ucs4({0x1F600}).repeated(200), Kind::Name,
@@ -115,6 +140,8 @@ TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter)
         {"Arabic with Arabic digits", "\u0627\u0644\u0645\u0648\u0642\u0639 \u0661\u0662\u0663",
          Kind::Message, "\u0627\u0644\u0645\u0648\u0642\u0639 \u0661\u0662\u0663", 1},
         {"Vietnamese, decomposed", "Vie\u0323\u0302t Nam", Kind::Name, "Vie\u0323\u0302t Nam", 1},
+        // European digits take the level of the letters before them: no item of their own.
+        {"Latin with accents and forty numbers", latinNumbered, Kind::Message, latinNumbered, 1},
         {"Devanagari", "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E",
          Kind::Name, "\u0928\u092E\u0938\u094D\u0924\u0947 \u0926\u0941\u0928\u093F\u092F\u093E", 1},
         {"Thai", "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", Kind::Name, "\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35",
@@ -157,6 +184,113 @@ TEST(OutsideTextTest, EveryShapeComesOutWithFewItemsPerLineAndFewMarksPerLetter)
             pieces.append(QStringView(c.text).mid(at, size), joined);
         }
         EXPECT_EQ(joined, normalized) << c.what << ", in pieces";
+    }
+}
+
+// Random texts of what the gate's rules are about (marks, joiners, halves of surrogate pairs with and
+// without their other half, regional indicators, bidirectional controls, tabs, line breaks, digits
+// of several kinds, a few scripts), in runs long enough to meet each kind's cap: whatever the gate
+// makes of them is valid UTF-16 within the cap, begins what the normalizer makes, and passes the
+// gate again unchanged. The seed is fixed, so a failing row fails again.
+TEST(OutsideTextTest, WhatTheGateMakesOfRandomTextIsValidBoundedAndPassesAgain) {
+    const std::vector<QString> pieces = {
+        QStringLiteral("a"),
+        QString::fromUtf8("\u03B1"), // Greek
+        QString::fromUtf8("\u0915"), // Devanagari
+        QString::fromUtf8("\u0628"), // Arabic
+        QString::fromUtf8("\u05D0"), // Hebrew
+        QString::fromUtf8("\u1100"), // a Hangul leading jamo
+        QString::fromUtf8("\u0301"), // marks
+        QString::fromUtf8("\u0316"),
+        ucs4({0x1D167}),
+        QString::fromUtf8("\u200D"), // joiners
+        QString::fromUtf8("\u200C"),
+        ucs4({0x1F600}), // pictographs, a skin tone, a tag character
+        ucs4({0x1F3FD}),
+        ucs4({0xE0041}),
+        ucs4({0x1F1E6}), // regional indicators
+        ucs4({0x1F1FF}),
+        QString(QChar(0xD83C)), // lone halves
+        QString(QChar(0xDC00)),
+        QString::fromUtf8("\u202B"), // bidirectional controls
+        QString::fromUtf8("\u202C"),
+        QString::fromUtf8("\u2067"),
+        QString::fromUtf8("\u2069"),
+        QString::fromUtf8("\u200F"),
+        QStringLiteral("\t"),
+        QStringLiteral("\n"),
+        QStringLiteral("\r"),
+        QString::fromUtf8("\u2028"),
+        QStringLiteral(" "),
+        QStringLiteral("7"), // digits: European, Arabic-Indic, Persian, Devanagari
+        QString::fromUtf8("\u0663"),
+        QString::fromUtf8("\u06F3"),
+        QString::fromUtf8("\u0969"),
+    };
+    struct Rows {
+        Kind kind;
+        int count;
+    } rows[] = {
+        {Kind::Name, 1500},   {Kind::Identifier, 1500}, {Kind::Address, 600},
+        {Kind::Message, 400}, {Kind::Markup, 12},
+    };
+    QRandomGenerator random(20261218);
+    for (const Rows& r : rows) {
+        const qsizetype cap = OutsideText::maxLength(r.kind);
+        for (int row = 0; row < r.count; ++row) {
+            // Runs of one piece, up to a fifth of the cap long, until the text passes the cap or
+            // stops short of it.
+            const qsizetype length = random.bounded(2) ? cap + random.bounded(64) : random.bounded(cap * 2);
+            QString text;
+            while (text.size() < length) {
+                const QString& piece = pieces.at(random.bounded(qsizetype(pieces.size())));
+                text += piece.repeated(1 + random.bounded(std::max<qsizetype>(cap / 5, 1)));
+            }
+            const std::string what = "row " + std::to_string(row) + " of kind " + std::to_string(int(r.kind));
+            const QString admitted = OutsideText::admit(text, r.kind).rawString();
+            ASSERT_TRUE(admitted.isValidUtf16()) << what;
+            ASSERT_LE(admitted.size(), cap) << what;
+            ASSERT_EQ(admitted.isEmpty(), text.isEmpty()) << what;
+            ASSERT_EQ(OutsideText::admit(admitted, r.kind).rawString(), admitted) << what << ", again";
+            ASSERT_EQ(OutsideText::admit(QStringView(admitted), r.kind).rawString(), admitted)
+                << what << ", again as a view";
+            if (r.kind != Kind::Markup) {
+                const Lines lines = r.kind == Kind::Message ? Lines::Many : Lines::One;
+                ASSERT_TRUE(OutsideTextNormalizer::normalized(text, lines).startsWith(admitted)) << what;
+            }
+        }
+    }
+}
+
+// A text whose first character (what the engine keeps together) is longer than the cap is cut
+// within that character at a code point, not to nothing; what comes out passes again unchanged.
+TEST(OutsideTextTest, ACharacterLongerThanTheCapIsCutWithinIt) {
+    const QString flag = ucs4({0x1F3F4});
+    const QString tag = ucs4({0xE0067});
+    const QString woman = ucs4({0x1F469});
+    const QString zwj(QChar(0x200D));
+    struct Case {
+        const char* what;
+        QString text;
+        Kind kind;
+        qsizetype length; // what is kept
+    } cases[] = {
+        // The flag and 200 tag characters, two code units each: 256 units are the flag and 127 tags.
+        {"a flag with 200 tag characters, as a name", flag + tag.repeated(200), Kind::Name, 256},
+        {"a flag with 1,100 tag characters, as an address", flag + tag.repeated(1100), Kind::Address, 2048},
+        {"300 Hangul leading jamo, as an identifier", QString(300, QChar(0x1100)), Kind::Identifier, 256},
+        // A woman joined to 1,500 more: three units each after the first, so 4,096 units end within a
+        // pair, which is left out.
+        {"1,500 joined pictographs, as a message", woman + (zwj + woman).repeated(1500), Kind::Message, 4095},
+        // Only a first character is cut within: a later one is left out whole.
+        {"a letter and its 30 marks after 240 letters", QString(240, u'a') + "b" + QString(30, QChar(0x0301)),
+         Kind::Name, 240},
+    };
+    for (const Case& c : cases) {
+        const QString admitted = OutsideText::admit(c.text, c.kind).rawString();
+        EXPECT_EQ(admitted, c.text.left(c.length)) << c.what;
+        EXPECT_TRUE(admitted.isValidUtf16()) << c.what;
+        EXPECT_EQ(OutsideText::admit(admitted, c.kind).rawString(), admitted) << c.what << ", again";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "CredentialStoreWaits.h"
 #include "FocusMarks.h"
 #include "GatedText.h"
+#include "LogCapture.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "api/GlobalConfig.h"
@@ -525,6 +526,31 @@ TEST_F(ConnectingScreenTest, RefusedDialsShowTheErrorSheetAndCancelOnce) {
         // The SDK's disconnect report of the cancel ends the attempt as cancelled.
         ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == cancelledBefore + 1; }));
     }
+}
+
+// The SDK's error text reaches the log bounded as any message from outside: a megabyte of it
+// leaves a debug line of at most the 4,096 characters a message keeps.
+TEST_F(ConnectingScreenTest, TheSdksErrorTextIsLoggedBounded) {
+    const QString prefix = QStringLiteral("[city] unable to connect -");
+    TunnelScript script = mainThreadScript();
+    script.dialOutcome = TunnelScript::DialOutcome::Refuse;
+    script.errorCode = 5041;
+    script.errorMessage = QString(1 << 20, u'e');
+    simulator->setScript(script);
+    GlobalConfigEntity().parse({{QStringLiteral("bUsePskMechanism"), false}});
+    UserDefaults::standard().set(QStringLiteral("selected_country_slug"), QStringLiteral("de"));
+    AppManager::shared().connectionObject = ConnectionClass{};
+    AppManager::shared().connectionObject.selectedServerType = QStringLiteral("Country");
+    const LogCapture log;
+    appear();
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !log.messages(prefix).isEmpty(); }));
+    const QStringList lines = log.messages(prefix);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.front(), prefix + u' ' + QString(4096, u'e'));
+    // The attempt ends as a refused one does.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !window.alerts.empty(); }));
+    clock.advance(0);
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return analytics.cancelled == 1; }));
 }
 
 TEST_F(ConnectingScreenTest, ASecondCancelOfTheSameAttemptSendsNoSecondEvent) {
