@@ -214,6 +214,9 @@ TEST_F(AccessibleTextTest, TheEndAnswersTheLastLineAndWordAndALineIsALineDrawn) 
     EXPECT_EQ(text->textAfterOffset(start, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
     EXPECT_EQ(start, 9);
     EXPECT_EQ(text->textBeforeOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("..."));
+    // -2 stands for the caret, as the toolkit's interfaces take it.
+    field.setCursorPosition(10);
+    EXPECT_EQ(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
 }
 
 // The events the toolkit passes on to the bridge, with the texts they carry.
