@@ -3,6 +3,7 @@
 #include "SecretText.h"
 
 #include <QLineEdit>
+#include <QTextCursor>
 #include <QTextOption>
 
 LineFieldLayout::LineFieldLayout(const QLineEdit* field)
@@ -51,6 +52,8 @@ void LineFieldLayout::follow() {
     m_line.createLine();
     m_line.endLayout();
 
+    // The field's own text, never markup: put in as characters, each line break a paragraph's end.
+    m_document.clear();
     m_document.setDefaultFont(m_font);
-    m_document.setPlainText(m_readable);
+    QTextCursor(&m_document).insertText(m_readable);
 }
