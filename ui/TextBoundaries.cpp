@@ -1,112 +1,73 @@
 #include "TextBoundaries.h"
 
-#include <QTextBoundaryFinder>
-#include <algorithm>
+#include <QTextCursor>
+#include <QTextDocument>
 
-namespace {
+TextBoundaries::TextBoundaries(const QTextDocument* document, QAccessible::TextBoundaryType type)
+    : m_document(document)
+    , m_type(type)
+    , m_length(document->characterCount() - 1) {} // less the closing paragraph mark
 
-bool isLineBreak(QChar c) {
-    return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-}
-
-} // namespace
-
-TextBoundaries::TextBoundaries(const QString& text, QAccessible::TextBoundaryType type)
-    : m_text(text) {
-    const int length = int(text.size());
-    m_edges.append(0);
-    switch (type) {
-    case QAccessible::CharBoundary:
-    case QAccessible::WordBoundary:
-    case QAccessible::SentenceBoundary: {
-        const QTextBoundaryFinder::BoundaryType kind =
-            type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
-            : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
-                                                : QTextBoundaryFinder::Sentence;
-        QTextBoundaryFinder finder(kind, text);
-        // Only forwards, each step to a later boundary: one pass, whatever the text holds.
-        for (int at = int(finder.toNextBoundary()); at > 0 && at < length;
-             at = int(finder.toNextBoundary())) {
-            const bool edge = type != QAccessible::WordBoundary ||
-                              (finder.boundaryReasons() &
-                               (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
-            if (edge && at > m_edges.last()) {
-                m_edges.append(at);
-            }
-        }
-        break;
-    }
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary:
-        for (int i = 0; i < length; ++i) {
-            // A "\r\n" is one break.
-            const bool breaks = isLineBreak(text.at(i)) &&
-                                !(text.at(i) == u'\r' && i + 1 < length && text.at(i + 1) == u'\n');
-            if (breaks && i + 1 < length) {
-                m_edges.append(i + 1);
-            }
-        }
-        break;
-    case QAccessible::NoBoundary:
-        break;
-    }
-    if (length > 0) {
-        m_edges.append(length);
-    }
-}
-
-int TextBoundaries::edgeAtOrBefore(int offset) const {
-    const auto found = std::upper_bound(m_edges.cbegin(), m_edges.cend(), offset);
-    return found == m_edges.cbegin() ? 0 : *(found - 1);
-}
-
-int TextBoundaries::edgeAfter(int offset) const {
-    const auto found = std::upper_bound(m_edges.cbegin(), m_edges.cend(), offset);
-    return found == m_edges.cend() ? int(m_text.size()) : *found;
+std::pair<int, int> TextBoundaries::pieceAt(int offset) const {
+    QTextCursor cursor(const_cast<QTextDocument*>(m_document));
+    cursor.setPosition(offset);
+    const QPair<int, int> found = QAccessible::qAccessibleTextBoundaryHelper(cursor, m_type);
+    return {found.first, found.second};
 }
 
 QString TextBoundaries::piece(int start, int end, int* startOut, int* endOut) const {
     *startOut = start;
     *endOut = end;
-    return start < 0 ? QString() : m_text.mid(start, end - start);
+    if (start < 0 || end <= start) {
+        return {};
+    }
+    QTextCursor cursor(const_cast<QTextDocument*>(m_document));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    // The document's paragraph marks are the text's line breaks.
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 bool TextBoundaries::holds(int offset) const {
-    return !m_text.isEmpty() && offset >= 0 && offset <= m_text.size();
+    return offset >= 0 && offset <= m_length;
 }
 
 QString TextBoundaries::at(int offset, int* start, int* end) const {
     if (!holds(offset)) {
         return piece(-1, -1, start, end);
     }
-    const int length = int(m_text.size());
-    if (offset == length) {
-        return piece(length, length, start, end);
-    }
-    return piece(edgeAtOrBefore(offset), edgeAfter(offset), start, end);
+    const auto [first, last] = pieceAt(offset);
+    return piece(first, last, start, end);
 }
 
 QString TextBoundaries::before(int offset, int* start, int* end) const {
     if (!holds(offset)) {
         return piece(-1, -1, start, end);
     }
-    // The piece that ends where the piece at the offset starts (at the end of the text, the last).
-    const int pieceEnd = edgeAtOrBefore(offset);
-    if (pieceEnd == 0) {
+    const int pieceStart = pieceAt(offset).first;
+    if (pieceStart <= 0) {
         return piece(0, 0, start, end);
     }
-    return piece(edgeAtOrBefore(pieceEnd - 1), pieceEnd, start, end);
+    // The piece that holds the character before the piece at the offset.
+    const auto [first, last] = pieceAt(pieceStart - 1);
+    if (first >= pieceStart) {
+        return piece(0, 0, start, end);
+    }
+    return piece(first, std::min(last, pieceStart), start, end);
 }
 
 QString TextBoundaries::after(int offset, int* start, int* end) const {
     if (!holds(offset)) {
         return piece(-1, -1, start, end);
     }
-    // The piece that starts where the piece at the offset ends.
-    const int length = int(m_text.size());
-    const int pieceStart = offset == length ? length : edgeAfter(offset);
-    if (pieceStart == length) {
-        return piece(length, length, start, end);
+    const std::pair<int, int> current = pieceAt(offset);
+    // The first piece that starts where the piece at the offset ends or later: at a piece's end the
+    // view answers that piece again, and between two words it may answer the word before.
+    for (int next = current.second; next < m_length; ++next) {
+        const std::pair<int, int> found = pieceAt(next);
+        if (found.first >= current.second && found != current) {
+            return piece(found.first, found.second, start, end);
+        }
     }
-    return piece(pieceStart, edgeAfter(pieceStart), start, end);
+    return piece(m_length, m_length, start, end);
 }

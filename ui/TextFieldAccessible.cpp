@@ -7,12 +7,15 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 TextFieldAccessible::TextFieldAccessible(QLineEdit* field)
-    : WithinReachAccessible(field, QAccessible::EditableText) {}
+    : WithinReachAccessible(field, QAccessible::EditableText)
+    , m_lineLayout(std::make_unique<LineFieldLayout>(field)) {}
 
 TextFieldAccessible::TextFieldAccessible(QPlainTextEdit* field)
     : WithinReachAccessible(field, QAccessible::EditableText) {}
@@ -37,11 +40,21 @@ bool TextFieldAccessible::takesText() const {
 }
 
 QString TextFieldAccessible::readableText() const {
-    if (QLineEdit* line = lineEdit()) {
-        return SecretText::isSecret(line) ? SecretText::marks(line, line->text().size())
-                                          : line->displayText();
+    if (lineEdit()) {
+        return m_lineLayout->readableText();
     }
     return textView()->toPlainText();
+}
+
+const QTextDocument* TextFieldAccessible::readableDocument() const {
+    if (lineEdit()) {
+        return m_lineLayout->document();
+    }
+    return textView()->document();
+}
+
+int TextFieldAccessible::meant(int offset) const {
+    return offset == -2 ? cursorPosition() : offset;
 }
 
 QAccessible::State TextFieldAccessible::state() const {
@@ -92,16 +105,17 @@ void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* e
     if (selectionIndex != 0) {
         return;
     }
+    // No selection reads as the toolkit's line edit and text view tell it: -1 and 0.
     if (QLineEdit* line = lineEdit()) {
-        if (line->hasSelectedText()) {
-            *startOffset = line->selectionStart();
-            *endOffset = line->selectionEnd();
-        }
+        *startOffset = line->hasSelectedText() ? line->selectionStart() : -1;
+        *endOffset = line->hasSelectedText() ? line->selectionEnd() : -1;
         return;
     }
     const QTextCursor cursor = textView()->textCursor();
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    if (cursor.hasSelection()) {
+        *startOffset = cursor.selectionStart();
+        *endOffset = cursor.selectionEnd();
+    }
 }
 
 int TextFieldAccessible::selectionCount() const {
@@ -167,25 +181,32 @@ void TextFieldAccessible::setCursorPosition(int position) {
 }
 
 QString TextFieldAccessible::text(int startOffset, int endOffset) const {
-    const QString all = readableText();
-    startOffset = std::clamp(startOffset, 0, int(all.size()));
-    endOffset = std::clamp(endOffset, startOffset, int(all.size()));
-    return all.mid(startOffset, endOffset - startOffset);
+    const int count = characterCount();
+    startOffset = std::clamp(startOffset, 0, count);
+    endOffset = std::clamp(endOffset, startOffset, count);
+    if (lineEdit()) {
+        return m_lineLayout->readableText().mid(startOffset, endOffset - startOffset);
+    }
+    // The characters asked for alone, not the whole text.
+    QTextCursor cursor(textView()->document());
+    cursor.setPosition(startOffset);
+    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 QString TextFieldAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const {
-    return TextBoundaries(readableText(), boundaryType).before(offset, startOffset, endOffset);
+    return TextBoundaries(readableDocument(), boundaryType).before(meant(offset), startOffset, endOffset);
 }
 
 QString TextFieldAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                              int* startOffset, int* endOffset) const {
-    return TextBoundaries(readableText(), boundaryType).after(offset, startOffset, endOffset);
+    return TextBoundaries(readableDocument(), boundaryType).after(meant(offset), startOffset, endOffset);
 }
 
 QString TextFieldAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const {
-    return TextBoundaries(readableText(), boundaryType).at(offset, startOffset, endOffset);
+    return TextBoundaries(readableDocument(), boundaryType).at(meant(offset), startOffset, endOffset);
 }
 
 int TextFieldAccessible::length() const {
@@ -196,31 +217,48 @@ int TextFieldAccessible::length() const {
 }
 
 int TextFieldAccessible::characterCount() const {
-    return int(readableText().size());
+    if (lineEdit()) {
+        return int(m_lineLayout->readableText().size());
+    }
+    return length();
 }
 
 QRect TextFieldAccessible::characterRect(int offset) const {
-    const QString all = readableText();
-    if (offset < 0 || offset > all.size()) {
+    if (offset < 0 || offset >= characterCount()) {
         return {};
     }
     if (QLineEdit* line = lineEdit()) {
-        // From where the caret is drawn now, which follows the field's scrolling.
+        // As the toolkit's line edit places it: from the start of the field's line, below the text
+        // margin, as wide as the character and as high as the font.
         const QFontMetrics metrics(line->font());
-        const QRect caret = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        const int caretAt = std::min(line->cursorPosition(), int(all.size()));
-        const int x = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
-                      metrics.horizontalAdvance(all.left(caretAt));
-        const int width = offset < all.size() ? metrics.horizontalAdvance(all.at(offset)) : 1;
-        return QRect(line->mapToGlobal(QPoint(x, caret.y())), QSize(width, caret.height()));
+        const QChar character = m_lineLayout->readableText().at(offset);
+        const QRect rect(int(m_lineLayout->caretX(offset)), line->textMargins().top(),
+                         metrics.horizontalAdvance(QString(character)), metrics.height());
+        return rect.translated(line->mapToGlobal(QPoint(0, 0)));
     }
+    // Across, as wide and as high as the toolkit's text view places it (in its line of the block's
+    // layout, in the view's font); down, on the line where the view draws it. (The toolkit's view puts
+    // every paragraph's lines where the first paragraph's are, and takes its scrolling by lines for
+    // pixels.)
     QPlainTextEdit* view = textView();
-    QTextCursor cursor(view->document());
-    cursor.setPosition(offset);
-    const QRect caret = view->cursorRect(cursor);
+    const QTextBlock block = view->document()->findBlock(offset);
+    const QTextLayout* layout = block.layout();
+    const int inBlock = offset - block.position();
+    const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
+    if (!line.isValid()) {
+        return {};
+    }
     const QFontMetrics metrics(view->font());
-    const int width = offset < all.size() ? metrics.horizontalAdvance(all.at(offset)) : 1;
-    return QRect(view->viewport()->mapToGlobal(caret.topLeft()), QSize(width, caret.height()));
+    const QChar character = view->document()->characterAt(offset);
+    const int height = metrics.height();
+    QTextCursor at(view->document());
+    at.setPosition(offset);
+    const QRect rect(int(layout->position().x() + line.cursorToX(inBlock)),
+                     view->cursorRect(at).top() + int(line.ascent() + metrics.descent() - height),
+                     metrics.horizontalAdvance(character == QChar::ParagraphSeparator ? QStringLiteral("\n")
+                                                                                      : QString(character)),
+                     height);
+    return rect.translated(view->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
 int TextFieldAccessible::offsetAtPoint(const QPoint& point) const {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "LineFieldLayout.h"
 #include "WithinReachAccessible.h"
+
+#include <memory>
 
 class QLineEdit;
 class QPlainTextEdit;
+class QTextDocument;
 
 // The accessible interface of every text field of the program (the toolkit's one-line fields and
 // its plain text views): role, name, value, state, caret, selection and characters as the toolkit's
@@ -14,7 +18,9 @@ class QPlainTextEdit;
 // where the toolkit's own interface changed the text of a disabled or read-only field; nor does it
 // take the keyboard's focus then. A password's characters are never read out: it reads as its
 // marks (SecretText). Every text query answers for every kind of piece and offset, at once
-// (TextBoundaries), over the text as it may be read.
+// (TextBoundaries), over the text as it may be read; the pieces, the extents of the characters and
+// the offsets at points are the toolkit's own interfaces' (a line edit's, a text view's) for the same
+// text, width and font, each answered without reading the whole text again (LineFieldLayout).
 class TextFieldAccessible : public WithinReachAccessible,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
@@ -63,6 +69,13 @@ private:
     int length() const;
     // The text as it may be read: a password's shown marks, never its characters.
     QString readableText() const;
+    // The readable text as a document: the field's own for a text view.
+    const QTextDocument* readableDocument() const;
+    // The offset a query means: -2 stands for the caret.
+    int meant(int offset) const;
     // Puts text in place of the characters from start to end, as typing over them does.
     void replace(int startOffset, int endOffset, const QString& text);
+
+    // A one-line field's text laid out, kept between the queries of assistive technology.
+    std::unique_ptr<LineFieldLayout> m_lineLayout;
 };

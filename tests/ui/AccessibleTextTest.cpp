@@ -3,6 +3,7 @@
 // every kind of field and text, and a password's letters leave the program in no answer and in no
 // event, whether it is typed, deleted, replaced or set.
 #include "TestSupport.h"
+#include "TextBoundaryKinds.h"
 #include "Watchdog.h"
 #include "ui/CustomTextField.h"
 #include "ui/HintTextView.h"
@@ -53,15 +54,8 @@ const QString kTexts[] = {
     QStringLiteral("Sec-ret9. Second sentence"),
 };
 
-struct Boundary {
-    const char* name;
-    QAccessible::TextBoundaryType type;
-};
-const Boundary kBoundaries[] = {
-    {"character", QAccessible::CharBoundary},      {"word", QAccessible::WordBoundary},
-    {"sentence", QAccessible::SentenceBoundary},   {"line", QAccessible::LineBoundary},
-    {"paragraph", QAccessible::ParagraphBoundary}, {"whole text", QAccessible::NoBoundary},
-};
+using Boundary = TestSupport::TextBoundaryKind;
+constexpr auto& kBoundaries = TestSupport::kTextBoundaryKinds;
 
 using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
 struct QueryKind {
@@ -117,8 +111,10 @@ TEST_F(AccessibleTextTest, EveryTextQueryAnswersForEveryFieldTextBoundaryAndOffs
                         const bool inText = start >= 0 && start <= end && end <= length;
                         EXPECT_TRUE(inText) << "start " << start << ", end " << end;
                         EXPECT_EQ(piece, inText ? readable.mid(start, end - start) : QString());
-                        if (std::string(query.name) == "at" && offset < length) {
-                            EXPECT_TRUE(start <= offset && offset < end)
+                        if (std::string(query.name) == "at") {
+                            // As the toolkit's text view answers: the piece holds the offset or ends
+                            // there (a word before a space, the last piece at the end).
+                            EXPECT_TRUE(start <= offset && offset <= end)
                                 << "the piece at the offset holds it";
                         }
                         if (std::string(query.name) == "after") {
@@ -159,18 +155,68 @@ TEST_F(AccessibleTextTest, AWordIsFoundWhereverItStartsAndPunctuationIsAPieceOfI
     EXPECT_EQ(end, 5);
     EXPECT_EQ(text->textAfterOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("@"));
     EXPECT_EQ(text->textBeforeOffset(3, QAccessible::WordBoundary, &start, &end), QStringLiteral("-"));
-    EXPECT_EQ(text->textBeforeOffset(18, QAccessible::WordBoundary, &start, &end), QStringLiteral("test"));
-    EXPECT_EQ(text->textAtOffset(18, QAccessible::WordBoundary, &start, &end), QString());
-    EXPECT_EQ(start, 18);
+    // At the end, the last word, as the toolkit's text view answers.
+    EXPECT_EQ(text->textBeforeOffset(18, QAccessible::WordBoundary, &start, &end), QStringLiteral("."));
+    EXPECT_EQ(text->textAtOffset(18, QAccessible::WordBoundary, &start, &end), QStringLiteral("test"));
+    EXPECT_EQ(start, 14);
     EXPECT_EQ(end, 18);
 
     TRTextField lines;
     lines.setPlainText(QStringLiteral("first line\nsecond"));
     text = QAccessible::queryAccessibleInterface(&lines)->textInterface();
-    EXPECT_EQ(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("first line\n"));
+    // A line is the line drawn, without the break that ends it.
+    EXPECT_EQ(text->textAtOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("first line"));
     EXPECT_EQ(text->textAfterOffset(3, QAccessible::LineBoundary, &start, &end), QStringLiteral("second"));
     EXPECT_EQ(text->textBeforeOffset(13, QAccessible::LineBoundary, &start, &end),
-              QStringLiteral("first line\n"));
+              QStringLiteral("first line"));
+}
+
+TEST_F(AccessibleTextTest, TheEndAnswersTheLastLineAndWordAndALineIsALineDrawn) {
+    const TestSupport::Watchdog watchdog("the line and word queries");
+    int start = 0;
+    int end = 0;
+    // The caret at the end of three lines, as a screen reader asks there.
+    TRTextField lines;
+    lines.resize(230, 60);
+    lines.show();
+    lines.setPlainText(QStringLiteral("first line\nsecond line\nthird"));
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&lines)->textInterface();
+    EXPECT_EQ(text->textAtOffset(28, QAccessible::LineBoundary, &start, &end), QStringLiteral("third"));
+    EXPECT_EQ(start, 23);
+    EXPECT_EQ(end, 28);
+    EXPECT_EQ(text->textBeforeOffset(28, QAccessible::LineBoundary, &start, &end),
+              QStringLiteral("second line"));
+    EXPECT_EQ(text->textAtOffset(28, QAccessible::WordBoundary, &start, &end), QStringLiteral("third"));
+
+    // A paragraph drawn on several lines is read a drawn line at a time, each line once, in order.
+    const QString paragraph =
+        QStringLiteral("one two three four five six seven eight nine ten ").repeated(10);
+    lines.setPlainText(paragraph);
+    QStringList read;
+    text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    read << paragraph.mid(start, end - start);
+    while (end < paragraph.size()) {
+        const int before = end;
+        read << text->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+        ASSERT_GE(start, before) << "a line read twice";
+    }
+    // At 230 points wide, a line holds no more than 40 of these characters: 500 take over twelve lines.
+    EXPECT_GE(read.size(), 13);
+    // Every word in order (the space where a line breaks is on no line, as in the toolkit's view).
+    EXPECT_EQ(read.join(QString()).remove(u' '), QString(paragraph).remove(u' '));
+
+    // The pieces of "Wait...  now": the word, its dots, the word after the spaces.
+    CustomTextField field;
+    field.setText(QStringLiteral("Wait...  now"));
+    text = QAccessible::queryAccessibleInterface(&field)->textInterface();
+    EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("Wait"));
+    EXPECT_EQ(text->textAfterOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("..."));
+    EXPECT_EQ(text->textAfterOffset(start, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
+    EXPECT_EQ(start, 9);
+    EXPECT_EQ(text->textBeforeOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("..."));
+    // -2 stands for the caret, as the toolkit's interfaces take it.
+    field.setCursorPosition(10);
+    EXPECT_EQ(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
 }
 
 // The events the toolkit passes on to the bridge, with the texts they carry.
