@@ -39,10 +39,11 @@ TEST(LaunchKeyringTest, TheLaunchRemovesWhatIsDueAndWithNobodySignedInEveryItemL
         {"B signed in, A's removal due", 5353, {dueOfA}, {"5353", "<none>"}, {"4242"}},
     };
     for (const Case& c : cases) {
-        // Items of A, of B and of an older program that knew no owners.
+        // Items of an older program that knew no owners (first: stored later, it would replace the
+        // items of every owner), of A and of B.
+        ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "password of old", std::nullopt));
         ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "password of A", QStringLiteral("4242")));
         ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "password of B", QStringLiteral("5353")));
-        ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "password of old", std::nullopt));
         ASSERT_TRUE(TestSupport::putKeyringItem("App_Psk", "key of A", QStringLiteral("4242")));
         ASSERT_EQ(TestSupport::keyringItemOwners("sVPNPassword"), (QStringList{"4242", "5353", "<none>"}));
 
