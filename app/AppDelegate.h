@@ -121,8 +121,9 @@ public:
     void clearUserKeysOnLogout();
     // The keys logout removes: every key declared the account's (DefaultsKeys::Scope::Account).
     static QStringList logoutKeys();
-    // A step of the launch: with nobody signed in, asks the keyring to delete any item of an account
-    // ("sVPNPassword", "App_Psk") that an interrupted sign-out left behind; nothing waits for it.
+    // A step of the launch: asks the keyring again for the removals an earlier run could not do, and
+    // with nobody signed in, to delete any item of an account ("sVPNPassword", "App_Psk") that an
+    // interrupted sign-out left behind; nothing waits for it.
     void removeSignedOutCredentials();
 
     // ---- Quit (AppDelegateQuit.cpp) ----

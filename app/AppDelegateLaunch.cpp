@@ -60,13 +60,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::removeSignedOutCredentials() {
+    // A removal an earlier run asked for and the keyring did not do (locked, its prompt dismissed)
+    // is still due, whoever is signed in now: its item is of the account it was stored for.
+    CredentialStore::removeWhatIsDue();
     if (DefaultsKeys::isUserLoggedIn.isTrue()) {
         return;
     }
     // A sign-out the process did not outlive may have left the keyring's items of the account; with
-    // nobody signed in they belong to no one. The removals go their own way: nothing waits for them.
+    // nobody signed in they belong to no one, whoever they were stored for. The removals go their
+    // own way: nothing waits for them.
     for (const DefaultsKeys::Key* item : DefaultsKeys::credentialKeys) {
-        CredentialStore::remove(item->name());
+        CredentialStore::removeForEveryOwner(item->name());
     }
 }
 

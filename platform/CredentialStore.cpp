@@ -2,7 +2,9 @@
 
 #include "platform/AccountSession.h"
 #include "platform/CredentialStoreSchema.h"
+#include "platform/DefaultsKeys.h"
 #include "platform/Logging.h"
+#include "platform/PendingCredentialRemovals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -51,10 +53,35 @@ bool serviceCanAnswer() {
 
 const char* const kNoService = "the Secret Service cannot answer without GLib's event loop";
 
-// This run's secrets by item: the secret, or none for an item the run removed. An item that is not
-// here is unknown to the run, and only the service can tell.
-QHash<QString, std::optional<QString>>& memory() {
-    static QHash<QString, std::optional<QString>> secrets;
+// An item of an account: the owner it was stored for and its name.
+using Item = PendingCredentialRemovals::Removal;
+
+// The account an item belongs to: the signed-in account's client id as stored (a number or its
+// text, the same text either way), empty while nobody is signed in. It is known before any secret
+// of the account is stored: the sign-in saves it ahead of the password.
+QString currentOwner() {
+    const QVariant clientId = DefaultsKeys::clientId.object();
+    return clientId.isValid() ? clientId.toString() : QString();
+}
+
+// The attributes that name an item: of its owner, or of every owner (and of none) when there is no
+// owner. The caller unrefs the table.
+GHashTable* attributesOf(const QString& item, const std::optional<QString>& owner) {
+    GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    g_hash_table_insert(attributes, g_strdup(CredentialStoreSchema::kServiceAttribute), g_strdup(kService));
+    g_hash_table_insert(attributes, g_strdup(CredentialStoreSchema::kItemAttribute),
+                        g_strdup(item.toUtf8().constData()));
+    if (owner) {
+        g_hash_table_insert(attributes, g_strdup(CredentialStoreSchema::kOwnerAttribute),
+                            g_strdup(owner->toUtf8().constData()));
+    }
+    return attributes;
+}
+
+// This run's secrets by owner and item: the secret, or none for an item the run removed. An item
+// that is not here is unknown to the run, and only the service can tell.
+QHash<Item, std::optional<QString>>& memory() {
+    static QHash<Item, std::optional<QString>> secrets;
     return secrets;
 }
 
@@ -80,7 +107,7 @@ public:
 
     // writeOf and dropWrite: for a write, its item and what it does instead when a removal of that
     // item overtakes it.
-    void enqueue(std::function<void()> start, const QString& writeOf = QString(),
+    void enqueue(std::function<void()> start, const Item& writeOf = Item(),
                  std::function<void()> dropWrite = {}) {
         m_calls.push_back(Call{std::move(start), writeOf, std::move(dropWrite)});
         if (!m_busy) {
@@ -91,9 +118,9 @@ public:
     // The writes of the item still waiting for their turn are dropped: a removal asked for after
     // them would undo them anyway, and when the removal fails (a keyring locked again, its prompt
     // dismissed) a write that ran before it would leave the secret behind.
-    void dropQueuedWrites(const QString& account) {
+    void dropQueuedWrites(const Item& item) {
         for (auto call = m_calls.begin(); call != m_calls.end();) {
-            if (call->dropWrite && call->writeOf == account) {
+            if (call->dropWrite && call->writeOf == item) {
                 const std::function<void()> drop = std::move(call->dropWrite);
                 call = m_calls.erase(call);
                 drop();
@@ -115,7 +142,7 @@ public:
 private:
     struct Call {
         std::function<void()> start;
-        QString writeOf;
+        Item writeOf;
         std::function<void()> dropWrite;
     };
 
@@ -134,20 +161,22 @@ private:
 };
 
 struct WriteCall {
-    QString account;
+    Item item;
     QString secret;
     AccountSession::Id session;
     CredentialStore::WriteDone done;
 };
 
 struct ReadCall {
-    QString account;
+    Item item;
     AccountSession::Id session;
     CredentialStore::ReadDone done;
 };
 
+// owner: none for a removal of the item of every owner (and of none).
 struct RemoveCall {
-    QString account;
+    QString item;
+    std::optional<QString> owner;
     AccountSession::Id session;
     CredentialStore::RemoveDone done;
 };
@@ -158,11 +187,13 @@ void onStored(GObject*, GAsyncResult* result, gpointer data) {
     const bool kept = secret_password_store_finish(result, &error) && !error;
     if (kept) {
         qCDebug(lcPlatform, "CredentialStore: %s is kept by the Secret Service across runs",
-                qPrintable(call->account));
+                qPrintable(call->item.item));
+        // The item now holds this secret: an earlier removal of it still due would remove it.
+        PendingCredentialRemovals::drop(call->item);
     } else {
-        reportError("write", call->account, error);
+        reportError("write", call->item.item, error);
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only",
-                qPrintable(call->account));
+                qPrintable(call->item.item));
     }
     if (call->done) {
         answerLater(call->session, [done = std::move(call->done), kept] { done(kept); });
@@ -175,7 +206,7 @@ void onLookedUp(GObject*, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_finish(result, &error);
     if (error) {
-        reportError("read", call->account, error);
+        reportError("read", call->item.item, error);
     }
     std::optional<QString> value;
     if (secret) {
@@ -184,22 +215,29 @@ void onLookedUp(GObject*, GAsyncResult* result, gpointer data) {
     }
     // What this run wrote or removed while the service looked is newer than what it found.
     auto& known = memory();
-    if (const auto kept = known.constFind(call->account); kept != known.constEnd()) {
+    if (const auto kept = known.constFind(call->item); kept != known.constEnd()) {
         value = *kept;
     } else if (value) {
-        known.insert(call->account, value);
+        known.insert(call->item, value);
     }
     answerLater(call->session, [done = std::move(call->done), value] { done(value); });
     ServiceQueue::instance().finished();
 }
 
-void onCleared(GObject*, GAsyncResult* result, gpointer data) {
-    const std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
-    GError* error = nullptr;
-    secret_password_clear_finish(result, &error);
-    const bool removed = !error;
-    if (error) {
-        reportError("delete", call->account, error);
+// The removal's outcome: the keyring has no such item (removed), or it still has (the removal stays
+// due, recorded, and is asked for again at the next launch).
+void finishRemoval(std::unique_ptr<RemoveCall> call, bool removed) {
+    if (removed) {
+        if (call->owner) {
+            PendingCredentialRemovals::drop({*call->owner, call->item});
+        } else {
+            PendingCredentialRemovals::dropEveryOwner(call->item);
+        }
+    } else {
+        qCDebug(lcPlatform,
+                "CredentialStore: %s is still in the Secret Service; its removal stays due and is "
+                "asked for again at the next launch",
+                qPrintable(call->item));
     }
     --g_pendingRemovals;
     if (call->done) {
@@ -208,12 +246,63 @@ void onCleared(GObject*, GAsyncResult* result, gpointer data) {
     ServiceQueue::instance().finished();
 }
 
+// The service removed nothing: either there was nothing to remove, or it could not reach the item
+// (a locked keyring whose prompt was dismissed removes nothing and reports no error). A search that
+// does not unlock, and so asks nobody, tells which.
+void onSearchedAfterClear(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
+    GError* error = nullptr;
+    GList* found = secret_password_search_finish(result, &error);
+    const bool gone = !error && !found;
+    if (error) {
+        reportError("search after the delete", call->item, error);
+    }
+    g_list_free_full(found, g_object_unref);
+    finishRemoval(std::move(call), gone);
+}
+
+void onCleared(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
+    GError* error = nullptr;
+    const bool removedSome = secret_password_clear_finish(result, &error);
+    if (error) {
+        reportError("delete", call->item, error);
+        finishRemoval(std::move(call), false);
+        return;
+    }
+    if (removedSome) {
+        finishRemoval(std::move(call), true);
+        return;
+    }
+    GHashTable* attributes = attributesOf(call->item, call->owner);
+    secret_password_searchv(schema(), attributes, SECRET_SEARCH_ALL, nullptr, onSearchedAfterClear,
+                            call.release());
+    g_hash_table_unref(attributes);
+}
+
+// Asks the service to delete the item (of one owner, or of every owner), recorded as due until the
+// service has no such item.
+void removeFromService(const QString& item, const std::optional<QString>& owner, AccountSession::Id session,
+                       CredentialStore::RemoveDone done) {
+    if (owner) {
+        PendingCredentialRemovals::add({*owner, item});
+    }
+    auto* call = new RemoveCall{item, owner, session, std::move(done)};
+    ++g_pendingRemovals;
+    ServiceQueue::instance().enqueue([call] {
+        GHashTable* attributes = attributesOf(call->item, call->owner);
+        secret_password_clearv(schema(), attributes, nullptr, onCleared, call);
+        g_hash_table_unref(attributes);
+    });
+}
+
 } // namespace
 
 namespace CredentialStore {
 
 void write(const QString& account, const QString& secret, WriteDone done) {
-    memory().insert(account, secret);
+    const Item item{currentOwner(), account};
+    memory().insert(item, secret);
     const AccountSession::Id session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only: %s",
@@ -223,21 +312,24 @@ void write(const QString& account, const QString& secret, WriteDone done) {
         }
         return;
     }
-    auto* call = new WriteCall{account, secret, session, std::move(done)};
+    auto* call = new WriteCall{item, secret, session, std::move(done)};
     ServiceQueue::instance().enqueue(
         [call] {
-            const QByteArray accountUtf8 = call->account.toUtf8();
+            const QByteArray accountUtf8 = call->item.item.toUtf8();
+            const QByteArray ownerUtf8 = call->item.owner.toUtf8();
             const QByteArray secretUtf8 = call->secret.toUtf8();
             const QByteArray label = QByteArrayLiteral("Tarvo ") + accountUtf8;
             secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                  secretUtf8.constData(), nullptr, onStored, call, "service", kService,
-                                  "account", accountUtf8.constData(), nullptr);
+                                  secretUtf8.constData(), nullptr, onStored, call,
+                                  CredentialStoreSchema::kServiceAttribute, kService,
+                                  CredentialStoreSchema::kItemAttribute, accountUtf8.constData(),
+                                  CredentialStoreSchema::kOwnerAttribute, ownerUtf8.constData(), nullptr);
         },
-        account,
+        item,
         [call] {
             const std::unique_ptr<WriteCall> dropped(call);
             qCDebug(lcPlatform, "CredentialStore: a waiting write of %s gives way to its removal",
-                    qPrintable(dropped->account));
+                    qPrintable(dropped->item.item));
             if (dropped->done) {
                 answerLater(dropped->session, [done = std::move(dropped->done)] { done(false); });
             }
@@ -245,8 +337,9 @@ void write(const QString& account, const QString& secret, WriteDone done) {
 }
 
 void read(const QString& account, ReadDone done) {
+    const Item item{currentOwner(), account};
     const AccountSession::Id session = AccountSession::current();
-    if (const auto known = memory().constFind(account); known != memory().constEnd()) {
+    if (const auto known = memory().constFind(item); known != memory().constEnd()) {
         answerLater(session, [done = std::move(done), secret = *known] { done(secret); });
         return;
     }
@@ -256,16 +349,19 @@ void read(const QString& account, ReadDone done) {
         answerLater(session, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    auto* call = new ReadCall{account, session, std::move(done)};
+    auto* call = new ReadCall{item, session, std::move(done)};
     ServiceQueue::instance().enqueue([call] {
-        const QByteArray accountUtf8 = call->account.toUtf8();
-        secret_password_lookup(schema(), nullptr, onLookedUp, call, "service", kService, "account",
-                               accountUtf8.constData(), nullptr);
+        const QByteArray accountUtf8 = call->item.item.toUtf8();
+        const QByteArray ownerUtf8 = call->item.owner.toUtf8();
+        secret_password_lookup(schema(), nullptr, onLookedUp, call, CredentialStoreSchema::kServiceAttribute,
+                               kService, CredentialStoreSchema::kItemAttribute, accountUtf8.constData(),
+                               CredentialStoreSchema::kOwnerAttribute, ownerUtf8.constData(), nullptr);
     });
 }
 
 void remove(const QString& account, RemoveDone done) {
-    memory().insert(account, std::nullopt);
+    const Item item{currentOwner(), account};
+    memory().insert(item, std::nullopt);
     const AccountSession::Id session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform,
@@ -276,14 +372,27 @@ void remove(const QString& account, RemoveDone done) {
         }
         return;
     }
-    auto* call = new RemoveCall{account, session, std::move(done)};
-    ++g_pendingRemovals;
-    ServiceQueue::instance().dropQueuedWrites(account);
-    ServiceQueue::instance().enqueue([call] {
-        const QByteArray accountUtf8 = call->account.toUtf8();
-        secret_password_clear(schema(), nullptr, onCleared, call, "service", kService, "account",
-                              accountUtf8.constData(), nullptr);
-    });
+    ServiceQueue::instance().dropQueuedWrites(item);
+    removeFromService(account, item.owner, session, std::move(done));
+}
+
+void removeForEveryOwner(const QString& account) {
+    if (!serviceCanAnswer()) {
+        return;
+    }
+    removeFromService(account, std::nullopt, AccountSession::current(), {});
+}
+
+void removeWhatIsDue() {
+    if (!serviceCanAnswer()) {
+        return;
+    }
+    for (const PendingCredentialRemovals::Removal& due : PendingCredentialRemovals::all()) {
+        qCDebug(lcPlatform, "CredentialStore: the removal of %s left by an earlier run is asked for again",
+                qPrintable(due.item));
+        memory().insert(due, std::nullopt);
+        removeFromService(due.item, due.owner, AccountSession::current(), {});
+    }
 }
 
 int pendingRemovals() {

@@ -14,6 +14,16 @@
 // knows waits on it: only a read of a secret this run has not seen waits for the service's answer.
 // What the service answers to a write decides only whether the secret outlives the run.
 //
+// Each item belongs to an account: the one signed in when it is written, read or removed (its client
+// id as stored; nobody while none is). A read finds only the items of the account signed in, so a
+// secret stored for one account is never read for another; an item an older program left without
+// an owner is read for nobody.
+//
+// A removal is recorded as due when it is asked for and forgotten once the service has no such item:
+// one the service did not do (a locked keyring, its prompt dismissed, an error, a quit before the
+// answer) stays due, is logged, and the next launch asks for it again (removeWhatIsDue), whoever is
+// signed in then.
+//
 // Calls return at once; their continuations run later on the main thread, from the event loop,
 // never inside the call. Calls to the service are made one at a time, in call order, except that a
 // removal drops the writes of its item still waiting for their turn (their callers hear that the
@@ -35,6 +45,12 @@ using RemoveDone = std::function<void(bool removedFromService)>;
 void write(const QString& account, const QString& secret, WriteDone done = {});
 void read(const QString& account, ReadDone done);
 void remove(const QString& account, RemoveDone done = {});
+// Removes the item of every account and the one of nobody (an older program's): the clean-up of a
+// launch with nobody signed in. Nothing answers; a removal that did not happen is logged, and the
+// next such launch asks again.
+void removeForEveryOwner(const QString& account);
+// Asks again for every removal still due from an earlier run.
+void removeWhatIsDue();
 
 // The removals asked of the service that it has not answered yet.
 int pendingRemovals();

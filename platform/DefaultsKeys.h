@@ -154,6 +154,11 @@ inline const TextKey vpnPassword{"sVPNPassword", Scope::Account};
 inline const TextKey preSharedKey{"App_Psk", Scope::Account};
 // The credential store's items of the account, each named as its key.
 inline constexpr std::array<const Key*, 2> credentialKeys{&vpnPassword, &preSharedKey};
+// The keyring removals asked for that did not happen yet (a locked keyring, a prompt dismissed, a
+// quit before the answer): a list of dictionaries naming the item and the account it was stored
+// for, never a secret. The device's: it must outlive the sign-out that asked for them, so the next
+// launch, whoever is signed in then, removes them (PendingCredentialRemovals).
+inline const Key pendingCredentialRemovals{"CredentialStore.pendingRemovals", Scope::Device};
 
 // ---- the device: its registration, the application's token and the launch's records ----
 // The device's push token: the sign-out keeps it for the next account.

@@ -49,6 +49,11 @@ void User::parse(const QVariantMap& body) {
 
 void User::save() const {
     auto& defaults = UserDefaults::standard();
+    // A record without the password removes the account's item: the one stored for the account as
+    // it is signed in, before this record's client id replaces the stored one.
+    if (!sVPNPassword) {
+        CredentialStore::remove(kVPNPasswordItem);
+    }
     if (m_readFromBody) {
         store(defaults, DefaultsKeys::uuid, uuid);
     }
@@ -61,12 +66,11 @@ void User::save() const {
     store(defaults, DefaultsKeys::isPremium, isPremium);
     store(defaults, DefaultsKeys::expiry, expiry);
     store(defaults, DefaultsKeys::plan, plan);
-    // The password goes to the credential store only, which holds it for this run at once; nothing
-    // here waits for its service, so no later answer can write a key of this account.
+    // The password goes to the credential store only, which holds it for this run at once, for the
+    // account whose client id was just stored; nothing here waits for its service, so no later
+    // answer can write a key of this account.
     if (sVPNPassword) {
         CredentialStore::write(kVPNPasswordItem, *sVPNPassword);
-    } else {
-        CredentialStore::remove(kVPNPasswordItem);
     }
     DefaultsKeys::isSavedPasswordEnciphered.set(true, defaults);
     store(defaults, DefaultsKeys::vpnUserName, sVPNUserName);

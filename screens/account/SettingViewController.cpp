@@ -53,6 +53,11 @@ OutsideText automaticName() {
 bool isAutomatic(const std::optional<OutsideText>& protocolName) {
     return protocolName && protocolName->rawString() == kAutomatic;
 }
+
+// A stored protocol name that means the automatic choice, in any letter case.
+bool namesAutomatic(const OutsideText& protocolName) {
+    return protocolName.rawString().toLower() == QStringLiteral("automatic");
+}
 const QColor kChosenTabColour(255, 152, 0);
 const QColor kOtherTabColour(142, 142, 142);
 const QColor kChosenProtocolColour(242, 118, 36);
@@ -288,11 +293,7 @@ void SettingViewController::viewDidLoad() {
 }
 
 void SettingViewController::viewWillAppear() {
-    if (isAutomaticProtocol()) {
-        setAutomaticProtocolEnabled(true);
-    } else {
-        showSelectedProtocol();
-    }
+    showStoredProtocolChoice();
 }
 
 void SettingViewController::viewDidAppear() {
@@ -549,7 +550,7 @@ void SettingViewController::storeProtocol(const std::shared_ptr<Protocols>& row,
 bool SettingViewController::isAutomaticProtocol() {
     const DefaultsKeys::OutsideTextKey& key = familyName(m_isDefaultProtocolActivated);
     if (const std::optional<OutsideText> name = key.value()) {
-        return name->rawString().toLower() == QStringLiteral("automatic");
+        return namesAutomatic(*name);
     }
     key.set(automaticName());
     return true;
@@ -706,6 +707,23 @@ void SettingViewController::showSelectedProtocol() {
     DefaultsKeys::selectedProtocol.set(description && description->rawString() == automaticDescription
                                            ? automaticName()
                                            : row->protocol_name().value_or(OutsideText()));
+}
+
+void SettingViewController::showStoredProtocolChoice() {
+    // The user's choice is the "selected_protocol" family alone. The "default_protocol" family is
+    // the catalogue's default, which the location and quick-connect screens write again each time
+    // they are made: read on appearing, a default written meanwhile passed for a choice, and storing
+    // it replaced "Automatic" with the default's protocol.
+    const std::optional<OutsideText> choice = DefaultsKeys::selectedProtocol.value();
+    if (!choice || namesAutomatic(*choice)) {
+        setAutomaticProtocolEnabled(true);
+        return;
+    }
+    const std::optional<OutsideText> slug = DefaultsKeys::selectedProtocolSlug.value();
+    const std::shared_ptr<Protocols> row = slug ? protocolWithSlug(slug->rawString()) : nullptr;
+    if (row && m_protocolListButton) {
+        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(OutsideText())));
+    }
 }
 
 // Clear preferences.

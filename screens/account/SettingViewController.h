@@ -105,6 +105,9 @@ public:
     void automaticProtocolButtonAction();
     void useDefaultProtocol();
     void showSelectedProtocol();
+    // The user's stored choice, shown as it is: the check box on for "Automatic" (or no choice),
+    // else the chosen protocol's name on the list's button. Stores nothing.
+    void showStoredProtocolChoice();
     void restoreProtocolButtons();
 
     // The confirmation, then (0.5 s after a yes) the "cleared" sheet, whose closing clears.

@@ -7,6 +7,8 @@
 #include "KeyringItems.h"
 #include "LockedKeyring.h"
 #include "LogCapture.h"
+#include "platform/DefaultsKeys.h"
+#include "platform/PendingCredentialRemovals.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +79,49 @@ TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
     // Removing it forgets the session's copy too.
     EXPECT_TRUE(TestSupport::removeSecret(account));
     EXPECT_EQ(TestSupport::readSecretFromMemory(account), std::nullopt);
+}
+
+// A sign-out's removal that the locked keyring did not do (its prompt dismissed; the keyring reports
+// no error then, it just removes nothing) stays due: the caller hears so, the log says so, and the
+// defaults record it. The next launch, with the keyring unlocked and the next account signed in,
+// removes the item of the account it was asked for, and only that one.
+TEST(CredentialStoreLocked, ARemovalTheKeyringDidNotDoStaysDueUntilTheNextLaunch) {
+    // An earlier test may have left the keyring locked.
+    ASSERT_TRUE(TestSupport::LockedKeyring().unlock());
+    const QString item = QStringLiteral("sVPNPassword");
+    ASSERT_TRUE(TestSupport::putKeyringItem(item, QStringLiteral("password of A"), QStringLiteral("4242")));
+    ASSERT_TRUE(TestSupport::putKeyringItem(item, QStringLiteral("password of B"), QStringLiteral("5353")));
+    DefaultsKeys::clientId.set(4242);
+    TestSupport::LockedKeyring keyring;
+    ASSERT_TRUE(keyring.lock());
+    const LogCapture log;
+
+    std::optional<bool> removed;
+    CredentialStore::remove(item, [&removed](bool done) { removed = done; });
+    // Whether the keyring asks for its password or refuses at once, nobody unlocks it.
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value() || keyring.promptsBegun() > 0; }));
+    keyring.endPrompts();
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
+    EXPECT_EQ(removed, false);
+    EXPECT_EQ(CredentialStore::pendingRemovals(), 0);
+    EXPECT_EQ(TestSupport::keyringItemOwners(item), (QStringList{"4242", "5353"}));
+    EXPECT_EQ(PendingCredentialRemovals::all(),
+              (QList<PendingCredentialRemovals::Removal>{{QStringLiteral("4242"), item}}));
+    EXPECT_EQ(
+        log.messages(QStringLiteral("CredentialStore: sVPNPassword is still in the Secret Service")).size(),
+        1)
+        << qPrintable(log.lines().join(QLatin1Char('\n')));
+    // The sign-out goes on: nothing of A is read for B meanwhile.
+    DefaultsKeys::clientId.set(5353);
+
+    // The next launch, the keyring unlocked at the desktop's log-in.
+    ASSERT_TRUE(keyring.unlock());
+    CredentialStore::removeWhatIsDue();
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    EXPECT_EQ(TestSupport::keyringItemOwners(item), QStringList{"5353"});
+    EXPECT_EQ(PendingCredentialRemovals::all(), QList<PendingCredentialRemovals::Removal>());
+    EXPECT_EQ(TestSupport::readSecret(item), QStringLiteral("password of B"));
+    DefaultsKeys::clientId.remove();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "KeyringItems.h"
 #include "LogCapture.h"
 #include "platform/AccountSession.h"
+#include "platform/DefaultsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,65 @@ TEST(CredentialStore, AQueuedWriteGivesWayToALaterRemovalOfItsItem) {
     EXPECT_EQ(neighbourKept, true);
     EXPECT_EQ(keyringItem(other), QStringLiteral("kept"));
     ASSERT_TRUE(TestSupport::removeSecret(other));
+}
+
+// An item belongs to the account signed in when it was stored: a read for any other account (or
+// for nobody) finds nothing, whether the item is this run's or the keyring's from an earlier run,
+// and an item an older program left without an owner is read for nobody.
+TEST(CredentialStore, AnItemIsReadOnlyForTheAccountItWasStoredFor) {
+    const auto signedIn = [](const std::optional<qint64>& clientId) {
+        if (clientId) {
+            DefaultsKeys::clientId.set(*clientId);
+        } else {
+            DefaultsKeys::clientId.remove();
+        }
+    };
+    const auto ownerText = [](const std::optional<qint64>& clientId) {
+        return clientId ? QString::number(*clientId) : QString();
+    };
+    struct Case {
+        const char* name;
+        bool storedThisRun;              // else left in the keyring by an earlier run
+        std::optional<qint64> storedFor; // the signed-in account then
+        bool withoutOwner;               // an earlier run of an older program
+        std::optional<qint64> readFor;   // the signed-in account at the read
+        bool found;
+    };
+    const Case cases[] = {
+        {"this run's item read by its account", true, 4242, false, 4242, true},
+        {"this run's item read by the next account", true, 4242, false, 5353, false},
+        {"this run's item read with nobody signed in", true, 4242, false, std::nullopt, false},
+        {"an earlier run's item read by its account", false, 4242, false, 4242, true},
+        {"an earlier run's item read by another account", false, 4242, false, 5353, false},
+        {"an earlier run's item of nobody read by an account", false, std::nullopt, false, 5353, false},
+        {"an older program's item read by an account", false, 4242, true, 4242, false},
+        {"an older program's item read with nobody signed in", false, std::nullopt, true, std::nullopt,
+         false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        // An item of its own, so that no earlier case's memory answers.
+        const QString account = QStringLiteral("tarvo-owned-item-%1").arg(++index);
+        const QString secret = QStringLiteral("secret of case %1").arg(index);
+        if (c.storedThisRun) {
+            signedIn(c.storedFor);
+            ASSERT_TRUE(TestSupport::writeSecret(account, secret)) << c.name;
+        } else {
+            ASSERT_TRUE(TestSupport::putKeyringItem(
+                account, secret, c.withoutOwner ? std::nullopt : std::optional(ownerText(c.storedFor))))
+                << c.name;
+        }
+        signedIn(c.readFor);
+        EXPECT_EQ(TestSupport::readSecret(account), c.found ? std::optional(secret) : std::nullopt) << c.name;
+        // The keyring keeps the item for its owner whoever asked.
+        EXPECT_EQ(TestSupport::keyringItemOwners(account),
+                  QStringList{c.withoutOwner ? QStringLiteral("<none>") : ownerText(c.storedFor)})
+            << c.name;
+        CredentialStore::removeForEveryOwner(account);
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers()) << c.name;
+        EXPECT_EQ(TestSupport::keyringItemOwners(account), QStringList()) << c.name;
+    }
+    DefaultsKeys::clientId.remove();
 }
 
 } // namespace

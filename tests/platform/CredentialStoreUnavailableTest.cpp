@@ -2,7 +2,10 @@
 // nothing lands in any file; every call tells its caller that the service failed, and the refused
 // secret serves the rest of the session from memory until it is removed.
 #include "CredentialStoreWaits.h"
+#include "LockedKeyring.h"
 #include "LogCapture.h"
+#include "platform/PendingCredentialRemovals.h"
+#include "platform/UserDefaults.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -33,13 +36,19 @@ TEST(CredentialStoreUnavailable, NothingIsWrittenElsewhereAndTheCallerIsTold) {
     EXPECT_TRUE(report.contains(QStringLiteral("write of sVPNPassword failed"))) << qPrintable(report);
     EXPECT_TRUE(report.contains(QStringLiteral("sVPNPassword is kept in memory for this session only")));
     EXPECT_FALSE(report.contains(secret));
-    QDirIterator files(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+    // The one file written is the defaults', which records the removal still due (the item's name
+    // and owner) and holds no secret.
+    ASSERT_TRUE(UserDefaults::standard().synchronize());
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     QStringList found;
     while (files.hasNext()) {
         found.append(files.next());
     }
-    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char(' ')));
+    EXPECT_EQ(found, QStringList{UserDefaults::standard().filePath()});
+    EXPECT_EQ(TestSupport::filesHolding(secret), QStringList());
+    EXPECT_EQ(PendingCredentialRemovals::all(),
+              (QList<PendingCredentialRemovals::Removal>{{QString(), QStringLiteral("sVPNPassword")}}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// The session's login keyring locked, with an unlock prompter that never answers.
+// The session's login keyring locked, with an unlock prompter that never answers, until the test
+// unlocks it as a log-in to the desktop would.
 //
 // gnome-keyring asks a prompter on the session bus ("org.gnome.keyring.SystemPrompter") to show
 // its unlock prompt. This stands in for that prompter on a bus connection of its own: it accepts
@@ -10,11 +11,13 @@
 // keyring stays locked until the session ends.
 #include "TestSupport.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDebug>
 #include <QDir>
@@ -52,6 +55,47 @@ public:
             return false;
         }
         return true;
+    }
+
+    // Unlocks the login collection with the password the session made it with
+    // (scripts/headless-session.sh), as a log-in to the desktop would, without a prompt: through
+    // gnome-keyring's own interface, which takes the password over a plain session of this
+    // connection. False when the collection is still locked.
+    bool unlock() {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        const QString service = QStringLiteral("org.freedesktop.secrets");
+        const QString login = QStringLiteral("/org/freedesktop/secrets/collection/login");
+        QDBusMessage open = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"));
+        open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
+        const QDBusMessage opened = bus.call(open);
+        if (opened.type() != QDBusMessage::ReplyMessage || opened.arguments().size() != 2) {
+            qWarning() << "LockedKeyring: no session for the password:" << opened;
+            return false;
+        }
+        const QDBusObjectPath session = opened.arguments().at(1).value<QDBusObjectPath>();
+        QDBusArgument secret;
+        secret.beginStructure();
+        secret << session << QByteArray() << QByteArrayLiteral("throwaway-test-password")
+               << QStringLiteral("text/plain");
+        secret.endStructure();
+        QDBusMessage unlock = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/org/freedesktop/secrets"),
+            QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+            QStringLiteral("UnlockWithMasterPassword"));
+        unlock << QVariant::fromValue(QDBusObjectPath(login)) << QVariant::fromValue(secret);
+        const QDBusMessage unlocked = bus.call(unlock);
+        if (unlocked.type() != QDBusMessage::ReplyMessage) {
+            qWarning() << "LockedKeyring: the login collection could not be unlocked:" << unlocked;
+            return false;
+        }
+        QDBusMessage locked = QDBusMessage::createMethodCall(
+            service, login, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        locked << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+        const QDBusMessage state = bus.call(locked);
+        return state.type() == QDBusMessage::ReplyMessage && !state.arguments().isEmpty() &&
+               !state.arguments().at(0).value<QDBusVariant>().variant().toBool();
     }
 
     // The prompts gnome-keyring began with this prompter.

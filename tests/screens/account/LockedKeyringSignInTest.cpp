@@ -224,7 +224,11 @@ TEST_F(LockedKeyringTest, ALogoutWhileTheSavingWaitsOnThePromptStaysALogout) {
         EXPECT_FALSE(file.contains(key)) << key.toStdString() << " in the file";
     }
     EXPECT_EQ(file.value(QStringLiteral("isUserLoggedIn")), QVariant(false));
+    // The signed-out account's password is forgotten by this run: a read as that account is
+    // answered from memory, with nothing. (Signed out, a read is nobody's, whose items are others.)
+    DefaultsKeys::clientId.set(demo.value("clientId").toInteger());
     EXPECT_EQ(TestSupport::readSecretFromMemory(QStringLiteral("sVPNPassword")), std::nullopt);
+    DefaultsKeys::clientId.remove();
 }
 
 // Last in this program: the delegate's will-terminate steps run once per process.

@@ -58,19 +58,25 @@ const ProtocolRow kProtocols[] = {
      "Tarvo will automatically select the protocol most suitable for your connection.", 1},
 };
 
+// The row in the suite's store.
+std::shared_ptr<Protocols> insertProtocol(const ProtocolRow& p) {
+    ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
+    auto row = context.insertNewObject<Protocols>();
+    row->set_protocol_id(qint16(p.id));
+    row->set_protocol_name(GatedText::name(QString::fromUtf8(p.name)));
+    row->set_protocol_number(qint16(p.number));
+    row->set_slug(GatedText::identifier(QString::fromUtf8(p.slug)));
+    row->set_protocol_description(GatedText::message(QString::fromUtf8(p.description)));
+    row->set_is_default(qint16(p.isDefault));
+    return row;
+}
+
 class SettingViewControllerTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         DelegateTestSupport::start();
-        ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
         for (const ProtocolRow& p : kProtocols) {
-            auto row = context.insertNewObject<Protocols>();
-            row->set_protocol_id(qint16(p.id));
-            row->set_protocol_name(GatedText::name(QString::fromUtf8(p.name)));
-            row->set_protocol_number(qint16(p.number));
-            row->set_slug(GatedText::identifier(QString::fromUtf8(p.slug)));
-            row->set_protocol_description(GatedText::message(QString::fromUtf8(p.description)));
-            row->set_is_default(qint16(p.isDefault));
+            insertProtocol(p);
         }
         DelegateTestSupport::delegate()->saveObjectStore();
     }
@@ -317,6 +323,89 @@ TEST_F(SettingViewControllerTest, TheProtocolButtonsStoreTheirRowAndShowItsOwnDe
     EXPECT_EQ(UserDefaults::standard().string(QStringLiteral("selected_protocol_slug")),
               QStringLiteral("automatic"));
     EXPECT_TRUE(screen->automaticProtoButton()->isChecked());
+}
+
+// The screen shown again shows the user's stored choice and stores nothing, whatever the other
+// screens wrote meanwhile. Over a catalogue whose default is a protocol of its own (as the service's
+// is), the location list and the quick-connect screen write that default under the keys beginning
+// "default_protocol" each time they are made; the settings screen took it for a choice and stored
+// it over "Automatic".
+TEST_F(SettingViewControllerTest, ShownAgainTheScreenShowsTheStoredChoiceAndStoresNothing) {
+    // A catalogue of the service's shape: IKEv2 is its default, there is no "Automatic" row.
+    ObjectContext& context = *DelegateTestSupport::delegate()->managedObjectContext();
+    QList<std::shared_ptr<Protocols>> rows;
+    for (const ProtocolRow& p : {ProtocolRow{11, "IPSec", 21, "IPSEC", "IPSec of the service.", 0},
+                                 ProtocolRow{12, "IKEv2", 22, "IKEV", "IKEv2 of the service.", 1}}) {
+        rows.append(insertProtocol(p));
+    }
+    const auto removal = qScopeGuard([&] {
+        for (const auto& row : rows) {
+            context.deleteObject(row);
+        }
+    });
+    // What the location list stores from the catalogue's default each time it is made.
+    const auto locationListMade = [] {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(QStringLiteral("default_protocol"), QStringLiteral("IKEv2"));
+        defaults.set(QStringLiteral("default_protocol_slug"), QStringLiteral("IKEV"));
+        defaults.set(QStringLiteral("default_protocol_id"), qint64(12));
+        defaults.set(QStringLiteral("default_protocol_number"), qint64(22));
+    };
+    const auto choiceKeys = [] {
+        QVariantMap stored;
+        for (const char* key : {"selected_protocol", "selected_protocol_slug", "selected_protocol_id",
+                                "selected_protocol_number"}) {
+            stored.insert(QString::fromLatin1(key),
+                          UserDefaults::standard().object(QString::fromLatin1(key)));
+        }
+        return stored;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> choose; // on the first showing
+        bool locationListBetween;
+        bool automatic;         // the choice shown
+        const char* listButton; // the list's button shows the chosen protocol
+    };
+    const Case cases[] = {
+        {"Automatic, the location list made between", [] {}, true, true, nullptr},
+        {"Automatic, nothing between", [] {}, false, true, nullptr},
+        {"IKEv2 by its button, the location list made between", [this] { screen->ikevBtn()->click(); }, true,
+         false, nullptr},
+        {"IPSec from the list, the location list made between",
+         [this] {
+             screen->automaticProtoButton()->click();
+             screen->protocolListButton()->click();
+             QTableWidget* list = screen->protocolTableView();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->item(0, 0)).center());
+         },
+         true, false, "IPSec"},
+    };
+    for (const Case& c : cases) {
+        screen.reset();
+        UserDefaults::standard().removePersistentDomain();
+        screen = std::make_unique<SettingViewController>([rows] { return rows; }, clock);
+        screen->view()->resize(800, 600);
+        screen->view()->show();
+        appeared();
+        c.choose();
+        const QVariantMap chosen = choiceKeys();
+        ASSERT_EQ(chosen.value("selected_protocol").toString() == QStringLiteral("Automatic"), c.automatic)
+            << c.name;
+
+        screen->view()->hide();
+        if (c.locationListBetween) {
+            locationListMade();
+        }
+        screen->view()->show();
+        appeared();
+        EXPECT_EQ(choiceKeys(), chosen) << c.name;
+        EXPECT_EQ(screen->automaticProtoButton()->isChecked(), c.automatic) << c.name;
+        if (c.listButton) {
+            EXPECT_EQ(screen->protocolListButton()->text(), QString::fromLatin1(c.listButton)) << c.name;
+        }
+    }
 }
 
 TEST_F(SettingViewControllerTest, AProtocolChosenFromTheListIsStored) {

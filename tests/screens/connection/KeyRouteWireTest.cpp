@@ -130,6 +130,8 @@ protected:
     // The signed-in account's VPN credentials and its purpose choice of Chad.
     void storeTheAccountsChoice() {
         UserDefaults& defaults = UserDefaults::standard();
+        // The account the password is stored for: a read for any other finds nothing.
+        defaults.set(QStringLiteral("iClientId"), qint64(4242));
         defaults.set(QStringLiteral("sVPNUserName"), QStringLiteral("old-user"));
         defaults.set(QStringLiteral("isSavedPwdEnc"), true);
         defaults.set(QStringLiteral("selected_server_type"), QStringLiteral("Purpose"));
@@ -151,6 +153,7 @@ protected:
         }
         EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("sVPNPassword")));
         EXPECT_TRUE(TestSupport::removeSecret(QStringLiteral("App_Psk")));
+        UserDefaults::standard().remove(QStringLiteral("iClientId"));
         TestSupport::resetEndpointsWhenIdle();
         AccessTokenState::shared().qrt_accessToken.clear();
     }
