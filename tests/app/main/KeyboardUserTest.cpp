@@ -354,26 +354,6 @@ TEST_F(TypingInListsTest, AnAccentFromADeadKeyOrComposeJoinsTheNameTypedInTheLoc
     }
 }
 
-// The main content on show in its active window, disconnected and signed out; the sheets a test
-// leaves up are answered as closed.
-class MainContentTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(disconnectVPN());
-        UserDefaults::standard().removePersistentDomain();
-        content = showMainContent();
-        ASSERT_TRUE(content);
-        activate(content->view());
-    }
-    void TearDown() override {
-        if (content) {
-            SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
-        }
-    }
-
-    QPointer<ViewController> content;
-};
-
 class CoversTest : public MainContentTest {
 protected:
     void SetUp() override {
