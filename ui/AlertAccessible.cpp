@@ -1,13 +1,13 @@
 #include "AlertAccessible.h"
 
-#include <QLabel>
+#include "TRLabel.h"
 
 AlertAccessible::AlertAccessible(QWidget* alert)
     : QAccessibleWidget(alert, QAccessible::AlertMessage) {}
 
 QString AlertAccessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) {
-        if (const auto* label = qobject_cast<const QLabel*>(widget())) {
+        if (const auto* label = qobject_cast<const TRLabel*>(widget())) {
             return label->text();
         }
     }
