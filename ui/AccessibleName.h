@@ -9,5 +9,7 @@ class QWidget;
 namespace AccessibleName {
 
 void set(QWidget* widget, const OutsideText& name);
+// The description beside the name (a drop-down's present choice, an alert's message).
+void setDescription(QWidget* widget, const OutsideText& description);
 
 } // namespace AccessibleName

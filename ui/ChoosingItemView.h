@@ -131,9 +131,14 @@ protected:
 
     // A table's own reports to assistive technology number the cells as if its hidden headers were
     // rows and columns; the list's interface has the rows only, so a table reports row numbers.
+    // The row is told as focused only while the list has the focus (as the toolkit's own views
+    // tell it): a row chosen from code or through its accessible action while the keyboard is
+    // elsewhere is no focus a screen reader should announce.
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
         if constexpr (std::is_base_of_v<QTableView, View>) {
-            reportRow(QAccessible::Focus, current);
+            if (this->hasFocus()) {
+                reportRow(QAccessible::Focus, current);
+            }
             // NOLINTNEXTLINE(bugprone-parent-virtual-call): past QTableView's own report
             this->QAbstractItemView::currentChanged(current, previous);
         } else {

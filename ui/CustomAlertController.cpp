@@ -1,7 +1,10 @@
 #include "CustomAlertController.h"
 
+#include "AccessibleName.h"
+#include "AlertAccessible.h"
 #include "TRButton.h"
 #include "TRLabel.h"
+#include "UiAccessibility.h"
 #include "platform/Localization.h"
 #include "ui/UiLog.h"
 
@@ -38,6 +41,7 @@ void setButtonTitle(QPushButton* button, const char* title) {
 
 CustomAlertController::CustomAlertController(QWidget* parent)
     : AlertSheet(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    UiAccessibility::install();
     buildLayout();
     windowDidLoad();
 }
@@ -118,6 +122,8 @@ void CustomAlertController::setupAlertView() {
     if (lblMessage) {
         lblMessage->setStringValue(message);
     }
+    // A screen reader speaks the alert by its title and its message, as a sighted user reads both.
+    AccessibleName::setDescription(this, message);
     if (options) {
         applyOptions();
     }
@@ -125,6 +131,11 @@ void CustomAlertController::setupAlertView() {
         view->adjustSize();
     }
     adjustSize();
+}
+
+void CustomAlertController::showEvent(QShowEvent* event) {
+    AlertSheet::showEvent(event);
+    AlertAccessible::announce(this);
 }
 
 void CustomAlertController::applyOptions() {

@@ -42,6 +42,8 @@ public:
 protected:
     // OK, or the cancel button when the options hide it.
     QWidget* mainControl() const override;
+    // Announced as an alert (AlertAccessible): its title, then its message.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();

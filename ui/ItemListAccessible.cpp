@@ -54,6 +54,14 @@ int ItemListAccessible::indexOfChild(const QAccessibleInterface* child) const {
     return row->index().row();
 }
 
+QAccessibleInterface* ItemListAccessible::focusChild() const {
+    const QModelIndex current = view()->currentIndex();
+    if (view()->hasFocus() && current.isValid() && current.parent() == view()->rootIndex()) {
+        return child(current.row());
+    }
+    return WithinReachAccessible::focusChild();
+}
+
 QAccessibleInterface* ItemListAccessible::childAt(int x, int y) const {
     const QPoint inViewport = view()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = view()->indexAt(inViewport);

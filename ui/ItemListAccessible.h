@@ -24,6 +24,8 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    // While the list has the focus, the row the keyboard stands on.
+    QAccessibleInterface* focusChild() const override;
 
     QAbstractItemView* view() const;
     RowChooser* chooser() const { return m_chooser; }

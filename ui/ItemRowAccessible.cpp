@@ -108,7 +108,8 @@ QAccessible::State ItemRowAccessible::state() const {
     state.disabled = !flags.testFlag(Qt::ItemIsEnabled) || !m_view->isEnabled() ||
                      !m_chooser->mayChooseRow(m_index.row()) || !UserReach::isShown(m_view);
     state.selectable = flags.testFlag(Qt::ItemIsSelectable);
-    state.selected = m_view->selectionModel() && m_view->selectionModel()->isSelected(m_index);
+    state.selected = (m_view->selectionModel() && m_view->selectionModel()->isSelected(m_index)) ||
+                     m_chooser->isChosenRow(m_index.row());
     state.focusable = !state.disabled && (m_view->focusPolicy() & Qt::TabFocus);
     state.focused = m_view->hasFocus() && m_view->currentIndex() == QModelIndex(m_index);
     state.invisible = rect().isEmpty();

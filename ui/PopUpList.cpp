@@ -25,8 +25,9 @@ PopUpList::PopUpList(QWidget* parent)
     });
 }
 
-void PopUpList::popUp(QWidget* anchor, const QRect& frame) {
+void PopUpList::popUp(QWidget* anchor, const QRect& frame, int chosenRow) {
     m_anchor = anchor;
+    m_chosenRow = chosenRow >= 0 && chosenRow < rowCount() ? chosenRow : -1;
     setGeometry(frame);
     clearSelection();
     if (anchor && anchor->window() == window()) {
@@ -35,10 +36,17 @@ void PopUpList::popUp(QWidget* anchor, const QRect& frame) {
     }
     show();
     raise();
-    if (rowCount() > 0) {
-        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
-    }
+    // The keyboard takes the list before it moves to the row, so that the row is told as focused.
     setFocus(Qt::PopupFocusReason);
+    if (rowCount() > 0) {
+        const QModelIndex row = model()->index(qMax(m_chosenRow, 0), 0);
+        if (currentIndex() == row) {
+            // Already there from the last opening: moved off and back, so that the row is told.
+            selectionModel()->clearCurrentIndex();
+        }
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        scrollTo(row);
+    }
 }
 
 void PopUpList::dismiss() {
@@ -52,6 +60,10 @@ void PopUpList::chooseRow(int row) {
     }
     selectionModel()->setCurrentIndex(model()->index(row, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool PopUpList::isChosenRow(int row) const {
+    return isVisible() && row == m_chosenRow;
 }
 
 void PopUpList::keyPressEvent(QKeyEvent* event) {

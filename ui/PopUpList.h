@@ -20,13 +20,16 @@ public:
     explicit PopUpList(QWidget* parent = nullptr);
 
     // Shows the list over its parent at frame (parent coordinates), nothing selected and the
-    // keyboard on the first row; anchor is the control that opened it.
-    void popUp(QWidget* anchor, const QRect& frame);
+    // keyboard on the row of the present choice (chosenRow; the first row without one), which
+    // assistive technology reads as selected while the list is open; anchor is the control that
+    // opened it.
+    void popUp(QWidget* anchor, const QRect& frame, int chosenRow = -1);
     // Closes the list without a choice: hidden, nothing selected.
     void dismiss();
 
     // Selects the row (a row's accessible action, Return or Space), as a click on it does.
     void chooseRow(int row) override;
+    bool isChosenRow(int row) const override;
 
 signals:
     // A row was selected: the user's choice.
@@ -39,4 +42,5 @@ protected:
 
 private:
     QPointer<QWidget> m_anchor;
+    int m_chosenRow = -1;
 };

@@ -17,6 +17,12 @@ public:
         Q_UNUSED(row);
         return true;
     }
+    // Whether the row holds the list's present choice (a drop-down's value), which assistive
+    // technology reads as selected although the view's selection, the user's next choice, is empty.
+    virtual bool isChosenRow(int row) const {
+        Q_UNUSED(row);
+        return false;
+    }
 
 protected:
     RowChooser() = default;

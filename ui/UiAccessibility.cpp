@@ -1,5 +1,6 @@
 #include "UiAccessibility.h"
 
+#include "AlertAccessible.h"
 #include "BRCountDownView.h"
 #include "ButtonAccessible.h"
 #include "FocusRing.h"
@@ -164,6 +165,10 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String("BRCountDownView")) {
         return new CountDownAccessible(static_cast<BRCountDownView*>(object));
+    }
+    // The alert sheet and the banners that report an error or a state.
+    if (className == QLatin1String("CustomAlertController") || className == QLatin1String("BannerLabel")) {
+        return new AlertAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "BannerPresentation.h"
 #include "UserNotificationCenter.h"
 #include "app/cutoff/CutOffManager.h"
+#include "ui/AlertAccessible.h"
 #include "ui/ImageAsset.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
@@ -164,6 +165,8 @@ void CutOffViewController::viewDidLoad() {
 
 void CutOffViewController::viewDidAppear() {
     showCurrentMode();
+    // A screen reader hears the notice as it comes, as a sighted user sees it: its title and text.
+    AlertAccessible::announce(m_bannerBoxView);
     UserNotificationCenter::defaultCenter().postLocalNotification(content(m_mode).title);
 }
 
@@ -188,6 +191,8 @@ void CutOffViewController::showCurrentMode() {
     m_bannerTitleLabel->setAccessibleName(shown.title);
     m_bannerSubTitleLabel->setText(shown.subtitle);
     m_bannerSubTitleLabel->setAccessibleName(shown.subtitle);
+    m_bannerBoxView->setAccessibleName(shown.title);
+    m_bannerBoxView->setAccessibleDescription(shown.subtitle);
 }
 
 void CutOffViewController::dismissButtonAction() {

@@ -2,6 +2,7 @@
 
 #include "app/Storyboard.h"
 #include "app/UpdateNotice.h"
+#include "ui/FocusChain.h"
 
 #include <QPalette>
 #include <QStackedWidget>
@@ -91,8 +92,15 @@ void TarvoTabViewController::selectTab(int index) {
     }
     m_selected = index;
     if (m_stack) {
+        QWidget* focused = m_stack->window()->focusWidget();
+        const bool keyboardOnScreens = focused && m_stack->isAncestorOf(focused);
         buildScreen(index);
         m_stack->setCurrentIndex(index);
+        if (keyboardOnScreens) {
+            // The keyboard was on the screen that went: the stack put it on the new screen's first
+            // widget that takes Tab, which may be a container a screen reader can tell nothing of.
+            FocusChain::recover(m_stack);
+        }
     }
 }
 

@@ -43,7 +43,8 @@ public:
     // -1 while the container has no tabs.
     int selectedTabIndex() const { return m_selected; }
     // Shows the tab, building its screen first if needed; an index the container does not have
-    // changes nothing.
+    // changes nothing. When the keyboard was on the screen that goes, it lands on a named control of
+    // the new one (FocusChain::recover).
     void selectTab(int index);
     // Builds the screens not built yet, one per turn of the event loop so that the screen on show is
     // painted in between. Called once the main content is on screen: the screens' own set-up (their

@@ -12,7 +12,6 @@
 #include "platform/UserDefaults.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Protocols.h"
-#include "ui/ButtonText.h"
 #include "ui/OutsideTextItem.h"
 #include "ui/PopUpList.h"
 #include "ui/SegmentedControl.h"
@@ -182,9 +181,9 @@ QWidget* SettingViewController::makeGeneralTab() {
 
     auto* purposeRow = new QHBoxLayout();
     auto* purposeCaption = new TRLabel(QStringLiteral("Default purpose"), page);
-    m_selectModeBtn = new TRButton(QStringLiteral("Smart Connect"), page);
+    m_selectModeBtn = new DropDownButton(QStringLiteral("Default purpose"), page);
+    m_selectModeBtn->setChoice(OutsideText::composed(u"Smart Connect", {}, OutsideText::Kind::Name));
     m_selectModeBtn->setObjectName(QStringLiteral("selectModeBtn"));
-    m_selectModeBtn->setAccessibleName(QStringLiteral("Default purpose"));
     m_selectModeBtn->setMinimumWidth(180);
     connect(m_selectModeBtn, &QPushButton::clicked, this, [this] { showPopupAction(m_selectModeBtn); });
     purposeRow->addWidget(purposeCaption);
@@ -239,10 +238,9 @@ QWidget* SettingViewController::makeConnectionTab() {
     m_protocolListBox->setFrameShape(QFrame::StyledPanel);
     auto* boxLayout = new QHBoxLayout(m_protocolListBox);
     m_selectProtocolLabel = new TRLabel(QStringLiteral("Protocol"), m_protocolListBox);
-    m_protocolListButton = new TRButton(QString(), m_protocolListBox);
+    m_protocolListButton = new DropDownButton(QStringLiteral("Protocol"), m_protocolListBox);
     m_protocolListButton->setObjectName(QStringLiteral("protocolListButton"));
     m_protocolListButton->setProperty("tag", protocolListTag);
-    m_protocolListButton->setAccessibleName(QStringLiteral("Protocol"));
     m_protocolListButton->setMinimumWidth(180);
     connect(m_protocolListButton, &QPushButton::clicked, this,
             [this] { showPopupAction(m_protocolListButton); });
@@ -444,19 +442,28 @@ void SettingViewController::reloadProtocolList() {
     }
 }
 
+int SettingViewController::chosenRow(const PopUpList* list, const OutsideText& choice) {
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (const QTableWidgetItem* item = list->item(row, 0); item && item->text() == choice.rawString()) {
+            return row;
+        }
+    }
+    return -1;
+}
+
 void SettingViewController::openList(PopUpList* list, int rows) {
     if (!list) {
         return;
     }
-    QWidget* anchor = list == m_purposeTableView ? static_cast<QWidget*>(m_selectModeBtn)
-                                                 : static_cast<QWidget*>(m_protocolListButton);
+    DropDownButton* anchor =
+        list == m_purposeTableView ? m_selectModeBtn.data() : m_protocolListButton.data();
     const int height = rows * 32;
     QRect frame(list->pos(), QSize(list->width(), height));
     if (anchor) {
         const QPoint origin = anchor->mapTo(view(), QPoint(0, anchor->height()));
         frame = QRect(origin.x(), origin.y() + 2, qMax(anchor->width(), 200), height);
     }
-    list->popUp(anchor, frame);
+    list->popUp(anchor, frame, anchor ? chosenRow(list, anchor->choice()) : -1);
 }
 
 void SettingViewController::showPopupAction(QPushButton* sender) {
@@ -489,7 +496,7 @@ void SettingViewController::protocolSelected(int row) {
         const auto& protocol = m_protocols.at(row);
         const OutsideText name = protocol->protocol_name().value_or(OutsideText());
         if (m_protocolListButton) {
-            m_protocolListButton->setText(ButtonText::asWritten(name));
+            m_protocolListButton->setChoice(name);
         }
         storeProtocol(protocol, false);
         DefaultsKeys::selectedProtocol.set(name);
@@ -509,8 +516,8 @@ void SettingViewController::hideLists() {
 void SettingViewController::showMoodType() {
     if (m_selectModeBtn && UserDefaults::standard().holdsString(kMoodKey)) {
         // One of our purposes' names, as stored.
-        m_selectModeBtn->setText(ButtonText::asWritten(OutsideText::composed(
-            UserDefaults::standard().string(kMoodKey).value_or(QString()), {}, OutsideText::Kind::Name)));
+        m_selectModeBtn->setChoice(OutsideText::composed(
+            UserDefaults::standard().string(kMoodKey).value_or(QString()), {}, OutsideText::Kind::Name));
     }
 }
 
@@ -700,7 +707,7 @@ void SettingViewController::showSelectedProtocol() {
         return;
     }
     if (m_protocolListButton) {
-        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(OutsideText())));
+        m_protocolListButton->setChoice(row->protocol_name().value_or(OutsideText()));
     }
     storeProtocol(row, false);
     const std::optional<OutsideText> description = row->protocol_description();

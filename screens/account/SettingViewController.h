@@ -2,6 +2,7 @@
 
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
+#include "ui/DropDownButton.h"
 #include "ui/PopUpList.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
@@ -56,7 +57,7 @@ public:
     TRCheckBoxButton* launchOnSystemStart() const { return m_launchOnSystemStart; }
     TRCheckBoxButton* autoConnect() const { return m_autoConnect; }
     TRCheckBoxButton* disconnectVPN() const { return m_disconnectVPN; }
-    TRButton* selectModeBtn() const { return m_selectModeBtn; }
+    DropDownButton* selectModeBtn() const { return m_selectModeBtn; }
     PopUpList* purposeTableView() const { return m_purposeTableView; }
     TRButton* automaticBtn() const { return m_automaticBtn; }
     TRButton* ipsecBtn() const { return m_ipsecBtn; }
@@ -64,7 +65,7 @@ public:
     TRCheckBoxButton* automaticProtoButton() const { return m_automaticProtoButton; }
     QFrame* protocolListBox() const { return m_protocolListBox; }
     TRLabel* selectProtocolLabel() const { return m_selectProtocolLabel; }
-    TRButton* protocolListButton() const { return m_protocolListButton; }
+    DropDownButton* protocolListButton() const { return m_protocolListButton; }
     PopUpList* protocolTableView() const { return m_protocolTableView; }
     TRLabel* descriptionLabel() const { return m_descriptionLabel; }
     TRLabel* versionLabel() const { return m_versionLabel; }
@@ -130,6 +131,8 @@ private:
     void reloadPurposeList();
     void reloadProtocolList();
     void openList(PopUpList* list, int rows);
+    // The list's row that shows the choice (a drop-down's title); -1 when none does.
+    static int chosenRow(const PopUpList* list, const OutsideText& choice);
     void applyProtocol(const std::shared_ptr<Protocols>& row, TRButton* button,
                        const QList<TRButton*>& otherButtons, const OutsideText& description);
     void chooseProtocolButton(const QString& slug, TRButton* button, const QList<TRButton*>& others);
@@ -152,7 +155,7 @@ private:
     QPointer<TRCheckBoxButton> m_launchOnSystemStart;
     QPointer<TRCheckBoxButton> m_autoConnect;
     QPointer<TRCheckBoxButton> m_disconnectVPN;
-    QPointer<TRButton> m_selectModeBtn;
+    QPointer<DropDownButton> m_selectModeBtn;
     QPointer<PopUpList> m_purposeTableView;
     QPointer<TRButton> m_automaticBtn;
     QPointer<TRButton> m_ipsecBtn;
@@ -160,7 +163,7 @@ private:
     QPointer<TRCheckBoxButton> m_automaticProtoButton;
     QPointer<QFrame> m_protocolListBox;
     QPointer<TRLabel> m_selectProtocolLabel;
-    QPointer<TRButton> m_protocolListButton;
+    QPointer<DropDownButton> m_protocolListButton;
     QPointer<PopUpList> m_protocolTableView;
     QPointer<TRLabel> m_descriptionLabel;
     QPointer<TRLabel> m_versionLabel;

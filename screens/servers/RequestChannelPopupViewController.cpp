@@ -53,7 +53,7 @@ QWidget* RequestChannelPopupViewController::loadView() {
     auto* outer = new QVBoxLayout(root);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    m_banner = new TRLabel(root);
+    m_banner = new BannerLabel(root);
     m_banner->setStyleSheet(QStringLiteral("background: #E5484D; color: white; padding: 4px;"));
     m_banner->setAlignment(Qt::AlignCenter);
     m_banner->hide();
@@ -118,15 +118,20 @@ QWidget* RequestChannelPopupViewController::loadView() {
 
 void RequestChannelPopupViewController::showValidationBanner(const QString& text) {
     view();
-    m_banner->setText(text.isEmpty() ? kFillBothFields : text);
-    m_banner->show();
+    m_banner->showMessage(text.isEmpty() ? kFillBothFields : text);
     const quint64 showing = ++m_bannerShown;
-    // Shown for a second, then it leaves.
-    m_clock.after(1000, this, [this, showing] {
-        if (showing == m_bannerShown && m_banner) {
-            m_banner->hide();
+    m_clock.after(bannerShownMs, this, [this, showing] {
+        if (showing == m_bannerShown) {
+            hideBanner();
         }
     });
+}
+
+void RequestChannelPopupViewController::hideBanner() {
+    ++m_bannerShown; // a pending hide has nothing left to do
+    if (m_banner) {
+        m_banner->hide();
+    }
 }
 
 bool RequestChannelPopupViewController::validateFields() {
@@ -203,6 +208,8 @@ void RequestChannelPopupViewController::requestAnswered(quint64 opening, bool ac
     }
     m_channelName->clear();
     m_locationName->clear();
+    // What went wrong before is past: the thanks stand alone.
+    hideBanner();
     m_tabViewPopup->setCurrentIndex(1);
     // The fields have gone with the form: the keyboard goes to the thank-you view's OK.
     m_thankYouOkButton->setFocus(Qt::OtherFocusReason);
@@ -217,5 +224,6 @@ void RequestChannelPopupViewController::closeSheetAndReset() {
         if (m_tabViewPopup) {
             m_tabViewPopup->setCurrentIndex(0);
         }
+        hideBanner(); // the next opening starts without the last one's message
     });
 }

@@ -2,7 +2,7 @@
 
 #include "app/shell/BaseViewController.h"
 #include "platform/Clock.h"
-#include "ui/TRLabel.h"
+#include "ui/BannerLabel.h"
 
 #include <QLineEdit>
 #include <QMap>
@@ -17,12 +17,17 @@ class Service;
 
 // The request-a-channel form: the channel's name and where it is watched; Done sends one channel
 // request and, once the back end has accepted it (header code 0), shows the thank-you view. A
-// field that is empty or holds only white space shows the red banner for a second and sends nothing; a
-// request that fails or is refused leaves the form with its texts and says so in the banner. Without a
-// signed-in account the sheet closes and the sign-in screen is asked for. Main thread only.
+// field that is empty or holds only white space shows the red banner and sends nothing; a request
+// that fails or is refused leaves the form with its texts and says so in the banner. The banner is
+// announced to assistive technology and stays long enough to be read (bannerShownMs), until the
+// form is sent or closed at the latest. Without a signed-in account the sheet closes and the
+// sign-in screen is asked for. Main thread only.
 class RequestChannelPopupViewController : public BaseViewController {
     Q_OBJECT
 public:
+    // How long the banner stays: time to read a sentence, also for someone who reads slowly.
+    static constexpr int bannerShownMs = 5000;
+
     explicit RequestChannelPopupViewController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~RequestChannelPopupViewController() override;
 
@@ -41,7 +46,7 @@ public:
 
     QLineEdit* textFieldChannelName() const { return m_channelName; }
     QLineEdit* textFieldLocationName() const { return m_locationName; }
-    TRLabel* banner() const { return m_banner; }
+    BannerLabel* banner() const { return m_banner; }
     QStackedWidget* tabViewPopup() const { return m_tabViewPopup; }
     QPushButton* doneButton() const { return m_doneButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -53,6 +58,7 @@ protected:
     QWidget* loadView() override;
 
 private:
+    void hideBanner();
     // opening: the sheet's opening the request was sent from.
     void requestAnswered(quint64 opening, bool accepted);
 
@@ -60,7 +66,7 @@ private:
     std::unique_ptr<Service> m_service;
     QPointer<QLineEdit> m_channelName;
     QPointer<QLineEdit> m_locationName;
-    QPointer<TRLabel> m_banner;
+    QPointer<BannerLabel> m_banner;
     QPointer<QStackedWidget> m_tabViewPopup;
     QPointer<QPushButton> m_doneButton;
     QPointer<QPushButton> m_cancelButton;

@@ -2,6 +2,7 @@
 // makes (the character, word, sentence or line at, before or after an offset) answers at once for
 // every kind of field and text, and a password's letters leave the program in no answer and in no
 // event, whether it is typed, deleted, replaced or set.
+#include "ListeningBridge.h"
 #include "TestSupport.h"
 #include "TextBoundaryKinds.h"
 #include "Watchdog.h"
@@ -17,9 +18,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -219,65 +217,6 @@ TEST_F(AccessibleTextTest, TheEndAnswersTheLastLineAndWordAndALineIsALineDrawn) 
     EXPECT_EQ(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
 }
 
-// The events the toolkit passes on to the bridge, with the texts they carry.
-struct RecordedEvent {
-    QAccessible::Event type;
-    QObject* object;
-    QString text;
-};
-QList<RecordedEvent>& recorded() {
-    static QList<RecordedEvent> events;
-    return events;
-}
-void record(QAccessibleEvent* event) {
-    QString text;
-    switch (event->type()) {
-    case QAccessible::TextInserted:
-        text = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
-        break;
-    case QAccessible::TextRemoved:
-        text = static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
-        break;
-    case QAccessible::TextUpdated: {
-        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
-        text = update->textRemoved() + update->textInserted();
-        break;
-    }
-    case QAccessible::ValueChanged:
-        text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
-        break;
-    default:
-        break;
-    }
-    recorded().append({event->type(), event->object(), text});
-}
-
-// Assistive technology listens: the platform's accessibility is on (offscreen it is off until a
-// test turns it on, as the toolkit's own tests do), and the events reach the recorder where they
-// would reach the bridge.
-class ListeningBridge {
-public:
-    ListeningBridge() {
-        accessibility()->setActive(true);
-        QAccessible::installUpdateHandler(record);
-        // The program's own handlers stand in front of the bridge, as they do in a run.
-        UiAccessibility::install();
-        recorded().clear();
-    }
-    ~ListeningBridge() {
-        QAccessible::installUpdateHandler(nullptr);
-        UiAccessibility::install(); // in front of nothing again
-        accessibility()->setActive(false);
-    }
-    ListeningBridge(const ListeningBridge&) = delete;
-    ListeningBridge& operator=(const ListeningBridge&) = delete;
-
-private:
-    static QPlatformAccessibility* accessibility() {
-        return QGuiApplicationPrivate::platformIntegration()->accessibility();
-    }
-};
-
 TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
     QWidget window;
     auto* password = new TRSecureTextField(&window);
@@ -287,7 +226,7 @@ TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
     window.activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
     password->setFocus();
-    const ListeningBridge bridge;
+    const ListeningBridge::Listening bridge;
 
     // Typed, deleted with BackSpace, all selected and deleted, typed again, selected and typed over,
     // set by the program and cleared; then the same letters typed into a field that shows them.
@@ -308,7 +247,7 @@ TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
     QTest::keyClicks(other, QStringLiteral("Shown"));
 
     int passwordTexts = 0;
-    for (const RecordedEvent& event : std::as_const(recorded())) {
+    for (const ListeningBridge::Event& event : std::as_const(ListeningBridge::recorded())) {
         if (event.object == password) {
             EXPECT_FALSE(hasLetters(event.text))
                 << "event " << event.type << " of the password carried " << event.text.toStdString();
@@ -318,9 +257,10 @@ TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
     // What the screen reader hears: the marks of each change.
     EXPECT_GE(passwordTexts, 10) << "the password's changes were not told at all";
     const bool otherTold =
-        std::any_of(recorded().cbegin(), recorded().cend(), [other](const RecordedEvent& e) {
-            return e.object == other && e.text == QStringLiteral("n");
-        });
+        std::any_of(ListeningBridge::recorded().cbegin(), ListeningBridge::recorded().cend(),
+                    [other](const ListeningBridge::Event& e) {
+                        return e.object == other && e.text == QStringLiteral("n");
+                    });
     EXPECT_TRUE(otherTold) << "a field that shows its text tells its letters as before";
 }
 

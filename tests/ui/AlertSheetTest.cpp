@@ -2,6 +2,7 @@
 // announced by, its title and message as plain text that grows, and the sheet queue of a window: one
 // sheet at a time, first in first out, each completion exactly once.
 #include "GatedText.h"
+#include "ListeningBridge.h"
 #include "ui/CustomAlertController.h"
 #include "ui/SheetPresenter.h"
 #include "ui/TRButton.h"
@@ -108,6 +109,38 @@ TEST_F(AlertSheetTest, EachAlertStartsWithTheKeyboardOnItsMainButton) {
     for (QPushButton* button :
          {static_cast<QPushButton*>(alert->btnOK), static_cast<QPushButton*>(alert->btnCancel)}) {
         EXPECT_TRUE(qobject_cast<TRButton*>(button)) << "a button without the toolkit's ring";
+    }
+}
+
+// Each alert reaches a screen reader as an alert that tells its title and its message, as a sighted
+// user reads both, and it is announced as it comes up: an error, a confirmation, the sign-out's.
+TEST_F(AlertSheetTest, EachAlertIsAnnouncedAsAnAlertWithItsTitleAndMessage) {
+    struct Case {
+        QString title;
+        QString message;
+        QVariantMap options;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Error"), QStringLiteral("Something went wrong."), buttons(true, false)},
+        {QStringLiteral("Log Out"), QStringLiteral("Are you sure! you want to log out?"),
+         buttons(true, true)},
+        {QStringLiteral("Clear Preferences"),
+         QStringLiteral("Are you sure you want to clear your preferences?"), buttons(true, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const ListeningBridge::Listening bridge;
+        beginAlert(c.title, c.message, c.options);
+        ASSERT_TRUE(alert->isVisible());
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(alert);
+        EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.title);
+        EXPECT_EQ(accessible->text(QAccessible::Description), c.message);
+        const std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+        ASSERT_TRUE(announced) << "the alert was not announced";
+        EXPECT_EQ(announced->object, alert);
+        EXPECT_EQ(announced->name, c.title);
+        alert->btnOK->click();
     }
 }
 

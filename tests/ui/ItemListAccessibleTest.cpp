@@ -1,12 +1,19 @@
 // The rows of a list as assistive technology sees them: each row's interface describes the row at
-// its position even after the rows changed, a row's actions reach the view's chooser, and the
-// check box of a checkable row sets its check state.
+// its position even after the rows changed, a row's actions reach the view's chooser, the check
+// box of a checkable row sets its check state, and a row is told as focused only while its list
+// has the focus.
 #include "AccessibleActions.h"
+#include "ListeningBridge.h"
+#include "TestSupport.h"
+#include "ui/ChoosingItemView.h"
 #include "ui/RowChooser.h"
 #include "ui/UiAccessibility.h"
 
 #include <QListView>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +88,53 @@ TEST_F(ItemListAccessibleTest, OnlyACheckableRowHasACheckBoxAndItSetsTheCheckSta
     EXPECT_TRUE(AccessibleActions::perform(box, AccessibleActions::press()));
     EXPECT_EQ(model.item(1)->checkState(), Qt::Unchecked);
     EXPECT_TRUE(list.chosen.isEmpty()) << "the check box picks nothing";
+}
+
+// A list made of a table, as the side menu and the drop-down lists are.
+class ChoosingTable : public ChoosingItemView<QTableWidget> {
+public:
+    void chooseRow(int) override {}
+};
+
+// The current row moved from code (a screen chosen, a choice restored) while the keyboard is on
+// another control is no focus to tell; moved by the keyboard in the list, it is.
+TEST(ItemListFocusTest, ARowIsToldAsFocusedOnlyWhileItsListHasTheFocus) {
+    UiAccessibility::install();
+    QWidget window;
+    auto* list = new ChoosingTable();
+    list->setParent(&window);
+    list->setColumnCount(1);
+    list->setRowCount(3);
+    int row = 0;
+    for (const char* name : {"Algeria", "Germany", "Greece"}) {
+        list->setItem(row++, 0, new QTableWidgetItem(QString::fromLatin1(name)));
+    }
+    list->resize(200, 150);
+    auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
+    elsewhere->move(0, 160);
+    window.resize(220, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
+    elsewhere->setFocus(Qt::TabFocusReason);
+    const ListeningBridge::Listening bridge;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+
+    list->setCurrentCell(1, 0);
+    EXPECT_NE(accessible->focusChild(), accessible->child(1));
+    EXPECT_FALSE(accessible->child(1)->state().focused);
+    // The keyboard comes to the list and moves down a row: the sentinel, told after.
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QStringList toldRows;
+    for (const ListeningBridge::Event& event : std::as_const(ListeningBridge::recorded())) {
+        if (event.type == QAccessible::Focus && event.object == list && event.child >= 0) {
+            toldRows.append(event.name);
+        }
+    }
+    EXPECT_EQ(toldRows, QStringList{QStringLiteral("Greece")});
+    EXPECT_EQ(accessible->focusChild(), accessible->child(2));
+    EXPECT_TRUE(accessible->child(2)->state().focused);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // and VPN handling, the banner's desktop notification on every appearance, dismissal, the
 // member-area page it opens, and the cases in which no banner is shown.
 #include "FakeNotificationService.h"
+#include "ListeningBridge.h"
 #include "MainContentTestSupport.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/BannerPresentation.h"
@@ -201,6 +202,22 @@ TEST_F(CutOffNoticeTest, EveryAppearanceNotifiesAndTheNewNotificationReplacesThe
     UserNotificationCenter::defaultCenter().postLocalNotification(QStringLiteral("still nobody"));
     ASSERT_TRUE(notificationsDelivered());
     EXPECT_EQ(service().calls.size(), 2);
+}
+
+// A screen reader is told of the notice as it comes up, by its title and its text.
+TEST_F(CutOffNoticeTest, EachAppearanceIsAnnouncedWithItsTitleAndText) {
+    storeCutOff(-3600, 86400);
+    const ListeningBridge::Listening bridge;
+    ViewController* content = showMainContent();
+    ASSERT_TRUE(content);
+    CutOffViewController* banner = shownBanner(content);
+    ASSERT_TRUE(banner);
+    const std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+    ASSERT_TRUE(announced) << "the notice was not announced";
+    EXPECT_EQ(announced->object, banner->bannerBoxView());
+    EXPECT_EQ(announced->name, banner->bannerTitleLabel()->text());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(banner->bannerBoxView())->text(QAccessible::Description),
+              banner->bannerSubTitleLabel()->text());
 }
 
 TEST_F(CutOffNoticeTest, TheBannerCoversTheControllerPresentedOnTop) {

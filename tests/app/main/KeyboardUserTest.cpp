@@ -510,24 +510,6 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
     }
 }
 
-// The main content on show in its active window, disconnected and signed out; the sheets a test
-// leaves up are answered as closed.
-class MainContentTest : public testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(disconnectVPN());
-        UserDefaults::standard().removePersistentDomain();
-        ASSERT_NO_FATAL_FAILURE(showActiveMainContent(content));
-    }
-    void TearDown() override {
-        if (content) {
-            endSheets(content);
-        }
-    }
-
-    QPointer<ViewController> content;
-};
-
 class CoversTest : public MainContentTest {
 protected:
     void SetUp() override {

@@ -17,6 +17,7 @@
 #include "app/shell/TarvoWindowController.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
+#include "ui/SheetPresenter.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
 #include "vpn/tunnelsdk/TunnelManager.h"
@@ -125,6 +126,28 @@ inline void clickRow(ViewController* content, int row) {
     const QRect rect = table->visualRect(table->model()->index(row, 0));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rect.center());
 }
+
+// The main content on show in its active window, disconnected and signed out; the sheets a test
+// leaves up are answered as closed.
+class MainContentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(disconnectVPN());
+        UserDefaults::standard().removePersistentDomain();
+        content = showMainContent();
+        ASSERT_TRUE(content);
+        QWidget* window = content->view()->window();
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    }
+    void TearDown() override {
+        if (content) {
+            SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
+        }
+    }
+
+    QPointer<ViewController> content;
+};
 
 inline void sendEnter(QWidget* widget) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));

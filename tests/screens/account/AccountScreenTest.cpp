@@ -383,14 +383,24 @@ TEST_F(AccountScreenTest, ASignOutByKeyboardLeavesTheKeyboardOnTheScreen) {
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
     QWidget* window = account->view()->window();
-    // A control of the window before the screen (as the side menu is), first in the focus chain.
+    ASSERT_NE(window, account->view());
+    // A control of the window before the screen, as the side menu is: the window's first stop. (The
+    // screens other than the first are built after the side menu, so their controls follow it in the
+    // focus chain.) The chain is a ring; the stand-in goes right after the window itself, which must
+    // take the focus for the moment to be named as the one it follows.
     auto* before = new QPushButton(QStringLiteral("Side menu"), window);
     before->show();
-    QWidget* first = window->nextInFocusChain();
-    while (first != window && (first == before || !(first->focusPolicy() & Qt::TabFocus))) {
-        first = first->nextInFocusChain();
+    const Qt::FocusPolicy windowPolicy = window->focusPolicy();
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(window, before);
+    window->setFocusPolicy(windowPolicy);
+    QWidget* firstStop = window->nextInFocusChain();
+    while (firstStop != window && !((firstStop->focusPolicy() & Qt::TabFocus) && firstStop->isVisible())) {
+        firstStop = firstStop->nextInFocusChain();
     }
-    QWidget::setTabOrder(before, first);
+    ASSERT_EQ(firstStop, before) << "the stand-in side menu is not the window's first stop: "
+                                 << firstStop->metaObject()->className() << " "
+                                 << FocusMarks::accessibleName(firstStop).toStdString();
     window->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     ASSERT_TRUE(pressWithTheKeyboard(account->btnLogout(), Qt::Key_Return));

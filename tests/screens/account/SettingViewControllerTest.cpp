@@ -9,6 +9,7 @@
 #include "DelegateTestSupport.h"
 #include "FocusMarks.h"
 #include "GatedText.h"
+#include "ListeningBridge.h"
 #include "TestSupport.h"
 #include "api/Config.h"
 #include "app/AppDelegate.h"
@@ -131,6 +132,7 @@ protected:
     // One of the two drop-down lists: how it is opened and what a choice stores.
     struct ListCase {
         const char* name;
+        const char* caption; // what the list's button is named by
         std::function<QPushButton*()> opener;
         std::function<QTableWidget*()> list;
         const char* key;
@@ -138,10 +140,10 @@ protected:
     };
     QList<ListCase> listCases() {
         return {
-            {"purposes", [this] { return screen->selectModeBtn(); },
+            {"purposes", "Default purpose", [this] { return screen->selectModeBtn(); },
              [this] { return screen->purposeTableView(); }, "selected_mood_type",
              QStringList{"Smart Connect", "Secure Download", "Streaming", "Unblocking"}},
-            {"protocols", [this] { return screen->protocolListButton(); },
+            {"protocols", "Protocol", [this] { return screen->protocolListButton(); },
              [this] { return screen->protocolTableView(); }, "selected_protocol",
              QStringList{"IPSec", "IKEv2", "Automatic"}},
         };
@@ -678,10 +680,10 @@ TEST_F(SettingViewControllerTest, EachListChoosesARowByItsAccessibleActionAndByD
         EXPECT_EQ(stored(c), QVariant(c.values.at(2)));
         EXPECT_EQ(c.opener()->text(), c.values.at(2));
 
-        // Down and Return from the first row: the second row is stored, and the keyboard goes back to
-        // the list's button.
+        // Up and Return from the chosen row: the row before it is stored, and the keyboard goes back
+        // to the list's button.
         list = openList(c);
-        press(Qt::Key_Down);
+        press(Qt::Key_Up);
         EXPECT_TRUE(list->isVisible()) << "an arrow only moves within the list";
         EXPECT_EQ(stored(c), QVariant(c.values.at(2)));
         press(Qt::Key_Return);
@@ -689,14 +691,50 @@ TEST_F(SettingViewControllerTest, EachListChoosesARowByItsAccessibleActionAndByD
         EXPECT_EQ(stored(c), QVariant(c.values.at(1)));
         EXPECT_EQ(QApplication::focusWidget(), c.opener());
 
-        // Space chooses as Return does; Up moves back.
+        // Space chooses as Return does; Down moves back.
         list = openList(c);
-        press(Qt::Key_Down);
-        press(Qt::Key_Down);
         press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        press(Qt::Key_Down);
         press(Qt::Key_Space);
         EXPECT_FALSE(list->isVisible());
         EXPECT_EQ(stored(c), QVariant(c.values.at(1)));
+    }
+}
+
+// A screen reader on a drop-down's button hears its present choice beside its name, as a sighted user
+// reads the title; opened, the list puts the keyboard on the chosen row, which reads as selected
+// and is the focus the reader is told of.
+TEST_F(SettingViewControllerTest, EachDropDownTellsItsChoiceAndOpensOnItsRowMarkedChosen) {
+    for (const ListCase& c : listCases()) {
+        SCOPED_TRACE(c.name);
+        freshScreen(c);
+        for (const int chosen : {2, 1}) {
+            SCOPED_TRACE(chosen);
+            QTableWidget* list = openList(c);
+            ASSERT_TRUE(AccessibleActions::perform(AccessibleActions::child(list, chosen),
+                                                   AccessibleActions::press()));
+            ASSERT_FALSE(list->isVisible());
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(c.opener());
+            EXPECT_EQ(button->text(QAccessible::Name), QString::fromLatin1(c.caption));
+            EXPECT_EQ(button->text(QAccessible::Description), c.values.at(chosen))
+                << "the choice is not told";
+
+            const ListeningBridge::Listening bridge;
+            list = openList(c);
+            EXPECT_EQ(list->currentIndex().row(), chosen) << "the keyboard is not on the chosen row";
+            for (int row = 0; row < c.values.size(); ++row) {
+                const QAccessible::State state = AccessibleActions::child(list, row)->state();
+                EXPECT_EQ(bool(state.selected), row == chosen) << row;
+                EXPECT_EQ(bool(state.focused), row == chosen) << row;
+            }
+            const std::optional<ListeningBridge::Event> focus = ListeningBridge::last(QAccessible::Focus);
+            ASSERT_TRUE(focus) << "no focus was told";
+            EXPECT_EQ(focus->object, list);
+            EXPECT_EQ(focus->name, c.values.at(chosen)) << "the last focus told is not the chosen row";
+            press(Qt::Key_Escape);
+            ASSERT_FALSE(list->isVisible());
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // thank-you view only for an accepted request, the validation banner, the signed-out form, and the
 // sheet closed by Escape.
 #include "DevServerProcess.h"
+#include "ListeningBridge.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
 #include "platform/Clock.h"
@@ -195,9 +196,34 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     sheetForm->closeSheetAndReset();
 }
 
+// The banner is announced to a screen reader as an alert with its message, and stays for five
+// seconds, time enough to read it, again from the start when it tells anew.
+TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnoughToRead) {
+    const ListeningBridge::Listening bridge;
+    fill("Kanal Eins", "");
+    form->doneButton()->click();
+    EXPECT_TRUE(form->banner()->isVisible());
+    QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(form->banner());
+    EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(banner->text(QAccessible::Name), form->banner()->text());
+    EXPECT_FALSE(form->banner()->text().isEmpty());
+    std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+    ASSERT_TRUE(announced) << "the banner was not announced";
+    EXPECT_EQ(announced->object, form->banner());
+    EXPECT_EQ(announced->name, form->banner()->text());
+    clock.advance(3000);
+    ListeningBridge::recorded().clear();
+    form->doneButton()->click(); // told again while it is up, and it stays from now on
+    EXPECT_TRUE(ListeningBridge::last(QAccessible::Alert)) << "the banner's second telling was not announced";
+    clock.advance(4999);
+    EXPECT_TRUE(form->banner()->isVisible()) << "the banner went before it could be read";
+    clock.advance(1);
+    EXPECT_FALSE(form->banner()->isVisible());
+}
+
 // A field empty or of white space alone (a held Space typed into it) is nothing typed: the banner
-// shows for a second and nothing is sent.
-TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerForASecondAndSendsNothing) {
+// shows and nothing is sent.
+TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerAndSendsNothing) {
     struct Case {
         const char* channel;
         const char* location;
@@ -213,7 +239,7 @@ TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerForASecon
         fill(QString::fromUtf8(c.channel), QString::fromUtf8(c.location));
         form->doneButton()->click();
         EXPECT_TRUE(form->banner()->isVisible());
-        clock.advance(999);
+        clock.advance(4999);
         EXPECT_TRUE(form->banner()->isVisible());
         clock.advance(1);
         EXPECT_FALSE(form->banner()->isVisible());
@@ -250,7 +276,7 @@ TEST_F(RequestChannelSheetTest, ARefusedOrFailedRequestKeepsTheForm) {
         EXPECT_EQ(form->tabViewPopup()->currentIndex(), 0) << c.what;
         EXPECT_EQ(form->textFieldChannelName()->text(), "Kanal Eins") << c.what;
         EXPECT_TRUE(form->banner()->isVisible()) << c.what;
-        clock.advance(1000);
+        clock.advance(5000);
     }
 }
 

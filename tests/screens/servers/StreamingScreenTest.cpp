@@ -131,6 +131,38 @@ TEST_F(StreamingScreenTest, OpensOnAllChannelsWithTheRequestTileLast) {
     EXPECT_EQ(loginRequests, 0);
 }
 
+// The catalogue's reply comes while the keyboard stands on a tile: the tiles are made anew, and the
+// keyboard stays on the tile of the same channel, as in the location list. Nothing is picked by the
+// reload.
+TEST_F(StreamingScreenTest, ACatalogueReloadKeepsTheKeyboardOnItsTile) {
+    signIn();
+    open();
+    screen->view()->activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
+    ChannelGridView* grid = screen->collectionView();
+    grid->setFocus(Qt::TabFocusReason);
+    const QString northwind = QStringLiteral("Northwind Sports");
+    for (int step = 0; step < 3 && grid->currentIndex().data().toString() != northwind; ++step) {
+        QTest::keyClick(grid, Qt::Key_Right);
+    }
+    ASSERT_EQ(grid->currentIndex().data().toString(), northwind);
+    // A channel comes: the tiles are made anew, and the keyboard stays on its tile.
+    QVariantMap changed = catalogue();
+    QVariantList channels = changed.value("channels").toList();
+    QVariantMap added = channels.first().toMap();
+    added.insert("id", 0);
+    added.insert("name", "Aurora Films");
+    channels.append(added);
+    changed.insert("channels", channels);
+    importCatalogue(m_writer, changed);
+    NotificationCenter::defaultCenter().post(QStringLiteral("RELOAD_DATA"));
+    ASSERT_EQ(tiles(), (QStringList{"Lumen Cinema TV", "saffron kids", "Northwind Sports", "Aurora Films",
+                                    "Request Channel"}));
+    EXPECT_EQ(grid->currentIndex().data().toString(), northwind);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(phases.isEmpty()) << "a reload picked a tile";
+}
+
 TEST_F(StreamingScreenTest, SearchFiltersTheGridAndAStarKeepsTheFilter) {
     signIn();
     open();

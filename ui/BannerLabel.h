@@ -1,0 +1,14 @@
+#pragma once
+
+#include "TRLabel.h"
+
+// A banner of one line that reports an error or a state (a form's "could not be sent"). Assistive
+// technology reads it as an alert (AlertAccessible), and each message it shows is announced.
+class BannerLabel : public TRLabel {
+    Q_OBJECT
+public:
+    explicit BannerLabel(QWidget* parent = nullptr);
+
+    // Shows the message (ours) and announces it, also when the banner was up already.
+    void showMessage(const QString& ownText);
+};
