@@ -4,6 +4,7 @@
 #include "NameOrder.h"
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
+#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
 #include "store/StoreLog.h"
 
@@ -965,6 +966,28 @@ void ObjectContext::rollbackTransaction() {
     m_uncommitted = false;
     discardPendingAndReload();
     m_deletedSinceCommit.clear();
+}
+
+bool ObjectContext::checkSortKeys(StoreError* error) {
+    if (!flush(error) || !ensureTransaction(error)) {
+        return false;
+    }
+    bool remade = false;
+    SortKeyCheck check(m_coordinator.database(),
+                       [this, &remade](const EntityDescription& entity, int attribute, qint64 rowKey,
+                                       const std::optional<QString>& key) {
+                           remade = true;
+                           if (const auto object = m_identityMap.find(entity.modelIndex(), rowKey)) {
+                               object->m_values[size_t(entity.sortKeySlot(attribute))] =
+                                   key ? StoredValue(*key) : StoredValue(std::monostate());
+                           }
+                       });
+    const bool checked = check.run(m_model);
+    m_uncommitted = m_uncommitted || remade;
+    if (!checked) {
+        report(error, databaseError());
+    }
+    return checked;
 }
 
 bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {
