@@ -28,8 +28,8 @@ bool SortKeyCheck::run(const EntityDescription& entity, int attribute) {
     const QString table = SqliteDatabase::quoted(entity.name());
     const QString textColumn = SqliteDatabase::quoted(text.name);
     const QString keyColumn = SqliteDatabase::quoted(EntityDescription::sortKeyColumn(text.name));
-    // A name that is its own key as stored needs no look: it is in composed form already, and passes
-    // the gate unchanged, or its writer would have stored another key.
+    // A name stored as its own key is left alone: that is what a build that keeps keys writes for a
+    // name in composed form (nearly every name), and reading only the others keeps the check cheap.
     SqliteStatement rows = m_database.prepare(
         QStringLiteral("SELECT Z_PK, %1, %2 FROM %3 WHERE %2 IS NOT %1").arg(textColumn, keyColumn, table));
     SqliteStatement update =
