@@ -972,18 +972,11 @@ bool ObjectContext::checkSortKeys(StoreError* error) {
     if (!flush(error) || !ensureTransaction(error)) {
         return false;
     }
-    bool remade = false;
-    SortKeyCheck check(m_coordinator.database(),
-                       [this, &remade](const EntityDescription& entity, int attribute, qint64 rowKey,
-                                       const std::optional<QString>& key) {
-                           remade = true;
-                           if (const auto object = m_identityMap.find(entity.modelIndex(), rowKey)) {
-                               object->m_values[size_t(entity.sortKeySlot(attribute))] =
-                                   key ? StoredValue(*key) : StoredValue(std::monostate());
-                           }
-                       });
+    // Live objects keep the values they were read with, their keys among them: a key made again is
+    // read with its row's name when the row is next read from the store.
+    SortKeyCheck check(m_coordinator.database());
     const bool checked = check.run(m_model);
-    m_uncommitted = m_uncommitted || remade;
+    m_uncommitted = m_uncommitted || check.remade() > 0;
     if (!checked) {
         report(error, databaseError());
     }

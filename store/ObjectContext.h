@@ -82,8 +82,8 @@ public:
     void rollbackTransaction();
     bool isInTransaction() const { return m_importTransaction; }
     // Makes again, in the open transaction, every stored sort key that disagrees with its text
-    // (SortKeyCheck): another build may have written the store since it was opened. Live objects
-    // take the keys made again. For the start of an import.
+    // (SortKeyCheck): another build may have written the store since it was opened. For the start of
+    // an import, before it reads the rows.
     bool checkSortKeys(StoreError* error = nullptr);
 
     // For writing many rows into an empty table inside the import transaction: the indexes of the

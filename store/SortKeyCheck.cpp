@@ -5,12 +5,12 @@
 #include "ObjectModel.h"
 #include "SqliteDatabase.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
-SortKeyCheck::SortKeyCheck(SqliteDatabase& database, Remade remade)
-    : m_database(database)
-    , m_remade(std::move(remade)) {}
+SortKeyCheck::SortKeyCheck(SqliteDatabase& database)
+    : m_database(database) {}
 
 bool SortKeyCheck::run(const ObjectModel& model) {
     for (const EntityDescription& entity : model.entities()) {
@@ -63,9 +63,7 @@ bool SortKeyCheck::run(const EntityDescription& entity, int attribute) {
             return fail(QStringLiteral("cannot store the sort keys of %1.%2").arg(entity.name(), text.name));
         }
         update.reset();
-        if (m_remade) {
-            m_remade(entity, attribute, row.rowKey, row.key);
-        }
+        ++m_remade;
     }
     return true;
 }

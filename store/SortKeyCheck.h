@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <optional>
 
 class EntityDescription;
 class ObjectModel;
@@ -18,11 +16,7 @@ class SqliteDatabase;
 // changes.
 class SortKeyCheck {
 public:
-    // Told of each key made again: the row's key and its new sort key (nothing for a row without text).
-    using Remade = std::function<void(const EntityDescription& entity, int attribute, qint64 rowKey,
-                                      const std::optional<QString>& key)>;
-
-    explicit SortKeyCheck(SqliteDatabase& database, Remade remade = {});
+    explicit SortKeyCheck(SqliteDatabase& database);
 
     // Checks every sorted text of the model; false, with the reason, when the store failed.
     bool run(const ObjectModel& model);
@@ -30,11 +24,13 @@ public:
     bool run(const EntityDescription& entity, int attribute);
 
     const QString& errorMessage() const { return m_errorMessage; }
+    // How many keys the check has written.
+    qsizetype remade() const { return m_remade; }
 
 private:
     bool fail(const QString& message);
 
     SqliteDatabase& m_database;
-    Remade m_remade;
+    qsizetype m_remade = 0;
     QString m_errorMessage;
 };
