@@ -192,7 +192,8 @@ Showing showAsUpdateNotice(const QString& html) {
 // appears again (the second figure).
 std::pair<Showing, Showing> showAsHelpAnswer(const QString& html) {
     FormViewController item;
-    item.titleStr = QStringLiteral("How do I choose a location?");
+    item.titleStr =
+        OutsideText::admit(QStringLiteral("How do I choose a location?"), OutsideText::Kind::Name);
     item.descriptionHTML = OutsideText::admit(
         FormViewController::documentOpening() + QStringLiteral("<body>") + html, OutsideText::Kind::Markup);
     item.view();

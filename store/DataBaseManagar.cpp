@@ -148,7 +148,12 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
         return; // an import never starts inside another
     }
     StoreError error;
-    if (!context->beginTransaction(&error)) {
+    // The rows the import leaves as they are keep their sort keys: those are checked first.
+    const bool begun = context->beginTransaction(&error);
+    if (!begun || !context->checkSortKeys(&error)) {
+        if (begun) {
+            context->rollbackTransaction();
+        }
         qCDebug(lcStore).noquote()
             << QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
                               "imported.")

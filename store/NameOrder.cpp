@@ -1,5 +1,7 @@
 #include "NameOrder.h"
 
+#include "outside/text/ComposedForm.h"
+
 namespace {
 
 // UTF-16 code units sort like scalar values except that surrogates (U+D800 to U+DFFF, which encode
@@ -9,24 +11,12 @@ char16_t inScalarOrder(char16_t unit) {
     return unit >= 0xE000 ? char16_t(unit - 0x800) : char16_t(unit + 0x2000);
 }
 
-// Texts made only of characters below U+0300 are already in Normalization Form C: no character
-// there decomposes into, or combines with, another.
-bool isTriviallyComposed(const QString& text) {
-    for (const QChar character : text) {
-        if (character.unicode() >= 0x0300) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 namespace NameOrder {
 
 QString sortKey(const OutsideText& name) {
-    const QString& text = name.rawString();
-    return isTriviallyComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
+    return ComposedForm::of(name.rawString());
 }
 
 int compare(QStringView a, QStringView b) {

@@ -4,6 +4,7 @@
 #include "NameOrder.h"
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
+#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
 #include "store/StoreLog.h"
 
@@ -965,6 +966,21 @@ void ObjectContext::rollbackTransaction() {
     m_uncommitted = false;
     discardPendingAndReload();
     m_deletedSinceCommit.clear();
+}
+
+bool ObjectContext::checkSortKeys(StoreError* error) {
+    if (!flush(error) || !ensureTransaction(error)) {
+        return false;
+    }
+    // Live objects keep the values they were read with, their keys among them: a key made again is
+    // read with its row's name when the row is next read from the store.
+    SortKeyCheck check(m_coordinator.database());
+    const bool checked = check.run(m_model);
+    m_uncommitted = m_uncommitted || check.remade() > 0;
+    if (!checked) {
+        report(error, databaseError());
+    }
+    return checked;
 }
 
 bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {

@@ -1,13 +1,11 @@
 #include "SchemaMigration.h"
 
 #include "EntityStatements.h"
-#include "NameOrder.h"
 #include "ObjectModel.h"
+#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
 
 #include <QStringList>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -75,6 +73,15 @@ bool SchemaMigration::migrate() {
             return false;
         }
     }
+    // At every opening, since a build that kept no keys (or did not know a key column) may have
+    // written the store since: a key column just made gets its keys here, and a row renamed by such a
+    // build gets the key of its new name.
+    SortKeyCheck keys(m_database);
+    if (!keys.run(m_model)) {
+        m_errorCode = m_database.errorCode();
+        m_errorMessage = keys.errorMessage();
+        return false;
+    }
     // The version only goes up: a store written by a newer program keeps its number.
     if (*storedVersion < m_model.version()) {
         return execute(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
@@ -113,11 +120,6 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
                                   columnDefinition(entity, slot)))) {
                 return false;
             }
-            // A store written by a build that kept no sort keys gets them once, here.
-            if (const int attribute = entity.sortKeyOwner(slot);
-                attribute >= 0 && !fillSortKeys(entity, attribute)) {
-                return false;
-            }
         }
     }
     for (const QString& column : EntityStatements::indexedColumns(entity)) {
@@ -151,37 +153,6 @@ bool SchemaMigration::migrateEntity(const EntityDescription& entity) {
         if (!createIndex(link, QStringLiteral("owner")) || !createIndex(link, QStringLiteral("member"))) {
             return false;
         }
-    }
-    return true;
-}
-
-bool SchemaMigration::fillSortKeys(const EntityDescription& entity, int attribute) {
-    const AttributeDescription& text = entity.attributes()[size_t(attribute)];
-    const QString table = SqliteDatabase::quoted(entity.name());
-    SqliteStatement rows = m_database.prepare(QStringLiteral("SELECT Z_PK, %1 FROM %2 WHERE %1 IS NOT NULL")
-                                                  .arg(SqliteDatabase::quoted(text.name), table));
-    SqliteStatement update = m_database.prepare(
-        QStringLiteral("UPDATE %1 SET %2 = ? WHERE Z_PK = ?")
-            .arg(table, SqliteDatabase::quoted(EntityDescription::sortKeyColumn(text.name))));
-    if (!rows.isValid() || !update.isValid()) {
-        return fail(QStringLiteral("cannot make the sort keys of %1.%2").arg(entity.name(), text.name));
-    }
-    // All names are read before the first key is written: a table is not changed under a reading of it.
-    std::vector<std::pair<qint64, QString>> names;
-    SqliteStatement::Step step;
-    while ((step = rows.step()) == SqliteStatement::Step::Row) {
-        names.emplace_back(rows.columnInt64(0), rows.columnText(1));
-    }
-    if (step != SqliteStatement::Step::Done) {
-        return fail(QStringLiteral("cannot read the names of %1.%2").arg(entity.name(), text.name));
-    }
-    for (const auto& [rowKey, name] : names) {
-        // The key of the name as the gate makes it when the row is read.
-        const QString key = NameOrder::sortKey(OutsideText::admit(name, text.textKind));
-        if (!update.bindText(1, key) || !update.bindInt64(2, rowKey) || !update.execute()) {
-            return fail(QStringLiteral("cannot store the sort keys of %1.%2").arg(entity.name(), text.name));
-        }
-        update.reset();
     }
     return true;
 }

@@ -8,9 +8,9 @@ class ObjectModel;
 class SqliteDatabase;
 
 // Brings a store file's schema up to the object model, in place: missing tables, link tables and
-// indexes are created, missing columns are added with their default values (a sort key's column with
-// the keys of the stored names), and every stored row is kept. The model's version is recorded in PRAGMA
-// user_version (never lowered). All or nothing.
+// indexes are created, missing columns are added with their default values, every stored sort key
+// that disagrees with its name is made again (SortKeyCheck), and every stored row is kept. The model's
+// version is recorded in PRAGMA user_version (never lowered). All or nothing.
 class SchemaMigration {
 public:
     SchemaMigration(SqliteDatabase& database, const ObjectModel& model);
@@ -27,7 +27,6 @@ public:
 private:
     bool migrate();
     bool migrateEntity(const EntityDescription& entity);
-    bool fillSortKeys(const EntityDescription& entity, int attribute);
     bool createIndex(const QString& table, const QString& column);
     bool columnsOf(const QString& table, QStringList& columns);
     bool execute(const QString& sql);

@@ -4,6 +4,7 @@
 #include "RowChooser.h"
 #include "RowStar.h"
 #include "UiAccessibility.h"
+#include "outside/text/ComposedForm.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -27,8 +28,8 @@
 // - typing never chooses: letters typed one soon after another (within the application's keyboard
 //   input interval), those an input method composes (an accented letter) too, make one search,
 //   matched against the start of each row's name (its text, or the name assistive technology reads
-//   when the row shows no text), and a Space typed while such a search is under way joins it, so
-//   that names of several words ("New Zealand") are found;
+//   when the row shows no text), both composed and case folded, and a Space typed while such a
+//   search is under way joins it, so that names of several words ("New Zealand") are found;
 // - Return and Enter choose the current row as a click on it does (chooseRow), and so does Space
 //   when no search is under way;
 // - Ctrl+D presses the star of the current row, when it has one, as a click on the star does
@@ -170,13 +171,15 @@ protected:
         // A new search starts after the row the keyboard stands on, and so does a letter typed again
         // and again ("aaa"), which steps through the rows whose names start with it.
         const bool sameLetter = m_search.count(m_search.back()) == m_search.size();
-        const QString wanted = sameLetter ? QString(m_search.back()) : m_search;
+        // Compared composed and case folded: an accent typed apart finds a name that has it
+        // composed, and the other way round.
+        const QString wanted = ComposedForm::folded(sameLetter ? QString(m_search.back()) : m_search);
         const QModelIndex current = this->currentIndex();
         const int start = current.isValid() ? current.row() + ((!joins || sameLetter) ? 1 : 0) : 0;
         for (int step = 0; step < rows; ++step) {
             const QModelIndex row = model->index((start + step) % rows, 0, this->rootIndex());
             if (this->isIndexHidden(row) || !row.flags().testFlag(Qt::ItemIsEnabled) ||
-                !rowName(row).startsWith(wanted, Qt::CaseInsensitive)) {
+                !ComposedForm::folded(rowName(row)).startsWith(wanted)) {
                 continue;
             }
             m_movingByKeys = true;

@@ -1,6 +1,7 @@
 #include "FormViewController.h"
 
 #include "platform/Localization.h"
+#include "ui/AccessibleName.h"
 #include "ui/OfflineHtmlView.h"
 
 #include <QVBoxLayout>
@@ -52,7 +53,7 @@ QWidget* FormViewController::loadView() {
     m_webview = new OfflineHtmlView(m_customView);
     m_webview->setObjectName(QStringLiteral("answer"));
     m_webview->setFixedWidth(contentWidth);
-    m_webview->setAccessibleName(titleStr);
+    AccessibleName::set(m_webview, titleStr);
     m_webview->setStyleSheet(QStringLiteral("QTextBrowser { background: #EEE; padding: 6px; }"));
     inner->addWidget(m_webview, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_customView);
@@ -79,5 +80,5 @@ void FormViewController::viewDidAppear() {
 
 void FormViewController::didFinishLoading() {
     m_loaded = true;
-    setSavedWebviewContentLenght(openHeight(titleStr));
+    setSavedWebviewContentLenght(openHeight(titleStr.rawString()));
 }

@@ -23,9 +23,9 @@ public:
 
     explicit FormViewController(QObject* parent = nullptr);
 
-    // The answer, as the gate made it.
+    // The answer and its question, as the gate made them; the question names the answer's view.
     OutsideText descriptionHTML;
-    QString titleStr;
+    OutsideText titleStr;
 
     QString headerTitle() const override;
 

@@ -244,7 +244,7 @@ void HelpViewController::addStackItem(const OutsideText& question, const Outside
     }
     // The item lays the answer out through the view of outside markup, which rebuilds it first.
     item->descriptionHTML = answer;
-    item->titleStr = question.rawString();
+    item->titleStr = question;
     item->setDislcosureState(StackItemContainer::DisclosureState::closed);
     StackItemContainer* container = item->stackItemContainer();
     auto* header = container ? dynamic_cast<HeaderViewController*>(container->header) : nullptr;

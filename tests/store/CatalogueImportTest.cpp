@@ -331,12 +331,48 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
     DataBaseManagar reopened = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(reopened).countriesWithIds({1, 2, 3, 4, 5})),
               (QStringList{"5", "4", "1", "3", "2"}));
-    // The order is the stored keys' order: a key changed in the file changes it, the names as they are.
+    // A key that disagrees with its name in the file is made again when the store is opened: the
+    // order stays the names' order.
     ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2"));
     m_store.reopen();
     DataBaseManagar again = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4, 5})),
-              (QStringList{"2", "5", "4", "1", "3"}));
+              (QStringList{"5", "4", "1", "3", "2"}));
+    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Zeta");
+}
+
+// A build that did not know the key column renames a row behind this one's back and keeps its old
+// key. The next import, which brings the row's name as stored and so leaves the row as it is, makes
+// the key again from the name: "Echo" no longer sorts where "Bravo" was.
+TEST_F(CatalogueImportTest, AKeyThatDisagreesWithItsNameIsMadeAgainAtTheNextImport) {
+    const auto catalogueOf = [](const QStringList& names) {
+        QVariantList rows;
+        for (int id = 1; id <= names.size(); ++id) {
+            rows.append(QVariantMap{{"id", id},
+                                    {"name", names.at(id - 1)},
+                                    {"iso_code", "ZZ"},
+                                    {"slug", "zz"},
+                                    {"status", 1},
+                                    {"is_deleted", 0},
+                                    {"is_updated", 0}});
+        }
+        return QVariantMap{{"country", rows}};
+    };
+    const auto order = [this] {
+        QStringList ids;
+        for (const auto& row : DataBaseFetchRequestManegar(m_writer).countriesWithIds({1, 2, 3, 4})) {
+            ids.append(QString::number(row->country_id()));
+        }
+        return ids;
+    };
+    import(catalogueOf({"Alpha", "Bravo", "Delta", "Foxtrot"}));
+    ASSERT_EQ(order(), (QStringList{"1", "2", "3", "4"}));
+
+    StoreFile store = file();
+    ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2"));
+    import(catalogueOf({"Alpha", "Echo", "Delta", "Foxtrot"}));
+    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Echo");
+    EXPECT_EQ(order(), (QStringList{"1", "3", "2", "4"}));
 }
 
 TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {

@@ -354,6 +354,39 @@ TEST(StoreFileTest, AStoreOfABuildWithoutSortKeysGetsThemFromTheGatedNames) {
     EXPECT_EQ(order, (QStringList{"3", "1", "2", "4"}));
 }
 
+// A build that did not know the key column writes names only: a row it renamed keeps the key of its
+// old name, one whose name it cleared keeps a key. When the store is next opened each such key is
+// made again from the name as the gate makes it (composed), so the list sorts by its names.
+TEST(StoreFileTest, AKeyThatDisagreesWithItsNameIsMadeAgainWhenTheStoreIsOpened) {
+    TemporaryStore store;
+    const QStringList names{"Alpha", "Bravo", "Charlie", "Delta"};
+    for (int id = 1; id <= names.size(); ++id) {
+        auto row = store.context().insertNewObject<Countries>();
+        row->set_country_id(qint16(id));
+        row->set_country_name(GatedText::name(names.at(id - 1)));
+    }
+    ASSERT_TRUE(store.context().save());
+    {
+        auto older = SqliteDatabase::open(store.home().storePath());
+        ASSERT_TRUE(older->execute(QStringLiteral(
+            "UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2;"
+            "UPDATE Countries SET country_name = NULL WHERE country_id = 3;"
+            "UPDATE Countries SET country_name = 'A' || char(778) || 'land' WHERE country_id = 4;")));
+    }
+    store.reopen();
+    DataBaseManagar writer = store.writer();
+    QStringList order;
+    for (const auto& country : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
+        order.append(QString::number(country->country_id()));
+    }
+    EXPECT_EQ(order, (QStringList{"1", "2", "4", "3"}));
+    auto database = SqliteDatabase::open(store.home().storePath());
+    EXPECT_EQ(
+        strings(*database, QStringLiteral("SELECT coalesce(Z_SORTKEY_country_name, 'none') FROM Countries "
+                                          "ORDER BY country_id")),
+        (QStringList{"Alpha", "Echo", "none", QStringLiteral("\u00c5land")}));
+}
+
 TEST(StoreFileTest, AnUnreadableFileIsSetAsideAndANewStoreTakesItsPlace) {
     QByteArray damaged;
     {

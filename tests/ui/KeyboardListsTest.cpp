@@ -64,6 +64,15 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(focused, Qt::Key(key), modifiers);
 }
 
+// Names whose rows cannot be edited, as those of every list that chooses.
+class ReadOnlyNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QStringListModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+};
+
 // A window of a button, the list and another button, active.
 class KeyboardListsTest : public testing::Test {
 protected:
@@ -84,6 +93,15 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(TestSupport::waitForActiveWindow(window.get()));
+    }
+
+    // A list of the names, none of its rows editable, shown with the keyboard on it.
+    QAbstractItemView* showReadOnlyList(const QStringList& names) {
+        auto* view = new ChoosingListView();
+        view->setModel(new ReadOnlyNames(names, view));
+        showWindow(view);
+        view->setFocus(Qt::TabFocusReason);
+        return view;
     }
 
     std::unique_ptr<QWidget> window;
@@ -832,15 +850,6 @@ TEST_F(KeyboardListsTest, AKeyHeldWhileTheWindowLosesActivationIsNoRepeatAtItsNe
     deliver(window.get(), Qt::Key_Return, {QEvent::KeyRelease, 5100});
 }
 
-// Names whose rows cannot be edited, as those of every list that chooses.
-class ReadOnlyNames : public QStringListModel {
-public:
-    using QStringListModel::QStringListModel;
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        return QStringListModel::flags(index) & ~Qt::ItemIsEditable;
-    }
-};
-
 TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChoosesNothing) {
     const QStringList names{"Albania", "Algeria", "Åland", "Norway", "Romania", "Réunion"};
     const QString aRing = QStringLiteral("Å");
@@ -886,10 +895,7 @@ TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChooses
     const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* view = new ChoosingListView();
-        view->setModel(new ReadOnlyNames(names, view));
-        showWindow(view);
-        view->setFocus(Qt::TabFocusReason);
+        QAbstractItemView* view = showReadOnlyList(names);
         // The input method composes for the list: it takes text from an input method.
         QInputMethodQueryEvent query(Qt::ImEnabled);
         QApplication::sendEvent(view, &query);
@@ -899,6 +905,34 @@ TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChooses
         c.accent(view);
         QTest::keyClicks(view, c.after);
         EXPECT_EQ(view->currentIndex().data().toString(), c.found);
+        EXPECT_EQ(selectedRow(view), -1) << "typing chose";
+    }
+}
+
+// The type-ahead finds a name however its accents were composed: typed composed (as a dead key or
+// an input method gives it) or apart, whatever form the name was sent in.
+TEST_F(KeyboardListsTest, TypedNamesAreFoundWhicheverFormTheirAccentsTake) {
+    const QStringList names{QStringLiteral("Albania"), QStringLiteral("A\u030aland"),
+                            QStringLiteral("Zambia"), QStringLiteral("Zu\u0308rich Hub"),
+                            QStringLiteral("Z\u00fcrich Bay")};
+    struct Case {
+        const char* what;
+        QString typed; // as the input method commits it
+        int found;
+    };
+    const Case cases[] = {
+        {"composed, a name sent decomposed", QStringLiteral("\u00c5la"), 1},
+        {"composed, lower case, a name sent decomposed", QStringLiteral("z\u00fcr"), 3},
+        {"decomposed, a name sent composed", QStringLiteral("Zu\u0308rich B"), 4},
+    };
+    const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAbstractItemView* view = showReadOnlyList(names);
+        QInputMethodEvent composed;
+        composed.setCommitString(c.typed);
+        QApplication::sendEvent(view, &composed);
+        EXPECT_EQ(view->currentIndex().row(), c.found);
         EXPECT_EQ(selectedRow(view), -1) << "typing chose";
     }
 }

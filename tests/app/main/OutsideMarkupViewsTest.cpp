@@ -38,7 +38,8 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
          [](const QString& html, std::unique_ptr<QObject>& keep) {
              auto* item = new FormViewController();
              keep.reset(item);
-             item->titleStr = QStringLiteral("Where is my location?");
+             item->titleStr =
+                 OutsideText::admit(QStringLiteral("Where is my location?"), OutsideText::Kind::Name);
              item->descriptionHTML =
                  OutsideText::admit(FormViewController::documentOpening() + html, OutsideText::Kind::Markup);
              item->view()->show();

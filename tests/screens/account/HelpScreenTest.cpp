@@ -334,7 +334,7 @@ TEST_F(HelpScreenTest, AnAnswersTitleToolTipShowsItsMarkupAsWrittenAndOpensNothi
 TEST_F(HelpScreenTest, AnItemOpenedBeforeItsAnswerIsLaidOutOpensToNothingUntilItIsOpenedAgain) {
     auto* item = Storyboard::main().instantiate<FormViewController>("FormViewController");
     ASSERT_NE(item, nullptr);
-    item->titleStr = "Where is my location?";
+    item->titleStr = GatedText::name(u"Where is my location?");
     item->descriptionHTML = GatedText::markup(u"<!DOCTYPE html><html><p>Here.</p>");
     item->setDislcosureState(StackItemContainer::DisclosureState::closed);
     StackItemContainer* container = item->stackItemContainer();
