@@ -1161,9 +1161,11 @@ TEST_F(AccountsTest, TheReportsPayloadGoesWithASignOutMadeWhileDisconnected) {
     AnalyticsTestSupport::allow({"VPNApp_VPNDisconnected"});
     signIn("A", 4242, {});
     ASSERT_TRUE(connectVPN());
-    const qsizetype reportsOfA = reportsTo(devserver).size();
     ASSERT_TRUE(disconnectVPN());
-    ASSERT_TRUE(waitUntil([&] { return reportsTo(devserver).size() > reportsOfA; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QJsonObject> reports = reportsTo(devserver);
+        return !reports.isEmpty() && reports.last().value("sEventName").toString() == "Disconnected";
+    }));
     ASSERT_TRUE(reportsTo(devserver).last().value("sPayload").toString().contains("A@example.com"));
     delegate().logoutUserFromApplication();
     ASSERT_TRUE(TestSupport::waitForIdleTransport());
