@@ -189,7 +189,7 @@ void HttpRequestManager::send(const QString& path, const std::optional<QVariantM
     holdToSession(mark, success, failure);
     holdTicket(success, failure);
     const Flags flags = takeFlags();
-    Call call{path, method, parameters, std::move(response), mark};
+    Call call{path, method, parameters, std::move(response), mark, 0};
     if (!flags.isCustomURL && call.parameters) {
         call.parameters->insert(QStringLiteral("sAppType"), QStringLiteral("Premium"));
         if (const auto version = Bundle::main().infoString(QStringLiteral("CFBundleShortVersionString"))) {
@@ -197,12 +197,14 @@ void HttpRequestManager::send(const QString& path, const std::optional<QVariantM
         }
     }
     if (Dispatch::isMainThread()) {
+        call.madeIn = AccountSession::current();
         request(call, true, flags, std::move(success), std::move(failure));
         return;
     }
     // Built off the main thread (the launch-time token request): hop before touching the network.
     Dispatch::toMain([self = shared_from_this(), call, flags, success = std::move(success),
                       failure = std::move(failure)]() mutable {
+        call.madeIn = AccountSession::current();
         self->request(call, true, flags, std::move(success), std::move(failure));
     });
 }
@@ -396,7 +398,7 @@ void HttpRequestManager::request(const Call& call, bool retry, Flags flags, Http
                 return;
             }
             if (outcome.failure) {
-                reportApiError(reply, call.path, call.method, *outcome.failure);
+                reportApiError(reply, call, *outcome.failure);
             }
             if (wholeURL) {
                 self->handleWholeURLReply(outcome, call, std::move(onSuccess), std::move(onFailure));
@@ -459,17 +461,18 @@ void HttpRequestManager::deliver(const HttpOutcome& outcome, const Call& call, H
     }
 }
 
-void HttpRequestManager::reportApiError(QNetworkReply* reply, const QString& endPoint, Method method,
-                                        const ApiError& error) {
+void HttpRequestManager::reportApiError(QNetworkReply* reply, const Call& call, const ApiError& error) {
     const QVariantMap properties{
         {QStringLiteral("App_APIUrl"), QString::fromUtf8(reply->request().url().toEncoded())},
-        {QStringLiteral("App_EndPoint"), endPoint},
-        {QStringLiteral("App_HttpMethod"), QString::fromLatin1(methodName(method))},
+        {QStringLiteral("App_EndPoint"), call.path},
+        {QStringLiteral("App_HttpMethod"), QString::fromLatin1(methodName(call.method))},
         {QStringLiteral("App_ErrorMessage"), error.localizedDescription()},
         {QStringLiteral("App_APIErrorCode"), QString::number(error.code())},
     };
     if (const ErrorSink& sink = errorSink()) {
-        sink(QStringLiteral("VPNApp_ApiError"), properties);
+        // A request of the session before (the signed-out account's unregistration, say) is not
+        // the account's that signed in since.
+        sink(QStringLiteral("VPNApp_ApiError"), properties, AccountSession::isCurrent(call.madeIn));
     }
 }
 

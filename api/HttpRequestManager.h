@@ -47,10 +47,13 @@ public:
     static constexpr int defaultRequestTimeoutMs = 60'000;   // without any bytes moving
     static constexpr int defaultResourceTimeoutMs = 120'000; // the whole transfer
 
-    // Where failed requests are reported: the name of the event ("VPNApp_ApiError") and its
-    // properties. The application points it at the analytics layer; with none set, nothing is
-    // reported. Set it on the main thread before the first request.
-    using ErrorSink = std::function<void(const QString& event, const QVariantMap& properties)>;
+    // Where failed requests are reported: the name of the event ("VPNApp_ApiError"), its
+    // properties, and whether who is signed in is still who was when the request was made (false: a
+    // sign-in or sign-out came in between, and the event is not the identity's of whoever is signed in
+    // now). The application points it at the analytics layer; with none set, nothing is reported.
+    // Set it on the main thread before the first request.
+    using ErrorSink =
+        std::function<void(const QString& event, const QVariantMap& properties, bool sameSession)>;
     static void setErrorSink(ErrorSink sink);
 
     static std::shared_ptr<HttpRequestManager> create();
@@ -106,6 +109,8 @@ private:
         std::optional<QVariantMap> parameters;
         std::shared_ptr<BaseResponse> response;
         SessionMark mark;
+        // The session it was made in (whoever's, nobody's included), taken on the main thread.
+        AccountSession::Id madeIn = 0;
     };
     struct Prepared; // a request ready to send, or why it cannot be
 
@@ -128,8 +133,7 @@ private:
     void deliver(const HttpOutcome& outcome, const Call& call, HttpSuccess success,
                  HttpFailure failure) const;
     static ErrorSink& errorSink();
-    static void reportApiError(QNetworkReply* reply, const QString& endPoint, Method method,
-                               const ApiError& error);
+    static void reportApiError(QNetworkReply* reply, const Call& call, const ApiError& error);
 
     QNetworkAccessManager* manager();
 

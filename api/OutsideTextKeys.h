@@ -63,13 +63,15 @@ inline const OutsideTextKey selectedChannelUrl{"selected_channel_url", Scope::Ac
 // reads the key before the next dial writes it again.
 inline const OutsideTextKey serverAddress{"App_ServerAddress", Scope::Account, Kind::Address};
 
-// ---- the connection, as the SDK reports it: the tunnel's, whoever dialled it ----
-inline const OutsideTextKey serverIp{"App_ServerIP", Scope::Device, Kind::Address};
-inline const OutsideTextKey ipAddressValue{"ip_Address_Value", Scope::Device, Kind::Address};
-inline const OutsideTextKey speedTestMethod{"App_VPNSpeedTestMethod", Scope::Device, Kind::Identifier};
-inline const OutsideTextKey connectionMethod{"App_ConnectionMethod", Scope::Device, Kind::Identifier};
+// ---- the last dial as the SDK reports it: the record of a dial is the dialler's, so the account's
+// (the next account's first dial must not report the server, address or method of this one's) ----
+inline const OutsideTextKey serverIp{"App_ServerIP", Scope::Account, Kind::Address};
+// The public address the connection showed.
+inline const OutsideTextKey ipAddressValue{"ip_Address_Value", Scope::Account, Kind::Address};
+inline const OutsideTextKey speedTestMethod{"App_VPNSpeedTestMethod", Scope::Account, Kind::Identifier};
+inline const OutsideTextKey connectionMethod{"App_ConnectionMethod", Scope::Account, Kind::Identifier};
 // The kind of server the smart connection chose.
-inline const OutsideTextKey vpnServerType{"App_VPNServerType", Scope::Device, Kind::Identifier};
+inline const OutsideTextKey vpnServerType{"App_VPNServerType", Scope::Account, Kind::Identifier};
 
 // ---- the update notice, as the global configuration leaves it ----
 inline const OutsideTextKey forceUpdateHtml{"force_update_html", Scope::Device, Kind::Markup};

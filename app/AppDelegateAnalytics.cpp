@@ -19,10 +19,12 @@ void AppDelegate::startAnalyticsClient() {
     // Connection events read the current choice and counters of the connection manager.
     MixpanelManager::shared().setConnectionSource(&AppManagerConnectionSource::shared());
     AppManager::shared().setAnalytics(&MixpanelConnectionAnalytics::shared());
-    // Failed requests are analytics events.
-    HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
-        MixpanelManager::shared().track(event, properties);
-    });
+    // Failed requests are analytics events, of the session they were made in: one made before a
+    // sign-in or sign-out goes out as nobody's, never as the account's signed in now.
+    HttpRequestManager::setErrorSink(
+        [](const QString& event, const QVariantMap& properties, bool sameSession) {
+            MixpanelManager::shared().trackOfSession(event, properties, sameSession);
+        });
 }
 
 void AppDelegate::trackAppLaunch() {

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStringList>
 #include <cstdio>
 #include <memory>
 
@@ -69,6 +70,9 @@ struct AccountBackEnd {
     int pskCode = 0;
     // The header code of the support-ticket and feedback replies (0: accepted, with a thank-you).
     int supportCode = 0;
+    inline static const QStringList kCutOffMembers{
+        QStringLiteral("pre_cutoff_datetime"), QStringLiteral("post_cutoff_datetime"),
+        QStringLiteral("connection_count"), QStringLiteral("member_area_url")};
     QJsonObject cutOff{
         {QStringLiteral("pre_cutoff_datetime"), QStringLiteral("2099-01-01 00:00:00")},
         {QStringLiteral("post_cutoff_datetime"), QStringLiteral("2099-02-01 00:00:00")},
@@ -120,7 +124,6 @@ struct AccountBackEnd {
         return true;
     }
 
-    // Takes {"pskCode": int, "cutOff": {...}}; nothing changes when a member is unusable.
     ApiReply supportReply(const QString& thanks) const {
         if (supportCode != 0) {
             return ApiReply::envelope({}, supportCode, QStringLiteral("The request was refused."));
@@ -128,6 +131,8 @@ struct AccountBackEnd {
         return ApiReply::envelope({}, 0, thanks);
     }
 
+    // Takes {"pskCode": int, "supportCode": int, "cutOff": {...}}, where a cut-off member that is
+    // null is left out of the replies from then on; nothing changes when a member is unusable.
     bool control(const QJsonValue& value, QString* error) {
         if (!value.isObject()) {
             *error = QStringLiteral("\"account\" takes an object");
@@ -145,11 +150,15 @@ struct AccountBackEnd {
             } else if (it.key() == QLatin1String("cutOff") && it.value().isObject()) {
                 const QJsonObject dates = it.value().toObject();
                 for (auto member = dates.begin(); member != dates.end(); ++member) {
-                    if (!cutOff.contains(member.key())) {
+                    if (!kCutOffMembers.contains(member.key())) {
                         *error = QStringLiteral("unknown cut-off member: ") + member.key();
                         return false;
                     }
-                    nextCutOff.insert(member.key(), member.value());
+                    if (member.value().isNull()) {
+                        nextCutOff.remove(member.key()); // the reply leaves it out
+                    } else {
+                        nextCutOff.insert(member.key(), member.value());
+                    }
                 }
             } else {
                 *error = QStringLiteral("unknown account member or wrong type: ") + it.key();

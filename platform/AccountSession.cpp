@@ -48,6 +48,10 @@ void end() {
     }
 }
 
+void beginAccount() {
+    ++g_session;
+}
+
 void onEnd(const QObject* owner, std::function<void()> observer) {
     if (owner && observer) {
         dropDeadObservers(); // screens come and go between sign-outs

@@ -160,7 +160,8 @@ inline constexpr std::array<const Key*, 2> credentialKeys{&vpnPassword, &preShar
 // launch, whoever is signed in then, removes them (PendingCredentialRemovals).
 inline const Key pendingCredentialRemovals{"CredentialStore.pendingRemovals", Scope::Device};
 
-// ---- the device: its registration, the application's token and the launch's records ----
+// ---- the device: its registration, the application's token and the launch's records (each made
+// whoever is signed in, or nobody) ----
 // The device's push token: the sign-out keeps it for the next account.
 inline const TextKey deviceToken{"sDeviceToken", Scope::Device};
 // The application's access token (not the user's: it outlives a sign-out).
@@ -226,19 +227,24 @@ inline constexpr std::array<const Key*, 6> favoriteListKeys{
     &favoriteLocationCountryIds,   &favoriteLocationCityIds,     &favoriteTorrentCountryIds,
     &favoriteUnblockingCountryIds, &favoriteStreamingChannelIds, &favoriteStreamingCountryIds};
 
-// ---- the connection: the tunnel's, whoever dialled it ----
+// ---- the connection ----
+// The connections counted toward the rating prompt, which asks whoever uses this device (its answer,
+// "dont_show_rating_alert_again", is the device's too): the device's.
 inline const IntegerKey totalNumberOfConnections{"total_number_of_connections", Scope::Device};
-// The connected screen's timer: when it started (a date) and whether it runs.
+// The connected screen's timer: when it started (a date) and whether it runs. The tunnel's state on
+// this device: every end of a connection, the sign-out's among them, stops the timer.
 inline const Key timerStartDate{"timerStartDate", Scope::Device};
 inline const BoolKey isTimerRunning{"isTimerRunning", Scope::Device};
-// The SDK's connection details of the last dial.
-inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Device};
+// ---- the record of the last dial: the dialler's, so the account's ----
+// The SDK's speed test of the last dial (it names the server found).
+inline const Key speedTestResponse{"App_VPNSpeedTestResponse", Scope::Account};
 // Whether the last dial by parameters went to a failover server.
-inline const BoolKey isDialedWithFailover{"App_IsDialedWithFailOver", Scope::Device};
+inline const BoolKey isDialedWithFailover{"App_IsDialedWithFailOver", Scope::Account};
 
 // ---- the main window ----
 // The menu row to return to after a connection: the row shown when the dial began, -1 once the
-// connection has ended.
+// connection has ended (as the sign-out's disconnect leaves it). A place in the window, naming
+// nothing of the account: the device's.
 inline const IntegerKey connectedFromIndex{"ConnectedFromIndexKey", Scope::Device};
 
 // ---- the update notice (the first four as the global configuration leaves them, the last the
@@ -256,7 +262,7 @@ inline const TextKey cutOffUserMemberArea{"CutOffManager.userMemberArea", Scope:
 // The running count of dials, 1 to the limit.
 inline const IntegerKey cutOffConnectionCount{"CutOffManager.connectionCount", Scope::Account};
 
-// ---- the prompts after a connection ----
+// ---- the prompts after a connection: whether this device shows them again, whoever connects ----
 inline const BoolKey dontShowRatingAlertAgain{"dont_show_rating_alert_again", Scope::Device};
 // The start-page sheet's three flags; the last holds whether the sheet may be shown.
 inline const BoolKey isStartPagePopupShown{"App_IsStartPagePopupShown", Scope::Device};

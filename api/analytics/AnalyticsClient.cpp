@@ -112,7 +112,10 @@ void AnalyticsClient::enqueue(QJsonArray& queue, const QJsonObject& entry) {
 void AnalyticsClient::track(const QString& event, const QVariantMap& properties) {
     QJsonObject sent = QJsonObject::fromVariantMap(properties);
     sent.insert(QStringLiteral("token"), m_token);
-    sent.insert(QStringLiteral("distinct_id"), m_distinctId);
+    // An event that names its own identity (one of a session that is over) keeps it.
+    if (!properties.contains(QStringLiteral("distinct_id"))) {
+        sent.insert(QStringLiteral("distinct_id"), m_distinctId);
+    }
     if (!properties.contains(QStringLiteral("time"))) {
         sent.insert(QStringLiteral("time"), QDateTime::currentSecsSinceEpoch());
     }

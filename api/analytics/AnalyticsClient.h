@@ -17,8 +17,10 @@ class QNetworkReply;
 // flush(), and at exit. A batch is one POST of a JSON array to the track address,
 //   [{"event": name, "properties": {..., "token", "distinct_id", "time"}}, ...]
 // where "time" is the event's own "time" property when it has one (the no-log day start), else the
-// moment it was tracked in whole seconds since 1970. People records go the same way to the engage
-// address (the track address with its last path segment replaced by "engage"):
+// moment it was tracked in whole seconds since 1970, and "distinct_id" the event's own when it has
+// one (an event of a session that is over), else the identity identify() gave last. People records
+// go the same way to the engage address (the track address with its last path segment replaced by
+// "engage"):
 //   [{"$token", "$distinct_id", "$set": {name: value}}, {"$token", "$distinct_id",
 //     "$union": {"$push_tokens": [hex]}}, ...]
 //

@@ -96,6 +96,18 @@ QString bundleText(const QString& key) {
     return Bundle::main().infoString(key).value_or(QString());
 }
 
+// Adds the property when there is a text.
+void addText(QVariantMap& p, const QString& property, const std::optional<QString>& value) {
+    if (value) {
+        p.insert(property, *value);
+    }
+}
+
+// The key's stored text; nothing when it holds no text.
+std::optional<QString> storedTextOf(const QString& key) {
+    return UserDefaults::standard().holdsString(key) ? std::optional<QString>(storedText(key)) : std::nullopt;
+}
+
 } // namespace
 
 MixpanelManager::MixpanelManager()
@@ -200,42 +212,37 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
     m_sink(event, clientProperties(all).value_or(QVariantMap()));
 }
 
-void MixpanelManager::addCommonProperties(QVariantMap& p) const {
-    const auto addText = [&p](const QString& property, const std::optional<QString>& value) {
-        if (value) {
-            p.insert(property, *value);
-        }
-    };
-    const auto storedTextOf = [](const QString& key) {
-        return UserDefaults::standard().holdsString(key) ? std::optional<QString>(storedText(key))
-                                                         : std::nullopt;
-    };
+void MixpanelManager::trackAnonymous(const QString& event, const QVariantMap& properties) {
+    if (!isEventEnabled(event)) {
+        return;
+    }
+    QVariantMap all = properties;
+    addDeviceProperties(all);
+    // The analytics client sends an event under the identity it was last given, which is whoever
+    // is signed in now: this one names its own.
+    all.insert(QStringLiteral("distinct_id"), anonymousId());
+    m_sink(event, clientProperties(all).value_or(QVariantMap()));
+}
 
-    addText(QStringLiteral("App_UserEmail"), nonEmptyText(DefaultsKeys::email.name()));
-    addText(QStringLiteral("App_Username"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
-    addText(QStringLiteral("App_VPNUsername"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
-    const std::pair<const char*, const DefaultsKeys::BoolKey&> settings[] = {
-        {"App_IsAutoReconnectEnabled", DefaultsKeys::redialCheck},
-        {"App_IsApplicationLaunchStartup", DefaultsKeys::launchAtStartupCheck},
-        {"App_IsAutoConnectOnRebootEnabled", DefaultsKeys::autoConnectAtLaunchCheck},
-        {"App_IsDisconnectOnAppTerminateEnabled", DefaultsKeys::disconnectOnQuitCheck},
-    };
-    for (const auto& [property, key] : settings) {
-        if (key.isStored()) {
-            p.insert(QLatin1String(property), booleanText(key.value()));
-        }
+void MixpanelManager::trackOfSession(const QString& event, const QVariantMap& properties,
+                                     bool sessionIsCurrent) {
+    if (sessionIsCurrent) {
+        track(event, properties);
+    } else {
+        trackAnonymous(event, properties);
     }
-    addText(QStringLiteral("App_IsoCode"), storedTextOf(DefaultsKeys::sourceIsoCode.name()));
-    addText(QStringLiteral("App_LaunchSessionId"), nonEmptyText(DefaultsKeys::launchSessionId.name()));
-    if (!tunnelSDKVersion.isEmpty()) {
-        p.insert(QStringLiteral("App_TunnelSDKVersion"), tunnelSDKVersion);
-    }
+}
+
+void MixpanelManager::addCommonProperties(QVariantMap& p) const {
+    addText(p, QStringLiteral("App_UserEmail"), nonEmptyText(DefaultsKeys::email.name()));
+    addText(p, QStringLiteral("App_Username"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
+    addText(p, QStringLiteral("App_VPNUsername"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
+    addDeviceProperties(p);
     if (!selectedServerType.isEmpty()) {
         p.insert(QStringLiteral("App_SelectedServerType"), selectedServerType);
     }
-    p.insert(QStringLiteral("App_AppState"), QStringLiteral("Premium"));
     if (selectedServerType == kChannel) {
-        addText(QStringLiteral("App_SelectedChannelName"),
+        addText(p, QStringLiteral("App_SelectedChannelName"),
                 storedTextOf(DefaultsKeys::selectedChannelName.name()));
         const QString channelIdKey = DefaultsKeys::selectedChannelId.name();
         if (UserDefaults::standard().holdsNumber(channelIdKey)) {
@@ -244,14 +251,12 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
         }
     }
     if (selectedServerType != kManualConnect) {
-        addText(QStringLiteral("App_SelectedCountry"), storedTextOf(DefaultsKeys::appSelectedCountry.name()));
-        addText(QStringLiteral("App_SelectedCountrySlug"),
+        addText(p, QStringLiteral("App_SelectedCountry"),
+                storedTextOf(DefaultsKeys::appSelectedCountry.name()));
+        addText(p, QStringLiteral("App_SelectedCountrySlug"),
                 storedTextOf(DefaultsKeys::appSelectedCountrySlug.name()));
-        addText(QStringLiteral("App_SelectedCity"), storedTextOf(DefaultsKeys::appSelectedCity.name()));
+        addText(p, QStringLiteral("App_SelectedCity"), storedTextOf(DefaultsKeys::appSelectedCity.name()));
     }
-    addText(QStringLiteral("App_SourceCountry"), storedTextOf(DefaultsKeys::sourceCountry.name()));
-    addText(QStringLiteral("App_SourceCity"), storedTextOf(DefaultsKeys::sourceCity.name()));
-    p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
     const QString premiumKey = DefaultsKeys::isPremium.name();
     const bool expired = UserDefaults::standard().holdsNumber(premiumKey) &&
                          UserDefaults::standard().doubleValue(premiumKey) == -1.0;
@@ -268,9 +273,32 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
         p.insert(QStringLiteral("App_SessionId"), sessionID);
     }
     if (selectedServerType == kPurpose || selectedServerType == kChannel) {
-        addText(QStringLiteral("App_SelectedPurpose"), storedTextOf(DefaultsKeys::selectedPurpose.name()));
+        addText(p, QStringLiteral("App_SelectedPurpose"), storedTextOf(DefaultsKeys::selectedPurpose.name()));
     }
     p.insert(QStringLiteral("App_IsSecureDownloadingEnabled"), isSecureEnable);
+}
+
+void MixpanelManager::addDeviceProperties(QVariantMap& p) const {
+    const std::pair<const char*, const DefaultsKeys::BoolKey&> settings[] = {
+        {"App_IsAutoReconnectEnabled", DefaultsKeys::redialCheck},
+        {"App_IsApplicationLaunchStartup", DefaultsKeys::launchAtStartupCheck},
+        {"App_IsAutoConnectOnRebootEnabled", DefaultsKeys::autoConnectAtLaunchCheck},
+        {"App_IsDisconnectOnAppTerminateEnabled", DefaultsKeys::disconnectOnQuitCheck},
+    };
+    for (const auto& [property, key] : settings) {
+        if (key.isStored()) {
+            p.insert(QLatin1String(property), booleanText(key.value()));
+        }
+    }
+    addText(p, QStringLiteral("App_IsoCode"), storedTextOf(DefaultsKeys::sourceIsoCode.name()));
+    addText(p, QStringLiteral("App_LaunchSessionId"), nonEmptyText(DefaultsKeys::launchSessionId.name()));
+    if (!tunnelSDKVersion.isEmpty()) {
+        p.insert(QStringLiteral("App_TunnelSDKVersion"), tunnelSDKVersion);
+    }
+    p.insert(QStringLiteral("App_AppState"), QStringLiteral("Premium"));
+    addText(p, QStringLiteral("App_SourceCountry"), storedTextOf(DefaultsKeys::sourceCountry.name()));
+    addText(p, QStringLiteral("App_SourceCity"), storedTextOf(DefaultsKeys::sourceCity.name()));
+    p.insert(QStringLiteral("App_DeviceId"), Uuid::makeString());
     p.insert(QStringLiteral("App_DateOfEvent"), Misc::currentDate(QStringLiteral("yyyy-MM-dd")));
     p.insert(QStringLiteral("App_DeviceType"), QStringLiteral("mac"));
     p.insert(QStringLiteral("App_OSVersionMac"), operatingSystemVersionNumbers());

@@ -40,6 +40,13 @@ public:
     // in connectionDetailDict for the three connection events; hands the event to the sink. A
     // property of a kind the client does not take sends the event with no properties at all.
     virtual void track(const QString& event, const QVariantMap& properties);
+    // The same for an event of a session that is over (a request made before a sign-in or a
+    // sign-out that fails after it): it goes out as nobody's, under the anonymous distinct id, with
+    // none of the common properties that describe an account or its choice, and identifies nobody.
+    void trackAnonymous(const QString& event, const QVariantMap& properties);
+    // An event of work begun in a session (a failed request's): as track() while that session is
+    // current, else as trackAnonymous().
+    void trackOfSession(const QString& event, const QVariantMap& properties, bool sessionIsCurrent);
 
     // True only when "mixpanel_events" holds a list of texts, one of which equals the name
     // exactly. Absent, empty or of another type: false (until the back end sends a list, nothing
@@ -92,6 +99,8 @@ public:
 
     // The common properties added to P by track(), after "App_UserClientId".
     void addCommonProperties(QVariantMap& properties) const;
+    // Those of them that describe no account: what an event of nobody signed in carries.
+    void addDeviceProperties(QVariantMap& properties) const;
 
     // The analytics state. Declared fields that nothing reads or writes are kept for the
     // connection screens' sake: beforeConnectionCountry, sessionLength, vpnNetworkException,

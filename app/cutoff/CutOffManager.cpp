@@ -70,7 +70,8 @@ void CutOffManager::fetchCutOffTimes() {
     if (!service) {
         return;
     }
-    // The parameters carry the account signed in now, and the reply its member-area address.
+    // The parameters carry the account signed in now (or nobody), and the reply its member-area
+    // address: the reply is that session's, and stores nothing once who is signed in changed.
     service->getCutOffTime(
         AccountSession::current(),
         [this](const std::shared_ptr<CutOffResponseResponse>& reply) { saveCutOffTimes(reply); },
@@ -103,6 +104,14 @@ void CutOffManager::saveCutOffTimes(const std::shared_ptr<BaseResponse>& reply) 
     if (const auto address = ReplyValue::outsideText(body.value(QStringLiteral("member_area_url")),
                                                      OutsideText::Kind::Address)) {
         defaults.set(userMemberAreaKey.name(), address->rawString());
+    }
+}
+
+void CutOffManager::forgetCutOffTimes() {
+    for (const DefaultsKeys::Key* key : {&preCutOffDateTimeKey, &postCutOffDateTimeKey,
+                                         static_cast<const DefaultsKeys::Key*>(&connectionCountLimitKey),
+                                         static_cast<const DefaultsKeys::Key*>(&userMemberAreaKey)}) {
+        key->remove();
     }
 }
 

@@ -50,6 +50,10 @@ public:
     // parse removes its date (switching the notice off); a missing or ill-typed field keeps its
     // key. A reply that is not a cut-off reply, or has no body, changes nothing.
     void saveCutOffTimes(const std::shared_ptr<BaseResponse>& reply);
+    // Removes what a reply stored (the dates, the limit, the member-area address). A sign-in starts
+    // without what was asked while nobody was signed in: the account's own reply may leave out what
+    // the anonymous one named.
+    void forgetCutOffTimes();
 
     // The stored member-area address when it is text, else the built-in one.
     QString memberAreaURL() const;

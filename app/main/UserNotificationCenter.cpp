@@ -1,5 +1,6 @@
 #include "UserNotificationCenter.h"
 
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 
 #include <QDBusConnection>
@@ -35,7 +36,14 @@ void UserNotificationCenter::postLocalNotification(const QString& title, const Q
         post({title, text});
         return;
     }
-    m_clock->after(delayMilliseconds, this, [this, shown = Shown{title, text}] { post(shown); });
+    // Its moment passes with the session it was posted in: a "Connected" of the account that signed
+    // out meanwhile is not shown.
+    const AccountSession::Id session = AccountSession::current();
+    m_clock->after(delayMilliseconds, this, [this, session, shown = Shown{title, text}] {
+        if (AccountSession::isCurrent(session)) {
+            post(shown);
+        }
+    });
 }
 
 void UserNotificationCenter::post(const Shown& notification) {

@@ -24,7 +24,8 @@ public:
 
     // Shows the text as the notification's body, at once, titled "Tarvo".
     void postLocalNotification(const QString& text);
-    // Shows the notification with that title and body after the delay.
+    // Shows the notification with that title and body after the delay, unless who is signed in
+    // changed meanwhile (AccountSession).
     void postLocalNotification(const QString& title, const QString& text, int delayMilliseconds);
 
     // The clock of the delays; Clock::system() until a test replaces it.

@@ -375,6 +375,11 @@ void LoginViewController::handleLoginReply(const std::shared_ptr<AuthResponse>& 
 }
 
 void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& input) {
+    // The account's session begins: what was asked while nobody was signed in no longer lands, and
+    // what it stored of the account's (the anonymous cut-off times) goes before the account's own
+    // replies come.
+    AccountSession::beginAccount();
+    CutOffManager::shared().forgetCutOffTimes();
     const User& user = reply.user;
     // The account is whole in the defaults store once this returns; the credential store holds the
     // VPN password for this run and never makes the sign-in wait on its unlock prompt.

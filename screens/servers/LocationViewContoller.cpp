@@ -9,6 +9,7 @@
 #include "ServerScreenStyle.h"
 #include "ServersLog.h"
 #include "api/analytics/MixpanelManager.h"
+#include "platform/AccountSession.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
 #include "store/DataBaseFetchRequestManegar.h"
@@ -101,6 +102,13 @@ void LocationViewContoller::viewDidLoad() {
                                                         }
                                                     });
     connect(m_searchField, &QLineEdit::textChanged, this, &LocationViewContoller::search);
+    // What the signed-out account typed is no search of the next one: the field empties, and with
+    // it the filter.
+    AccountSession::onEnd(this, [this] {
+        if (m_searchField) {
+            m_searchField->clear();
+        }
+    });
     m_tableView->setDataSource(this);
     connect(m_tableView, &PickListView::picked, this, &LocationViewContoller::pickRow);
     switchTab(m_countriesButton);

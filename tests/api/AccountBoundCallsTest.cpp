@@ -188,7 +188,7 @@ TEST_F(AccountBoundCallsTest, RepliesOfASignedOutAccountReachNobodyAndAreNotTrie
     // of a signed-out account does neither.
     QStringList errorEvents;
     HttpRequestManager::setErrorSink(
-        [&errorEvents](const QString& event, const QVariantMap&) { errorEvents.append(event); });
+        [&errorEvents](const QString& event, const QVariantMap&, bool) { errorEvents.append(event); });
     const auto restoreSink = qScopeGuard([] { HttpRequestManager::setErrorSink({}); });
     for (const LateReply& reply : kLateReplies) {
         for (const NamedCall& c : accountCalls(services)) {
@@ -231,6 +231,54 @@ TEST_F(AccountBoundCallsTest, CallsOfNobodyAndOfTheNextAccountStillLand) {
         AccountSession::end();
         answerLate(accepted);
         EXPECT_EQ(callAcrossASignOut(c.call, false)->calls(), 1);
+    }
+}
+
+// A request of one account (the device's unregistration at a sign-out carries no session mark: it
+// goes out whoever signs in next) held by the peer and failing after the next account signed in: its
+// error events, first try and second, go out as nobody's, not under the next account's identity.
+// One that fails within its own session stays the account's.
+TEST_F(AccountBoundCallsTest, AFailedRequestsErrorEventsAreOfTheSessionItWasMadeIn) {
+    const auto signIn = [](qint64 clientId, const QString& email) {
+        UserDefaults::standard().set(QStringLiteral("iClientId"), clientId);
+        UserDefaults::standard().set(QStringLiteral("sEmail"), email);
+    };
+    struct Case {
+        const char* name;
+        bool nextAccountSignsInMeanwhile;
+        QString clientId; // the events' "App_UserClientId", empty: none
+        QString email;    // the events' "App_UserEmail", empty: none
+    };
+    const Case cases[] = {
+        {"B signs in while A's request is held", true, {}, {}},
+        {"the request fails within A's session", false, "4242", "A@example.com"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransportTestSupport::EventRecorder recorder;
+        signIn(4242, QStringLiteral("A@example.com"));
+        answerLate(kLateReplies[2].bytes);
+        const HeardPtr heard = std::make_shared<Heard>();
+        keep<AuthService>(services)->unregisterDevice(AuthInput(), 4242, succeeded<AuthResponse>(heard),
+                                                      failed(heard));
+        ASSERT_TRUE(TestSupport::waitUntil([this] { return server.heldCount() == 1; }));
+        if (c.nextAccountSignsInMeanwhile) {
+            AccountSession::end(); // A signs out
+            signIn(5353, QStringLiteral("B@example.com"));
+        }
+        server.releaseHeld();
+        ASSERT_TRUE(TestSupport::waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+        EXPECT_EQ(heard->failures, 1);
+
+        // Both tries failed, each with its event.
+        ASSERT_EQ(recorder.events().size(), 2);
+        for (const TransportTestSupport::Event& event : recorder.events()) {
+            EXPECT_EQ(event.name, QStringLiteral("VPNApp_ApiError"));
+            EXPECT_EQ(event.properties.value("App_UserClientId").toString(), c.clientId);
+            EXPECT_EQ(event.properties.value("App_UserEmail").toString(), c.email);
+            EXPECT_EQ(event.properties.value("distinct_id").toString(),
+                      c.nextAccountSignsInMeanwhile ? MixpanelManager::anonymousId() : QString());
+        }
     }
 }
 

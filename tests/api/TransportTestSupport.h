@@ -79,9 +79,10 @@ public:
         MixpanelManager::shared().setSink([this](const QString& name, const QVariantMap& properties) {
             m_events.append({name, properties});
         });
-        HttpRequestManager::setErrorSink([](const QString& event, const QVariantMap& properties) {
-            MixpanelManager::shared().track(event, properties);
-        });
+        HttpRequestManager::setErrorSink(
+            [](const QString& event, const QVariantMap& properties, bool sameSession) {
+                MixpanelManager::shared().trackOfSession(event, properties, sameSession);
+            });
     }
     ~EventRecorder() {
         HttpRequestManager::setErrorSink({});

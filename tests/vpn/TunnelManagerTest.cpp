@@ -260,6 +260,32 @@ TEST_F(TunnelManagerTest, EndsOfAConnectionSayWhetherTheCallerEndedIt) {
     }
 }
 
+// A sign-out forgets the credentials with the connection up, then ends it: the details of that dial
+// go at once, the disconnect report that follows carries and keeps none, and the next dial's are
+// kept again.
+TEST_F(TunnelManagerTest, ForgottenCredentialsTakeTheDialsDetailsWithThem) {
+    dial(TunnelProperties::initWithDedicatedHostName(QStringLiteral("first.example.net"),
+                                                     TunnelProtocol(QStringLiteral("ikev2"))));
+    ASSERT_TRUE(waitFor(QStringLiteral("location")));
+    ASSERT_TRUE(manager->tunnelConnectionDetails());
+    call([this] {
+        manager->disconnectVPN();
+        manager->forgetCredentials();
+    });
+    EXPECT_FALSE(manager->tunnelConnectionDetails());
+    ASSERT_TRUE(waitFor(QStringLiteral("disconnect")));
+    EXPECT_FALSE(recorder.last(QStringLiteral("disconnect"))->details);
+    EXPECT_FALSE(manager->tunnelConnectionDetails());
+
+    manager->setTunnelCredential(
+        TunnelCredential::initWithUsername(QStringLiteral("next"), QStringLiteral("pw")));
+    dial(TunnelProperties::initWithDedicatedHostName(QStringLiteral("next.example.net"),
+                                                     TunnelProtocol(QStringLiteral("ikev2"))));
+    ASSERT_TRUE(waitFor(QStringLiteral("location"), 2));
+    ASSERT_TRUE(manager->tunnelConnectionDetails());
+    EXPECT_EQ(manager->tunnelConnectionDetails()->serverAddress, QStringLiteral("next.example.net"));
+}
+
 TEST_F(TunnelManagerTest, CancelStopsADialAndAlwaysAnswers) {
     // The dial stays in progress until the hold is lifted, however slow the machine.
     simulator->holdDials(true);

@@ -63,6 +63,8 @@ void TunnelManager::forgetCredentials() {
     m_credential.reset();
     m_lastCredential = TunnelCredential();
     m_lastProperties.reset();
+    m_details.reset();
+    m_detailsForgotten = true;
 }
 
 void TunnelManager::reconnectVPN() {
@@ -92,6 +94,7 @@ void TunnelManager::startDial(const TunnelProperties& properties, const TunnelCr
     m_pendingDials.insert(dialId, std::move(pending));
     m_lastProperties = properties;
     m_lastCredential = credential;
+    m_detailsForgotten = false;
     m_engine->dial(dialId, properties, credential);
 }
 
@@ -107,6 +110,12 @@ void TunnelManager::setStatus(int status) {
     m_status = status;
     if (m_stateHandler) {
         m_stateHandler(status);
+    }
+}
+
+void TunnelManager::keepDetails(const TunnelConnectionDetails& details) {
+    if (!m_detailsForgotten) {
+        m_details = details;
     }
 }
 
@@ -140,7 +149,7 @@ void TunnelManager::engineDialAccepted(quint64 dialId, const QString& message) {
 
 void TunnelManager::engineConnecting(const TunnelConnectionDetails& details) {
     deliver([this, details] {
-        m_details = details;
+        keepDetails(details);
         m_connectedTime.reset();
         setStatus(TunnelStatus::Connecting);
         if (m_delegate) {
@@ -152,7 +161,7 @@ void TunnelManager::engineConnecting(const TunnelConnectionDetails& details) {
 void TunnelManager::engineRedialing(const TunnelConnectionDetails& details,
                                     const std::optional<TunnelError>& error) {
     deliver([this, details, error] {
-        m_details = details;
+        keepDetails(details);
         if (m_delegate) {
             m_delegate->tunnelManagerOnRedialing(m_details, error);
         }
@@ -161,7 +170,7 @@ void TunnelManager::engineRedialing(const TunnelConnectionDetails& details,
 
 void TunnelManager::engineConnected(const TunnelConnectionDetails& details, const QDateTime& connectedAt) {
     deliver([this, details, connectedAt] {
-        m_details = details;
+        keepDetails(details);
         m_connectedTime = connectedAt;
         setStatus(TunnelStatus::Connected);
         if (m_delegate) {
@@ -181,7 +190,7 @@ void TunnelManager::engineConnectedLocation(const std::optional<TunnelLocation>&
 
 void TunnelManager::engineDialFailed(const TunnelError& error, const TunnelConnectionDetails& details) {
     deliver([this, error, details] {
-        m_details = details;
+        keepDetails(details);
         m_connectedTime.reset();
         setStatus(TunnelStatus::Disconnected);
         if (m_delegate) {
@@ -193,7 +202,7 @@ void TunnelManager::engineDialFailed(const TunnelError& error, const TunnelConne
 void TunnelManager::engineUnableToAccessInternet(const TunnelError& error,
                                                  const TunnelConnectionDetails& details) {
     deliver([this, error, details] {
-        m_details = details;
+        keepDetails(details);
         if (m_delegate) {
             m_delegate->tunnelManagerOnUnableToAccessInternet(error, m_details);
         }
@@ -202,7 +211,7 @@ void TunnelManager::engineUnableToAccessInternet(const TunnelError& error,
 
 void TunnelManager::engineDisconnected(const TunnelConnectionDetails& details) {
     deliver([this, details] {
-        m_details = details;
+        keepDetails(details);
         m_connectedTime.reset();
         // A cancel with nothing dialled since set-up (or since the profile went) leaves status 0.
         if (m_status != TunnelStatus::Idle) {

@@ -59,7 +59,9 @@ public:
     // Set before every dial.
     void setTunnelCredential(const TunnelCredential& credential) { m_credential = credential; }
     // A sign-out: forgets every copy of the credential it holds, the next dial's and the last
-    // dial's, and with the last dial what reconnectVPN would dial again.
+    // dial's, and with the last dial what reconnectVPN would dial again and its connection details.
+    // The reports of that dial still to come (the disconnect the sign-out asked for) carry no
+    // details and keep none: the record of a dial is the dialler's, and the next dial starts anew.
     void forgetCredentials();
     // What reconnectVPN would dial again: the last dial's credential and properties (a key dial's
     // properties hold its pre-shared key). Read by tests after a sign-out.
@@ -88,7 +90,8 @@ public:
     int getCurrentVPNStatus() const { return m_status; }
     // When the current connection was made; none while not connected.
     std::optional<QDateTime> getConnectedTime() const { return m_connectedTime; }
-    // The details of the current or last dial; none before the first.
+    // The details of the current or last dial; none before the first, and none from
+    // forgetCredentials until the next dial.
     std::optional<TunnelConnectionDetails> tunnelConnectionDetails() const { return m_details; }
 
     TunnelEngine* engine() const { return m_engine.get(); }
@@ -105,6 +108,8 @@ private:
     // Runs the step on the main thread, later; dropped when this manager is gone by then.
     void deliver(std::function<void()> step);
     void setStatus(int status);
+    // Keeps the details of an engine report, unless they are of a dial whose details were forgotten.
+    void keepDetails(const TunnelConnectionDetails& details);
 
     void engineDidInitialize() override;
     void engineDialRefused(quint64 dialId, const TunnelError& error) override;
@@ -133,6 +138,8 @@ private:
     int m_status = TunnelStatus::Idle;
     std::optional<QDateTime> m_connectedTime;
     std::optional<TunnelConnectionDetails> m_details;
+    // True from forgetCredentials until the next dial starts.
+    bool m_detailsForgotten = false;
 
     QHash<quint64, PendingDial> m_pendingDials;
     quint64 m_nextDialId = 1;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "app/main/UserNotificationCenter.h"
 #include "app/main/WindowConnectionPrompts.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "vpn/AppManager.h"
@@ -109,6 +110,25 @@ TEST_F(ConnectionNotificationTest, ConnectedComesTwoSecondsLaterWithThePurposeTe
     }
     // The helper's own notifications keep the title "Tarvo".
     EXPECT_EQ(service().calls.last().summary, QStringLiteral("Tarvo"));
+}
+
+// A sign-out (or a sign-in) between the connection and its notification's moment: the moment
+// passed with the session, and nothing is shown; the next session's notification comes as usual.
+TEST_F(ConnectionNotificationTest, ANotificationWhoseSessionEndedIsNotShown) {
+    UserDefaults::standard().set(QStringLiteral("App_SelectedPurpose"), QStringLiteral("Smart Connect"));
+    AppManager::shared().postConnectedNotification();
+    clock.advance(1000);
+    AccountSession::end();
+    clock.advance(1000);
+    sentinel(QStringLiteral("sentinel after the sign-out"));
+    ASSERT_EQ(service().calls.size(), 1);
+
+    AppManager::shared().postConnectedNotification();
+    clock.advance(2000);
+    sentinel(QStringLiteral("sentinel after the next"));
+    ASSERT_EQ(service().calls.size(), 3);
+    EXPECT_EQ(service().calls.at(1).body, QStringLiteral("Smart connect is now enabled"));
+    UserDefaults::standard().remove(QStringLiteral("App_SelectedPurpose"));
 }
 
 // The notification service reads a body as markup: a link, a picture (which it would load from a

@@ -54,6 +54,7 @@
 #include "screens/account/RatingAlertController.h"
 #include "screens/account/SettingViewController.h"
 #include "screens/connection/ConnectDialer.h"
+#include "screens/connection/ConnectingViewController.h"
 #include "screens/connection/ReconnectAlertController.h"
 #include "store/ObjectContext.h"
 #include "store/entities/HelpContent.h"
@@ -70,6 +71,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMainWindow>
 #include <QProcess>
@@ -852,6 +854,41 @@ protected:
         ASSERT_TRUE(DefaultsKeys::isDialedWithFailover.isStored());
     }
 
+    // B signs in and makes its first dial the way the screens do: the quick screen's Smart Connect,
+    // then the connecting screen's own dial, up to the connection and its two reports. `sent` gets
+    // every event (with its properties as JSON) and connection report (with its payload) made from
+    // the sign-in on.
+    void signInBAndDialAsTheScreensDo(QStringList& sent) {
+        signIn("B", 5353, {});
+        const qsizetype firstEvent = events.size();
+        const qsizetype firstReport = reportsTo(devserver).size();
+        MixpanelManager::shared().selectedServerType = QStringLiteral("Smart Connect");
+        AppManager::shared().connectWithSmartConnect();
+        ManualClock screenClock; // the screen's give-up on missing credentials never comes
+        FakeWindowController window;
+        QMainWindow host;
+        auto* screen = new ConnectingViewController(screenClock);
+        const auto deleteScreen = qScopeGuard([screen] { delete screen; });
+        screen->setSdkProvider([] { return sdk(); });
+        screen->setWindowProvider([&window] { return &window; });
+        host.setCentralWidget(screen->view());
+        host.show();
+        ASSERT_TRUE(waitUntil([] { return sdk()->getCurrentVPNStatus() == TunnelStatus::Connected; }));
+        ASSERT_TRUE(waitUntil([&] { return reportsTo(devserver).size() >= firstReport + 2; }));
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+        ASSERT_TRUE(devserver.logSentinel());
+        for (qsizetype i = firstEvent; i < events.size(); ++i) {
+            sent.append(events[i].event + QStringLiteral(": ") +
+                        QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(events[i].properties))
+                                              .toJson(QJsonDocument::Compact)));
+        }
+        const QList<QJsonObject> reports = reportsTo(devserver);
+        for (qsizetype i = firstReport; i < reports.size(); ++i) {
+            sent.append(reports[i].value("sEventName").toString() + QStringLiteral(" report: ") +
+                        reports[i].value("sPayload").toString());
+        }
+    }
+
     struct Event {
         QString event;
         QVariantMap properties;
@@ -869,6 +906,8 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     if (HasFatalFailure()) {
         return;
     }
+    // What the launch stored before anyone signed in is the device's.
+    const QStringList storedByTheLaunch = UserDefaults::standard().dictionaryRepresentation().keys();
     signIn("A", 4242,
            {{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
             {"post_cutoff_datetime", "2021-01-01 00:00:00"},
@@ -877,6 +916,9 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     for (const DefaultsKeys::Key* key : DefaultsKeys::favoriteListKeys) {
         static_cast<const DefaultsKeys::IdListKey*>(key)->set({7, 8});
     }
+    // A's streaming pick, as the streaming screen stores it.
+    DefaultsKeys::selectedChannelId.setNumber(9);
+    DefaultsKeys::selectedPurpose.set(QStringLiteral("Start Streaming"));
     connectFrom("A");
     dialEveryRoute();
     if (HasFatalFailure()) {
@@ -884,7 +926,14 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     }
     ASSERT_TRUE(TestSupport::keyringItem("sVPNPassword").has_value());
     ASSERT_TRUE(TestSupport::keyringItem("App_Psk").has_value());
+    // The keys of A's choice and dial, which the launch does not store: the test below holds them.
+    for (const char* ofA : {"App_ServerAddress", "App_SelectedPurpose", "selected_channel_id"}) {
+        ASSERT_FALSE(storedByTheLaunch.contains(QLatin1String(ofA))) << ofA;
+        ASSERT_TRUE(UserDefaults::standard().contains(QLatin1String(ofA))) << ofA;
+    }
 
+    // The sign-out comes while the last dial is up: its disconnect comes after it.
+    ASSERT_EQ(sdk()->getCurrentVPNStatus(), TunnelStatus::Connected);
     delegate().logoutUserFromApplication();
     ASSERT_TRUE(waitUntil(isDown));
     ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
@@ -894,6 +943,28 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     // Every key left is one declared the device's: none stored without a declaration, none of the
     // account's.
     EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device), QStringList());
+    // And every key stored since the sign-in is gone, but for the device's records that a connection
+    // and the sign-out itself write whoever is signed in (so a key of the account declared the
+    // device's is found here): the signed-out choice and flag, the device's push token, the rating
+    // prompt's count, the connected screen's timer, the start-page sheet's flags, the menu row to go
+    // back to.
+    const QStringList writtenForTheDevice{"selected_server_type",
+                                          "selected_country_automatic",
+                                          "isUserLoggedIn",
+                                          "sDeviceToken",
+                                          "total_number_of_connections",
+                                          "isTimerRunning",
+                                          "App_IsStartPagePopupShown",
+                                          "App_IsRedirectedToStartPage",
+                                          "App_IsDoNotShowStartPagePopup",
+                                          "ConnectedFromIndexKey"};
+    QStringList addedAndLeft;
+    for (const QString& key : UserDefaults::standard().dictionaryRepresentation().keys()) {
+        if (!storedByTheLaunch.contains(key) && !writtenForTheDevice.contains(key)) {
+            addedAndLeft.append(key);
+        }
+    }
+    EXPECT_EQ(addedAndLeft, QStringList());
     EXPECT_FALSE(TestSupport::keyringItem("sVPNPassword").has_value());
     EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
 }
@@ -1000,6 +1071,114 @@ TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
         }
         delegate().logoutUserFromApplication();
         ASSERT_TRUE(waitUntil(isDown)) << c.name;
+    }
+}
+
+// What a dial of A left behind, as the tunnel reported it: the host or server it went to and the
+// server's address.
+struct DialOfA {
+    QString server;
+    QString serverIp;
+};
+
+// A dials and signs out, B signs in and makes its first dial the way the screens do (the quick
+// screen's Smart Connect, then the connecting screen's own dial): nothing B sends, event or connection
+// report, names A's host or server, A's server's address or A's e-mail.
+TEST_F(AccountsTest, NothingOfADialReachesTheNextAccountsFirstDial) {
+    struct Journey {
+        const char* name;
+        QString host; // A's dedicated host; empty: a dial by city
+        bool refused; // the dial fails instead of connecting
+    };
+    const Journey journeys[] = {
+        {"a dedicated host, signed out while connected", "a-host.example.net", false},
+        {"a city, signed out while connected", QString(), false},
+        {"a dedicated host whose dial is refused", "a-refused.example.net", true},
+    };
+    auto* simulator = qobject_cast<TunnelSimulator*>(sdk()->engine());
+    ASSERT_NE(simulator, nullptr);
+    const auto restoreScript = qScopeGuard([simulator] { simulator->setScript(quickScript()); });
+    for (const Journey& journey : journeys) {
+        SCOPED_TRACE(journey.name);
+        UserDefaults::standard().removePersistentDomain();
+        AnalyticsTestSupport::allow({"VPNApp_Login", "VPNApp_VPNConnect", "VPNApp_VPNConnected"});
+        events.clear();
+
+        signIn("A", 4242, {});
+        TunnelScript script = quickScript();
+        if (journey.refused) {
+            script.dialOutcome = TunnelScript::DialOutcome::DialError;
+        }
+        simulator->setScript(script);
+        ConnectDialer dialer(AppManager::shared(), MixpanelManager::shared(), [] { return sdk(); });
+        const VpnCredentials::Pair credentials{QStringLiteral("A-vpn"), QStringLiteral("A-vpn-password")};
+        if (journey.host.isEmpty()) {
+            dialer.dialByParameters(credentials, {QStringLiteral("fr"), 42, std::nullopt}, false, {});
+        } else {
+            dialer.dialManual(journey.host, credentials, {});
+        }
+        const auto dialled = [&] {
+            const std::optional<TunnelConnectionDetails> details = sdk()->tunnelConnectionDetails();
+            const bool ended = journey.refused ? sdk()->getCurrentVPNStatus() == TunnelStatus::Disconnected
+                                               : sdk()->getCurrentVPNStatus() == TunnelStatus::Connected;
+            return ended && details && details->serverAddress &&
+                   (journey.host.isEmpty() || *details->serverAddress == journey.host);
+        };
+        ASSERT_TRUE(waitUntil(dialled, "A's dial"));
+        const DialOfA ofA{*sdk()->tunnelConnectionDetails()->serverAddress,
+                          sdk()->tunnelConnectionDetails()->serverIp.value_or(QString())};
+        ASSERT_FALSE(ofA.serverIp.isEmpty());
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(waitUntil(isDown));
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        simulator->setScript(quickScript());
+
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+        QStringList sentByB;
+        signInBAndDialAsTheScreensDo(sentByB);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_EQ(sentByB.filter(QStringLiteral("VPNApp_VPNConnect:")).size(), 1)
+            << sentByB.join('\n').toStdString();
+        for (const QString& sent : sentByB) {
+            EXPECT_FALSE(sent.contains(ofA.server)) << sent.toStdString();
+            EXPECT_FALSE(sent.contains(QStringLiteral("\"%1\"").arg(ofA.serverIp)) ||
+                         sent.contains(QStringLiteral("\\\"%1\\\"").arg(ofA.serverIp)))
+                << ofA.serverIp.toStdString() << " in " << sent.toStdString();
+            EXPECT_FALSE(sent.contains(QStringLiteral("A@example.com"))) << sent.toStdString();
+        }
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(waitUntil(isDown));
+    }
+}
+
+// A dials and disconnects, and the disconnect event's properties become the connection report's
+// payload; A signs out while disconnected, so no event comes after. B's first dial sends its report
+// before any event of its own refills the payload (the back end's list leaves its connect event
+// out): the payload A's session left went with the sign-out.
+TEST_F(AccountsTest, TheReportsPayloadGoesWithASignOutMadeWhileDisconnected) {
+    AnalyticsTestSupport::allow({"VPNApp_VPNDisconnected"});
+    signIn("A", 4242, {});
+    ASSERT_TRUE(connectVPN());
+    ASSERT_TRUE(disconnectVPN());
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QJsonObject> reports = reportsTo(devserver);
+        return !reports.isEmpty() && reports.last().value("sEventName").toString() == "Disconnected";
+    }));
+    ASSERT_TRUE(reportsTo(devserver).last().value("sPayload").toString().contains("A@example.com"));
+    delegate().logoutUserFromApplication();
+    ASSERT_TRUE(TestSupport::waitForIdleTransport());
+
+    QStringList sentByB;
+    signInBAndDialAsTheScreensDo(sentByB);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_FALSE(sentByB.filter(QStringLiteral("beforeConnection report:")).isEmpty())
+        << sentByB.join('\n').toStdString();
+    for (const QString& sent : sentByB) {
+        EXPECT_FALSE(sent.contains(QStringLiteral("A@example.com"))) << sent.toStdString();
     }
 }
 

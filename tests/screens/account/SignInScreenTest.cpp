@@ -13,15 +13,18 @@
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
 #include "OfflineNetwork.h"
+#include "RawHttpServer.h"
 #include "TextDocumentShape.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
+#include "app/cutoff/CutOffManager.h"
 #include "app/main/ViewController.h"
 #include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "screens/account/ForgetPasswordViewController.h"
 #include "screens/account/LoginViewController.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -461,6 +464,93 @@ TEST_F(SignInScreenTest, ASignInReplyAfterASignOutSignsNobodyIn) {
     EXPECT_FALSE(TestSupport::readSecret(QStringLiteral("sVPNPassword")).has_value());
     ASSERT_TRUE(devserver.logSentinel());
     EXPECT_TRUE(requestsTo(devserver, kRegisterPath).isEmpty());
+}
+
+// The cut-off banners the program shows, wherever they are.
+int cutOffBanners() {
+    int found = 0;
+    for (const QWidget* widget : QApplication::allWidgets()) {
+        found += widget->objectName() == QStringLiteral("cutOffBanner") ? 1 : 0;
+    }
+    return found;
+}
+
+// The launch with nobody signed in asked for the cut-off times, and the anonymous reply named dates
+// that put up the notice, a limit and an address. Then an account signs in whose own reply names
+// only its member-area address: the account's window is not covered, and what is stored is its
+// reply's alone.
+TEST_F(SignInScreenTest, TheAnonymousCutOffReplyIsNoPartOfTheAccountThatSignsIn) {
+    const QJsonObject anonymous{{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+                                {"post_cutoff_datetime", "2099-01-01 00:00:00"},
+                                {"connection_count", 3},
+                                {"member_area_url", "http://127.0.0.1:9/anonymous-members"}};
+    ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", anonymous}}}}));
+    bool tokenCame = false;
+    program().delegate->createAccessToken([&tokenCame] { tokenCame = true; });
+    ASSERT_TRUE(waitUntil([&] { return tokenCame; }));
+    CutOffManager& cutOff = CutOffManager::shared();
+    cutOff.fetchCutOffTimes();
+    ASSERT_TRUE(waitUntil([&] { return cutOff.isInPreCutOffPeriod(); }));
+
+    const QJsonObject ofTheAccount{{"pre_cutoff_datetime", QJsonValue::Null},
+                                   {"post_cutoff_datetime", QJsonValue::Null},
+                                   {"connection_count", QJsonValue::Null},
+                                   {"member_area_url", "http://127.0.0.1:9/account-members"}};
+    ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", ofTheAccount}}}}));
+    ASSERT_TRUE(signInWithDemoAccount());
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(cutOffBanners(), 0);
+
+    ASSERT_TRUE(waitUntil([&] { return requestsTo(devserver, kCutOffPath).size() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    EXPECT_EQ(cutOff.memberAreaURL(), QStringLiteral("http://127.0.0.1:9/account-members"));
+    EXPECT_FALSE(cutOff.preCutOffDate().has_value());
+    EXPECT_FALSE(cutOff.postCutOffDate().has_value());
+    EXPECT_FALSE(CutOffManager::connectionCountLimitKey.isStored());
+}
+
+// The same anonymous request, held by the back end until the account has signed in and stored its
+// own reply: when it lands, it is the reply of a session that is over, and stores nothing.
+TEST_F(SignInScreenTest, AnAnonymousCutOffReplyHeldAcrossTheSignInStoresNothing) {
+    const auto reply = [](const QJsonObject& body) {
+        return RawHttpServer::jsonReply(
+            QJsonDocument(QJsonObject{{"header", QJsonObject{{"code", 0}, {"message", ""}}}, {"body", body}})
+                .toJson(QJsonDocument::Compact));
+    };
+    const QByteArray anonymous = reply({{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+                                        {"post_cutoff_datetime", "2099-01-01 00:00:00"},
+                                        {"connection_count", 3},
+                                        {"member_area_url", "http://127.0.0.1:9/anonymous-members"}});
+    const QByteArray ofTheAccount = reply({{"member_area_url", "http://127.0.0.1:9/account-members"}});
+    RawHttpServer server;
+    server.setResponder([&](const RawRequest& request) {
+        if (server.requests().size() == 1) {
+            return RawHttpServer::Answer{anonymous, false, 0, true};
+        }
+        const bool cutOffTimes = request.target().contains("getCutOffTime");
+        return RawHttpServer::Answer{cutOffTimes ? ofTheAccount : reply({}), false, 0, false};
+    });
+    ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(server.baseURL()));
+    AccessTokenState::shared().qrt_tokenType = QStringLiteral("Bearer");
+    AccessTokenState::shared().qrt_accessToken = QStringLiteral("test-access-token");
+    CutOffManager& cutOff = CutOffManager::shared();
+    cutOff.fetchCutOffTimes();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+
+    // The back end's sign-in reply reaches the screen: the account signs in.
+    auto signedIn = std::make_shared<AuthResponse>();
+    ASSERT_TRUE(signedIn->parse({{"header", QVariantMap{{"code", 0}, {"message", ""}}},
+                                 {"body", QVariantMap{{"iClientId", 5353},
+                                                      {"sEmail", "account@example.com"},
+                                                      {"sVPNUserName", "account-vpn"}}}}));
+    login->handleLoginReply(signedIn, std::make_shared<AuthInput>());
+    ASSERT_TRUE(waitUntil([&] { return cutOff.memberAreaURL().contains("account-members"); }));
+
+    server.releaseHeld();
+    ASSERT_TRUE(waitUntil([] { return HttpRequestManager::callsInFlight() == 0; }));
+    EXPECT_EQ(cutOff.memberAreaURL(), QStringLiteral("http://127.0.0.1:9/account-members"));
+    EXPECT_FALSE(cutOff.preCutOffDate().has_value());
+    EXPECT_FALSE(CutOffManager::connectionCountLimitKey.isStored());
 }
 
 // A click and the eye's accessible actions (toggle, press) do the same: one change each time.

@@ -5,6 +5,7 @@
 #include "ServersTestSupport.h"
 #include "TestSupport.h"
 #include "app/Storyboard.h"
+#include "platform/AccountSession.h"
 #include "screens/servers/CountryTableModel.h"
 #include "screens/servers/CountryTableView.h"
 #include "screens/servers/LocationViewContoller.h"
@@ -318,6 +319,18 @@ TEST_F(LocationListTest, SearchFiltersInMemoryIgnoringCase) {
     EXPECT_TRUE(screen->tableView()->isHidden());
     type("ber");
     EXPECT_EQ(rows(), QStringList{"Berlin - Germany"});
+}
+
+// The search typed by the account that signs out is not the next one's: the field empties with the
+// sign-out, and the list shows everything again.
+TEST_F(LocationListTest, TheSignOutClearsTheSearch) {
+    signIn();
+    type("ger");
+    ASSERT_EQ(rows(), (QStringList{"Algeria", "Germany", "Niger"}));
+    AccountSession::end();
+    EXPECT_EQ(screen->searchField()->text(), QString());
+    EXPECT_FALSE(screen->isSearching());
+    EXPECT_EQ(rows(), allCountries);
 }
 
 TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
