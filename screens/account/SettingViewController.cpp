@@ -729,7 +729,7 @@ void SettingViewController::showStoredProtocolChoice() {
     const std::optional<OutsideText> slug = DefaultsKeys::selectedProtocolSlug.value();
     const std::shared_ptr<Protocols> row = slug ? protocolWithSlug(slug->rawString()) : nullptr;
     if (row && m_protocolListButton) {
-        m_protocolListButton->setText(ButtonText::asWritten(row->protocol_name().value_or(OutsideText())));
+        m_protocolListButton->setChoice(row->protocol_name().value_or(OutsideText()));
     }
 }
 
