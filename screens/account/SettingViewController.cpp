@@ -723,6 +723,12 @@ void SettingViewController::showStoredProtocolChoice() {
     // it replaced "Automatic" with the default's protocol.
     const std::optional<OutsideText> choice = DefaultsKeys::selectedProtocol.value();
     if (!choice || namesAutomatic(*choice)) {
+        // The drop-down, dimmed, names the protocol Automatic stands on now, as it always has: shown,
+        // never stored.
+        const std::shared_ptr<Protocols> standing = defaultProtocol();
+        if (standing && m_protocolListButton) {
+            m_protocolListButton->setChoice(standing->protocol_name().value_or(OutsideText()));
+        }
         setAutomaticProtocolEnabled(true);
         return;
     }
