@@ -234,7 +234,12 @@ private:
     // Appends the text, normalized, as far as the cap allows, cut on a whole character; false when
     // it was cut. The normalizer may write line breaks of its own, so the text goes in pieces of at
     // most half the room left: what is written passes the cap by a character and a break at most.
+    // Text the engine would leave out is not written, nor counted on the normalizer's line, which
+    // goes on as the engine draws it.
     bool appendText(QStringView piece) {
+        if (m_nesting.dropsText()) {
+            return true;
+        }
         while (!piece.isEmpty()) {
             if (room() <= 0) {
                 m_cut = true;
@@ -252,6 +257,9 @@ private:
 
     // Appends a character reference whole, or cuts before it.
     bool appendAs(QStringView verbatim, char32_t standsFor) {
+        if (m_nesting.dropsText()) {
+            return true;
+        }
         if (verbatim.size() > room()) {
             m_cut = true;
             return false;
