@@ -193,6 +193,7 @@ OutsideTextNormalizer::Verdict OutsideTextNormalizer::admit(char32_t c) {
             admit(u' ');
             return Verdict::Space;
         }
+        m_marks = 0; // the text's own line break ends the run of marks too
         endLine();
         return Verdict::Keep;
     }
@@ -273,7 +274,7 @@ void OutsideTextNormalizer::appendAs(QStringView verbatim, char32_t standsFor, Q
 }
 
 void OutsideTextNormalizer::endLine() {
-    m_marks = 0;
+    // The run of marks goes on: only a character that is not a mark ends it.
     m_changes = 0;
     m_run = Run::None;
     m_lastStrong = Run::None;

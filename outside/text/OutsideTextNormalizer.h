@@ -58,7 +58,9 @@ public:
     // Appends `verbatim` whole (such as a character reference of markup), counted as the one
     // character it stands for.
     void appendAs(QStringView verbatim, char32_t standsFor, QString& out);
-    // The line ends here.
+    // The line ends here. A run of marks goes on across it: where the caller ends a line (a block
+    // of markup) the engine may draw the text on the line before it, and a mark at the start of a
+    // line has no letter of its own to sit on anyway.
     void endLine();
     // Whether something was left out at the end: one line past its changes' cap, or past the limit.
     bool isCut() const { return m_cut; }

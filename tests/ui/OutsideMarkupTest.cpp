@@ -317,6 +317,14 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "<p>a" + (accents + "<table><tr>x</tr></table>").repeated(1000), "a\u0301"},
         {"accents around references in tables outside their rows",
          "<p>a" + (accents + "<table>&amp;</table>").repeated(1000), "a\u0301"},
+        // Where the engine draws the text after a block's start or end on the line before it, the
+        // marks on either side of the tag are one run.
+        {"accents on either side of a list's start",
+         "<p>a" + accents + "<ul><span>" + accents + "</span></ul>", "a\u0301"},
+        {"accents on either side of a table that holds nothing", "<p>a" + accents + "<ol><table/>" + accents,
+         "a\u0301"},
+        {"accents on either side of the end of an item in a table",
+         "<table><li>x" + accents + "</li></table>" + accents, "x\u0301"},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
