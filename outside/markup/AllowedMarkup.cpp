@@ -200,6 +200,9 @@ public:
         , m_length(in.size())
         , m_text(QStringLiteral("<br/>"))
         , m_nesting(m_out) {
+        // White space never ends a run of marks: the engine collapses it, and leaves out a text that
+        // holds nothing else.
+        m_text.setMarksEndAt(OutsideTextNormalizer::MarksEndAt::AnyButSpace);
         m_out.reserve(std::min<qsizetype>(m_length, AllowedMarkup::kMaxCharacters) + 64);
         while (m_pos < m_length && !m_cut) {
             if (m_in.at(m_pos) == u'<') {

@@ -325,6 +325,11 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "a\u0301"},
         {"accents on either side of the end of an item in a table",
          "<table><li>x" + accents + "</li></table>" + accents, "x\u0301"},
+        // Nor does the white space the engine collapses away.
+        {"accents on either side of a line break after a table with nothing in it",
+         "<p>a" + accents + "<table/>\n" + accents, "a\u0301"},
+        {"accents on either side of a no-break space before a table with nothing in it",
+         "<p>a" + accents + "<ol>&nbsp;<table/>" + accents, "a\u0301"},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
