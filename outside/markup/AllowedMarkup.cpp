@@ -200,6 +200,9 @@ public:
         , m_length(in.size())
         , m_text(QStringLiteral("<br/>"))
         , m_nesting(m_out) {
+        // White space never ends a run of marks: the engine collapses it, and leaves out a text that
+        // holds nothing else.
+        m_text.setMarksEndAt(OutsideTextNormalizer::MarksEndAt::AnyButSpace);
         m_out.reserve(std::min<qsizetype>(m_length, AllowedMarkup::kMaxCharacters) + 64);
         while (m_pos < m_length && !m_cut) {
             if (m_in.at(m_pos) == u'<') {
@@ -234,7 +237,12 @@ private:
     // Appends the text, normalized, as far as the cap allows, cut on a whole character; false when
     // it was cut. The normalizer may write line breaks of its own, so the text goes in pieces of at
     // most half the room left: what is written passes the cap by a character and a break at most.
+    // Text the engine would leave out is not written, nor counted on the normalizer's line, which
+    // goes on as the engine draws it.
     bool appendText(QStringView piece) {
+        if (m_nesting.dropsText()) {
+            return true;
+        }
         while (!piece.isEmpty()) {
             if (room() <= 0) {
                 m_cut = true;
@@ -252,6 +260,9 @@ private:
 
     // Appends a character reference whole, or cuts before it.
     bool appendAs(QStringView verbatim, char32_t standsFor) {
+        if (m_nesting.dropsText()) {
+            return true;
+        }
         if (verbatim.size() > room()) {
             m_cut = true;
             return false;

@@ -17,7 +17,10 @@
 //   - the text is normalized (OutsideTextNormalizer), character references included, line by line
 //     as the engine will draw it: a line begins again only where what is written begins a block, a
 //     part of a table or a line break, or ends one (never at a tag left out or an end tag that ends
-//     nothing), and marks and changes carry across inline tags, references and tags left out.
+//     nothing), and marks and changes carry across inline tags, references and tags left out;
+//   - text the engine leaves out (right after the start tag of a table or a row, in none of its
+//     cells) is left out, so that the marks on either side of it, which the engine joins, are
+//     counted as one run.
 // What is written is the rebuilt markup only, in a spelling the engine reads as written, within
 // size and nesting bounds, in the same pass: the engine's time grows faster than the bytes with
 // some shapes (each level of nested tables about doubles the layout, each element costs its depth

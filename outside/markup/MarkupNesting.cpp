@@ -188,6 +188,7 @@ bool MarkupNesting::open(const QString& name, const QString& tag, const QString&
     } else {
         m_out += startTag;
     }
+    m_dropsText = holds && (open.kind == Kind::Table || open.kind == Kind::Tr);
     m_open.resize(parent + 1);
     // The table and row the engine makes for a lone cell or row are displayed inline.
     if (implicitParts > 0) {
@@ -416,6 +417,7 @@ bool MarkupNesting::closeTo(qsizetype index) {
     bool newLine = false;
     while (m_open.size() > index) {
         m_out += QStringLiteral("</") + m_open.last().tag + u'>';
+        m_dropsText = false;
         newLine = newLine || m_open.last().endsLine();
         m_open.removeLast();
     }

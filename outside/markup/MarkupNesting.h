@@ -40,6 +40,9 @@ public:
     [[nodiscard]] bool close(const QString& name);
     // Ends every element open.
     void closeAll();
+    // Whether the engine leaves out text written now: text right after the start tag of a table or
+    // a row lies in none of its cells, and the engine drops it, up to the next tag.
+    bool dropsText() const { return m_dropsText; }
 
 private:
     enum class Kind : int;
@@ -72,4 +75,6 @@ private:
     QHash<QString, int> m_leftOpen;
     // Cells of the grids of the tables written so far.
     qint64 m_cells = 0;
+    // The last tag written is the start tag of a table or a row.
+    bool m_dropsText = false;
 };

@@ -193,6 +193,9 @@ OutsideTextNormalizer::Verdict OutsideTextNormalizer::admit(char32_t c) {
             admit(u' ');
             return Verdict::Space;
         }
+        if (m_marksEndAt == MarksEndAt::AnyOther) {
+            m_marks = 0; // the text's own line break ends the run of marks too
+        }
         endLine();
         return Verdict::Keep;
     }
@@ -200,7 +203,10 @@ OutsideTextNormalizer::Verdict OutsideTextNormalizer::admit(char32_t c) {
     if (extendsCluster(c, traits.category)) {
         return m_marks++ < kMaxMarks ? Verdict::Keep : Verdict::Drop;
     }
-    m_marks = 0;
+    // QChar::isSpace takes in what markup collapses, no-break spaces too.
+    if (m_marksEndAt == MarksEndAt::AnyOther || !QChar::isSpace(c)) {
+        m_marks = 0;
+    }
     if (changesItem(c, traits) && ++m_changes > kMaxItemChanges) {
         if (m_lines == Lines::One) {
             m_cut = true;
@@ -273,7 +279,7 @@ void OutsideTextNormalizer::appendAs(QStringView verbatim, char32_t standsFor, Q
 }
 
 void OutsideTextNormalizer::endLine() {
-    m_marks = 0;
+    // The run of marks goes on: only a character that is not a mark ends it.
     m_changes = 0;
     m_run = Run::None;
     m_lastStrong = Run::None;

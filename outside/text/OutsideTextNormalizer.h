@@ -58,7 +58,13 @@ public:
     // Appends `verbatim` whole (such as a character reference of markup), counted as the one
     // character it stands for.
     void appendAs(QStringView verbatim, char32_t standsFor, QString& out);
-    // The line ends here.
+    // Which characters end a run of marks: any other (plain text), or any but white space (markup,
+    // where the engine collapses white space, and leaves out a text that holds nothing else).
+    enum class MarksEndAt { AnyOther, AnyButSpace };
+    void setMarksEndAt(MarksEndAt endAt) { m_marksEndAt = endAt; }
+    // The line ends here. A run of marks goes on across it: where the caller ends a line (a block
+    // of markup) the engine may draw the text on the line before it, and a mark at the start of a
+    // line has no letter of its own to sit on anyway.
     void endLine();
     // Whether something was left out at the end: one line past its changes' cap, or past the limit.
     bool isCut() const { return m_cut; }
@@ -82,6 +88,7 @@ private:
     Lines m_lines = Lines::Many;
     bool m_cut = false;
     int m_marks = 0;
+    MarksEndAt m_marksEndAt = MarksEndAt::AnyOther;
     int m_changes = 0;
     Run m_run = Run::None;
     Run m_lastStrong = Run::None; // Left, Right or None: what a European digit takes its level from

@@ -311,6 +311,25 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
         // A reference the reader found incomplete, which the end of the markup completes.
         {"accents by references, the last one cut short by a tag left out",
          "b" + QStringLiteral("&#769;").repeated(40) + "&#769<le>", "b\u0301"},
+        // The engine drops text in a table or a row outside their cells (and a table with no cell),
+        // and joins the marks on either side of it.
+        {"accents around letters in rows outside their cells",
+         "<p>a" + (accents + "<table><tr>x</tr></table>").repeated(1000), "a\u0301"},
+        {"accents around references in tables outside their rows",
+         "<p>a" + (accents + "<table>&amp;</table>").repeated(1000), "a\u0301"},
+        // Where the engine draws the text after a block's start or end on the line before it, the
+        // marks on either side of the tag are one run.
+        {"accents on either side of a list's start",
+         "<p>a" + accents + "<ul><span>" + accents + "</span></ul>", "a\u0301"},
+        {"accents on either side of a table that holds nothing", "<p>a" + accents + "<ol><table/>" + accents,
+         "a\u0301"},
+        {"accents on either side of the end of an item in a table",
+         "<table><li>x" + accents + "</li></table>" + accents, "x\u0301"},
+        // Nor does the white space the engine collapses away.
+        {"accents on either side of a line break after a table with nothing in it",
+         "<p>a" + accents + "<table/>\n" + accents, "a\u0301"},
+        {"accents on either side of a no-break space before a table with nothing in it",
+         "<p>a" + accents + "<ol>&nbsp;<table/>" + accents, "a\u0301"},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
@@ -408,6 +427,10 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
         // An "&" whose reference would run on past a tag left out, or past the end, where the engine
         // would read one, is written as a reference of its own.
         {"a reference parted by a tag left out", "b&#7<le>69;&#769", "b&amp;#769;&amp;#769"},
+        // Text right after a table's or a row's start tag lies in none of its cells: the engine
+        // drops it. Text after a cell it shows.
+        {"text in a table and a row outside their cells", "<table>t&amp;<tr>r<td>c</td>d</tr>e</table>",
+         "<table><tr><td>c</td>d</tr>e</table>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AllowedMarkup::rebuilt(c.html).toStdString(), c.rebuilt.toStdString()) << c.what;
