@@ -69,7 +69,7 @@ TEST(LaunchKeyringTest, TheLaunchRemovesWhatIsDueAndWithNobodySignedInEveryItemL
         })) << c.name
             << ": " << qPrintable(TestSupport::keyringItemOwners("sVPNPassword").join(", ")) << "\n"
             << qPrintable(tarvo.output());
-        ASSERT_TRUE(tarvo.signalAndWait(SIGTERM)) << c.name;
+        ASSERT_TRUE(tarvo.signalAndWait(SIGTERM)) << c.name << "\n" << qPrintable(tarvo.output());
         const auto stored = PropertyList::fromFile(defaultsPath(home.path()));
         ASSERT_TRUE(stored.has_value()) << c.name;
         EXPECT_FALSE(stored->toMap().contains("CredentialStore.pendingRemovals")) << c.name;
