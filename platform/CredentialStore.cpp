@@ -89,9 +89,9 @@ int g_pendingRemovals = 0;
 
 // Runs a caller's continuation on a later turn of the event loop (never inside the call that asked,
 // nor inside GLib's callback), unless a sign-out ended the session the call was made in.
-void answerLater(AccountSession::Id session, std::function<void()> continuation) {
+void answerLater(AccountSession::Ref session, std::function<void()> continuation) {
     QTimer::singleShot(0, QCoreApplication::instance(), [session, continuation = std::move(continuation)] {
-        if (AccountSession::isCurrent(session)) {
+        if (session->isCurrent()) {
             continuation();
         }
     });
@@ -163,13 +163,13 @@ private:
 struct WriteCall {
     Item item;
     QString secret;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::WriteDone done;
 };
 
 struct ReadCall {
     Item item;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::ReadDone done;
 };
 
@@ -177,7 +177,7 @@ struct ReadCall {
 struct RemoveCall {
     QString item;
     std::optional<QString> owner;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::RemoveDone done;
 };
 
@@ -282,7 +282,7 @@ void onCleared(GObject*, GAsyncResult* result, gpointer data) {
 
 // Asks the service to delete the item (of one owner, or of every owner), recorded as due until the
 // service has no such item.
-void removeFromService(const QString& item, const std::optional<QString>& owner, AccountSession::Id session,
+void removeFromService(const QString& item, const std::optional<QString>& owner, AccountSession::Ref session,
                        CredentialStore::RemoveDone done) {
     if (owner) {
         PendingCredentialRemovals::add({*owner, item});
@@ -303,7 +303,7 @@ namespace CredentialStore {
 void write(const QString& account, const QString& secret, WriteDone done) {
     const Item item{currentOwner(), account};
     memory().insert(item, secret);
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only: %s",
                 qPrintable(account), kNoService);
@@ -338,7 +338,7 @@ void write(const QString& account, const QString& secret, WriteDone done) {
 
 void read(const QString& account, ReadDone done) {
     const Item item{currentOwner(), account};
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (const auto known = memory().constFind(item); known != memory().constEnd()) {
         answerLater(session, [done = std::move(done), secret = *known] { done(secret); });
         return;
@@ -362,7 +362,7 @@ void read(const QString& account, ReadDone done) {
 void remove(const QString& account, RemoveDone done) {
     const Item item{currentOwner(), account};
     memory().insert(item, std::nullopt);
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform,
                 "CredentialStore: %s is forgotten for this session, but its item is left as it is: %s",

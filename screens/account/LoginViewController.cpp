@@ -318,7 +318,7 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
         handleFailure(ApiError::transport(ApiError::TimedOut));
     });
     const QPointer<LoginViewController> self(this);
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_accessTokenGate([self, ticket, input, session] {
         if (!self || !self->m_attempt.isCurrent(ticket)) {
             return; // given up, or a newer attempt runs
@@ -336,7 +336,7 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
                 if (!self || !self->m_attempt.end(ticket)) {
                     return;
                 }
-                if (!AccountSession::isCurrent(session)) {
+                if (!session->isCurrent()) {
                     // A sign-out came while the reply was on its way: it signs nobody in.
                     qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
                     self->hideHUDAndEnable(self->m_loginButton);

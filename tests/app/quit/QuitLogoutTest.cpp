@@ -763,8 +763,8 @@ protected:
         DefaultsKeys::selectedCityName.set(GatedText::name(who + "-city"));
         DefaultsKeys::appSelectedCity.set(GatedText::name(who + "-city"));
         MixpanelManager& analytics = MixpanelManager::shared();
-        analytics.selectedServerType = QStringLiteral("City");
-        analytics.sessionID = who + "-attempt";
+        analytics.sessionState().selectedServerType = QStringLiteral("City");
+        analytics.sessionState().sessionID = who + "-attempt";
         analytics.track(QStringLiteral("VPNApp_VPNConnect"), analytics.connectionProperties());
         AppManager::shared().sendConnectionDetail(QStringLiteral("beforeConnection"));
         CutOffManager::shared().incrementConnectionCount();
@@ -862,7 +862,7 @@ protected:
         signIn("B", 5353, {});
         const qsizetype firstEvent = events.size();
         const qsizetype firstReport = reportsTo(devserver).size();
-        MixpanelManager::shared().selectedServerType = QStringLiteral("Smart Connect");
+        MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("Smart Connect");
         AppManager::shared().connectWithSmartConnect();
         ManualClock screenClock; // the screen's give-up on missing credentials never comes
         FakeWindowController window;

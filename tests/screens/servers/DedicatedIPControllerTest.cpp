@@ -73,7 +73,7 @@ protected:
         NotificationCenter::defaultCenter().addObserver(&observer, kLoginNotification,
                                                         [this](const Notification&) { ++loginRequests; });
         AppManager::shared().connectionObject = {};
-        AppManager::shared().connectionAttempts = 7;
+        AppManager::shared().sessionDials().connectionAttempts = 7;
         phases = 0;
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
             if (phase == ConnectionPhase::Connecting) {
@@ -162,9 +162,9 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
     EXPECT_EQ(choice.serverAddress, QStringLiteral("999.999.999.999"));
     EXPECT_FALSE(choice.selectedCountry || choice.selectedCity || choice.selectedChannel ||
                  choice.smartConnect || choice.selectedAdvanceFeature || choice.selectedPurpose);
-    EXPECT_EQ(AppManager::shared().connectionAttempts, 1);
+    EXPECT_EQ(AppManager::shared().sessionDials().connectionAttempts, 1);
     EXPECT_EQ(AppManager::shared().selectedPurpose, QStringLiteral("Manual Dialing"));
-    EXPECT_EQ(MixpanelManager::shared().selectedServerType, QStringLiteral("Manual Connect"));
+    EXPECT_EQ(MixpanelManager::shared().sessionState().selectedServerType, QStringLiteral("Manual Connect"));
 
     // Read back from the file, as the next launch would.
     ASSERT_TRUE(defaults.synchronize());

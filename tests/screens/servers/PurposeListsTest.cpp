@@ -88,8 +88,8 @@ TEST_F(PurposeListsTest, SecureDownloadListsTheSecondPurposesCountriesAndPicksWi
     EXPECT_EQ(stored("selected_country_automatic"), QVariant(false));
     EXPECT_EQ(stored("App_IsSecureDownloadingEnabled"), QVariant(false));
     EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Secure Downloading");
-    const AppManager& manager = AppManager::shared();
-    EXPECT_EQ(manager.connectionAttempts, 1);
+    AppManager& manager = AppManager::shared();
+    EXPECT_EQ(manager.sessionDials().connectionAttempts, 1);
     EXPECT_EQ(manager.selectedPurpose, "Secure Downloading");
     EXPECT_EQ(manager.connectionObject.selectedServerType, "Purpose");
     ASSERT_TRUE(manager.connectionObject.selectedPurpose);
