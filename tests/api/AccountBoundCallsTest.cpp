@@ -239,7 +239,9 @@ TEST_F(AccountBoundCallsTest, CallsOfNobodyAndOfTheNextAccountStillLand) {
 // error events, first try and second, go out as nobody's, not under the next account's identity.
 // One that fails within its own session stays the account's.
 TEST_F(AccountBoundCallsTest, AFailedRequestsErrorEventsAreOfTheSessionItWasMadeIn) {
+    // What a sign-in does at this layer: the account's session begins, and its record is stored.
     const auto signIn = [](qint64 clientId, const QString& email) {
+        AccountSession::beginAccount();
         UserDefaults::standard().set(QStringLiteral("iClientId"), clientId);
         UserDefaults::standard().set(QStringLiteral("sEmail"), email);
     };

@@ -3,6 +3,7 @@
 // member-area address and dates as they are.
 #include "EndpointDefaults.h"
 #include "RawHttpServer.h"
+#include "SignInSupport.h"
 #include "TestSupport.h"
 #include "api/EndpointRegistry.h"
 #include "api/HttpRequestManager.h"
@@ -42,9 +43,9 @@ protected:
         UserDefaults::standard().removePersistentDomain();
     }
 
-    static void signIn(const QString& uuid) {
-        UserDefaults::standard().set("isUserLoggedIn", true);
-        UserDefaults::standard().set("sUuid", uuid);
+    // Signs in as the sign-in screen does, which asks for the account's cut-off times.
+    static void signIn(const QString& uuid, qint64 clientId) {
+        ASSERT_TRUE(TestSupport::signInAs({{"sUuid", uuid}, {"iClientId", clientId}}));
     }
 
     RawHttpServer server;
@@ -62,13 +63,11 @@ TEST_F(CutOffAccountsTest, ASignedOutAccountsLateReplyLeavesTheNextAccountsAddre
         return RawHttpServer::Answer{first ? replyOfA : replyOfB, false, 0, first};
     });
 
-    signIn("A-UUID");
-    manager.fetchCutOffTimes();
+    signIn("A-UUID", 4242);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 1; }));
     AccountSession::end(); // A signs out
     UserDefaults::standard().remove("sUuid");
-    signIn("B-UUID");
-    manager.fetchCutOffTimes();
+    signIn("B-UUID", 5353);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return manager.memberAreaURL().contains("account-B"); }));
 
     server.releaseHeld();

@@ -16,6 +16,7 @@
 #include "KeyringItems.h"
 #include "LogCapture.h"
 #include "ServiceWireSupport.h"
+#include "SignInSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
@@ -699,12 +700,6 @@ QVariantMap fullProfile(const QString& who, qint64 clientId) {
             {"sUuid", who + "-UUID"}};
 }
 
-std::shared_ptr<CutOffResponseResponse> cutOffReply(const QVariantMap& body) {
-    auto reply = std::make_shared<CutOffResponseResponse>();
-    reply->parse({{"header", QVariantMap{{"code", 0}, {"message", ""}}}, {"body", body}});
-    return reply;
-}
-
 // The connection reports devserver received, as their bodies.
 QList<QJsonObject> reportsTo(const DevServerProcess& devserver) {
     QList<QJsonObject> found;
@@ -745,14 +740,18 @@ protected:
         LogoutTest::TearDown();
     }
 
-    // What a sign-in stores and tells the analytics layer, and the cut-off reply it asks for.
+    // A sign-in as the sign-in screen makes it, with the account's profile; devserver answers its
+    // cut-off request with what `cutOff` names and nothing else. Returns once the sign-in's requests
+    // are answered.
     void signIn(const QString& who, qint64 clientId, const QVariantMap& cutOff) {
-        User user;
-        user.parse(fullProfile(who, clientId));
-        user.save();
-        DefaultsKeys::isUserLoggedIn.set(true);
-        MixpanelManager::shared().trackLogin(clientId);
-        CutOffManager::shared().saveCutOffTimes(cutOffReply(cutOff));
+        QJsonObject answered;
+        for (const char* member :
+             {"pre_cutoff_datetime", "post_cutoff_datetime", "connection_count", "member_area_url"}) {
+            answered.insert(QLatin1String(member), QJsonValue::fromVariant(cutOff.value(member)));
+        }
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", answered}}}}));
+        ASSERT_TRUE(TestSupport::signInAs(fullProfile(who, clientId), delegate().service().authService));
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
     }
 
     // A dial of the account: its key, a city, the connecting screen's event and report, the
@@ -945,10 +944,12 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device), QStringList());
     // And every key stored since the sign-in is gone, but for the device's records that a connection
     // and the sign-out itself write whoever is signed in (so a key of the account declared the
-    // device's is found here): the signed-out choice and flag, the device's push token, the rating
-    // prompt's count, the connected screen's timer, the start-page sheet's flags, the menu row to go
-    // back to.
-    const QStringList writtenForTheDevice{"selected_server_type",
+    // device's is found here): the installation's first sign-in's install-event records, the
+    // signed-out choice and flag, the device's push token, the rating prompt's count, the connected
+    // screen's timer, the start-page sheet's flags, the menu row to go back to.
+    const QStringList writtenForTheDevice{"is_app_install_event_already_sent",
+                                          "App_IsInstallEventFired",
+                                          "selected_server_type",
                                           "selected_country_automatic",
                                           "isUserLoggedIn",
                                           "sDeviceToken",

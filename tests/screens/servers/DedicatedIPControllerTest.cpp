@@ -86,7 +86,9 @@ protected:
         screen.reset();
     }
 
-    void signIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
+    // The account as a launch finds it in the defaults, signed in or not: no sign-in of the run
+    // (those go through TestSupport::signInAs, as the sign-in screen's).
+    void markSignedIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
     void type(const QString& text) { screen->txtField()->setStringValue(text); }
     void click() { QTest::mouseClick(screen->connectButtonView(), Qt::LeftButton); }
 
@@ -117,7 +119,7 @@ TEST_F(DedicatedIPControllerTest, EachRefusalComesInTurnAndChangesNothing) {
     EXPECT_EQ(loginRequests, 1);
     EXPECT_TRUE(window->sheets.isEmpty());
 
-    signIn();
+    markSignedIn();
     struct Case {
         const char* text;
         const char* message;
@@ -143,7 +145,7 @@ TEST_F(DedicatedIPControllerTest, EachRefusalComesInTurnAndChangesNothing) {
 }
 
 TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoiceBehind) {
-    signIn();
+    markSignedIn();
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(QStringLiteral("selected_country_id"), qint64(12));
     defaults.set(QStringLiteral("selected_country_name"), QStringLiteral("Germany"));

@@ -111,7 +111,7 @@ TEST_F(PurposeListsTest, UnreachableNetworkRefusesThePickAndChangesNothing) {
 }
 
 TEST_F(PurposeListsTest, SecureDownloadingSwitchNarrowsListAndFavouritesAndSurvivesReloads) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteTorrentCountryIds.set({2, 1}); // Algeria, Germany
     auto screen = open<TorrentViewController>();
     EXPECT_EQ(screen->favouriteCountryButton()->text(), "Favourite (2)");
@@ -160,7 +160,7 @@ TEST_F(PurposeListsTest, SecureDownloadingSwitchNarrowsListAndFavouritesAndSurvi
 // narrowed list each way, one clicked per action; a screen loaded with the switch stored on
 // reports nothing.
 TEST_F(PurposeListsTest, TheSecureDownloadingSwitchsActionsDoWhatAClickDoes) {
-    signIn();
+    markSignedIn();
     struct Seen {
         QVariant stored;
         bool checked = false;
@@ -224,7 +224,7 @@ TEST_F(PurposeListsTest, ListsFollowAProtocolChosenAfterTheyWereMade) {
 }
 
 TEST_F(PurposeListsTest, UnblockingSearchFiltersBothListsAndAnAppearanceClearsIt) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteUnblockingCountryIds.set({3});
     auto screen = open<UnblockViewController>();
     EXPECT_EQ(rows(screen->tableView()), (QStringList{"Algeria", "Greece"}));
