@@ -124,4 +124,145 @@ TEST(CredentialStoreLocked, ARemovalTheKeyringDidNotDoStaysDueUntilTheNextLaunch
     DefaultsKeys::clientId.remove();
 }
 
+const QString kPassword = QStringLiteral("sVPNPassword");
+const QString kOfA = QStringLiteral("4242");
+const QList<PendingCredentialRemovals::Removal> kNothingDue;
+
+// A's sign-out with the keyring locked and its prompt dismissed: the removal of A's password stays
+// due. Signs A out (nobody is signed in after it).
+void signOutWithThePromptDismissed(TestSupport::LockedKeyring& keyring) {
+    DefaultsKeys::clientId.set(4242);
+    ASSERT_TRUE(keyring.lock());
+    std::optional<bool> removed;
+    CredentialStore::remove(kPassword, [&removed](bool done) { removed = done; });
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value() || keyring.promptsBegun() > 0; }));
+    keyring.endPrompts();
+    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
+    ASSERT_EQ(removed, false);
+    ASSERT_EQ(PendingCredentialRemovals::all(),
+              (QList<PendingCredentialRemovals::Removal>{{kOfA, kPassword}}));
+    DefaultsKeys::clientId.remove();
+}
+
+// What a case left goes before the next one: the keyring unlocked, no item, nothing due, nobody
+// signed in.
+void startAfresh() {
+    ASSERT_TRUE(TestSupport::LockedKeyring().unlock());
+    CredentialStore::removeForEveryOwner(kPassword);
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    DefaultsKeys::pendingCredentialRemovals.remove();
+    DefaultsKeys::clientId.remove();
+}
+
+// A signs out with the keyring locked (the removal stays due) and signs in again: the password
+// written for A supersedes the removal at once, whether the keyring took it or refused it (its prompt
+// dismissed again), so the next launch keeps A's item, the one written now or the one from before.
+TEST(CredentialStoreLocked, AWriteForTheAccountSupersedesItsDueRemovalWhetherOrNotTheKeyringTookIt) {
+    for (const bool keyringTakesIt : {true, false}) {
+        SCOPED_TRACE(keyringTakesIt ? "the keyring takes the write" : "the keyring refuses the write");
+        startAfresh();
+        ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
+        TestSupport::LockedKeyring keyring;
+        signOutWithThePromptDismissed(keyring);
+        if (HasFatalFailure()) {
+            return;
+        }
+
+        // A signs in again.
+        DefaultsKeys::clientId.set(4242);
+        if (keyringTakesIt) {
+            ASSERT_TRUE(keyring.unlock());
+        } else {
+            ASSERT_TRUE(keyring.lock());
+        }
+        const int promptsBefore = keyring.promptsBegun();
+        std::optional<bool> kept;
+        CredentialStore::write(kPassword, QStringLiteral("A's password again"),
+                               [&kept](bool k) { kept = k; });
+        EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+        if (!keyringTakesIt) {
+            ASSERT_TRUE(
+                waitUntil([&] { return kept.has_value() || keyring.promptsBegun() > promptsBefore; }));
+            keyring.endPrompts();
+        }
+        ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }));
+        EXPECT_EQ(kept, keyringTakesIt);
+        EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+
+        // The next launch, the keyring unlocked and A signed in.
+        ASSERT_TRUE(keyring.unlock());
+        CredentialStore::removeWhatIsDue();
+        ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+        EXPECT_EQ(TestSupport::keyringItemOwners(kPassword), QStringList{kOfA});
+        EXPECT_EQ(TestSupport::keyringItem(kPassword),
+                  keyringTakesIt ? QStringLiteral("A's password again") : QStringLiteral("A's password"));
+        EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+    }
+    startAfresh();
+}
+
+// A removal of A's password left due by an earlier program (which kept it due when A's write after
+// a sign-in was refused) is not done while A is signed in: the launch keeps A's item and what this
+// run knows of it, and the removal waits for A's next sign-out. Once A is signed out, it is done.
+TEST(CredentialStoreLocked, ADueRemovalNeverTakesTheItemOfTheAccountSignedIn) {
+    startAfresh();
+    // An item of its own: this run's memory knows nothing of it.
+    const QString item = QStringLiteral("tarvo-signed-in-item");
+    ASSERT_TRUE(TestSupport::putKeyringItem(item, QStringLiteral("A's password"), kOfA));
+    PendingCredentialRemovals::add({kOfA, item});
+    DefaultsKeys::clientId.set(4242);
+    const LogCapture log;
+
+    CredentialStore::removeWhatIsDue();
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    EXPECT_EQ(TestSupport::keyringItemOwners(item), QStringList{kOfA});
+    EXPECT_EQ(TestSupport::readSecret(item), QStringLiteral("A's password"));
+    EXPECT_EQ(PendingCredentialRemovals::all(), (QList<PendingCredentialRemovals::Removal>{{kOfA, item}}));
+
+    // Signed out: the next chance removes it.
+    DefaultsKeys::clientId.remove();
+    CredentialStore::removeWhatIsDue();
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    EXPECT_EQ(TestSupport::keyringItemOwners(item), QStringList());
+    EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+    EXPECT_EQ(
+        log.messages(QStringLiteral("CredentialStore: the removal of tarvo-signed-in-item waits: its account "
+                                    "is signed in"))
+            .size(),
+        1)
+        << qPrintable(log.lines().join(QLatin1Char('\n')));
+}
+
+// A removal that the locked keyring did not do is done as soon as the keyring is unlocked in the run
+// (at the desktop's log-in, or for another program), with no prompt of its own and no launch; and
+// when a read comes while the keyring can do it, before that read.
+TEST(CredentialStoreLocked, ADueRemovalIsDoneOnceTheKeyringCanDoIt) {
+    startAfresh();
+    ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
+    TestSupport::LockedKeyring keyring;
+    signOutWithThePromptDismissed(keyring);
+    if (HasFatalFailure()) {
+        return;
+    }
+    DefaultsKeys::clientId.set(5353); // B signs in meanwhile
+    const int promptsBefore = keyring.promptsBegun();
+
+    // The unlock alone: no launch, no call of the run's.
+    ASSERT_TRUE(keyring.unlock());
+    EXPECT_TRUE(waitUntil([] { return TestSupport::keyringItemOwners(kPassword).isEmpty(); },
+                          "A's item to go after the unlock"));
+    ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+    EXPECT_EQ(keyring.promptsBegun(), promptsBefore);
+
+    // Due again (as an earlier run left it), the keyring unlocked with no unlock to tell: B's first read
+    // of an item the run does not know goes to the keyring after the removal.
+    ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
+    PendingCredentialRemovals::add({kOfA, kPassword});
+    EXPECT_EQ(TestSupport::readSecret(QStringLiteral("App_Psk")), std::nullopt);
+    EXPECT_EQ(TestSupport::keyringItemOwners(kPassword), QStringList());
+    EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
+    startAfresh();
+}
+
 } // namespace

@@ -298,7 +298,10 @@ protected:
         const qsizetype from = settledLog();
         dialFromLocations(0, quickScript());
         disconnect();
-        return sentFrom(from).reportNames();
+        // The reports go out each on its own connection: in any order.
+        QStringList names = sentFrom(from).reportNames();
+        names.sort();
+        return names;
     }
     QStringList attemptsOfACountryDial() {
         AnalyticsTestSupport::allow(kConnectionEvents);
@@ -337,6 +340,7 @@ protected:
         for (const auto& [name, payload] : sent.reports) {
             flags.append(name + " report: " + flagOf(payload));
         }
+        flags.sort(); // the reports go out each on its own connection: in any order
         return flags;
     }
 
@@ -368,7 +372,7 @@ TEST_F(SessionJourneysTest, EachJourneyGivesBsDialWhatBsDialGivesAtLaunch) {
     }
     // What the dial sends at launch, as the back end's lists ask: every report; one attempt; no
     // reconnect.
-    ASSERT_EQ(atLaunch[0], (QStringList{"beforeConnection", "afterConnection", "Disconnected"}));
+    ASSERT_EQ(atLaunch[0], (QStringList{"Disconnected", "afterConnection", "beforeConnection"}));
     ASSERT_EQ(atLaunch[1], (QStringList{"VPNApp_VPNConnect: 1", "beforeConnection: 1"}));
     ASSERT_FALSE(atLaunch[2].isEmpty());
     for (const QString& flag : atLaunch[2]) {

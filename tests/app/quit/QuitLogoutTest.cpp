@@ -1195,17 +1195,33 @@ TEST_F(LogoutTest, AQuitRightAfterTheSignOutLeavesNoItemInTheKeyring) {
     EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
 }
 
-// A launch that finds nobody signed in removes what an interrupted sign-out left in the keyring; a
-// signed-in account's items stay.
-TEST_F(LogoutTest, ALaunchWithNobodySignedInRemovesTheItemsLeftBehind) {
-    for (const bool signedIn : {true, false}) {
-        ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "left-vpn-password"));
-        ASSERT_TRUE(TestSupport::putKeyringItem("App_Psk", "left-pre-shared-key"));
-        DefaultsKeys::isUserLoggedIn.set(signedIn);
+// A launch removes the items an older program left without an owner, whoever is signed in (the
+// account signed in gets its password back with its profile reply); one that finds nobody signed in
+// also removes what an interrupted sign-out left, whoever it was stored for. The items of the account
+// signed in, and those of nobody, stay while someone is signed in.
+TEST_F(LogoutTest, ALaunchRemovesItemsWithoutOwnerAndWithNobodySignedInEveryItem) {
+    struct Case {
+        const char* name;
+        bool signedIn; // the fixture's account, 4242
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"signed in", true, {"", "4242"}},
+        {"nobody signed in", false, {}},
+    };
+    for (const Case& c : cases) {
+        for (const char* item : {"sVPNPassword", "App_Psk"}) {
+            // The older program's first: stored later, it would replace the items of every owner.
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "left by an older program", std::nullopt));
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "nobody's", QString()));
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "the account's", QStringLiteral("4242")));
+        }
+        DefaultsKeys::isUserLoggedIn.set(c.signedIn);
         delegate().removeSignedOutCredentials();
-        ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
-        EXPECT_EQ(TestSupport::keyringItem("sVPNPassword").has_value(), signedIn) << signedIn;
-        EXPECT_EQ(TestSupport::keyringItem("App_Psk").has_value(), signedIn) << signedIn;
+        ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; })) << c.name;
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers()) << c.name;
+        EXPECT_EQ(TestSupport::keyringItemOwners("sVPNPassword"), c.left) << c.name;
+        EXPECT_EQ(TestSupport::keyringItemOwners("App_Psk"), c.left) << c.name;
     }
 }
 
