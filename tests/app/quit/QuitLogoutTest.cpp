@@ -1075,6 +1075,51 @@ TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
     }
 }
 
+// What nobody's session stored of the cut-off announcement (the cut-off times asked for at a launch
+// with nobody signed in, with a member-area address) goes with the sign-in: the account's own reply
+// leaves in place nothing it does not name, so no anonymous address or date is the account's.
+TEST_F(AccountsTest, ASignInKeepsNothingOfTheCutOffTimesNobodysSessionStored) {
+    const QVariantMap ofNobody{{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+                               {"post_cutoff_datetime", "2021-01-01 00:00:00"},
+                               {"connection_count", 3},
+                               {"member_area_url", "https://members.example/anonymous"}};
+    struct Case {
+        const char* name;
+        QVariantMap ofA; // what A's cut-off reply names
+    };
+    const Case cases[] = {
+        {"A's reply names nothing", {}},
+        {"A's reply names only dates",
+         {{"pre_cutoff_datetime", "2040-01-01 00:00:00"}, {"post_cutoff_datetime", "2041-01-01 00:00:00"}}},
+        {"A's reply names only a count", {{"connection_count", 9}}},
+    };
+    CutOffManager& cutOff = CutOffManager::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().removePersistentDomain();
+        QJsonObject anonymous;
+        for (auto it = ofNobody.cbegin(); it != ofNobody.cend(); ++it) {
+            anonymous.insert(it.key(), QJsonValue::fromVariant(it.value()));
+        }
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", anonymous}}}}));
+        cutOff.fetchCutOffTimes();
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+        ASSERT_EQ(cutOff.memberAreaURL(), QStringLiteral("https://members.example/anonymous"));
+
+        signIn("A", 4242, c.ofA);
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(cutOff.memberAreaURL(), CutOffManager::builtInMemberAreaURL());
+        EXPECT_EQ(cutOff.preCutOffDate().has_value(), c.ofA.contains("pre_cutoff_datetime"));
+        EXPECT_FALSE(cutOff.preCutOffDate() && cutOff.preCutOffDate()->date().year() == 2020);
+        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
+                  c.ofA.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt);
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+    }
+}
+
 // What a dial of A left behind, as the tunnel reported it: the host or server it went to and the
 // server's address.
 struct DialOfA {
