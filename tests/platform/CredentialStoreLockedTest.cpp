@@ -11,11 +11,33 @@
 #include "platform/PendingCredentialRemovals.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 using TestSupport::filesHolding;
 using TestSupport::waitUntil;
+
+// The answer to a removal of the item asked for with the keyring locked and its prompt dismissed
+// (whether the keyring asks for its password or refuses at once, nobody unlocks it); none when no
+// answer came.
+std::optional<bool> removeWithThePromptDismissed(TestSupport::LockedKeyring& keyring, const QString& item) {
+    if (!keyring.lock()) {
+        ADD_FAILURE() << "the keyring could not be locked";
+        return std::nullopt;
+    }
+    // Behind a shared pointer: an answer that comes after a wait gave up writes into no finished frame.
+    const auto removed = std::make_shared<std::optional<bool>>();
+    CredentialStore::remove(item, [removed](bool done) { *removed = done; });
+    if (!waitUntil([&] { return removed->has_value() || keyring.promptsBegun() > 0; })) {
+        return std::nullopt;
+    }
+    keyring.endPrompts();
+    if (!waitUntil([&] { return removed->has_value(); })) {
+        return std::nullopt;
+    }
+    return *removed;
+}
 
 TEST(CredentialStoreLocked, APromptLeftOpenHoldsOnlyTheKeyringNotTheRun) {
     // Left by an earlier run, before the keyring is locked.
@@ -93,16 +115,9 @@ TEST(CredentialStoreLocked, ARemovalTheKeyringDidNotDoStaysDueUntilTheNextLaunch
     ASSERT_TRUE(TestSupport::putKeyringItem(item, QStringLiteral("password of B"), QStringLiteral("5353")));
     DefaultsKeys::clientId.set(4242);
     TestSupport::LockedKeyring keyring;
-    ASSERT_TRUE(keyring.lock());
     const LogCapture log;
 
-    std::optional<bool> removed;
-    CredentialStore::remove(item, [&removed](bool done) { removed = done; });
-    // Whether the keyring asks for its password or refuses at once, nobody unlocks it.
-    ASSERT_TRUE(waitUntil([&] { return removed.has_value() || keyring.promptsBegun() > 0; }));
-    keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
-    EXPECT_EQ(removed, false);
+    EXPECT_EQ(removeWithThePromptDismissed(keyring, item), false);
     EXPECT_EQ(CredentialStore::pendingRemovals(), 0);
     EXPECT_EQ(TestSupport::keyringItemOwners(item), (QStringList{"4242", "5353"}));
     EXPECT_EQ(PendingCredentialRemovals::all(),
@@ -128,22 +143,6 @@ const QString kPassword = QStringLiteral("sVPNPassword");
 const QString kOfA = QStringLiteral("4242");
 const QList<PendingCredentialRemovals::Removal> kNothingDue;
 
-// A's sign-out with the keyring locked and its prompt dismissed: the removal of A's password stays
-// due. Signs A out (nobody is signed in after it).
-void signOutWithThePromptDismissed(TestSupport::LockedKeyring& keyring) {
-    DefaultsKeys::clientId.set(4242);
-    ASSERT_TRUE(keyring.lock());
-    std::optional<bool> removed;
-    CredentialStore::remove(kPassword, [&removed](bool done) { removed = done; });
-    ASSERT_TRUE(waitUntil([&] { return removed.has_value() || keyring.promptsBegun() > 0; }));
-    keyring.endPrompts();
-    ASSERT_TRUE(waitUntil([&] { return removed.has_value(); }));
-    ASSERT_EQ(removed, false);
-    ASSERT_EQ(PendingCredentialRemovals::all(),
-              (QList<PendingCredentialRemovals::Removal>{{kOfA, kPassword}}));
-    DefaultsKeys::clientId.remove();
-}
-
 // What a case left goes before the next one: the keyring unlocked, no item, nothing due, nobody
 // signed in.
 void startAfresh() {
@@ -154,16 +153,26 @@ void startAfresh() {
     DefaultsKeys::clientId.remove();
 }
 
+// A's password in the keyring and the removal of it due, as A's sign-out with the keyring locked and
+// its prompt dismissed leaves them, from a fresh start; nobody is signed in after it.
+void leaveTheRemovalOfAsPasswordDue(TestSupport::LockedKeyring& keyring) {
+    startAfresh();
+    ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
+    DefaultsKeys::clientId.set(4242);
+    ASSERT_EQ(removeWithThePromptDismissed(keyring, kPassword), false);
+    ASSERT_EQ(PendingCredentialRemovals::all(),
+              (QList<PendingCredentialRemovals::Removal>{{kOfA, kPassword}}));
+    DefaultsKeys::clientId.remove();
+}
+
 // A signs out with the keyring locked (the removal stays due) and signs in again: the password
 // written for A supersedes the removal at once, whether the keyring took it or refused it (its prompt
 // dismissed again), so the next launch keeps A's item, the one written now or the one from before.
 TEST(CredentialStoreLocked, AWriteForTheAccountSupersedesItsDueRemovalWhetherOrNotTheKeyringTookIt) {
     for (const bool keyringTakesIt : {true, false}) {
         SCOPED_TRACE(keyringTakesIt ? "the keyring takes the write" : "the keyring refuses the write");
-        startAfresh();
-        ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
         TestSupport::LockedKeyring keyring;
-        signOutWithThePromptDismissed(keyring);
+        leaveTheRemovalOfAsPasswordDue(keyring);
         if (HasFatalFailure()) {
             return;
         }
@@ -176,17 +185,17 @@ TEST(CredentialStoreLocked, AWriteForTheAccountSupersedesItsDueRemovalWhetherOrN
             ASSERT_TRUE(keyring.lock());
         }
         const int promptsBefore = keyring.promptsBegun();
-        std::optional<bool> kept;
+        const auto kept = std::make_shared<std::optional<bool>>();
         CredentialStore::write(kPassword, QStringLiteral("A's password again"),
-                               [&kept](bool k) { kept = k; });
+                               [kept](bool k) { *kept = k; });
         EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
         if (!keyringTakesIt) {
             ASSERT_TRUE(
-                waitUntil([&] { return kept.has_value() || keyring.promptsBegun() > promptsBefore; }));
+                waitUntil([&] { return kept->has_value() || keyring.promptsBegun() > promptsBefore; }));
             keyring.endPrompts();
         }
-        ASSERT_TRUE(waitUntil([&] { return kept.has_value(); }));
-        EXPECT_EQ(kept, keyringTakesIt);
+        ASSERT_TRUE(waitUntil([&] { return kept->has_value(); }));
+        EXPECT_EQ(*kept, keyringTakesIt);
         EXPECT_EQ(PendingCredentialRemovals::all(), kNothingDue);
 
         // The next launch, the keyring unlocked and A signed in.
@@ -237,10 +246,8 @@ TEST(CredentialStoreLocked, ADueRemovalNeverTakesTheItemOfTheAccountSignedIn) {
 // (at the desktop's log-in, or for another program), with no prompt of its own and no launch; and
 // when a read comes while the keyring can do it, before that read.
 TEST(CredentialStoreLocked, ADueRemovalIsDoneOnceTheKeyringCanDoIt) {
-    startAfresh();
-    ASSERT_TRUE(TestSupport::putKeyringItem(kPassword, QStringLiteral("A's password"), kOfA));
     TestSupport::LockedKeyring keyring;
-    signOutWithThePromptDismissed(keyring);
+    leaveTheRemovalOfAsPasswordDue(keyring);
     if (HasFatalFailure()) {
         return;
     }

@@ -19,6 +19,27 @@
 
 namespace TestSupport {
 
+// The profile reply body of an account with every field filled, each naming the account ("A" gives
+// "A@example.com", "A-vpn", "A-UUID"...).
+inline QVariantMap accountProfile(const QString& who, qint64 clientId) {
+    return {{"sEmail", who + "@example.com"},
+            {"sUserName", who + "-user"},
+            {"sFirstName", who + "-first"},
+            {"sLastName", who + "-last"},
+            {"sDeviceId", who + "-device"},
+            {"iClientId", clientId},
+            {"iIsPremium", qint64(1)},
+            {"sExpiry", "2031-01-01"},
+            {"sPlan", who + "-plan"},
+            {"iIsLifetimeUser", true},
+            {"sVPNPassword", who + "-enciphered-vpn-password"},
+            {"sVPNUserName", who + "-vpn"},
+            {"sSKU", who + "-sku"},
+            {"sGUID", who + "-guid"},
+            {"iIsNewlyCreated", true},
+            {"sUuid", who + "-UUID"}};
+}
+
 // Signs in the account whose profile reply body is given; the device is registered through auth
 // (none: not registered). False when the profile has no client id, where the sign-in stops.
 inline bool signInAs(const QVariantMap& profile, std::shared_ptr<AuthService> auth = nullptr) {

@@ -4,10 +4,10 @@
 // an account makes through the screens sends the connection reports, the attempt count and the
 // reconnect flag that the same dial sends when that account was signed in at launch. And a request of
 // a signed-out account that fails after the next account signed in is reported as nobody's.
+#include "AllScreensTestSupport.h"
 #include "AnalyticsTestSupport.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
-#include "MainContentTestSupport.h"
 #include "RawHttpServer.h"
 #include "ServiceWireSupport.h"
 #include "SignInSupport.h"
@@ -17,14 +17,8 @@
 #include "app/main/WindowConnectionPrompts.h"
 #include "app/sync/StartupSync.h"
 #include "platform/DefaultsKeys.h"
-#include "screens/account/AccountScenes.h"
-#include "screens/account/HelpScenes.h"
-#include "screens/account/SettingsScenes.h"
-#include "screens/connection/ConnectionScenes.h"
 #include "screens/connection/ReconnectAlertController.h"
-#include "screens/servers/DedicatedServerScenes.h"
 #include "screens/servers/LocationViewContoller.h"
-#include "screens/servers/ServersScenes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -44,16 +38,10 @@ DevServerProcess& devserver() {
 // The program as main() makes it, its analytics client sending to devserver, its connection
 // manager's sheets on the window and its delays on the test's clock, with the catalogue devserver
 // serves.
-class JourneysEnvironment : public ProgramEnvironment {
+class JourneysEnvironment : public AllScreensEnvironment {
 public:
     void SetUp() override {
-        ProgramEnvironment::SetUp();
-        registerServersScenes();
-        registerConnectionScenes();
-        registerAccountScenes();
-        registerDedicatedServerScenes();
-        registerSettingsScenes();
-        registerHelpScenes();
+        AllScreensEnvironment::SetUp();
         Storyboard::nibs().registerController(QStringLiteral("ReconnectAlertController"),
                                               [] { return new ReconnectAlertController(mainClock()); });
         ASSERT_TRUE(devserver().start());
@@ -82,7 +70,7 @@ public:
     void TearDown() override {
         AppManager::shared().setPrompts(nullptr);
         AppManager::shared().setClock(Clock::system());
-        ProgramEnvironment::TearDown();
+        AllScreensEnvironment::TearDown();
     }
 };
 
@@ -103,23 +91,7 @@ const Account kB{QStringLiteral("B"), 5353};
 
 // The account's profile reply, every field filled.
 QVariantMap profileOf(const Account& account) {
-    const QString& who = account.who;
-    return {{"sEmail", who + "@example.com"},
-            {"sUserName", who + "-user"},
-            {"sFirstName", who + "-first"},
-            {"sLastName", who + "-last"},
-            {"sDeviceId", who + "-device"},
-            {"iClientId", account.clientId},
-            {"iIsPremium", qint64(1)},
-            {"sExpiry", "2031-01-01"},
-            {"sPlan", who + "-plan"},
-            {"iIsLifetimeUser", true},
-            {"sVPNPassword", who + "-vpn-password"},
-            {"sVPNUserName", who + "-vpn"},
-            {"sSKU", who + "-sku"},
-            {"sGUID", who + "-guid"},
-            {"iIsNewlyCreated", false},
-            {"sUuid", who + "-UUID"}};
+    return TestSupport::accountProfile(account.who, account.clientId);
 }
 
 bool isDown() {

@@ -680,26 +680,6 @@ TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
 
 // ---- two accounts on one computer ----
 
-// A profile reply of the account with every field filled.
-QVariantMap fullProfile(const QString& who, qint64 clientId) {
-    return {{"sEmail", who + "@example.com"},
-            {"sUserName", who + "-user"},
-            {"sFirstName", who + "-first"},
-            {"sLastName", who + "-last"},
-            {"sDeviceId", who + "-device"},
-            {"iClientId", clientId},
-            {"iIsPremium", qint64(1)},
-            {"sExpiry", "2031-01-01"},
-            {"sPlan", who + "-plan"},
-            {"iIsLifetimeUser", true},
-            {"sVPNPassword", who + "-enciphered-vpn-password"},
-            {"sVPNUserName", who + "-vpn"},
-            {"sSKU", who + "-sku"},
-            {"sGUID", who + "-guid"},
-            {"iIsNewlyCreated", true},
-            {"sUuid", who + "-UUID"}};
-}
-
 // The connection reports devserver received, as their bodies.
 QList<QJsonObject> reportsTo(const DevServerProcess& devserver) {
     QList<QJsonObject> found;
@@ -750,8 +730,24 @@ protected:
             answered.insert(QLatin1String(member), QJsonValue::fromVariant(cutOff.value(member)));
         }
         ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", answered}}}}));
-        ASSERT_TRUE(TestSupport::signInAs(fullProfile(who, clientId), delegate().service().authService));
+        ASSERT_TRUE(TestSupport::signInAs(TestSupport::accountProfile(who, clientId),
+                                          delegate().service().authService));
         ASSERT_TRUE(TestSupport::waitForIdleTransport());
+    }
+
+    // The cut-off state (whose dates put up the banner) is the last cut-off reply's alone: what it
+    // leaves out is absent, whatever the session before stored (dates of 2020, a count of 3, an
+    // address of its own). A reply names its count as 9.
+    static void expectCutOffOfTheReplyAlone(const QVariantMap& reply) {
+        CutOffManager& cutOff = CutOffManager::shared();
+        const std::optional<QDateTime> pre = cutOff.preCutOffDate();
+        EXPECT_EQ(pre.has_value(), reply.contains("pre_cutoff_datetime"));
+        EXPECT_FALSE(pre && pre->date().year() == 2020);
+        EXPECT_FALSE(cutOff.isInPreCutOffPeriod());
+        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
+                  reply.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt);
+        EXPECT_EQ(cutOff.memberAreaURL(),
+                  reply.value("member_area_url", CutOffManager::builtInMemberAreaURL()).toString());
     }
 
     // A dial of the account: its key, a city, the connecting screen's event and report, the
@@ -1039,17 +1035,10 @@ TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
         ASSERT_TRUE(devserver.logSentinel()) << c.name;
 
         // The cut-off state (whose dates put up the banner) is B's reply's alone.
-        CutOffManager& cutOff = CutOffManager::shared();
-        const std::optional<QDateTime> pre = cutOff.preCutOffDate();
-        EXPECT_EQ(pre.has_value(), c.cutOffOfB.contains("pre_cutoff_datetime")) << c.name;
-        EXPECT_FALSE(pre && pre->date().year() == 2020) << c.name;
-        EXPECT_FALSE(cutOff.isInPreCutOffPeriod()) << c.name;
-        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
-                  c.cutOffOfB.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt)
-            << c.name;
-        EXPECT_EQ(cutOff.memberAreaURL(),
-                  c.cutOffOfB.value("member_area_url", CutOffManager::builtInMemberAreaURL()).toString())
-            << c.name;
+        {
+            SCOPED_TRACE(c.name);
+            expectCutOffOfTheReplyAlone(c.cutOffOfB);
+        }
         // No stored value names A.
         const QVariantMap stored = UserDefaults::standard().dictionaryRepresentation();
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
@@ -1110,11 +1099,7 @@ TEST_F(AccountsTest, ASignInKeepsNothingOfTheCutOffTimesNobodysSessionStored) {
         if (HasFatalFailure()) {
             return;
         }
-        EXPECT_EQ(cutOff.memberAreaURL(), CutOffManager::builtInMemberAreaURL());
-        EXPECT_EQ(cutOff.preCutOffDate().has_value(), c.ofA.contains("pre_cutoff_datetime"));
-        EXPECT_FALSE(cutOff.preCutOffDate() && cutOff.preCutOffDate()->date().year() == 2020);
-        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
-                  c.ofA.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt);
+        expectCutOffOfTheReplyAlone(c.ofA);
         delegate().logoutUserFromApplication();
         ASSERT_TRUE(TestSupport::waitForIdleTransport());
     }
