@@ -1,6 +1,7 @@
 // Two accounts on one computer and a back end that answers late: the cut-off reply asked for by the
 // account that signed out lands after the next account's own, and must leave the next account's
 // member-area address and dates as they are.
+#include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
 #include "RawHttpServer.h"
 #include "SignInSupport.h"
@@ -39,6 +40,8 @@ protected:
         ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(server.baseURL()));
     }
     void TearDown() override {
+        // The sign-ins' keyring calls are answered before the program may end.
+        EXPECT_TRUE(TestSupport::waitForKeyringAnswers());
         TestSupport::resetEndpointsWhenIdle();
         UserDefaults::standard().removePersistentDomain();
     }

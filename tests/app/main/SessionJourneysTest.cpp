@@ -6,6 +6,7 @@
 // a signed-out account that fails after the next account signed in is reported as nobody's.
 #include "AllScreensTestSupport.h"
 #include "AnalyticsTestSupport.h"
+#include "CredentialStoreWaits.h"
 #include "DevServerProcess.h"
 #include "EndpointDefaults.h"
 #include "RawHttpServer.h"
@@ -141,6 +142,8 @@ protected:
             SheetPresenter::forWindow(content->view()->window())->endAllSheets(0);
         }
         simulator()->setScript(quickScript());
+        // The sign-ins' and sign-outs' keyring calls are answered before the program may end.
+        EXPECT_TRUE(TestSupport::waitForKeyringAnswers());
     }
 
     static TunnelSimulator* simulator() { return qobject_cast<TunnelSimulator*>(sdk()->engine()); }
