@@ -472,7 +472,7 @@ void HttpRequestManager::reportApiError(QNetworkReply* reply, const Call& call, 
     if (const ErrorSink& sink = errorSink()) {
         // A request of the session before (the signed-out account's unregistration, say) is not
         // the account's that signed in since.
-        sink(QStringLiteral("VPNApp_ApiError"), properties, AccountSession::isCurrent(call.madeIn));
+        sink(QStringLiteral("VPNApp_ApiError"), properties, call.madeIn && call.madeIn->isCurrent());
     }
 }
 

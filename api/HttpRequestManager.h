@@ -110,7 +110,7 @@ private:
         std::shared_ptr<BaseResponse> response;
         SessionMark mark;
         // The session it was made in (whoever's, nobody's included), taken on the main thread.
-        AccountSession::Id madeIn = 0;
+        AccountSession::Ref madeIn;
     };
     struct Prepared; // a request ready to send, or why it cannot be
 

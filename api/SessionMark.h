@@ -2,7 +2,7 @@
 
 #include "platform/AccountSession.h"
 
-#include <optional>
+#include <utility>
 
 // Whose a back-end request is. A request made for the signed-in account (it carries the account's
 // identity, or its reply writes account data) is marked with the account's session when it is made;
@@ -14,17 +14,18 @@
 class SessionMark {
 public:
     // A request of no account.
-    static SessionMark none() { return SessionMark(std::nullopt); }
+    static SessionMark none() { return SessionMark(nullptr); }
     // A request of the account whose session this is.
-    static SessionMark of(AccountSession::Id session) { return SessionMark(session); }
+    static SessionMark of(AccountSession::Ref session) { return SessionMark(std::move(session)); }
 
     // True unless the request is an account's (or nobody's) whose session has ended.
-    bool isLive() const { return !m_session || AccountSession::isCurrent(*m_session); }
-    bool isAccountBound() const { return m_session.has_value(); }
+    bool isLive() const { return !m_session || m_session->isCurrent(); }
+    bool isAccountBound() const { return m_session != nullptr; }
 
 private:
-    explicit SessionMark(std::optional<AccountSession::Id> session)
-        : m_session(session) {}
+    explicit SessionMark(AccountSession::Ref session)
+        : m_session(std::move(session)) {}
 
-    std::optional<AccountSession::Id> m_session;
+    // None for a request of no account.
+    AccountSession::Ref m_session;
 };

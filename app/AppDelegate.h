@@ -170,6 +170,10 @@ signals:
 public:
     // The service ids the launch loads, in their order.
     static const QList<ServiceId>& launchServices();
+    // The launch's step that starts the analytics client and wires the analytics layer to it, to the
+    // connection manager and to the transport's failed requests (AppDelegateAnalytics.cpp); the
+    // tests of that wiring take it alone.
+    void startAnalyticsClient();
 
 private:
     // Steps of the launch (AppDelegateLaunch.cpp).
@@ -181,8 +185,7 @@ private:
     void removeDeliveredNotifications();
     void recordVersionChange();
 
-    // The analytics side of the launch (AppDelegateAnalytics.cpp).
-    void startAnalyticsClient();
+    // The rest of the analytics side of the launch (AppDelegateAnalytics.cpp).
     void trackAppLaunch();
     void trackVersionUpdate(const QString& from, const QString& to);
     void recordTunnelSDKVersion();

@@ -61,16 +61,20 @@ void AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::removeSignedOutCredentials() {
     // A removal an earlier run asked for and the keyring did not do (locked, its prompt dismissed)
-    // is still due, whoever is signed in now: its item is of the account it was stored for.
+    // is still due, whoever is signed in now: its item is of the account it was stored for (the
+    // account signed in now keeps its own).
     CredentialStore::removeWhatIsDue();
-    if (DefaultsKeys::isUserLoggedIn.isTrue()) {
-        return;
-    }
-    // A sign-out the process did not outlive may have left the keyring's items of the account; with
-    // nobody signed in they belong to no one, whoever they were stored for. The removals go their
-    // own way: nothing waits for them.
+    // The removals go their own way: nothing waits for them.
     for (const DefaultsKeys::Key* item : DefaultsKeys::credentialKeys) {
-        CredentialStore::removeForEveryOwner(item->name());
+        if (DefaultsKeys::isUserLoggedIn.isTrue()) {
+            // Items an older program left without an owner are read for nobody; the account signed in
+            // gets its password back with its profile reply.
+            CredentialStore::removeWithoutOwner(item->name());
+        } else {
+            // A sign-out the process did not outlive may have left the keyring's items of the
+            // account; with nobody signed in they belong to no one, whoever they were stored for.
+            CredentialStore::removeForEveryOwner(item->name());
+        }
     }
 }
 

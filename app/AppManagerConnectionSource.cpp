@@ -25,15 +25,15 @@ AppManagerConnectionSource& AppManagerConnectionSource::shared() {
 }
 
 bool AppManagerConnectionSource::isConnectedWithFailover() const {
-    return AppManager::shared().isConnectedWithFailover;
+    return AppManager::shared().sessionDials().isConnectedWithFailover;
 }
 
 void AppManagerConnectionSource::setConnectedWithFailover(bool failover) {
-    AppManager::shared().isConnectedWithFailover = failover;
+    AppManager::shared().sessionDials().isConnectedWithFailover = failover;
 }
 
 qint64 AppManagerConnectionSource::connectionAttempts() const {
-    return AppManager::shared().connectionAttempts;
+    return AppManager::shared().sessionDials().connectionAttempts;
 }
 
 QString AppManagerConnectionSource::selectedProtocolName() const {

@@ -27,7 +27,7 @@ void MixpanelConnectionAnalytics::markConnectionEnded(const QDateTime& at) {
 }
 
 void MixpanelConnectionAnalytics::markReconnectOnLossOfInternet() {
-    m_manager.isReconnectOnUTB = true;
+    m_manager.sessionState().isReconnectOnUTB = true;
 }
 
 void MixpanelConnectionAnalytics::trackConnected() {
@@ -52,9 +52,5 @@ void MixpanelConnectionAnalytics::trackUnableToBrowse(const QString& errorMessag
 }
 
 QVariantMap MixpanelConnectionAnalytics::connectionDetailDict() const {
-    return m_manager.connectionDetailDict;
-}
-
-AccountSession::Id MixpanelConnectionAnalytics::connectionDetailSession() const {
-    return m_manager.connectionDetailSession;
+    return m_manager.sessionState().connectionDetailDict;
 }

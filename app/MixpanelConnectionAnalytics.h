@@ -22,7 +22,6 @@ public:
     void trackUnableToConnect(const QString& message, qint64 code, bool shownToUser) override;
     void trackUnableToBrowse(const QString& errorMessage) override;
     QVariantMap connectionDetailDict() const override;
-    AccountSession::Id connectionDetailSession() const override;
 
 private:
     MixpanelManager& m_manager;

@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "MainWindowInterface.h"
+#include "api/OutsideTextKeys.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"

@@ -1,5 +1,6 @@
 #include "AccountSession.h"
 
+#include <QPointer>
 #include <vector>
 
 namespace {
@@ -9,8 +10,6 @@ struct Observer {
     bool forTheRun = false;
     std::function<void()> run;
 };
-
-AccountSession::Id g_session = 0;
 
 std::vector<Observer>& observers() {
     static std::vector<Observer> list;
@@ -23,24 +22,38 @@ void dropDeadObservers() {
                   [](const Observer& observer) { return !observer.forTheRun && !observer.owner; });
 }
 
+// The session now; none until the launch's is first asked for.
+std::shared_ptr<AccountSession>& currentSession() {
+    static std::shared_ptr<AccountSession> session;
+    return session;
+}
+
 } // namespace
 
-namespace AccountSession {
+AccountSession::~AccountSession() = default;
 
-Id current() {
-    return g_session;
+std::shared_ptr<AccountSession> AccountSession::current() {
+    std::shared_ptr<AccountSession>& session = currentSession();
+    if (!session) {
+        session.reset(new AccountSession());
+    }
+    return session;
 }
 
-bool isCurrent(Id session) {
-    return session == g_session;
+void AccountSession::replaceCurrent() {
+    std::shared_ptr<AccountSession>& session = currentSession();
+    if (session) {
+        session->m_replaced = true;
+    }
+    // The parts of the replaced session stay with whoever still holds it, and go with the last.
+    session.reset(new AccountSession());
 }
 
-void end() {
-    ++g_session;
+void AccountSession::end() {
+    replaceCurrent();
     dropDeadObservers();
-    std::vector<Observer>& list = observers();
     // A copy: an observer may register another one (it runs from the next sign-out on).
-    const std::vector<Observer> now = list;
+    const std::vector<Observer> now = observers();
     for (const Observer& observer : now) {
         if (observer.forTheRun || observer.owner) {
             observer.run();
@@ -48,21 +61,19 @@ void end() {
     }
 }
 
-void beginAccount() {
-    ++g_session;
+void AccountSession::beginAccount() {
+    replaceCurrent();
 }
 
-void onEnd(const QObject* owner, std::function<void()> observer) {
+void AccountSession::onEnd(const QObject* owner, std::function<void()> observer) {
     if (owner && observer) {
         dropDeadObservers(); // screens come and go between sign-outs
         observers().push_back({owner, false, std::move(observer)});
     }
 }
 
-void onEndForTheRun(std::function<void()> observer) {
+void AccountSession::onEndForTheRun(std::function<void()> observer) {
     if (observer) {
         observers().push_back({nullptr, true, std::move(observer)});
     }
 }
-
-} // namespace AccountSession

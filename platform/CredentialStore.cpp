@@ -3,6 +3,7 @@
 #include "platform/AccountSession.h"
 #include "platform/CredentialStoreSchema.h"
 #include "platform/DefaultsKeys.h"
+#include "platform/KeyringUnlocks.h"
 #include "platform/Logging.h"
 #include "platform/PendingCredentialRemovals.h"
 
@@ -11,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHash>
+#include <QSet>
 #include <QTimer>
 #include <deque>
 #include <memory>
@@ -87,11 +89,23 @@ QHash<Item, std::optional<QString>>& memory() {
 
 int g_pendingRemovals = 0;
 
+// The items of an owner whose removal is queued or under way: a due removal is asked for again only
+// when none is.
+QSet<Item>& removalsUnderWay() {
+    static QSet<Item> items;
+    return items;
+}
+
+// True while the owner is the account signed in now (nobody is no account).
+bool isSignedIn(const QString& owner) {
+    return !owner.isEmpty() && owner == currentOwner();
+}
+
 // Runs a caller's continuation on a later turn of the event loop (never inside the call that asked,
 // nor inside GLib's callback), unless a sign-out ended the session the call was made in.
-void answerLater(AccountSession::Id session, std::function<void()> continuation) {
+void answerLater(AccountSession::Ref session, std::function<void()> continuation) {
     QTimer::singleShot(0, QCoreApplication::instance(), [session, continuation = std::move(continuation)] {
-        if (AccountSession::isCurrent(session)) {
+        if (session->isCurrent()) {
             continuation();
         }
     });
@@ -163,22 +177,53 @@ private:
 struct WriteCall {
     Item item;
     QString secret;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::WriteDone done;
 };
 
 struct ReadCall {
     Item item;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::ReadDone done;
+};
+
+// How a removal came to be asked for.
+enum class Asked {
+    // By this run, for the account signed in when it was asked (a sign-out's, a profile's without
+    // the password) or for every owner.
+    Now,
+    // Again at the launch, being due from an earlier run: the service may show its unlock prompt.
+    AtLaunch,
+    // Again once the service can do it without asking anyone (the keyring was unlocked, or a read
+    // comes): only what the search finds unlocked is removed, a locked item waits for the unlock.
+    WhenUnlocked,
 };
 
 // owner: none for a removal of the item of every owner (and of none).
 struct RemoveCall {
     QString item;
     std::optional<QString> owner;
-    AccountSession::Id session;
+    AccountSession::Ref session;
     CredentialStore::RemoveDone done;
+    Asked asked = Asked::Now;
+};
+
+// A removal never takes the item of the account signed in when it runs, unless that account's own
+// session asked for it (its profile came without the password): an account that signed in again
+// since its sign-out asked for it, or that is signed in at the launch that asks again, has made the
+// item its own again. The removal then stays as due as it is: a write for the account has
+// superseded it, or it waits for the account's next sign-out.
+bool waitsForItsAccount(const RemoveCall& call) {
+    if (!call.owner || !isSignedIn(*call.owner)) {
+        return false;
+    }
+    return call.asked != Asked::Now || !call.session->isCurrent();
+}
+
+// Removes what is found of an item without an owner (left by an older program), one at a time.
+struct OwnerlessSweep {
+    QString item;
+    std::deque<SecretItem*> found;
 };
 
 void onStored(GObject*, GAsyncResult* result, gpointer data) {
@@ -188,8 +233,6 @@ void onStored(GObject*, GAsyncResult* result, gpointer data) {
     if (kept) {
         qCDebug(lcPlatform, "CredentialStore: %s is kept by the Secret Service across runs",
                 qPrintable(call->item.item));
-        // The item now holds this secret: an earlier removal of it still due would remove it.
-        PendingCredentialRemovals::drop(call->item);
     } else {
         reportError("write", call->item.item, error);
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only",
@@ -225,19 +268,23 @@ void onLookedUp(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 // The removal's outcome: the keyring has no such item (removed), or it still has (the removal stays
-// due, recorded, and is asked for again at the next launch).
-void finishRemoval(std::unique_ptr<RemoveCall> call, bool removed) {
+// due, recorded, and is asked for again once the keyring can do it, and at the next launch).
+// whyLogged: the caller has said why the item is still there.
+void finishRemoval(std::unique_ptr<RemoveCall> call, bool removed, bool whyLogged = false) {
     if (removed) {
         if (call->owner) {
             PendingCredentialRemovals::drop({*call->owner, call->item});
         } else {
             PendingCredentialRemovals::dropEveryOwner(call->item);
         }
-    } else {
+    } else if (!whyLogged) {
         qCDebug(lcPlatform,
                 "CredentialStore: %s is still in the Secret Service; its removal stays due and is "
-                "asked for again at the next launch",
+                "asked for again once the keyring can do it",
                 qPrintable(call->item));
+    }
+    if (call->owner) {
+        removalsUnderWay().remove({*call->owner, call->item});
     }
     --g_pendingRemovals;
     if (call->done) {
@@ -280,20 +327,146 @@ void onCleared(GObject*, GAsyncResult* result, gpointer data) {
     g_hash_table_unref(attributes);
 }
 
+void clearFromService(RemoveCall* call) {
+    GHashTable* attributes = attributesOf(call->item, call->owner);
+    secret_password_clearv(schema(), attributes, nullptr, onCleared, call);
+    g_hash_table_unref(attributes);
+}
+
+// A removal asked for again once the keyring can do it: a search that asks nobody tells whether
+// the item is there and whether it is locked; only an unlocked one is deleted (which asks nobody
+// either), a locked one waits for the keyring's unlock.
+void onSearchedBeforeClear(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<RemoveCall> call(static_cast<RemoveCall*>(data));
+    GError* error = nullptr;
+    GList* found = secret_password_search_finish(result, &error);
+    const bool any = found != nullptr;
+    bool locked = false;
+    for (GList* entry = found; entry; entry = entry->next) {
+        locked = locked || (SECRET_IS_ITEM(entry->data) && secret_item_get_locked(SECRET_ITEM(entry->data)));
+    }
+    g_list_free_full(found, g_object_unref);
+    if (error) {
+        reportError("search before the delete", call->item, error);
+        finishRemoval(std::move(call), false);
+    } else if (!any) {
+        finishRemoval(std::move(call), true);
+    } else if (locked) {
+        qCDebug(lcPlatform, "CredentialStore: the removal of %s waits for the keyring's unlock",
+                qPrintable(call->item));
+        finishRemoval(std::move(call), false, true);
+    } else {
+        clearFromService(call.release());
+    }
+}
+
 // Asks the service to delete the item (of one owner, or of every owner), recorded as due until the
 // service has no such item.
-void removeFromService(const QString& item, const std::optional<QString>& owner, AccountSession::Id session,
-                       CredentialStore::RemoveDone done) {
+void removeFromService(const QString& item, const std::optional<QString>& owner, AccountSession::Ref session,
+                       CredentialStore::RemoveDone done, Asked asked = Asked::Now) {
     if (owner) {
         PendingCredentialRemovals::add({*owner, item});
+        removalsUnderWay().insert({*owner, item});
     }
-    auto* call = new RemoveCall{item, owner, session, std::move(done)};
+    auto* call = new RemoveCall{item, owner, std::move(session), std::move(done), asked};
     ++g_pendingRemovals;
     ServiceQueue::instance().enqueue([call] {
+        if (waitsForItsAccount(*call)) {
+            qCDebug(lcPlatform, "CredentialStore: the removal of %s waits: its account is signed in",
+                    qPrintable(call->item));
+            finishRemoval(std::unique_ptr<RemoveCall>(call), false, true);
+            return;
+        }
+        if (call->asked != Asked::WhenUnlocked) {
+            clearFromService(call);
+            return;
+        }
         GHashTable* attributes = attributesOf(call->item, call->owner);
-        secret_password_clearv(schema(), attributes, nullptr, onCleared, call);
+        secret_password_searchv(schema(), attributes, SECRET_SEARCH_ALL, nullptr, onSearchedBeforeClear,
+                                call);
         g_hash_table_unref(attributes);
     });
+}
+
+// Asks again for every removal that is due and not under way, unless its account is signed in.
+void askAgainForWhatIsDue(Asked asked) {
+    for (const PendingCredentialRemovals::Removal& due : PendingCredentialRemovals::all()) {
+        if (removalsUnderWay().contains(due)) {
+            continue;
+        }
+        if (isSignedIn(due.owner)) {
+            if (asked == Asked::AtLaunch) {
+                qCDebug(lcPlatform, "CredentialStore: the removal of %s waits: its account is signed in",
+                        qPrintable(due.item));
+            }
+            continue;
+        }
+        qCDebug(lcPlatform, "CredentialStore: the removal of %s still due is asked for again",
+                qPrintable(due.item));
+        memory().insert(due, std::nullopt);
+        removeFromService(due.item, due.owner, AccountSession::current(), {}, asked);
+    }
+}
+
+// A removal still due is asked for again whenever the keyring is unlocked: watched from the first
+// use of the service on.
+void watchUnlocks() {
+    static bool watching = false;
+    if (watching || !QCoreApplication::instance()) {
+        return;
+    }
+    watching = true;
+    new KeyringUnlocks([] { askAgainForWhatIsDue(Asked::WhenUnlocked); }, QCoreApplication::instance());
+}
+
+void finishSweep(std::unique_ptr<OwnerlessSweep> sweep);
+
+void onOwnerlessDeleted(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<OwnerlessSweep> sweep(static_cast<OwnerlessSweep*>(data));
+    SecretItem* item = sweep->found.front();
+    sweep->found.pop_front();
+    GError* error = nullptr;
+    if (!secret_item_delete_finish(item, result, &error) || error) {
+        reportError("delete without an owner", sweep->item, error);
+    }
+    g_object_unref(item);
+    finishSweep(std::move(sweep));
+}
+
+// Deletes the next item found, or ends the sweep.
+void finishSweep(std::unique_ptr<OwnerlessSweep> sweep) {
+    if (!sweep->found.empty()) {
+        SecretItem* next = sweep->found.front();
+        secret_item_delete(next, nullptr, onOwnerlessDeleted, sweep.release());
+        return;
+    }
+    --g_pendingRemovals;
+    ServiceQueue::instance().finished();
+}
+
+void onSearchedForOwnerless(GObject*, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<OwnerlessSweep> sweep(static_cast<OwnerlessSweep*>(data));
+    GError* error = nullptr;
+    GList* found = secret_password_search_finish(result, &error);
+    if (error) {
+        reportError("search for items without an owner", sweep->item, error);
+    }
+    for (GList* entry = found; entry; entry = entry->next) {
+        if (!SECRET_IS_ITEM(entry->data)) {
+            continue;
+        }
+        GHashTable* attributes = secret_item_get_attributes(SECRET_ITEM(entry->data));
+        if (!g_hash_table_contains(attributes, CredentialStoreSchema::kOwnerAttribute)) {
+            sweep->found.push_back(SECRET_ITEM(g_object_ref(entry->data)));
+        }
+        g_hash_table_unref(attributes);
+    }
+    g_list_free_full(found, g_object_unref);
+    if (!sweep->found.empty()) {
+        qCDebug(lcPlatform, "CredentialStore: %zu item(s) of %s without an owner are removed",
+                sweep->found.size(), qPrintable(sweep->item));
+    }
+    finishSweep(std::move(sweep));
 }
 
 } // namespace
@@ -303,7 +476,10 @@ namespace CredentialStore {
 void write(const QString& account, const QString& secret, WriteDone done) {
     const Item item{currentOwner(), account};
     memory().insert(item, secret);
-    const AccountSession::Id session = AccountSession::current();
+    // The secret is the owner's now: a removal of the owner's item still due (its sign-out's, the
+    // keyring locked then) is superseded, whether or not the keyring takes this secret.
+    PendingCredentialRemovals::drop(item);
+    const AccountSession::Ref session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform, "CredentialStore: %s is kept in memory for this session only: %s",
                 qPrintable(account), kNoService);
@@ -338,7 +514,7 @@ void write(const QString& account, const QString& secret, WriteDone done) {
 
 void read(const QString& account, ReadDone done) {
     const Item item{currentOwner(), account};
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (const auto known = memory().constFind(item); known != memory().constEnd()) {
         answerLater(session, [done = std::move(done), secret = *known] { done(secret); });
         return;
@@ -349,6 +525,9 @@ void read(const QString& account, ReadDone done) {
         answerLater(session, [done = std::move(done)] { done(std::nullopt); });
         return;
     }
+    // What is due goes first, as far as the keyring can do it without asking anyone.
+    watchUnlocks();
+    askAgainForWhatIsDue(Asked::WhenUnlocked);
     auto* call = new ReadCall{item, session, std::move(done)};
     ServiceQueue::instance().enqueue([call] {
         const QByteArray accountUtf8 = call->item.item.toUtf8();
@@ -362,7 +541,7 @@ void read(const QString& account, ReadDone done) {
 void remove(const QString& account, RemoveDone done) {
     const Item item{currentOwner(), account};
     memory().insert(item, std::nullopt);
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (!serviceCanAnswer()) {
         qCDebug(lcPlatform,
                 "CredentialStore: %s is forgotten for this session, but its item is left as it is: %s",
@@ -373,6 +552,7 @@ void remove(const QString& account, RemoveDone done) {
         return;
     }
     ServiceQueue::instance().dropQueuedWrites(item);
+    watchUnlocks();
     removeFromService(account, item.owner, session, std::move(done));
 }
 
@@ -383,16 +563,26 @@ void removeForEveryOwner(const QString& account) {
     removeFromService(account, std::nullopt, AccountSession::current(), {});
 }
 
+void removeWithoutOwner(const QString& account) {
+    if (!serviceCanAnswer()) {
+        return;
+    }
+    auto* sweep = new OwnerlessSweep{account, {}};
+    ++g_pendingRemovals;
+    ServiceQueue::instance().enqueue([sweep] {
+        GHashTable* attributes = attributesOf(sweep->item, std::nullopt);
+        secret_password_searchv(schema(), attributes, SECRET_SEARCH_ALL, nullptr, onSearchedForOwnerless,
+                                sweep);
+        g_hash_table_unref(attributes);
+    });
+}
+
 void removeWhatIsDue() {
     if (!serviceCanAnswer()) {
         return;
     }
-    for (const PendingCredentialRemovals::Removal& due : PendingCredentialRemovals::all()) {
-        qCDebug(lcPlatform, "CredentialStore: the removal of %s left by an earlier run is asked for again",
-                qPrintable(due.item));
-        memory().insert(due, std::nullopt);
-        removeFromService(due.item, due.owner, AccountSession::current(), {});
-    }
+    watchUnlocks();
+    askAgainForWhatIsDue(Asked::AtLaunch);
 }
 
 int pendingRemovals() {

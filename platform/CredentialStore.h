@@ -21,8 +21,12 @@
 //
 // A removal is recorded as due when it is asked for and forgotten once the service has no such item:
 // one the service did not do (a locked keyring, its prompt dismissed, an error, a quit before the
-// answer) stays due, is logged, and the next launch asks for it again (removeWhatIsDue), whoever is
-// signed in then.
+// answer) stays due, is logged, and is asked for again as soon as the service can do it without
+// asking anyone (the keyring's unlock, and before a read that goes to the service: what is found
+// locked waits for the unlock) and at the next launch (removeWhatIsDue). A due removal never takes
+// the item of the account signed in when it runs (that account signed in again since, and the item
+// is its own again), and a write for an owner supersedes the owner's due removal of that item,
+// whether or not the service takes the secret.
 //
 // Calls return at once; their continuations run later on the main thread, from the event loop,
 // never inside the call. Calls to the service are made one at a time, in call order, except that a
@@ -49,7 +53,10 @@ void remove(const QString& account, RemoveDone done = {});
 // launch with nobody signed in. Nothing answers; a removal that did not happen is logged, and the
 // next such launch asks again.
 void removeForEveryOwner(const QString& account);
-// Asks again for every removal still due from an earlier run.
+// Removes the items an older program left without an owner (read for nobody): the clean-up of every
+// launch, whoever is signed in. Nothing answers; the next launch asks again.
+void removeWithoutOwner(const QString& account);
+// Asks again for every removal still due from an earlier run, but those of the account signed in.
 void removeWhatIsDue();
 
 // The removals asked of the service that it has not answered yet.

@@ -3,6 +3,7 @@
 #include "api/Config.h"
 #include "api/Service.h"
 #include "api/services/GeneratePSKInput.h"
+#include "platform/AccountSession.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/NotificationCenter.h"
@@ -21,6 +22,10 @@ AppManager& AppManager::shared() {
     // A function-local static is made exactly once, also when two threads ask at the same time.
     static AppManager* const instance = new AppManager();
     return *instance;
+}
+
+DialSessionState& AppManager::sessionDials() {
+    return AccountSession::current()->part<DialSessionState>();
 }
 
 AppManager::AppManager()

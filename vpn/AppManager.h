@@ -3,6 +3,7 @@
 #include "api/AccessTokenState.h"
 #include "api/OutsideTextKeys.h"
 #include "vpn/ConnectionClass.h"
+#include "vpn/DialSessionState.h"
 #include "vpn/tunnelsdk/TunnelManagerDelegate.h"
 
 #include <QDateTime>
@@ -23,10 +24,11 @@ class Failovers;
 class Service;
 
 // The program's one connection manager. Its single instance holds the user's current connection
-// choice, the counters and flags of the running connection and (forwarded, not copied) the back
-// end's access token; it sets the VPN SDK up and is the SDK's delegate. It also offers the small
-// readers of the defaults store that every part of the program uses (signed-in state, the chosen
-// protocol), the restore of the last selection and the network reachability test.
+// choice, the flags of the running connection and (forwarded, not copied) the back end's access
+// token, and reads the counters of the session's dials from the session now (sessionDials()); it sets the VPN
+// SDK up and is the SDK's delegate. It also offers the small readers of the defaults store that every part of
+// the program uses (signed-in state, the chosen protocol), the restore of the last selection and the network
+// reachability test.
 //
 // Main thread only, except shared(): the first use may come from the launch's background queue,
 // and the instance is made exactly once whichever thread asks first.
@@ -176,12 +178,10 @@ public:
     std::unique_ptr<Service> service;
     // Successful connections since the last rating prompt, kept under "total_number_of_connections".
     std::optional<qint64> totalNumberofConnections = 0;
-    // The running dial goes to a failover host (set by the connecting screen).
-    bool isConnectedWithFailover = false;
     // The user cancelled the running dial (set by the connecting screen, cleared on the disconnect).
     bool isCancelledManually = false;
-    // Dial attempts of the current choice: 1 after every user choice.
-    qint64 connectionAttempts = 1;
+    // The attempts and failover state of the dials of the session now (AccountSession's part).
+    DialSessionState& sessionDials();
     // The purpose text of the current choice (as stored under "App_SelectedPurpose").
     QString selectedPurpose;
     // The channel prompt is open.
@@ -239,9 +239,4 @@ private:
     bool m_reconnectDialPending = false;
     // Appearances of the connecting screen that dialled by themselves.
     quint64 m_screenDials = 0;
-
-    // The failover hosts of the current attempt and the index of the one dialled last; none until
-    // the first failed dial of the attempt.
-    std::optional<QStringList> m_failoverHosts;
-    int m_failoverIndex = 0;
 };

@@ -152,7 +152,7 @@ void AppManager::tunnelManagerOnRedialing(const std::optional<TunnelConnectionDe
     const QString message = error ? error->localizedDescription : QStringLiteral("Server didn't responded");
     saveConnectionDetails();
     if (details) {
-        connectionAttempts = details->connectionAttempts;
+        sessionDials().connectionAttempts = details->connectionAttempts;
     }
     if (m_analytics) {
         // A redial without an error has no code to report: 0, which the event leaves out.
@@ -182,7 +182,7 @@ void AppManager::tunnelManagerDialErrorReceived(const std::optional<TunnelError>
         dialNextFailover();
         return;
     }
-    connectionAttempts = 1;
+    sessionDials().connectionAttempts = 1;
     if (m_analytics) {
         m_analytics->trackUnableToConnect(error->localizedDescription, error->code, true);
     }

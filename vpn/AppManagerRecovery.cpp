@@ -48,9 +48,9 @@ void AppManager::applyRedialRule() {
     }
     if (DefaultsKeys::redialCheck.isTrue()) {
         qCDebug(lcVpn) << "the tunnel dropped; redialling the last selection in" << kRedialDelayMs << "ms";
-        const AccountSession::Id session = AccountSession::current();
+        const AccountSession::Ref session = AccountSession::current();
         m_clock->after(kRedialDelayMs, nullptr, [session] {
-            if (!AccountSession::isCurrent(session)) {
+            if (!session->isCurrent()) {
                 qCDebug(lcVpn) << "redial dropped: signed out since the drop";
                 return;
             }
@@ -69,8 +69,9 @@ QList<std::shared_ptr<Failovers>> AppManager::failovers(const ConnectionClass& c
 }
 
 void AppManager::endFailoverSequence() {
-    m_failoverHosts.reset();
-    m_failoverIndex = 0;
+    DialSessionState& dials = sessionDials();
+    dials.failoverHosts.reset();
+    dials.failoverIndex = 0;
 }
 
 void AppManager::dialNextFailover() {
@@ -86,33 +87,36 @@ void AppManager::dialNextFailover() {
     // The failover hosts are looked up on the first failed dial of an attempt; each further failed
     // dial (of the host dialled last) takes the next one.
     const bool countryChoice = DefaultsKeys::selectedCountryId.isStored();
-    if (!m_failoverHosts) {
+    DialSessionState& dials = sessionDials();
+    if (!dials.failoverHosts) {
         if (countryChoice) {
-            m_failoverHosts = hostNames(failovers(connectionObject));
+            dials.failoverHosts = hostNames(failovers(connectionObject));
         } else if (DefaultsKeys::selectedChannelId.isStored()) {
             const std::optional<qint16> channelId = DefaultsKeys::selectedChannelId.value();
-            m_failoverHosts = channelId ? hostNames(DataBaseFetchRequestManegar::shared().channelFailovers(
-                                              int(selectedProtocolId()), *channelId))
-                                        : QStringList();
+            dials.failoverHosts = channelId
+                                      ? hostNames(DataBaseFetchRequestManegar::shared().channelFailovers(
+                                            int(selectedProtocolId()), *channelId))
+                                      : QStringList();
         } else {
             return;
         }
-        m_failoverIndex = 0;
+        dials.failoverIndex = 0;
     } else {
-        ++m_failoverIndex;
+        ++dials.failoverIndex;
     }
 
-    if (m_failoverIndex >= m_failoverHosts->size()) {
-        qCDebug(lcVpn) << "no failover host left after" << m_failoverHosts->size() << "; the attempt ends";
+    const qsizetype hostCount = dials.failoverHosts->size();
+    if (dials.failoverIndex >= hostCount) {
+        qCDebug(lcVpn) << "no failover host left after" << hostCount << "; the attempt ends";
         endFailoverSequence();
         switchMainScreen(ConnectionPhase::Idle);
         return;
     }
     if (countryChoice) {
-        ++connectionAttempts;
+        ++dials.connectionAttempts;
     }
-    const QString host = m_failoverHosts->at(m_failoverIndex);
-    qCDebug(lcVpn) << "failing over to host" << (m_failoverIndex + 1) << "of" << m_failoverHosts->size();
+    const QString host = dials.failoverHosts->at(dials.failoverIndex);
+    qCDebug(lcVpn) << "failing over to host" << (dials.failoverIndex + 1) << "of" << hostCount;
     NotificationCenter::defaultCenter().post(kConnectingFailover, QVariant(),
                                              QVariantMap{{kFailoverServer, host}});
 }
@@ -122,9 +126,9 @@ void AppManager::showReconnectAlert() {
         return;
     }
     m_prompts->endRatingAndCustomAlertSheets();
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_prompts->showReconnectAlert([session](int returnCode) {
-        if (returnCode == 1 && AccountSession::isCurrent(session)) {
+        if (returnCode == 1 && session->isCurrent()) {
             AppManager::shared().restartConnection();
         }
     });
@@ -140,10 +144,10 @@ void AppManager::restartConnection() {
     // the tunnel was down) is the one dial: the reconnect gives way to it, even when that dial reaches
     // the SDK only later (after a key request or a keyring prompt).
     const quint64 screenDialsBefore = m_screenDials;
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_clock->after(kReconnectDelayMs, nullptr, [screenDialsBefore, session] {
         AppManager& manager = AppManager::shared();
-        if (!AccountSession::isCurrent(session)) {
+        if (!session->isCurrent()) {
             qCDebug(lcVpn) << "reconnect dropped: signed out since the disconnect";
             return;
         }

@@ -61,11 +61,11 @@ void AppManager::sendConnectionDetail(const QString& eventName) {
     input.dateTime = Misc::currentDateTime();
     input.locale = QStringLiteral("en");
     input.signature = Misc::requestSignature(*input.dateTime);
+    // The report is the session's now: its payload is what this session's connection events left
+    // (none before the first), and it goes for this session only, so one held back (for an access
+    // token) is not sent once who is signed in changed.
     input.payload = payloadText(m_analytics ? m_analytics->connectionDetailDict() : QVariantMap());
-    // The payload describes the account it was made for: the report goes for that session only, so
-    // one made before a sign-out is not sent after it.
-    const AccountSession::Id session =
-        m_analytics ? m_analytics->connectionDetailSession() : AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     if (!input.payload) {
         qCDebug(lcVpn) << "connection report" << eventName << "goes without its payload: not JSON";
     }

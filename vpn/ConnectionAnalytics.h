@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/AccountSession.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
@@ -22,7 +20,7 @@ public:
     virtual void markCancelledDialEnded(double sdkSeconds) = 0;
     // A connection ended at that moment (connectionEndTime).
     virtual void markConnectionEnded(const QDateTime& at) = 0;
-    // The next connection is a reconnect after a loss of internet.
+    // The session's connections are reconnects after a loss of internet from now on.
     virtual void markReconnectOnLossOfInternet() = 0;
 
     virtual void trackConnected() = 0;                 // "VPNApp_VPNConnected"
@@ -32,8 +30,6 @@ public:
     virtual void trackUnableToConnect(const QString& message, qint64 code, bool shownToUser) = 0;
     virtual void trackUnableToBrowse(const QString& errorMessage) = 0; // "VPNApp_VPNUnableToBrowse"
 
-    // The whole property set of the latest connection event sent.
+    // The whole property set of the latest connection event the current session sent (none: empty).
     virtual QVariantMap connectionDetailDict() const = 0;
-    // The account session that property set was made in.
-    virtual AccountSession::Id connectionDetailSession() const = 0;
 };

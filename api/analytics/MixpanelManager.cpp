@@ -5,6 +5,7 @@
 #include "api/Misc.h"
 #include "api/OutsideTextKeys.h"
 #include "api/analytics/AnalyticsLog.h"
+#include "platform/AccountSession.h"
 #include "platform/Bundle.h"
 #include "platform/DefaultsKeys.h"
 #include "platform/UserDefaults.h"
@@ -125,9 +126,9 @@ MixpanelManager::~MixpanelManager() = default;
 
 MixpanelManager& MixpanelManager::shared() {
     static MixpanelManager instance;
-    // The shared instance keeps the signed-in account's identity and properties for the session only.
+    // The analytics client sends under the identity it was last given: a sign-out gives it nobody's.
     [[maybe_unused]] static const bool observing = [] {
-        AccountSession::onEndForTheRun([] { instance.resetAccountState(); });
+        AccountSession::onEndForTheRun([] { instance.identifyAnonymous(); });
         return true;
     }();
     return instance;
@@ -156,13 +157,8 @@ void MixpanelManager::identifyAnonymous() {
     identify(anonymousId());
 }
 
-void MixpanelManager::resetAccountState() {
-    identifyAnonymous();
-    connectionDetailDict.clear();
-    connectionDetailSession = AccountSession::current();
-    sessionID.clear();
-    selectedServerType.clear();
-    isSecureEnable = false;
+AnalyticsSessionState& MixpanelManager::sessionState() const {
+    return AccountSession::current()->part<AnalyticsSessionState>();
 }
 
 bool MixpanelManager::isEventEnabled(const QString& event) const {
@@ -206,8 +202,7 @@ void MixpanelManager::track(const QString& event, const QVariantMap& properties)
     addCommonProperties(all);
     if (event == QLatin1String("VPNApp_VPNConnect") || event == QLatin1String("VPNApp_VPNConnected") ||
         event == QLatin1String("VPNApp_VPNDisconnected")) {
-        connectionDetailDict = all;
-        connectionDetailSession = AccountSession::current();
+        sessionState().connectionDetailDict = all;
     }
     m_sink(event, clientProperties(all).value_or(QVariantMap()));
 }
@@ -234,6 +229,8 @@ void MixpanelManager::trackOfSession(const QString& event, const QVariantMap& pr
 }
 
 void MixpanelManager::addCommonProperties(QVariantMap& p) const {
+    const AnalyticsSessionState& session = sessionState();
+    const QString& selectedServerType = session.selectedServerType;
     addText(p, QStringLiteral("App_UserEmail"), nonEmptyText(DefaultsKeys::email.name()));
     addText(p, QStringLiteral("App_Username"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
     addText(p, QStringLiteral("App_VPNUsername"), nonEmptyText(DefaultsKeys::vpnUserName.name()));
@@ -269,13 +266,13 @@ void MixpanelManager::addCommonProperties(QVariantMap& p) const {
             p.remove(QStringLiteral("App_UserPackageExpiryDate"));
         }
     }
-    if (!sessionID.isEmpty()) {
-        p.insert(QStringLiteral("App_SessionId"), sessionID);
+    if (!session.sessionID.isEmpty()) {
+        p.insert(QStringLiteral("App_SessionId"), session.sessionID);
     }
     if (selectedServerType == kPurpose || selectedServerType == kChannel) {
         addText(p, QStringLiteral("App_SelectedPurpose"), storedTextOf(DefaultsKeys::selectedPurpose.name()));
     }
-    p.insert(QStringLiteral("App_IsSecureDownloadingEnabled"), isSecureEnable);
+    p.insert(QStringLiteral("App_IsSecureDownloadingEnabled"), session.isSecureEnable);
 }
 
 void MixpanelManager::addDeviceProperties(QVariantMap& p) const {
@@ -315,6 +312,8 @@ void MixpanelManager::addDeviceProperties(QVariantMap& p) const {
 
 QVariantMap MixpanelManager::connectionProperties() {
     QVariantMap p;
+    const AnalyticsSessionState& session = sessionState();
+    const QString& selectedServerType = session.selectedServerType;
     const std::optional<AnalyticsSdkState> sdk =
         m_connectionSource ? m_connectionSource->sdkState() : std::nullopt;
     const std::optional<AnalyticsSdkState::Details> details = sdk ? sdk->details : std::nullopt;
@@ -334,7 +333,7 @@ QVariantMap MixpanelManager::connectionProperties() {
     if (const auto serverIp = DefaultsKeys::serverIp.value()) {
         p.insert(QStringLiteral("App_ServerIP"), serverIp->rawString());
     }
-    p.insert(QStringLiteral("App_IsReconnectOnUTB"), isReconnectOnUTB);
+    p.insert(QStringLiteral("App_IsReconnectOnUTB"), session.isReconnectOnUTB);
     if (selectedServerType == kCountry || selectedServerType == kCity || selectedServerType == kChannel) {
         p.insert(QStringLiteral("App_IsOptimizationEnabled"), isOptimizationEnabled);
         if (details) {

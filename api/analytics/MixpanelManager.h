@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AccountSession.h"
+#include "api/analytics/AnalyticsSessionState.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,13 +13,15 @@ class AnalyticsConnectionSource;
 // The analytics event layer: every usage event of the program passes track(), which sends it only
 // when the back end's allow-list ("mixpanel_events" in the defaults store) names it, identifies the
 // signed-in user, adds the common properties and hands the event to the analytics client. The
-// shared instance also holds the analytics state of the current connection attempt, which the
-// screens and the connection manager write directly. Made on first use, kept until the process
-// ends; everything runs on the main thread.
+// shared instance also holds the timing of the current connection, which the screens and the
+// connection manager write directly. Made on first use, kept until the process ends; everything
+// runs on the main thread.
 //
-// The identity and what was cached for the signed-in account are the account's: at the end of its
-// session (AccountSession) the identity goes back to the anonymous one of a signed-out launch, and
-// the connection property set, the attempt's identifier and the choice's server type are emptied.
+// What the layer keeps of one session of who is signed in (the choice's server type, the attempt,
+// the reconnect flag, the report's payload) is that session's part (sessionState()): an event is
+// made from the session current when it is made, and the next session starts without it. The
+// identity given to the analytics client is the client's: at a sign-out it goes back to the
+// anonymous one of a signed-out launch.
 class MixpanelManager {
 public:
     // Receives an allowed event with its property map (texts, Booleans, integers and floating
@@ -37,7 +39,8 @@ public:
     // The central operation. Sends nothing (and identifies nobody) unless isEventEnabled(event).
     // Otherwise: identifies the user by a numeric "iClientId" and adds "App_UserClientId"; adds the
     // common properties (each replacing a caller's property of the same key); keeps the whole set
-    // in connectionDetailDict for the three connection events; hands the event to the sink. A
+    // as the session's connectionDetailDict for the three connection events; hands the event to the
+    // sink. A
     // property of a kind the client does not take sends the event with no properties at all.
     virtual void track(const QString& event, const QVariantMap& properties);
     // The same for an event of a session that is over (a request made before a sign-in or a
@@ -81,8 +84,9 @@ public:
     void identifyAnonymous();
     // True when the last identity given to the analytics client is a signed-in account's.
     bool identifiesAnAccount() const { return m_identity && *m_identity != anonymousId(); }
-    // The account's state above let go: anonymous again, no cached property set.
-    void resetAccountState();
+
+    // The analytics state of the session now (AccountSession's part).
+    AnalyticsSessionState& sessionState() const;
 
     // Replaces the sink; an empty one restores the default, which writes the event's name (never
     // its properties) as a debug line.
@@ -102,14 +106,11 @@ public:
     // Those of them that describe no account: what an event of nobody signed in carries.
     void addDeviceProperties(QVariantMap& properties) const;
 
-    // The analytics state. Declared fields that nothing reads or writes are kept for the
-    // connection screens' sake: beforeConnectionCountry, sessionLength, vpnNetworkException,
-    // isDialedWithOptimization, isDialedWithPskMechanism, appServerIpForSmartConnect.
+    // The analytics state of the connection (the session's is in sessionState()). Declared fields
+    // that nothing reads or writes are kept for the connection screens' sake:
+    // beforeConnectionCountry, sessionLength, vpnNetworkException, isDialedWithOptimization,
+    // isDialedWithPskMechanism, appServerIpForSmartConnect.
     QString beforeConnectionCountry;
-    // "Smart Connect", "Country", "City", "Channel", "Purpose" or "Manual Connect": the server type
-    // of the latest choice; written by every screen that stores a choice.
-    QString selectedServerType;
-    QString sessionID; // the current connection attempt, a new UUID each time the connecting screen shows
     QDateTime connectionStartTime;
     QDateTime connectionEndTime;
     QDateTime applicationStartTime;
@@ -122,19 +123,12 @@ public:
     double sdkTimeElapsedSinceConnect = 0.0; // seconds
     QString sessionLength;
     QString vpnNetworkException;
-    bool isSecureEnable = false;
     bool isOptimizationEnabled = false;
     bool isDialedWithOptimization = false;
     bool isPskMechanismEnabled = false;
     bool isDialedWithPskMechanism = false;
-    bool isReconnectOnUTB = false;
     QString appServerIpForSmartConnect;
     QString tunnelSDKVersion;
-    // The whole property set of the latest allowed "VPNApp_VPNConnect", "VPNApp_VPNConnected" or
-    // "VPNApp_VPNDisconnected"; read by the connection manager's connection-detail report.
-    QVariantMap connectionDetailDict;
-    // The account session connectionDetailDict was made in: a report of it goes for that session only.
-    AccountSession::Id connectionDetailSession = AccountSession::current();
 
 protected:
     // Every time point starts at the creation time.

@@ -2,7 +2,7 @@
 
 #include "api/EndpointRegistry.h"
 
-void AppFeedbackService::sendFeedback(const AppFeedbackInput& input, AccountSession::Id session,
+void AppFeedbackService::sendFeedback(const AppFeedbackInput& input, AccountSession::Ref session,
                                       ServiceSuccess<AppFeedbackResponse> success, HttpFailure failure) {
     ServiceCall::send<AppFeedbackResponse>(
         http, HttpRequestManager::Method::POST,

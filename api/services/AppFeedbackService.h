@@ -10,6 +10,6 @@
 class AppFeedbackService : public BaseService {
 public:
     // session: the account's whose feedback it is.
-    void sendFeedback(const AppFeedbackInput& input, AccountSession::Id session,
+    void sendFeedback(const AppFeedbackInput& input, AccountSession::Ref session,
                       ServiceSuccess<AppFeedbackResponse> success, HttpFailure failure);
 };

@@ -10,7 +10,7 @@ void AuthService::login(const AuthInput& input, Success success, HttpFailure fai
          SessionMark::none(), std::move(success), std::move(failure));
 }
 
-void AuthService::registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Id session,
+void AuthService::registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Ref session,
                                  Success success, HttpFailure failure) {
     QVariantMap parameters = input.deviceParameters();
     parameters.insert(QStringLiteral("iClientId"), QVariant::fromValue<qint64>(clientId));
@@ -26,7 +26,7 @@ void AuthService::unregisterDevice(const AuthInput& input, qint64 clientId, Succ
          std::move(success), std::move(failure));
 }
 
-void AuthService::getProfile(const GetProfileInput& input, qint64 clientId, AccountSession::Id session,
+void AuthService::getProfile(const GetProfileInput& input, qint64 clientId, AccountSession::Ref session,
                              Success success, HttpFailure failure) {
     send(Method::GET, profilePath(EndpointRegistry::endpoint(Endpoint::user_getProfile), clientId),
          input.toDictionary(), SessionMark::of(session), std::move(success), std::move(failure));

@@ -21,12 +21,12 @@ public:
     // POST "user_login" with the sign-in parameters.
     void login(const AuthInput& input, Success success, HttpFailure failure);
     // POST "user_registerDevice" with the device parameters and "iClientId".
-    void registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Id session, Success success,
+    void registerDevice(const AuthInput& input, qint64 clientId, AccountSession::Ref session, Success success,
                         HttpFailure failure);
     // POST "devices/unregister" with the token parameters and "iClientId".
     void unregisterDevice(const AuthInput& input, qint64 clientId, Success success, HttpFailure failure);
     // GET "user_getProfile" with the client id in place of its "%d".
-    void getProfile(const GetProfileInput& input, qint64 clientId, AccountSession::Id session,
+    void getProfile(const GetProfileInput& input, qint64 clientId, AccountSession::Ref session,
                     Success success, HttpFailure failure);
     // POST "password_forgotPassword".
     void forgotPassword(const ResetPasswordInput& input, Success success, HttpFailure failure);

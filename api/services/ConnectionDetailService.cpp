@@ -3,7 +3,7 @@
 #include "api/EndpointRegistry.h"
 
 void ConnectionDetailService::sendConnectionDetail(const ConnectionDetailInput& input,
-                                                   AccountSession::Id session,
+                                                   AccountSession::Ref session,
                                                    ServiceSuccess<ConnectionDetailResponse> success,
                                                    HttpFailure failure) {
     ServiceCall::send<ConnectionDetailResponse>(

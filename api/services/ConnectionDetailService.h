@@ -10,6 +10,6 @@
 class ConnectionDetailService : public BaseService {
 public:
     // session: the account's whose client id the report carries.
-    void sendConnectionDetail(const ConnectionDetailInput& input, AccountSession::Id session,
+    void sendConnectionDetail(const ConnectionDetailInput& input, AccountSession::Ref session,
                               ServiceSuccess<ConnectionDetailResponse> success, HttpFailure failure);
 };

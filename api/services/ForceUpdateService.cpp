@@ -16,7 +16,7 @@ QVariantMap ForceUpdateService::cutOffParameters() {
     };
 }
 
-void ForceUpdateService::getCutOffTime(AccountSession::Id session,
+void ForceUpdateService::getCutOffTime(AccountSession::Ref session,
                                        ServiceSuccess<CutOffResponseResponse> success, HttpFailure failure) {
     ServiceCall::send<CutOffResponseResponse>(
         http, HttpRequestManager::Method::GET, cutOffTimePath(), cutOffParameters(),

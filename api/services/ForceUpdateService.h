@@ -15,7 +15,7 @@ public:
 
     // session: the account's whose client id the parameters carry and whose member-area address the
     // reply holds.
-    void getCutOffTime(AccountSession::Id session, ServiceSuccess<CutOffResponseResponse> success,
+    void getCutOffTime(AccountSession::Ref session, ServiceSuccess<CutOffResponseResponse> success,
                        HttpFailure failure);
 
     // "sDeviceType" "mac", "sDateTime" and its "sSignature", "sLocale" "en", and "iClientId" as

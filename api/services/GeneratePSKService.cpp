@@ -2,7 +2,7 @@
 
 #include "api/EndpointRegistry.h"
 
-void GeneratePSKService::generatePSK(const GeneratePSKInput& input, AccountSession::Id session,
+void GeneratePSKService::generatePSK(const GeneratePSKInput& input, AccountSession::Ref session,
                                      ServiceSuccess<GeneratePSKResponse> success, HttpFailure failure) {
     ServiceCall::send<GeneratePSKResponse>(
         http, HttpRequestManager::Method::POST,

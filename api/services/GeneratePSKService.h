@@ -10,6 +10,6 @@
 class GeneratePSKService : public BaseService {
 public:
     // session: the account's the key and the credentials are for.
-    void generatePSK(const GeneratePSKInput& input, AccountSession::Id session,
+    void generatePSK(const GeneratePSKInput& input, AccountSession::Ref session,
                      ServiceSuccess<GeneratePSKResponse> success, HttpFailure failure);
 };

@@ -2,7 +2,8 @@
 
 #include "api/EndpointRegistry.h"
 
-void Help_SupportTicketService::createTicket(const Help_SupportTicketInput& input, AccountSession::Id session,
+void Help_SupportTicketService::createTicket(const Help_SupportTicketInput& input,
+                                             AccountSession::Ref session,
                                              ServiceSuccess<Help_SupportTicketResponse> success,
                                              HttpFailure failure) {
     ServiceCall::send<Help_SupportTicketResponse>(

@@ -10,6 +10,6 @@
 class Help_SupportTicketService : public BaseService {
 public:
     // session: the account's whose ticket it is.
-    void createTicket(const Help_SupportTicketInput& input, AccountSession::Id session,
+    void createTicket(const Help_SupportTicketInput& input, AccountSession::Ref session,
                       ServiceSuccess<Help_SupportTicketResponse> success, HttpFailure failure);
 };

@@ -2,7 +2,7 @@
 
 #include "api/EndpointRegistry.h"
 
-void ReferFriendService::getReferFriendContent(const ReferFriendInput& input, AccountSession::Id session,
+void ReferFriendService::getReferFriendContent(const ReferFriendInput& input, AccountSession::Ref session,
                                                ServiceSuccess<ReferFriendResponse> success,
                                                HttpFailure failure) {
     ServiceCall::send<ReferFriendResponse>(

@@ -10,6 +10,6 @@
 class ReferFriendService : public BaseService {
 public:
     // session: the account's whose invitation it is.
-    void getReferFriendContent(const ReferFriendInput& input, AccountSession::Id session,
+    void getReferFriendContent(const ReferFriendInput& input, AccountSession::Ref session,
                                ServiceSuccess<ReferFriendResponse> success, HttpFailure failure);
 };

@@ -2,7 +2,7 @@
 
 #include "api/EndpointRegistry.h"
 
-void RequestChannelService::requestChannel(const RequestChannelInput& input, AccountSession::Id session,
+void RequestChannelService::requestChannel(const RequestChannelInput& input, AccountSession::Ref session,
                                            ServiceSuccess<RequestChannelResponse> success,
                                            HttpFailure failure) {
     ServiceCall::send<RequestChannelResponse>(

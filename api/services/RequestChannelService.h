@@ -11,6 +11,6 @@
 class RequestChannelService : public BaseService {
 public:
     // session: the account's whose request it is.
-    void requestChannel(const RequestChannelInput& input, AccountSession::Id session,
+    void requestChannel(const RequestChannelInput& input, AccountSession::Ref session,
                         ServiceSuccess<RequestChannelResponse> success, HttpFailure failure);
 };

@@ -38,9 +38,9 @@ void UserNotificationCenter::postLocalNotification(const QString& title, const Q
     }
     // Its moment passes with the session it was posted in: a "Connected" of the account that signed
     // out meanwhile is not shown.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_clock->after(delayMilliseconds, this, [this, session, shown = Shown{title, text}] {
-        if (AccountSession::isCurrent(session)) {
+        if (session->isCurrent()) {
             post(shown);
         }
     });

@@ -202,9 +202,9 @@ void ViewController::viewDidLoad() {
     reloadMenu();
     addObservers();
     // The launch's dial is for the account signed in now: a sign-out meanwhile ends it.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_clock.after(autoConnectDelayMs, nullptr, [session] {
-        if (AccountSession::isCurrent(session)) {
+        if (session->isCurrent()) {
             ViewController::autoConnectIfNeeded();
         }
     });
@@ -656,7 +656,7 @@ void ViewController::referFriend() {
 
     const quint64 attempt = ++m_referFriendAttempt;
     // The input carries the account signed in now, also when the token comes after a sign-out.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_waitingForAccessToken = true;
     // The gate reports no failed token request: the overlay does not wait for it for ever.
     m_clock.after(m_referFriendTokenWaitMs, this, [this, attempt] {

@@ -219,7 +219,7 @@ void AccountViewController::refreshProfile() {
     const qint64 clientId = m_clientId;
     // The input carries the account signed in now: the request is that account's, also when the
     // token comes after a sign-out.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     const QPointer<AccountViewController> self(this);
     m_accessTokenGate([self, ticket, input, clientId, session] {
         if (!self || !self->m_attempt.isCurrent(ticket)) {

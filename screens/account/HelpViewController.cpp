@@ -393,7 +393,7 @@ void HelpViewController::submit(const Form& form, QPushButton* sender) {
     const QString dateTime = Misc::currentDateTime();
     const bool isTicket = form.attempt == &m_ticketAttempt;
     // The request carries the account signed in now, also when the token comes after a sign-out.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
 
     const QPointer<HelpViewController> self(this);
     const QPointer<QPushButton> button(sender);

@@ -11,6 +11,7 @@
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "api/services/AuthService.h"
+#include "app/AccountSignIn.h"
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "app/Storyboard.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-const QString kInstallEventSentKey = DefaultsKeys::isInstallEventAlreadySent.name();
-const QString kInstallEventFiredKey = DefaultsKeys::isInstallEventFired.name();
 const QString kEyeMasked = QStringLiteral("passwordEye");
 const QString kEyeShown = QStringLiteral("passwordEyeShown");
 
@@ -318,7 +317,7 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
         handleFailure(ApiError::transport(ApiError::TimedOut));
     });
     const QPointer<LoginViewController> self(this);
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_accessTokenGate([self, ticket, input, session] {
         if (!self || !self->m_attempt.isCurrent(ticket)) {
             return; // given up, or a newer attempt runs
@@ -336,7 +335,7 @@ void LoginViewController::requestLogin(const std::shared_ptr<AuthInput>& input) 
                 if (!self || !self->m_attempt.end(ticket)) {
                     return;
                 }
-                if (!AccountSession::isCurrent(session)) {
+                if (!session->isCurrent()) {
                     // A sign-out came while the reply was on its way: it signs nobody in.
                     qCDebug(lcAccount) << "a sign-in reply after a sign-out; nothing saved";
                     self->hideHUDAndEnable(self->m_loginButton);
@@ -375,37 +374,13 @@ void LoginViewController::handleLoginReply(const std::shared_ptr<AuthResponse>& 
 }
 
 void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& input) {
-    // The account's session begins: what was asked while nobody was signed in no longer lands, and
-    // what it stored of the account's (the anonymous cut-off times) goes before the account's own
-    // replies come.
-    AccountSession::beginAccount();
-    CutOffManager::shared().forgetCutOffTimes();
-    const User& user = reply.user;
-    // The account is whole in the defaults store once this returns; the credential store holds the
-    // VPN password for this run and never makes the sign-in wait on its unlock prompt.
-    user.save();
-    UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.holdsBool(kInstallEventSentKey)) {
-        MixpanelManager::shared().trackInstall();
-        defaults.set(kInstallEventSentKey, true);
-        defaults.set(kInstallEventFiredKey, true);
-    }
-    if (!user.clientId) {
-        qCDebug(lcAccount) << "the signed-in account has no client id; the sign-in stops here";
+    AccountSignIn signIn(m_service.authService, CutOffManager::shared(), MixpanelManager::shared());
+    if (!signIn.signIn(reply.user, input)) {
         return;
-    }
-    const qint64 clientId = *user.clientId;
-    MixpanelManager::shared().trackLogin(clientId);
-    DefaultsKeys::isUserLoggedIn.set(true);
-    if (const std::shared_ptr<AuthService> service = m_service.authService) {
-        service->registerDevice(
-            input, clientId, AccountSession::current(), [](const std::shared_ptr<AuthResponse>&) {},
-            [](const ApiError&) {});
     }
     m_usernameTextField->clear();
     m_passwordTextField->clear();
     m_showPasswordTextfield->clear();
-    CutOffManager::shared().fetchCutOffTimes();
     // Last: the new main content replaces the one that presents this screen, which may delete it.
     if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->tarvoWindowController()) {
         delegate->tarvoWindowController()->showMainContent();

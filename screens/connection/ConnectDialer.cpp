@@ -46,7 +46,7 @@ void ConnectDialer::dialSmart(const std::optional<SmartConnectServer>& server,
     const std::optional<OutsideText> serverType = server ? server->server_type : std::nullopt;
     DefaultsKeys::serverAddress.set(server ? server->dns : std::nullopt);
     DefaultsKeys::vpnServerType.set(serverType);
-    m_manager.isConnectedWithFailover = false;
+    m_manager.sessionDials().isConnectedWithFailover = false;
     setConnectionMethod(QStringLiteral("SmartConnect"));
     dialWithEvents(properties, [serverType, onFailure = std::move(onFailure)](const auto& error) {
         if (onFailure) {
@@ -61,7 +61,7 @@ void ConnectDialer::dialManual(const QString& host, const VpnCredentials::Pair& 
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
     setServerAddress(host);
-    m_manager.isConnectedWithFailover = false;
+    m_manager.sessionDials().isConnectedWithFailover = false;
     setConnectionMethod(QStringLiteral("Manual"));
     dialWithEvents(properties, std::move(onFailure));
 }
@@ -110,7 +110,7 @@ void ConnectDialer::dialWithKey(const QString& key, const VpnCredentials::Pair& 
     const TunnelProperties properties = TunnelProperties::initWithPreSharedKey(key);
     // The key is kept in the credential store only; the dial needs no answer of its service.
     CredentialStore::write(DefaultsKeys::preSharedKey.name(), key);
-    m_manager.isConnectedWithFailover = false;
+    m_manager.sessionDials().isConnectedWithFailover = false;
     setConnectionMethod(QStringLiteral("PSK"));
     dialWithEvents(properties, std::move(onFailure));
 }
@@ -120,7 +120,7 @@ void ConnectDialer::dialFailover(const QString& host, const VpnCredentials::Pair
     setCredential(credentials);
     const TunnelProperties properties = TunnelProperties::initWithDedicatedHostName(host, selectedProtocol());
     setServerAddress(host);
-    m_manager.isConnectedWithFailover = true;
+    m_manager.sessionDials().isConnectedWithFailover = true;
     dial(properties, std::move(onFailure), {});
 }
 

@@ -596,9 +596,9 @@ void ConnectedViewController::retryAfterNo() {
         sdk->disconnectVPN();
     }
     // The dial again is for the signed-in account: a sign-out meanwhile ends it.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     m_clock.after(1000, this, [session] {
-        if (AccountSession::isCurrent(session)) {
+        if (session->isCurrent()) {
             AppManager::shared().connectWithLastSelection();
         }
     });

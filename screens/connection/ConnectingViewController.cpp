@@ -179,7 +179,7 @@ void ConnectingViewController::startAttempt() {
 
     MixpanelManager& analytics = MixpanelManager::shared();
     analytics.timeTakenToConnectStart = m_clock.now();
-    analytics.sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    analytics.sessionState().sessionID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     analytics.isPskMechanismEnabled = GlobalConfig::bUsePskMechanism();
     analytics.isOptimizationEnabled = GlobalConfig::bUseOptimization();
     DefaultsKeys::serverIp.remove();
@@ -297,7 +297,7 @@ bool ConnectingViewController::takesKeyringAnswer(quint64 attempt) {
     }
     // A sign-out (a 327 refusal of the key request, for one) ended the account the attempt dials
     // for: whatever the answer, it dials nothing, and the attempt ends.
-    if (!AccountSession::isCurrent(m_session)) {
+    if (!m_session->isCurrent()) {
         qCDebug(lcConnectionScreens) << "signed out during the attempt: nothing dialled";
         endAttemptThatCannotDial();
         return false;
@@ -389,7 +389,7 @@ void ConnectingViewController::pskSucceeded(const QVariantMap& body) {
         }
     }
     // The reply's credentials are the account's that asked: after a sign-out nothing is stored.
-    if (!AccountSession::isCurrent(m_session)) {
+    if (!m_session->isCurrent()) {
         qCDebug(lcConnectionScreens) << "key reply after a sign-out: nothing stored";
         return;
     }

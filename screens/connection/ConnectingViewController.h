@@ -144,5 +144,5 @@ private:
     // Each appearance is a new attempt; late work of an earlier attempt is dropped.
     quint64 m_attempt = 0;
     // The account session the attempt dials for: after a sign-out it stores and dials nothing.
-    AccountSession::Id m_session = 0;
+    AccountSession::Ref m_session;
 };

@@ -147,7 +147,7 @@ void PreSharedKeyRequest::request(const ConnectionClass& choice, Success success
     const QPointer<PreSharedKeyRequest> self(this);
     // The key and the credentials are for the account signed in now: the request is marked with its
     // session, so a sign-out before it goes out or before its reply comes silences it.
-    const AccountSession::Id session = AccountSession::current();
+    const AccountSession::Ref session = AccountSession::current();
     const auto send = [self, input, pending, session] {
         if (!self) {
             qCDebug(lcConnectionScreens) << "the pre-shared-key request is gone: nothing sent";

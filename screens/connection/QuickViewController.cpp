@@ -184,7 +184,7 @@ void QuickViewController::chooseAutomatic() {
     using namespace DefaultsKeys;
     selectedCountryAutomatic.set(true);
     AppManager::shared().connectionObject = choiceOfType(kSmartConnect);
-    MixpanelManager::shared().selectedServerType = kSmartConnect;
+    MixpanelManager::shared().sessionState().selectedServerType = kSmartConnect;
     selectedServerType.set(kSmartConnect);
     m_cityObject.reset();
     m_countryObject.reset();
@@ -212,7 +212,7 @@ void QuickViewController::showStoredCountry() {
     ConnectionClass choice = choiceOfType(kCountry);
     choice.selectedCountry = country;
     AppManager::shared().connectionObject = choice;
-    MixpanelManager::shared().selectedServerType = kCountry;
+    MixpanelManager::shared().sessionState().selectedServerType = kCountry;
     selectedServerType.set(kCountry);
 
     selectedCountryId.setNumber(country->country_id());
@@ -242,7 +242,7 @@ void QuickViewController::showStoredCity() {
     choice.selectedCountry = country;
     choice.selectedCity = city;
     AppManager::shared().connectionObject = choice;
-    MixpanelManager::shared().selectedServerType = kCity;
+    MixpanelManager::shared().sessionState().selectedServerType = kCity;
     selectedServerType.set(kCity);
 
     selectedCountryId.setNumber(city->country_id());
@@ -342,18 +342,18 @@ void QuickViewController::connectFromClick() {
     }
     if (m_actionButton->title() != kAutomaticTitle) {
         selectedCountryAutomatic.set(false);
-        manager.connectionAttempts = 1;
+        manager.sessionDials().connectionAttempts = 1;
         return;
     }
     selectedCountryAutomatic.set(true);
     selectedPurpose.set(kSmartConnect);
     chooseAutomatic();
     switchToConnecting();
-    manager.connectionAttempts = 1;
+    manager.sessionDials().connectionAttempts = 1;
 }
 
 void QuickViewController::switchToConnecting() {
-    MixpanelManager::shared().isSecureEnable = false;
+    MixpanelManager::shared().sessionState().isSecureEnable = false;
     DefaultsKeys::isSecureDownloadingEnabled.set(false);
     // Only the click still installed on the connect button switches, so a second switch of the
     // same click changes no screen.

@@ -184,8 +184,8 @@ void DedicatedIPController::connectManually() {
     choice.serverAddress = typed; // as typed: the check above was on the untrimmed text
     AppManager& manager = AppManager::shared();
     manager.connectionObject = choice;
-    manager.connectionAttempts = 1;
-    MixpanelManager::shared().selectedServerType = kManualConnect;
+    manager.sessionDials().connectionAttempts = 1;
+    MixpanelManager::shared().sessionState().selectedServerType = kManualConnect;
 
     DefaultsKeys::selectedServerType.set(kManualConnect);
     for (const DefaultsKeys::Key* key : kEarlierChoiceKeys) {

@@ -359,7 +359,7 @@ void LocationViewContoller::pickRow(int row) {
         } else if (row == 0 && !m_countries.isEmpty()) {
             // "Automatic" needs no signed-in user.
             SelectionKeys::writeAutomaticPick();
-            MixpanelManager::shared().selectedServerType = QStringLiteral("Smart Connect");
+            MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("Smart Connect");
             AppManager::shared().connectWithSmartConnect();
         } else if (const auto country = entryAt(m_countries, row - 1)) {
             selectCountry(country);
@@ -393,7 +393,7 @@ void LocationViewContoller::selectCountry(const std::shared_ptr<Countries>& coun
     choice.serverAddress = QString();
     choice.selectedCountry = country;
     AppManager::shared().connectionObject = choice;
-    MixpanelManager::shared().selectedServerType = QStringLiteral("Country");
+    MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("Country");
     SelectionKeys::writeCountryPick(*country);
     MixpanelManager::shared().trackCountrySelected();
     switchMainScreen(ConnectionPhase::Connecting);
@@ -410,7 +410,7 @@ void LocationViewContoller::selectCity(const std::shared_ptr<Cities>& city) {
     choice.selectedCountry = city->country();
     choice.selectedCity = city;
     AppManager::shared().connectionObject = choice;
-    MixpanelManager::shared().selectedServerType = QStringLiteral("City");
+    MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("City");
     SelectionKeys::writeCityPick(*city);
     MixpanelManager::shared().trackCountrySelected();
     switchMainScreen(ConnectionPhase::Connecting);

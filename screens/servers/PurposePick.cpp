@@ -26,12 +26,12 @@ bool connectToPurposeCountry(const PurposePick& pick, const PickEnvironment& env
     manager.connectionObject = choice;
 
     MixpanelManager& analytics = MixpanelManager::shared();
-    analytics.selectedServerType = QStringLiteral("Purpose");
-    analytics.isSecureEnable = pick.secureDownloading;
+    analytics.sessionState().selectedServerType = QStringLiteral("Purpose");
+    analytics.sessionState().isSecureEnable = pick.secureDownloading;
     SelectionKeys::writePurposePick(*pick.country, pick.purposeText, pick.secureDownloading,
                                     pick.missingSlug);
 
-    manager.connectionAttempts = 1;
+    manager.sessionDials().connectionAttempts = 1;
     manager.selectedPurpose = pick.purposeText;
     switchMainScreen(ConnectionPhase::Connecting);
     return true;

@@ -411,10 +411,10 @@ void StreamingViewController::connectToChannel(const std::shared_ptr<Proxy_Chann
     choice.selectedChannel = channel;
     choice.selectedPurpose = m_purpose;
     manager.connectionObject = choice;
-    MixpanelManager::shared().selectedServerType = QStringLiteral("Channel");
-    MixpanelManager::shared().isSecureEnable = false;
+    MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("Channel");
+    MixpanelManager::shared().sessionState().isSecureEnable = false;
     SelectionKeys::writeChannelPick(*channel);
-    manager.connectionAttempts = 1;
+    manager.sessionDials().connectionAttempts = 1;
     manager.selectedPurpose = QStringLiteral("Start Streaming");
     switchMainScreen(ConnectionPhase::Connecting);
 }

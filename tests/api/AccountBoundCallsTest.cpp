@@ -44,7 +44,7 @@ HttpFailure failed(const HeardPtr& heard) {
 
 // Makes one call on a service object that lives for the test, marked with `session` where the call
 // takes one.
-using MakeCall = std::function<void(AccountSession::Id session, const HeardPtr& heard)>;
+using MakeCall = std::function<void(AccountSession::Ref session, const HeardPtr& heard)>;
 
 template <class S> std::shared_ptr<S> keep(std::vector<std::shared_ptr<BaseService>>& services) {
     auto service = std::make_shared<S>();
@@ -60,47 +60,47 @@ struct NamedCall {
 std::vector<NamedCall> accountCalls(std::vector<std::shared_ptr<BaseService>>& services) {
     return {
         {"device registration",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<AuthService>(services)->registerDevice(AuthInput(), 4242, s, succeeded<AuthResponse>(h),
                                                          failed(h));
          }},
         {"profile",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<AuthService>(services)->getProfile(GetProfileInput(), 4242, s, succeeded<AuthResponse>(h),
                                                      failed(h));
          }},
         {"cut-off times",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<ForceUpdateService>(services)->getCutOffTime(s, succeeded<CutOffResponseResponse>(h),
                                                                failed(h));
          }},
         {"pre-shared key",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<GeneratePSKService>(services)->generatePSK(GeneratePSKInput(), s,
                                                              succeeded<GeneratePSKResponse>(h), failed(h));
          }},
         {"help ticket",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<Help_SupportTicketService>(services)->createTicket(
                  Help_SupportTicketInput(), s, succeeded<Help_SupportTicketResponse>(h), failed(h));
          }},
         {"feedback",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<AppFeedbackService>(services)->sendFeedback(AppFeedbackInput(), s,
                                                               succeeded<AppFeedbackResponse>(h), failed(h));
          }},
         {"refer a friend",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<ReferFriendService>(services)->getReferFriendContent(
                  ReferFriendInput(), s, succeeded<ReferFriendResponse>(h), failed(h));
          }},
         {"request a channel",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<RequestChannelService>(services)->requestChannel(
                  RequestChannelInput(), s, succeeded<RequestChannelResponse>(h), failed(h));
          }},
         {"connection report",
-         [&](AccountSession::Id s, const HeardPtr& h) {
+         [&](AccountSession::Ref s, const HeardPtr& h) {
              keep<ConnectionDetailService>(services)->sendConnectionDetail(
                  ConnectionDetailInput(), s, succeeded<ConnectionDetailResponse>(h), failed(h));
          }},
@@ -110,25 +110,25 @@ std::vector<NamedCall> accountCalls(std::vector<std::shared_ptr<BaseService>>& s
 std::vector<NamedCall> callsOfNobody(std::vector<std::shared_ptr<BaseService>>& services) {
     return {
         {"sign-in",
-         [&](AccountSession::Id, const HeardPtr& h) {
+         [&](AccountSession::Ref, const HeardPtr& h) {
              keep<AuthService>(services)->login(AuthInput(), succeeded<AuthResponse>(h), failed(h));
          }},
         {"catalogue",
-         [&](AccountSession::Id, const HeardPtr& h) {
+         [&](AccountSession::Ref, const HeardPtr& h) {
              keep<GetAllDataService>(services)->getAllData(GetAllDataInput(),
                                                            succeeded<GetAllDataResponse>(h), failed(h));
          }},
         {"smart-connect list",
-         [&](AccountSession::Id, const HeardPtr& h) {
+         [&](AccountSession::Ref, const HeardPtr& h) {
              keep<SmartConnectService>(services)->getSmartConnectServers(
                  SmartConnectInput(), succeeded<SmartConnectResponse>(h), failed(h));
          }},
         {"help articles",
-         [&](AccountSession::Id, const HeardPtr& h) {
+         [&](AccountSession::Ref, const HeardPtr& h) {
              keep<HelpService>(services)->getHelpContent(HelpInput(), succeeded<HelpResponse>(h), failed(h));
          }},
         {"public address",
-         [&](AccountSession::Id, const HeardPtr& h) {
+         [&](AccountSession::Ref, const HeardPtr& h) {
              keep<IPLocationService>(services)->getIPLocation(
                  succeeded<IPLocationBeforeConnectionResponse>(h), failed(h));
          }},
@@ -209,7 +209,7 @@ TEST_F(AccountBoundCallsTest, ACallOfASignedOutAccountIsNotSent) {
     server.setResponder({});
     for (const NamedCall& c : accountCalls(services)) {
         SCOPED_TRACE(c.name);
-        const AccountSession::Id session = AccountSession::current();
+        const AccountSession::Ref session = AccountSession::current();
         AccountSession::end();
         const auto heard = std::make_shared<Heard>();
         c.call(session, heard);
@@ -239,7 +239,9 @@ TEST_F(AccountBoundCallsTest, CallsOfNobodyAndOfTheNextAccountStillLand) {
 // error events, first try and second, go out as nobody's, not under the next account's identity.
 // One that fails within its own session stays the account's.
 TEST_F(AccountBoundCallsTest, AFailedRequestsErrorEventsAreOfTheSessionItWasMadeIn) {
+    // What a sign-in does at this layer: the account's session begins, and its record is stored.
     const auto signIn = [](qint64 clientId, const QString& email) {
+        AccountSession::beginAccount();
         UserDefaults::standard().set(QStringLiteral("iClientId"), clientId);
         UserDefaults::standard().set(QStringLiteral("sEmail"), email);
     };

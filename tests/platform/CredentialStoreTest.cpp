@@ -189,4 +189,32 @@ TEST(CredentialStore, AnItemIsReadOnlyForTheAccountItWasStoredFor) {
     DefaultsKeys::clientId.remove();
 }
 
+// Items an older program left without an owner go, whoever is signed in; the items of an owner
+// (nobody's included) stay, and what this run knows of them too.
+TEST(CredentialStore, ItemsWithoutAnOwnerGoAndTheOthersStay) {
+    const QString account = QStringLiteral("tarvo-sweep-item");
+    // The older program's first: stored later, it would replace the items of every owner.
+    ASSERT_TRUE(TestSupport::putKeyringItem(account, QStringLiteral("an older program's"), std::nullopt));
+    DefaultsKeys::clientId.set(4242);
+    ASSERT_TRUE(TestSupport::writeSecret(account, QStringLiteral("the signed-in account's")));
+    ASSERT_TRUE(TestSupport::putKeyringItem(account, QStringLiteral("nobody's"), QString()));
+    ASSERT_TRUE(
+        TestSupport::putKeyringItem(account, QStringLiteral("another account's"), QStringLiteral("5353")));
+    ASSERT_EQ(TestSupport::keyringItemOwners(account), (QStringList{"", "4242", "5353", "<none>"}));
+
+    CredentialStore::removeWithoutOwner(account);
+    ASSERT_TRUE(TestSupport::waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    EXPECT_EQ(TestSupport::keyringItemOwners(account), (QStringList{"", "4242", "5353"}));
+    EXPECT_EQ(TestSupport::readSecret(account), QStringLiteral("the signed-in account's"));
+    // Nothing left to remove: nothing happens.
+    CredentialStore::removeWithoutOwner(account);
+    ASSERT_TRUE(TestSupport::waitUntil([] { return CredentialStore::pendingRemovals() == 0; }));
+    EXPECT_EQ(TestSupport::keyringItemOwners(account), (QStringList{"", "4242", "5353"}));
+
+    CredentialStore::removeForEveryOwner(account);
+    ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
+    EXPECT_EQ(TestSupport::keyringItemOwners(account), QStringList());
+    DefaultsKeys::clientId.remove();
+}
+
 } // namespace

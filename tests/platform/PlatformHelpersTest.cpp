@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,10 +69,10 @@ TEST(AccountSession, TheEndOfASessionTellsItsObserversWhileTheyLive) {
     QStringList heard;
     auto owner = std::make_unique<QObject>();
     QObject keeper;
-    const AccountSession::Id ended = AccountSession::current();
+    const AccountSession::Ref ended = AccountSession::current();
     AccountSession::onEnd(owner.get(), [&] {
-        heard << (AccountSession::isCurrent(ended) ? QStringLiteral("owner, in the ended session")
-                                                   : QStringLiteral("owner, in the next session"));
+        heard << (ended->isCurrent() ? QStringLiteral("owner, in the ended session")
+                                     : QStringLiteral("owner, in the next session"));
     });
     AccountSession::onEnd(&keeper, [&] { heard << QStringLiteral("keeper"); });
     AccountSession::end();
@@ -80,6 +81,33 @@ TEST(AccountSession, TheEndOfASessionTellsItsObserversWhileTheyLive) {
     heard.clear();
     AccountSession::end();
     EXPECT_EQ(heard, QStringList{"keeper"});
+}
+
+// What a session keeps is its own: each change of who is signed in (a sign-in as a sign-out) begins
+// a session whose parts are made anew on their first use, while work that holds the session before
+// learns that it is over.
+TEST(AccountSession, EachChangeBeginsASessionWithNothingOfTheOneBefore) {
+    struct Attempts {
+        int count = 1;
+    };
+    struct Flags {
+        bool reconnected = false;
+    };
+    const std::function<void()> changes[] = {AccountSession::beginAccount, AccountSession::end};
+    for (const auto& change : changes) {
+        const AccountSession::Ref before = AccountSession::current();
+        AccountSession::current()->part<Attempts>().count = 3;
+        AccountSession::current()->part<Flags>().reconnected = true;
+        ASSERT_EQ(AccountSession::current()->part<Attempts>().count, 3);
+        ASSERT_TRUE(before->isCurrent());
+
+        change();
+        EXPECT_FALSE(before->isCurrent());
+        EXPECT_TRUE(AccountSession::current()->isCurrent());
+        EXPECT_NE(AccountSession::current(), before);
+        EXPECT_EQ(AccountSession::current()->part<Attempts>().count, 1);
+        EXPECT_FALSE(AccountSession::current()->part<Flags>().reconnected);
+    }
 }
 
 TEST(PropertyList, NegativeAndLargeIntegersRoundTrip) {

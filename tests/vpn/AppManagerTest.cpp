@@ -496,7 +496,7 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheAttemptWithOrWithoutAStoredChoice) 
             store({{"selected_server_type", *c.storedType}});
         }
         manager.connectWithLastSelection();
-        manager.connectionAttempts = 3;
+        manager.sessionDials().connectionAttempts = 3;
         TunnelScript script = quickScript();
         script.dialOutcome = TunnelScript::DialOutcome::DialError;
         script.errorCode = c.code;
@@ -509,7 +509,7 @@ TEST_F(AppManagerTunnelTest, DialErrorsEndTheAttemptWithOrWithoutAStoredChoice) 
         })) << c.what;
         EXPECT_EQ(phases, (std::vector<ConnectionPhase>{ConnectionPhase::Connecting, ConnectionPhase::Idle}))
             << c.what;
-        EXPECT_EQ(manager.connectionAttempts, c.attemptsAfter) << c.what;
+        EXPECT_EQ(manager.sessionDials().connectionAttempts, c.attemptsAfter) << c.what;
     }
 }
 

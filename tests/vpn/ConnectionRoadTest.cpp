@@ -66,10 +66,6 @@ public:
         calls << QStringLiteral("VPNUnableToBrowse %1").arg(message);
     }
     QVariantMap connectionDetailDict() const override { return dict; }
-    // The session the property set was made in; none: the session now.
-    AccountSession::Id connectionDetailSession() const override {
-        return dictSession.value_or(AccountSession::current());
-    }
 
     // Only the events, without the timing points.
     QStringList events() const {
@@ -85,7 +81,6 @@ public:
     QStringList calls;
     std::optional<double> sdkTotal;
     QVariantMap dict;
-    std::optional<AccountSession::Id> dictSession;
 };
 
 // The window and the desktop as a record of the sheets and notifications asked for.
@@ -254,7 +249,7 @@ protected:
         manager.setCutOff(&cutOff);
         manager.setClock(clock);
         manager.isCancelledManually = false;
-        manager.connectionAttempts = 1;
+        manager.sessionDials().connectionAttempts = 1;
         manager.canShowStartPagePopup = true;
         manager.connectionObject = {};
         manager.setUpVPNSDK();
@@ -456,14 +451,14 @@ TEST_F(ConnectionRoadTest, APurposeDialFailsOverThroughEveryHostAndThenGoesIdle)
     // Every host in name order, the one without a name left out; then the attempt ends.
     EXPECT_EQ(posted, (QStringList{"a.td.example", "b.td.example", "c.td.example"}));
     EXPECT_EQ(phases, (Phases{Phase::Connecting, Phase::Idle}));
-    EXPECT_EQ(manager.connectionAttempts, 4);
+    EXPECT_EQ(manager.sessionDials().connectionAttempts, 4);
     // A purpose choice fails over without the unable-to-connect event.
     EXPECT_TRUE(analytics.events().isEmpty());
 
     // A new attempt starts again from the first host.
     posted.clear();
     phases.clear();
-    manager.connectionAttempts = 1;
+    manager.sessionDials().connectionAttempts = 1;
     connectChosenCountry(script);
     ASSERT_TRUE(waitForPhases(2));
     EXPECT_EQ(posted, (QStringList{"a.td.example", "b.td.example", "c.td.example"}));
@@ -486,7 +481,7 @@ TEST_F(ConnectionRoadTest, DialErrorsOfOtherChoicesAndTheTestedCodes) {
     for (const Case& c : cases) {
         phases.clear();
         analytics.calls.clear();
-        manager.connectionAttempts = 3;
+        manager.sessionDials().connectionAttempts = 3;
         TunnelScript script = quickScript();
         script.dialOutcome = TunnelScript::DialOutcome::DialError;
         script.errorCode = c.code;
@@ -496,7 +491,7 @@ TEST_F(ConnectionRoadTest, DialErrorsOfOtherChoicesAndTheTestedCodes) {
         ASSERT_TRUE(waitForPhases(2)) << c.what;
         EXPECT_EQ(phases, (Phases{Phase::Connecting, Phase::Idle})) << c.what;
         EXPECT_EQ(analytics.events(), c.events) << c.what;
-        EXPECT_EQ(manager.connectionAttempts, c.code == 5001 ? 1 : 3) << c.what;
+        EXPECT_EQ(manager.sessionDials().connectionAttempts, c.code == 5001 ? 1 : 3) << c.what;
     }
 }
 
@@ -854,19 +849,21 @@ TEST_F(ConnectionReportWireTest, TheReportsGoOutInTheirOrderWhenTheSwitchIsOn) {
     EXPECT_EQ(QJsonDocument::fromJson(payload.toUtf8()).object().toVariantMap(), analytics.dict);
 }
 
-// The payload describes the account it was made for: a report of a payload made before a sign-out
-// is not sent after it, whoever is signed in by then.
-TEST_F(ConnectionReportWireTest, AReportWhosePayloadWasMadeForAnEndedSessionIsNotSent) {
+// A report is made by the session current when it is made, with the payload the analytics layer
+// has for that session: one made after a sign-out, or after a sign-in, is that session's and goes
+// out, whatever the session before left.
+TEST_F(ConnectionReportWireTest, AReportIsTheSessionsItIsMadeIn) {
     GlobalConfigEntity().parse({{"sendEventToNetworkFramework", true}});
-    analytics.dictSession = AccountSession::current();
     AccountSession::end();
+    analytics.dict = {{"App_SessionId", "after the sign-out"}};
     manager.sendConnectionDetail(QStringLiteral("Disconnected"));
-    // A payload of the session now goes out: the sentinel.
-    analytics.dictSession = AccountSession::current();
+    AccountSession::beginAccount();
+    analytics.dict = {{"App_SessionId", "after the sign-in"}};
     manager.sendConnectionDetail(QStringLiteral("beforeConnection"));
-    ASSERT_TRUE(waitUntil([&] { return !reports().isEmpty(); }));
-    ASSERT_TRUE(devserver.logSentinel());
-    EXPECT_EQ(reportedEvents(), QStringList{"beforeConnection"});
+    ASSERT_TRUE(waitUntil([&] { return reports().size() == 2; }));
+    EXPECT_EQ(reportedEvents(), (QStringList{"Disconnected", "beforeConnection"}));
+    EXPECT_EQ(reports()[0].value("sPayload").toString(), R"({    "App_SessionId": "after the sign-out"})");
+    EXPECT_EQ(reports()[1].value("sPayload").toString(), R"({    "App_SessionId": "after the sign-in"})");
 }
 
 TEST_F(ConnectionReportWireTest, NoReportGoesOutWhenTheSwitchIsOff) {

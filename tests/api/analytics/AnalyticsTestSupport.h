@@ -31,15 +31,13 @@ inline void allow(const QStringList& events) {
 // The analytics state of a fresh launch.
 inline void resetFields(MixpanelManager& m) {
     const QDateTime now = QDateTime::currentDateTime();
-    m.selectedServerType.clear();
-    m.sessionID.clear();
+    m.sessionState() = AnalyticsSessionState();
     m.tunnelSDKVersion.clear();
     m.connectionStartTime = m.connectionEndTime = m.applicationStartTime = m.applicationEndTime = now;
     m.timeTakenToFindFastestServerStart = m.timeTakenToFindFastestServerEnd = now;
     m.timeTakenToConnectStart = m.timeTakenToConnectEnd = now;
     m.sdkTotalTimeTakenToConnect = m.sdkTimeElapsedSinceConnect = 0.0;
-    m.isSecureEnable = m.isOptimizationEnabled = m.isPskMechanismEnabled = m.isReconnectOnUTB = false;
-    m.connectionDetailDict.clear();
+    m.isOptimizationEnabled = m.isPskMechanismEnabled = false;
 }
 
 struct Sent {

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(ConnectionPropertiesTest, BeforeTheFirstDialTheSdkHasNoDetails) {
-    analytics.selectedServerType = "City";
+    analytics.sessionState().selectedServerType = "City";
     const QVariantMap p = analytics.connectionProperties();
     EXPECT_EQ(p.value("App_VpnStatus"), QVariant("Disconnected"));
     EXPECT_EQ(p.value("App_DialedProtocol"), QVariant(""));
@@ -74,7 +74,7 @@ TEST_F(ConnectionPropertiesTest, ADialReportsTheDetailsOfTheSdk) {
         TunnelProperties::initWithCountry(TunnelCountry("de", "Germany"), TunnelProtocol("ikev2"));
     country.useOptimization = true;
     ASSERT_TRUE(dial(country));
-    analytics.selectedServerType = "Country";
+    analytics.sessionState().selectedServerType = "Country";
     source.protocolName = "IKEV2";
     QVariantMap p = analytics.connectionProperties();
     EXPECT_EQ(p.value("App_VpnStatus"), QVariant("Connected"));
@@ -88,7 +88,7 @@ TEST_F(ConnectionPropertiesTest, ADialReportsTheDetailsOfTheSdk) {
     EXPECT_EQ(analytics.connectionProperties().value("App_IsDialedWithSelectedProtocol"), QVariant(false));
 
     // Smart connect reports the server type the connect flow stored, when there is one.
-    analytics.selectedServerType = "Smart Connect";
+    analytics.sessionState().selectedServerType = "Smart Connect";
     UserDefaults::standard().set("App_VPNServerType", "smart-stored");
     EXPECT_EQ(analytics.connectionProperties().value("App_VPNServerType"), QVariant("smart-stored"));
     UserDefaults::standard().set("App_VPNServerType", "");
@@ -108,18 +108,18 @@ TEST_F(ConnectionPropertiesTest, ADialReportsTheDetailsOfTheSdk) {
 TEST_F(ConnectionPropertiesTest, TheConnectionManagerIsReadThroughItsSource) {
     analytics.setConnectionSource(&AppManagerConnectionSource::shared());
     AppManager& manager = AppManager::shared();
-    manager.connectionAttempts = 4;
-    manager.isConnectedWithFailover = true;
+    manager.sessionDials().connectionAttempts = 4;
+    manager.sessionDials().isConnectedWithFailover = true;
     UserDefaults::standard().set("default_protocol", "IKEv2");
     UserDefaults::standard().set("default_protocol_slug", "ikev2");
     UserDefaults::standard().set("App_VPNSpeedTestMethod", "latency");
-    analytics.selectedServerType = "Country";
+    analytics.sessionState().selectedServerType = "Country";
 
     const QVariantMap p = analytics.connectionProperties();
     EXPECT_EQ(p.value("App_ConnectionAttempts"), QVariant("4"));
     EXPECT_EQ(p.value("App_IsDialedWithFailOver"), QVariant(true));
     EXPECT_EQ(p.value("App_VPNSpeedTestMethod"), QVariant("FO"));
-    EXPECT_FALSE(manager.isConnectedWithFailover); // consumed
+    EXPECT_FALSE(manager.sessionDials().isConnectedWithFailover); // consumed
     QVariantMap common;
     analytics.addCommonProperties(common);
     EXPECT_EQ(common.value("App_SelectedProtocol"), QVariant("IKEv2"));

@@ -132,9 +132,9 @@ TEST_F(MixpanelManagerTest, CommonPropertiesCarryTheirValuesAndTypes) {
     d.set("sExpiry", "2030-01-01");
     d.set("selected_channel_name", "Channel One"); // not reported: the choice is no channel
     analytics.tunnelSDKVersion = "1.0.0";
-    analytics.selectedServerType = "Country";
-    analytics.sessionID = "SESSION-ID";
-    analytics.isSecureEnable = true;
+    analytics.sessionState().selectedServerType = "Country";
+    analytics.sessionState().sessionID = "SESSION-ID";
+    analytics.sessionState().isSecureEnable = true;
     source.protocolName = "IKEv2";
     source.protocolSlug = "ikev2";
 
@@ -200,7 +200,7 @@ TEST_F(MixpanelManagerTest, CommonPropertiesFollowTheChoiceAndTheStoredTypes) {
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
             UserDefaults::standard().set(it.key(), it.value());
         }
-        analytics.selectedServerType = serverType;
+        analytics.sessionState().selectedServerType = serverType;
         recorder.sent.clear();
         analytics.track("VPNApp_AppLaunch", caller);
         return recorder.sent.value(0).properties;
@@ -372,9 +372,9 @@ TEST_F(MixpanelManagerTest, ConnectionSetWithoutTheSdk) {
     d.set("App_VPNSpeedTestMethod", "latency");
     d.set("App_ConnectionMethod", "Params");
     d.set("App_VPNSpeedTestResponse", QVariantMap{{"server", "a"}});
-    analytics.selectedServerType = "Purpose";
+    analytics.sessionState().selectedServerType = "Purpose";
     analytics.timeTakenToFindFastestServerEnd = analytics.timeTakenToFindFastestServerStart.addMSecs(1235);
-    analytics.isReconnectOnUTB = true;
+    analytics.sessionState().isReconnectOnUTB = true;
     source.attempts = 3;
 
     QVariantMap p = analytics.connectionProperties();
@@ -396,7 +396,7 @@ TEST_F(MixpanelManagerTest, ConnectionSetWithoutTheSdk) {
     EXPECT_FALSE(p.contains("App_IsOptimizationEnabled")); // only for country, city and channel choices
 
     // A failover dial is reported once as "FO": building the set consumes the mark.
-    analytics.selectedServerType = "Country";
+    analytics.sessionState().selectedServerType = "Country";
     source.failover = true;
     p = analytics.connectionProperties();
     EXPECT_EQ(p.value("App_IsDialedWithFailOver"), QVariant(true));
@@ -409,7 +409,7 @@ TEST_F(MixpanelManagerTest, ConnectionSetWithoutTheSdk) {
     EXPECT_EQ(p.value("App_VPNSpeedTestMethod"), QVariant("latency"));
 
     // Smart connect keeps the mark; a connection method of another type is left out.
-    analytics.selectedServerType = "Smart Connect";
+    analytics.sessionState().selectedServerType = "Smart Connect";
     source.failover = true;
     d.set("App_ConnectionMethod", qint64(2));
     p = analytics.connectionProperties();
@@ -419,18 +419,18 @@ TEST_F(MixpanelManagerTest, ConnectionSetWithoutTheSdk) {
 }
 
 TEST_F(MixpanelManagerTest, AllowedConnectionEventsLeaveTheirWholePropertySet) {
-    analytics.connectionDetailDict = {{"earlier", "set"}};
+    analytics.sessionState().connectionDetailDict = {{"earlier", "set"}};
     analytics.trackDisconnected(false); // not allowed
-    EXPECT_EQ(analytics.connectionDetailDict, (QVariantMap{{"earlier", "set"}}));
+    EXPECT_EQ(analytics.sessionState().connectionDetailDict, (QVariantMap{{"earlier", "set"}}));
 
     allow({"VPNApp_VPNDisconnected", "VPNApp_VPNConnect"});
     analytics.trackDisconnected(false);
     ASSERT_EQ(recorder.sent.size(), 1);
-    EXPECT_EQ(analytics.connectionDetailDict, recorder.sent[0].properties);
-    EXPECT_FALSE(analytics.connectionDetailDict.contains("earlier"));
+    EXPECT_EQ(analytics.sessionState().connectionDetailDict, recorder.sent[0].properties);
+    EXPECT_FALSE(analytics.sessionState().connectionDetailDict.contains("earlier"));
 
     analytics.track("VPNApp_VPNConnect", analytics.connectionProperties());
-    EXPECT_EQ(analytics.connectionDetailDict.value("App_DeviceId"),
+    EXPECT_EQ(analytics.sessionState().connectionDetailDict.value("App_DeviceId"),
               recorder.sent.last().properties.value("App_DeviceId"));
 }
 

@@ -1,8 +1,10 @@
 // Two accounts on one computer and a back end that answers late: the cut-off reply asked for by the
 // account that signed out lands after the next account's own, and must leave the next account's
 // member-area address and dates as they are.
+#include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
 #include "RawHttpServer.h"
+#include "SignInSupport.h"
 #include "TestSupport.h"
 #include "api/EndpointRegistry.h"
 #include "api/HttpRequestManager.h"
@@ -38,13 +40,15 @@ protected:
         ASSERT_TRUE(EndpointRegistry::setCurrentBaseURL(server.baseURL()));
     }
     void TearDown() override {
+        // The sign-ins' keyring calls are answered before the program may end.
+        EXPECT_TRUE(TestSupport::waitForKeyringAnswers());
         TestSupport::resetEndpointsWhenIdle();
         UserDefaults::standard().removePersistentDomain();
     }
 
-    static void signIn(const QString& uuid) {
-        UserDefaults::standard().set("isUserLoggedIn", true);
-        UserDefaults::standard().set("sUuid", uuid);
+    // Signs in as the sign-in screen does, which asks for the account's cut-off times.
+    static void signIn(const QString& uuid, qint64 clientId) {
+        ASSERT_TRUE(TestSupport::signInAs({{"sUuid", uuid}, {"iClientId", clientId}}));
     }
 
     RawHttpServer server;
@@ -62,13 +66,11 @@ TEST_F(CutOffAccountsTest, ASignedOutAccountsLateReplyLeavesTheNextAccountsAddre
         return RawHttpServer::Answer{first ? replyOfA : replyOfB, false, 0, first};
     });
 
-    signIn("A-UUID");
-    manager.fetchCutOffTimes();
+    signIn("A-UUID", 4242);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return server.heldCount() == 1; }));
     AccountSession::end(); // A signs out
     UserDefaults::standard().remove("sUuid");
-    signIn("B-UUID");
-    manager.fetchCutOffTimes();
+    signIn("B-UUID", 5353);
     ASSERT_TRUE(TestSupport::waitUntil([&] { return manager.memberAreaURL().contains("account-B"); }));
 
     server.releaseHeld();

@@ -1,6 +1,8 @@
 // The real program's launch and the keyring of its desktop session: the removals an earlier run
-// asked for and the keyring did not do are done, whoever is signed in, and with nobody signed in
-// every item an account left behind goes, whoever it was stored for.
+// asked for and the keyring did not do are done, whoever is signed in, but for those of the account
+// signed in now, whose items are its own again; the items an older program left without an owner go
+// at every launch; and with nobody signed in every item an account left behind goes, whoever it was
+// stored for.
 #include "DevServerProcess.h"
 #include "KeyringItems.h"
 #include "TarvoProcess.h"
@@ -17,7 +19,7 @@ QString defaultsPath(const QString& home) {
     return home + QStringLiteral("/.config/Tarvo/com.tarvo.mac.plist");
 }
 
-TEST(LaunchKeyringTest, TheLaunchRemovesWhatIsDueAndWithNobodySignedInEveryItemLeftBehind) {
+TEST(LaunchKeyringTest, TheLaunchRemovesWhatIsDueItemsWithoutOwnerAndWithNobodySignedInEveryItem) {
     DevServerProcess server;
     ASSERT_TRUE(server.start());
     QTemporaryDir bundleDir;
@@ -36,7 +38,11 @@ TEST(LaunchKeyringTest, TheLaunchRemovesWhatIsDueAndWithNobodySignedInEveryItemL
     const Case cases[] = {
         {"nobody signed in", std::nullopt, {}, {}, {}},
         {"nobody signed in, A's removal due", std::nullopt, {dueOfA}, {}, {}},
-        {"B signed in, A's removal due", 5353, {dueOfA}, {"5353", "<none>"}, {"4242"}},
+        {"B signed in, A's removal due", 5353, {dueOfA}, {"5353"}, {"4242"}},
+        // A signed out with the keyring locked, then signed in again with an earlier program, which
+        // left the removal due: A's items stay A's, and the password of A's profile reply supersedes
+        // the removal.
+        {"A signed in, A's removal due", 4242, {dueOfA}, {"4242", "5353"}, {"4242"}},
     };
     for (const Case& c : cases) {
         // Items of an older program that knew no owners (first: stored later, it would replace the

@@ -172,7 +172,7 @@ protected:
     void SetUp() override {
         CatalogueFixture::SetUp();
         importCatalogue(m_writer, catalogueWithNamesOfTwoWords(catalogue()));
-        signIn(); // a pick would connect at once
+        markSignedIn(); // a pick would connect at once
     }
     void TearDown() override {
         screen.reset();
@@ -426,7 +426,7 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
         QString fieldName;
     };
     const auto locationRow = [this] {
-        signIn(false);
+        markSignedIn(false);
         auto* location = showInWindow(std::make_unique<LocationViewContoller>(m_catalogue));
         QAbstractItemView* list = location->tableView();
         list->setFocus(Qt::TabFocusReason);
@@ -437,7 +437,7 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
         return signInScreen() ? signInScreen()->usernameTextField() : nullptr;
     };
     const auto requestTile = [this] {
-        signIn();
+        markSignedIn();
         auto* streaming =
             showInWindow(std::make_unique<StreamingViewController>(m_catalogue, images, environment()));
         QAbstractItemView* grid = streaming->collectionView();
@@ -451,7 +451,7 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
         return streaming ? streaming->sheetWindowController()->popup()->textFieldChannelName() : nullptr;
     };
     const auto loginButton = [this] {
-        signIn(false);
+        markSignedIn(false);
         auto* account = showInWindow(std::make_unique<AccountViewController>(mainClock()));
         account->btnLogin()->setFocus(Qt::TabFocusReason);
     };

@@ -2,14 +2,8 @@
 // on the program with all its screens: the keyboard is on a named control that takes keys, and the
 // last focus told names that control (for a list, the row the keyboard stands on).
 #include "AccessibleActions.h"
+#include "AllScreensTestSupport.h"
 #include "ListeningBridge.h"
-#include "MainContentTestSupport.h"
-#include "screens/account/AccountScenes.h"
-#include "screens/account/HelpScenes.h"
-#include "screens/account/SettingsScenes.h"
-#include "screens/connection/ConnectionScenes.h"
-#include "screens/servers/DedicatedServerScenes.h"
-#include "screens/servers/ServersScenes.h"
 #include "ui/SheetPresenter.h"
 
 #include <QAccessible>
@@ -19,19 +13,6 @@
 using namespace MainContentTestSupport;
 
 namespace {
-
-class AllScreensEnvironment : public ProgramEnvironment {
-public:
-    void SetUp() override {
-        ProgramEnvironment::SetUp();
-        registerServersScenes();
-        registerConnectionScenes();
-        registerAccountScenes();
-        registerDedicatedServerScenes();
-        registerSettingsScenes();
-        registerHelpScenes();
-    }
-};
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new AllScreensEnvironment());
 

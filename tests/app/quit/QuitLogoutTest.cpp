@@ -16,6 +16,7 @@
 #include "KeyringItems.h"
 #include "LogCapture.h"
 #include "ServiceWireSupport.h"
+#include "SignInSupport.h"
 #include "TestSupport.h"
 #include "api/AccessTokenState.h"
 #include "api/EndpointRegistry.h"
@@ -679,32 +680,6 @@ TEST_F(LogoutTest, TheTunnelKeepsNoCredentialAfterALogout) {
 
 // ---- two accounts on one computer ----
 
-// A profile reply of the account with every field filled.
-QVariantMap fullProfile(const QString& who, qint64 clientId) {
-    return {{"sEmail", who + "@example.com"},
-            {"sUserName", who + "-user"},
-            {"sFirstName", who + "-first"},
-            {"sLastName", who + "-last"},
-            {"sDeviceId", who + "-device"},
-            {"iClientId", clientId},
-            {"iIsPremium", qint64(1)},
-            {"sExpiry", "2031-01-01"},
-            {"sPlan", who + "-plan"},
-            {"iIsLifetimeUser", true},
-            {"sVPNPassword", who + "-enciphered-vpn-password"},
-            {"sVPNUserName", who + "-vpn"},
-            {"sSKU", who + "-sku"},
-            {"sGUID", who + "-guid"},
-            {"iIsNewlyCreated", true},
-            {"sUuid", who + "-UUID"}};
-}
-
-std::shared_ptr<CutOffResponseResponse> cutOffReply(const QVariantMap& body) {
-    auto reply = std::make_shared<CutOffResponseResponse>();
-    reply->parse({{"header", QVariantMap{{"code", 0}, {"message", ""}}}, {"body", body}});
-    return reply;
-}
-
 // The connection reports devserver received, as their bodies.
 QList<QJsonObject> reportsTo(const DevServerProcess& devserver) {
     QList<QJsonObject> found;
@@ -745,14 +720,34 @@ protected:
         LogoutTest::TearDown();
     }
 
-    // What a sign-in stores and tells the analytics layer, and the cut-off reply it asks for.
+    // A sign-in as the sign-in screen makes it, with the account's profile; devserver answers its
+    // cut-off request with what `cutOff` names and nothing else. Returns once the sign-in's requests
+    // are answered.
     void signIn(const QString& who, qint64 clientId, const QVariantMap& cutOff) {
-        User user;
-        user.parse(fullProfile(who, clientId));
-        user.save();
-        DefaultsKeys::isUserLoggedIn.set(true);
-        MixpanelManager::shared().trackLogin(clientId);
-        CutOffManager::shared().saveCutOffTimes(cutOffReply(cutOff));
+        QJsonObject answered;
+        for (const char* member :
+             {"pre_cutoff_datetime", "post_cutoff_datetime", "connection_count", "member_area_url"}) {
+            answered.insert(QLatin1String(member), QJsonValue::fromVariant(cutOff.value(member)));
+        }
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", answered}}}}));
+        ASSERT_TRUE(TestSupport::signInAs(TestSupport::accountProfile(who, clientId),
+                                          delegate().service().authService));
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+    }
+
+    // The cut-off state (whose dates put up the banner) is the last cut-off reply's alone: what it
+    // leaves out is absent, whatever the session before stored (dates of 2020, a count of 3, an
+    // address of its own). A reply names its count as 9.
+    static void expectCutOffOfTheReplyAlone(const QVariantMap& reply) {
+        CutOffManager& cutOff = CutOffManager::shared();
+        const std::optional<QDateTime> pre = cutOff.preCutOffDate();
+        EXPECT_EQ(pre.has_value(), reply.contains("pre_cutoff_datetime"));
+        EXPECT_FALSE(pre && pre->date().year() == 2020);
+        EXPECT_FALSE(cutOff.isInPreCutOffPeriod());
+        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
+                  reply.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt);
+        EXPECT_EQ(cutOff.memberAreaURL(),
+                  reply.value("member_area_url", CutOffManager::builtInMemberAreaURL()).toString());
     }
 
     // A dial of the account: its key, a city, the connecting screen's event and report, the
@@ -763,8 +758,8 @@ protected:
         DefaultsKeys::selectedCityName.set(GatedText::name(who + "-city"));
         DefaultsKeys::appSelectedCity.set(GatedText::name(who + "-city"));
         MixpanelManager& analytics = MixpanelManager::shared();
-        analytics.selectedServerType = QStringLiteral("City");
-        analytics.sessionID = who + "-attempt";
+        analytics.sessionState().selectedServerType = QStringLiteral("City");
+        analytics.sessionState().sessionID = who + "-attempt";
         analytics.track(QStringLiteral("VPNApp_VPNConnect"), analytics.connectionProperties());
         AppManager::shared().sendConnectionDetail(QStringLiteral("beforeConnection"));
         CutOffManager::shared().incrementConnectionCount();
@@ -862,7 +857,7 @@ protected:
         signIn("B", 5353, {});
         const qsizetype firstEvent = events.size();
         const qsizetype firstReport = reportsTo(devserver).size();
-        MixpanelManager::shared().selectedServerType = QStringLiteral("Smart Connect");
+        MixpanelManager::shared().sessionState().selectedServerType = QStringLiteral("Smart Connect");
         AppManager::shared().connectWithSmartConnect();
         ManualClock screenClock; // the screen's give-up on missing credentials never comes
         FakeWindowController window;
@@ -945,10 +940,12 @@ TEST_F(AccountsTest, AfterASignOutTheDefaultsHoldOnlyTheDevicesKeysAndTheKeyring
     EXPECT_EQ(DefaultsKeys::storedKeysNotDeclared(DefaultsKeys::Scope::Device), QStringList());
     // And every key stored since the sign-in is gone, but for the device's records that a connection
     // and the sign-out itself write whoever is signed in (so a key of the account declared the
-    // device's is found here): the signed-out choice and flag, the device's push token, the rating
-    // prompt's count, the connected screen's timer, the start-page sheet's flags, the menu row to go
-    // back to.
-    const QStringList writtenForTheDevice{"selected_server_type",
+    // device's is found here): the installation's first sign-in's install-event records, the
+    // signed-out choice and flag, the device's push token, the rating prompt's count, the connected
+    // screen's timer, the start-page sheet's flags, the menu row to go back to.
+    const QStringList writtenForTheDevice{"is_app_install_event_already_sent",
+                                          "App_IsInstallEventFired",
+                                          "selected_server_type",
                                           "selected_country_automatic",
                                           "isUserLoggedIn",
                                           "sDeviceToken",
@@ -1038,17 +1035,10 @@ TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
         ASSERT_TRUE(devserver.logSentinel()) << c.name;
 
         // The cut-off state (whose dates put up the banner) is B's reply's alone.
-        CutOffManager& cutOff = CutOffManager::shared();
-        const std::optional<QDateTime> pre = cutOff.preCutOffDate();
-        EXPECT_EQ(pre.has_value(), c.cutOffOfB.contains("pre_cutoff_datetime")) << c.name;
-        EXPECT_FALSE(pre && pre->date().year() == 2020) << c.name;
-        EXPECT_FALSE(cutOff.isInPreCutOffPeriod()) << c.name;
-        EXPECT_EQ(DefaultsKeys::cutOffConnectionCountLimit.value(),
-                  c.cutOffOfB.contains("connection_count") ? std::optional<qint64>(9) : std::nullopt)
-            << c.name;
-        EXPECT_EQ(cutOff.memberAreaURL(),
-                  c.cutOffOfB.value("member_area_url", CutOffManager::builtInMemberAreaURL()).toString())
-            << c.name;
+        {
+            SCOPED_TRACE(c.name);
+            expectCutOffOfTheReplyAlone(c.cutOffOfB);
+        }
         // No stored value names A.
         const QVariantMap stored = UserDefaults::standard().dictionaryRepresentation();
         for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
@@ -1071,6 +1061,47 @@ TEST_F(AccountsTest, TheNextAccountFindsNothingOfTheOneBefore) {
         }
         delegate().logoutUserFromApplication();
         ASSERT_TRUE(waitUntil(isDown)) << c.name;
+    }
+}
+
+// What nobody's session stored of the cut-off announcement (the cut-off times asked for at a launch
+// with nobody signed in, with a member-area address) goes with the sign-in: the account's own reply
+// leaves in place nothing it does not name, so no anonymous address or date is the account's.
+TEST_F(AccountsTest, ASignInKeepsNothingOfTheCutOffTimesNobodysSessionStored) {
+    const QVariantMap ofNobody{{"pre_cutoff_datetime", "2020-01-01 00:00:00"},
+                               {"post_cutoff_datetime", "2021-01-01 00:00:00"},
+                               {"connection_count", 3},
+                               {"member_area_url", "https://members.example/anonymous"}};
+    struct Case {
+        const char* name;
+        QVariantMap ofA; // what A's cut-off reply names
+    };
+    const Case cases[] = {
+        {"A's reply names nothing", {}},
+        {"A's reply names only dates",
+         {{"pre_cutoff_datetime", "2040-01-01 00:00:00"}, {"post_cutoff_datetime", "2041-01-01 00:00:00"}}},
+        {"A's reply names only a count", {{"connection_count", 9}}},
+    };
+    CutOffManager& cutOff = CutOffManager::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().removePersistentDomain();
+        QJsonObject anonymous;
+        for (auto it = ofNobody.cbegin(); it != ofNobody.cend(); ++it) {
+            anonymous.insert(it.key(), QJsonValue::fromVariant(it.value()));
+        }
+        ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"cutOff", anonymous}}}}));
+        cutOff.fetchCutOffTimes();
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
+        ASSERT_EQ(cutOff.memberAreaURL(), QStringLiteral("https://members.example/anonymous"));
+
+        signIn("A", 4242, c.ofA);
+        if (HasFatalFailure()) {
+            return;
+        }
+        expectCutOffOfTheReplyAlone(c.ofA);
+        delegate().logoutUserFromApplication();
+        ASSERT_TRUE(TestSupport::waitForIdleTransport());
     }
 }
 
@@ -1194,17 +1225,33 @@ TEST_F(LogoutTest, AQuitRightAfterTheSignOutLeavesNoItemInTheKeyring) {
     EXPECT_FALSE(TestSupport::keyringItem("App_Psk").has_value());
 }
 
-// A launch that finds nobody signed in removes what an interrupted sign-out left in the keyring; a
-// signed-in account's items stay.
-TEST_F(LogoutTest, ALaunchWithNobodySignedInRemovesTheItemsLeftBehind) {
-    for (const bool signedIn : {true, false}) {
-        ASSERT_TRUE(TestSupport::putKeyringItem("sVPNPassword", "left-vpn-password"));
-        ASSERT_TRUE(TestSupport::putKeyringItem("App_Psk", "left-pre-shared-key"));
-        DefaultsKeys::isUserLoggedIn.set(signedIn);
+// A launch removes the items an older program left without an owner, whoever is signed in (the
+// account signed in gets its password back with its profile reply); one that finds nobody signed in
+// also removes what an interrupted sign-out left, whoever it was stored for. The items of the account
+// signed in, and those of nobody, stay while someone is signed in.
+TEST_F(LogoutTest, ALaunchRemovesItemsWithoutOwnerAndWithNobodySignedInEveryItem) {
+    struct Case {
+        const char* name;
+        bool signedIn; // the fixture's account, 4242
+        QStringList left;
+    };
+    const Case cases[] = {
+        {"signed in", true, {"", "4242"}},
+        {"nobody signed in", false, {}},
+    };
+    for (const Case& c : cases) {
+        for (const char* item : {"sVPNPassword", "App_Psk"}) {
+            // The older program's first: stored later, it would replace the items of every owner.
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "left by an older program", std::nullopt));
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "nobody's", QString()));
+            ASSERT_TRUE(TestSupport::putKeyringItem(item, "the account's", QStringLiteral("4242")));
+        }
+        DefaultsKeys::isUserLoggedIn.set(c.signedIn);
         delegate().removeSignedOutCredentials();
-        ASSERT_TRUE(TestSupport::waitForKeyringAnswers());
-        EXPECT_EQ(TestSupport::keyringItem("sVPNPassword").has_value(), signedIn) << signedIn;
-        EXPECT_EQ(TestSupport::keyringItem("App_Psk").has_value(), signedIn) << signedIn;
+        ASSERT_TRUE(waitUntil([] { return CredentialStore::pendingRemovals() == 0; })) << c.name;
+        ASSERT_TRUE(TestSupport::waitForKeyringAnswers()) << c.name;
+        EXPECT_EQ(TestSupport::keyringItemOwners("sVPNPassword"), c.left) << c.name;
+        EXPECT_EQ(TestSupport::keyringItemOwners("App_Psk"), c.left) << c.name;
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -139,8 +140,17 @@ TEST_F(ShellTest, TheMenuBarOffersNoMenuBehindASheet) {
 
 // Behind a sheet every item of every menu refuses its action, as its menu does: pressed through
 // assistive technology (without opening its menu) or triggered, and reads as disabled; once the
-// sheet has gone each is enabled again.
+// sheet has gone each is enabled again, but for an item that was disabled for reasons of its own
+// before the sheet came, which stays so.
 TEST_F(ShellTest, EveryMenuItemRefusesItsActionBehindASheet) {
+    // Beside Quit, an item of the test's own, which the second row disables before the sheet.
+    QMenu* applicationMenu = controller->window()->menuBar()->actions().value(0)->menu();
+    ASSERT_TRUE(applicationMenu);
+    QAction* disabledBefore = applicationMenu->addAction(QStringLiteral("An item of the test's own"));
+    const auto removeItem = qScopeGuard([applicationMenu, disabledBefore] {
+        applicationMenu->removeAction(disabledBefore);
+        delete disabledBefore;
+    });
     // Each item with the menu it lies in.
     QList<std::pair<QMenu*, QAction*>> items;
     for (QAction* title : controller->window()->menuBar()->actions()) {
@@ -151,29 +161,34 @@ TEST_F(ShellTest, EveryMenuItemRefusesItsActionBehindASheet) {
     }
     ASSERT_TRUE(std::any_of(items.cbegin(), items.cend(),
                             [this](const auto& item) { return item.second == controller->quitAction(); }));
-    controller->showCustomAlert(QStringLiteral("Log Out"), QStringLiteral("Are you sure?"),
-                                buttons(true, true), {});
-    ASSERT_TRUE(sheets()->attachedSheet());
-    for (const auto& [menu, item] : items) {
-        SCOPED_TRACE(item->text().toStdString());
-        QAccessibleInterface* menuReader = QAccessible::queryAccessibleInterface(menu);
-        ASSERT_TRUE(menuReader);
-        QAccessibleInterface* entry = menuReader->child(int(menu->actions().indexOf(item)));
-        ASSERT_TRUE(entry && entry->actionInterface());
-        ASSERT_EQ(entry->text(QAccessible::Name), item->text());
-        int triggered = 0;
-        const QMetaObject::Connection counting =
-            QObject::connect(item, &QAction::triggered, [&triggered] { ++triggered; });
-        EXPECT_TRUE(entry->state().disabled);
-        entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        item->trigger();
-        QObject::disconnect(counting);
-        EXPECT_EQ(triggered, 0) << "the item acted behind the sheet";
-    }
-    controller->customAlertWindow()->btnCancel->click();
-    ASSERT_FALSE(sheets()->attachedSheet());
-    for (const auto& [menu, item] : items) {
-        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    for (const bool oneDisabledBefore : {false, true}) {
+        SCOPED_TRACE(oneDisabledBefore ? "an item disabled before the sheet" : "every item enabled");
+        disabledBefore->setEnabled(!oneDisabledBefore);
+        controller->showCustomAlert(QStringLiteral("Log Out"), QStringLiteral("Are you sure?"),
+                                    buttons(true, true), {});
+        ASSERT_TRUE(sheets()->attachedSheet());
+        for (const auto& [menu, item] : items) {
+            SCOPED_TRACE(item->text().toStdString());
+            QAccessibleInterface* menuReader = QAccessible::queryAccessibleInterface(menu);
+            ASSERT_TRUE(menuReader);
+            QAccessibleInterface* entry = menuReader->child(int(menu->actions().indexOf(item)));
+            ASSERT_TRUE(entry && entry->actionInterface());
+            ASSERT_EQ(entry->text(QAccessible::Name), item->text());
+            int triggered = 0;
+            const QMetaObject::Connection counting =
+                QObject::connect(item, &QAction::triggered, [&triggered] { ++triggered; });
+            EXPECT_TRUE(entry->state().disabled);
+            entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            item->trigger();
+            QObject::disconnect(counting);
+            EXPECT_EQ(triggered, 0) << "the item acted behind the sheet";
+        }
+        controller->customAlertWindow()->btnCancel->click();
+        ASSERT_FALSE(sheets()->attachedSheet());
+        for (const auto& [menu, item] : items) {
+            EXPECT_EQ(item->isEnabled(), !(oneDisabledBefore && item == disabledBefore))
+                << item->text().toStdString();
+        }
     }
 }
 

@@ -127,7 +127,9 @@ protected:
         TestSupport::resetEndpointsWhenIdle();
     }
 
-    void signIn(qint64 clientId) {
+    // The account as a launch finds it in the defaults, signed in or not: no sign-in of the run
+    // (those go through TestSupport::signInAs, as the sign-in screen's).
+    void markSignedIn(qint64 clientId) {
         UserDefaults::standard().set("iClientId", clientId);
         UserDefaults::standard().set("isUserLoggedIn", true);
     }
@@ -208,7 +210,7 @@ TEST_F(AccountScreenTest, TheRowsReadAsTextAndOfferNoAction) {
 
 TEST_F(AccountScreenTest, TheDemoAccountsProfileFillsTheRows) {
     const qint64 clientId = demo.value("clientId").toInteger();
-    signIn(clientId);
+    markSignedIn(clientId);
     showScreen();
     EXPECT_TRUE(account->btnLogout()->isVisible());
     EXPECT_FALSE(account->btnLogin()->isVisible());
@@ -249,7 +251,7 @@ TEST_F(AccountScreenTest, FailedAndTimedOutRequestsShowTheFailureRows) {
                       {"Subscription Status:", "N/A"},
                       {"Billing Cycle", "N/A"},
                       {"Exprires On", "---"}};
-    signIn(demo.value("clientId").toInteger());
+    markSignedIn(demo.value("clientId").toInteger());
     // The request fails.
     ASSERT_TRUE(takeDevServerDownAfterAToken(devserver));
     showScreen();
@@ -351,7 +353,7 @@ TEST_F(AccountScreenTest, RepliesOfEachAccountStateFillTheRows) {
 }
 
 TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
-    signIn(demo.value("clientId").toInteger());
+    markSignedIn(demo.value("clientId").toInteger());
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
 
@@ -379,7 +381,7 @@ TEST_F(AccountScreenTest, LogoutAsksFirstAndEmptiesTheValues) {
 // Signed out from the keyboard: the Logout button the keyboard left for the sheet has gone when
 // the sheet closes, and the keyboard lands on the screen's first control that is there now.
 TEST_F(AccountScreenTest, ASignOutByKeyboardLeavesTheKeyboardOnTheScreen) {
-    signIn(demo.value("clientId").toInteger());
+    markSignedIn(demo.value("clientId").toInteger());
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
     QWidget* window = account->view()->window();
@@ -428,7 +430,7 @@ TEST_F(AccountScreenTest, ASignOutByKeyboardLeavesTheKeyboardOnTheScreen) {
 TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
     const qint64 clientId = demo.value("clientId").toInteger();
     const QString profilePath = QStringLiteral("/api/users/%1/profile").arg(clientId);
-    signIn(clientId);
+    markSignedIn(clientId);
     // "sUuid" is the account's and goes with it; the signed-out account's reply must not bring it back.
     UserDefaults::standard().set("sUuid", QStringLiteral("UUID-OF-AN-EARLIER-SESSION"));
     ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 2000}}}}));
@@ -460,7 +462,7 @@ TEST_F(AccountScreenTest, AProfileThatComesAfterTheLogoutIsNotSaved) {
 // they were, as the start-up sync does.
 TEST_F(AccountScreenTest, AProfileReplyWithoutASuccessCodeChangesNothing) {
     const qint64 clientId = demo.value("clientId").toInteger();
-    signIn(clientId);
+    markSignedIn(clientId);
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return account->tableView()->rowCount() == 7 && overlayIsDown(account); }));
     UserDefaults& defaults = UserDefaults::standard();

@@ -107,7 +107,9 @@ protected:
         return help;
     }
 
-    void signIn(bool signedIn, std::optional<qint64> clientId) {
+    // The account as a launch finds it in the defaults, signed in or not: no sign-in of the run
+    // (those go through TestSupport::signInAs, as the sign-in screen's).
+    void markSignedIn(bool signedIn, std::optional<qint64> clientId) {
         UserDefaults::standard().set("iClientId", clientId ? QVariant(*clientId) : QVariant());
         UserDefaults::standard().set("isUserLoggedIn", signedIn);
     }
@@ -217,7 +219,7 @@ TEST_F(HelpScreenTest, EveryStopOfEveryPageIsOnScreenNamedAndShowsWhereTheKeyboa
                                 QStringLiteral("<p>Answer number %1</p>").arg(id)));
     }
     DataBaseManagar::shared().saveHelpContents(articles);
-    signIn(false, std::nullopt); // the forms show their e-mail rows
+    markSignedIn(false, std::nullopt); // the forms show their e-mail rows
     showScreen();
     ASSERT_TRUE(waitUntil([&] {
         const auto items = help->helpItems();
@@ -428,7 +430,7 @@ TEST_F(HelpScreenTest, EachFormChecksItsInputBeforeSendingAnything) {
     };
     showScreen();
     for (const Case& c : cases) {
-        signIn(c.signedIn, c.clientId);
+        markSignedIn(c.signedIn, c.clientId);
         QPlainTextEdit* text = c.feedback ? help->textViewFeedback() : help->textViewSupport();
         TRTextField* email = c.feedback ? help->emailFeedbackTextField() : help->emailTextField();
         QPushButton* button = c.feedback ? help->buttonFeedback() : help->buttonSupport();
@@ -457,7 +459,7 @@ TEST_F(HelpScreenTest, ATicketCarriesTheTextAndForASignedOutUserTheAddress) {
     showScreen();
     Recorder recorder;
     for (const Case& c : cases) {
-        signIn(c.signedIn, 4242);
+        markSignedIn(c.signedIn, 4242);
         help->supportSegmentControl()->setCurrentIndex(HelpViewController::SupportTicket);
         help->emailTextField()->setStringValue("me@example.com");
         help->textViewSupport()->setPlainText("  My tunnel drops.\n");
@@ -495,7 +497,7 @@ TEST_F(HelpScreenTest, ATicketCarriesTheTextAndForASignedOutUserTheAddress) {
 }
 
 TEST_F(HelpScreenTest, FeedbackIsSentAsAMessageWithoutARating) {
-    signIn(false, 4242);
+    markSignedIn(false, 4242);
     showScreen();
     Recorder recorder;
     help->supportSegmentControl()->setCurrentIndex(HelpViewController::Feedback);
@@ -516,7 +518,7 @@ TEST_F(HelpScreenTest, FeedbackIsSentAsAMessageWithoutARating) {
 
 TEST_F(HelpScreenTest, ARefusedRequestSaysSomethingWentWrongAndKeepsTheTexts) {
     ASSERT_TRUE(devserver.control({{"account", QJsonObject{{"supportCode", 5}}}}));
-    signIn(true, 4242);
+    markSignedIn(true, 4242);
     showScreen();
     help->textViewSupport()->setPlainText("Ticket text");
     help->textViewFeedback()->setPlainText("Feedback text");
@@ -529,7 +531,7 @@ TEST_F(HelpScreenTest, ARefusedRequestSaysSomethingWentWrongAndKeepsTheTexts) {
 }
 
 TEST_F(HelpScreenTest, AFailedOrUnansweredRequestTakesTheOverlayDownWithoutASheet) {
-    signIn(true, 4242);
+    markSignedIn(true, 4242);
     showScreen();
     // The screen's refresh of the articles has fetched a token.
     ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }));
@@ -569,7 +571,7 @@ TEST_F(HelpScreenTest, ASignOutWhileTheReplyIsHeldGivesTheFormBackAtOnceWithoutI
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"delayMs", 0}}}})) << c.name;
-        signIn(true, 4242);
+        markSignedIn(true, 4242);
         showScreen();
         ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); })) << c.name;
         // From now on every reply is held a while.
@@ -610,7 +612,7 @@ TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
         {"sent and answered", "Fast servers", true, "Thank You"},
         {"no answer", "Anyone there?", false, ""},
     };
-    signIn(true, 4242);
+    markSignedIn(true, 4242);
     showScreen();
     ASSERT_TRUE(waitUntil([&] { return !sent("applications/help-content/list").isEmpty(); }));
     QWidget* window = help->view()->window();
@@ -640,7 +642,7 @@ TEST_F(HelpScreenTest, AfterARequestTheKeyboardIsBackOnItsButton) {
 
 // Return on a form's focused button sends it once, as Space does.
 TEST_F(HelpScreenTest, ReturnOnEachFormsFocusedButtonSendsItOnce) {
-    signIn(true, 4242);
+    markSignedIn(true, 4242);
     showScreen();
     QWidget* window = help->view()->window();
     struct Case {
@@ -692,7 +694,7 @@ TEST_F(HelpScreenTest, TheEmailRowsFollowTheSignInState) {
         {false, HelpViewController::SupportTicket, &HelpViewController::emailContainer},
     };
     for (const Case& c : cases) {
-        signIn(c.signedIn, 4242);
+        markSignedIn(c.signedIn, 4242);
         help->supportSegmentControl()->setCurrentIndex(HelpViewController::QuestionsAndAnswers);
         help->supportSegmentControl()->setCurrentIndex(c.segment);
         EXPECT_EQ(help->tabView()->currentIndex(), c.segment);

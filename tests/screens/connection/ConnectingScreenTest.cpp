@@ -96,7 +96,6 @@ public:
     }
     void trackUnableToBrowse(const QString&) override {}
     QVariantMap connectionDetailDict() const override { return {}; }
-    AccountSession::Id connectionDetailSession() const override { return AccountSession::current(); }
     int cancelled = 0;
     std::vector<QString> unableToConnect;
 };
@@ -287,7 +286,7 @@ TEST_F(ConnectingScreenTest, EachChoiceDialsItsRouteWithItsKeys) {
         EXPECT_EQ(text("App_ConnectionMethod"), QString::fromLatin1(c.method));
         EXPECT_EQ(text("App_ServerAddress"), QString::fromLatin1(c.serverAddress));
         EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("App_ServerIP")));
-        EXPECT_FALSE(AppManager::shared().isConnectedWithFailover);
+        EXPECT_FALSE(AppManager::shared().sessionDials().isConnectedWithFailover);
         if (c.label) {
             EXPECT_EQ(screen->lblCountryName()->text(), QString::fromLatin1(c.label));
         }
@@ -616,14 +615,15 @@ TEST_F(ConnectingScreenTest, ACancelOrASignOutBeforeTheCredentialsAreReadEndsThe
             phases.clear();
             simulator->dials.clear();
             keyRequests = 0;
-            const QString sessionBefore = MixpanelManager::shared().sessionID;
+            const QString sessionBefore = MixpanelManager::shared().sessionState().sessionID;
             host.hide();
             host.show();
             // The screen starts its attempt on the next turn; the interruption comes on the turn after,
             // before the credential store's answer.
             bool cancelled = false;
             QTimer::singleShot(0, screen, [&] {
-                ASSERT_NE(MixpanelManager::shared().sessionID, sessionBefore) << "the attempt has not begun";
+                ASSERT_NE(MixpanelManager::shared().sessionState().sessionID, sessionBefore)
+                    << "the attempt has not begun";
                 EXPECT_TRUE(simulator->dials.empty());
                 interruption.interrupt();
                 cancelled = true;
@@ -729,7 +729,7 @@ TEST_F(ConnectingScreenTest, FailoverHostsAreDialledOnlyDuringAnAttemptOnScreen)
     EXPECT_EQ(simulator->dials.back().credential.password, QStringLiteral("Vpn-Pass 1"));
     EXPECT_EQ(text("App_ServerAddress"), QStringLiteral("fo1.example.net"));
     EXPECT_EQ(text("App_ConnectionMethod"), QStringLiteral("Manual")); // the failover writes none
-    EXPECT_TRUE(AppManager::shared().isConnectedWithFailover);
+    EXPECT_TRUE(AppManager::shared().sessionDials().isConnectedWithFailover);
 
     // After a cancel: ignored.
     screen->cancelConnecting();
@@ -785,12 +785,13 @@ protected:
 
 TEST_F(ReconnectTest, AReconnectAfterALossOfInternetIsOneDialWithOneConnectingReport) {
     ASSERT_NO_FATAL_FAILURE(connectThenRestart());
-    const QString sessionBefore = MixpanelManager::shared().sessionID;
+    const QString sessionBefore = MixpanelManager::shared().sessionState().sessionID;
     clock.advance(2000);
 
     // Sentinels: the screen has appeared for the reconnect, and the SDK reported its dial.
-    ASSERT_TRUE(TestSupport::waitUntil(
-        [&] { return MixpanelManager::shared().sessionID != sessionBefore && cutOff.count >= 2; }));
+    ASSERT_TRUE(TestSupport::waitUntil([&] {
+        return MixpanelManager::shared().sessionState().sessionID != sessionBefore && cutOff.count >= 2;
+    }));
     ASSERT_TRUE(TestSupport::processQueuedWork());
     EXPECT_EQ(phases.back(), ConnectionPhase::Connecting);
     ASSERT_EQ(simulator->dials.size(), 2u) << "the reconnect is the SDK's dial alone";

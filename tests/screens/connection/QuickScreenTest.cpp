@@ -206,7 +206,7 @@ TEST_F(QuickScreenTest, OneClickHandsTheChoiceToTheConnectingPhaseOnce) {
         EXPECT_EQ(AppManager::shared().connectionObject.selectedServerType, QString::fromLatin1(c.type));
         EXPECT_EQ(stored("App_SelectedPurpose").toString(), QString::fromLatin1(c.purpose));
         EXPECT_EQ(stored("App_IsSecureDownloadingEnabled"), QVariant(false));
-        EXPECT_EQ(AppManager::shared().connectionAttempts, 1);
+        EXPECT_EQ(AppManager::shared().sessionDials().connectionAttempts, 1);
 
         emit screen->connectButtonView()->clicked();
         EXPECT_EQ(phases.size(), 1) << "the click was removed by the first one";

@@ -73,7 +73,7 @@ protected:
         NotificationCenter::defaultCenter().addObserver(&observer, kLoginNotification,
                                                         [this](const Notification&) { ++loginRequests; });
         AppManager::shared().connectionObject = {};
-        AppManager::shared().connectionAttempts = 7;
+        AppManager::shared().sessionDials().connectionAttempts = 7;
         phases = 0;
         MainScreenSwitch::setHandler([this](ConnectionPhase phase) {
             if (phase == ConnectionPhase::Connecting) {
@@ -86,7 +86,9 @@ protected:
         screen.reset();
     }
 
-    void signIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
+    // The account as a launch finds it in the defaults, signed in or not: no sign-in of the run
+    // (those go through TestSupport::signInAs, as the sign-in screen's).
+    void markSignedIn() { UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), true); }
     void type(const QString& text) { screen->txtField()->setStringValue(text); }
     void click() { QTest::mouseClick(screen->connectButtonView(), Qt::LeftButton); }
 
@@ -117,7 +119,7 @@ TEST_F(DedicatedIPControllerTest, EachRefusalComesInTurnAndChangesNothing) {
     EXPECT_EQ(loginRequests, 1);
     EXPECT_TRUE(window->sheets.isEmpty());
 
-    signIn();
+    markSignedIn();
     struct Case {
         const char* text;
         const char* message;
@@ -143,7 +145,7 @@ TEST_F(DedicatedIPControllerTest, EachRefusalComesInTurnAndChangesNothing) {
 }
 
 TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoiceBehind) {
-    signIn();
+    markSignedIn();
     UserDefaults& defaults = UserDefaults::standard();
     defaults.set(QStringLiteral("selected_country_id"), qint64(12));
     defaults.set(QStringLiteral("selected_country_name"), QStringLiteral("Germany"));
@@ -162,9 +164,9 @@ TEST_F(DedicatedIPControllerTest, AManualPickStoresTheHostAndLeavesNoEarlierChoi
     EXPECT_EQ(choice.serverAddress, QStringLiteral("999.999.999.999"));
     EXPECT_FALSE(choice.selectedCountry || choice.selectedCity || choice.selectedChannel ||
                  choice.smartConnect || choice.selectedAdvanceFeature || choice.selectedPurpose);
-    EXPECT_EQ(AppManager::shared().connectionAttempts, 1);
+    EXPECT_EQ(AppManager::shared().sessionDials().connectionAttempts, 1);
     EXPECT_EQ(AppManager::shared().selectedPurpose, QStringLiteral("Manual Dialing"));
-    EXPECT_EQ(MixpanelManager::shared().selectedServerType, QStringLiteral("Manual Connect"));
+    EXPECT_EQ(MixpanelManager::shared().sessionState().selectedServerType, QStringLiteral("Manual Connect"));
 
     // Read back from the file, as the next launch would.
     ASSERT_TRUE(defaults.synchronize());

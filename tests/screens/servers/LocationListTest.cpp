@@ -68,7 +68,7 @@ protected:
         TearDown();
         SetUp();
         phases.clear();
-        signIn();
+        markSignedIn();
         if (cities) {
             screen->citiesButton()->click();
         }
@@ -132,7 +132,7 @@ TEST_F(LocationListTest, EmptyCatalogueShowsNoRowsAtAllAndReloadShowsTheNewRows)
 }
 
 TEST_F(LocationListTest, CountryPickWritesItsKeysAsNumberAndAsksForConnecting) {
-    signIn();
+    markSignedIn();
     UserDefaults::standard().set(QStringLiteral("selected_city_id"), qint64(12));
     UserDefaults::standard().set(QStringLiteral("selected_city_name"), QStringLiteral("Berlin"));
     clickRow(3); // Germany
@@ -178,7 +178,7 @@ TEST_F(LocationListTest, CountryPickWritesItsKeysAsNumberAndAsksForConnecting) {
 }
 
 TEST_F(LocationListTest, CityPickWritesItsCountrysKeysAndAutomaticKeepsTheCityKeysAndSlug) {
-    signIn();
+    markSignedIn();
     screen->citiesButton()->click();
     clickRow(1); // Berlin - Germany
     EXPECT_EQ(stored("selected_server_type").toString(), "City");
@@ -211,7 +211,7 @@ TEST_F(LocationListTest, CityPickWritesItsCountrysKeysAndAutomaticKeepsTheCityKe
 }
 
 TEST_F(LocationListTest, SignedOutPicksPostTheSignInRequestExceptAutomatic) {
-    signIn(false);
+    markSignedIn(false);
     clickRow(3);
     screen->citiesButton()->click();
     clickRow(0);
@@ -230,7 +230,7 @@ TEST_F(LocationListTest, SignedOutPicksPostTheSignInRequestExceptAutomatic) {
 }
 
 TEST_F(LocationListTest, StarsAddAndRemoveFavouritesWithTheirCount) {
-    signIn();
+    markSignedIn();
     clickStar(3); // Germany, in the list of all countries
     EXPECT_TRUE(phases.isEmpty()) << "a star press picks nothing";
     EXPECT_EQ(stored("favoriteLocationCountryIDsArray"), QVariant(QVariantList{qint64(1)}));
@@ -249,12 +249,12 @@ TEST_F(LocationListTest, StarsAddAndRemoveFavouritesWithTheirCount) {
     EXPECT_EQ(stored("selected_country_id").toInt(), 6);
 
     // Signed out, the count is not shown.
-    signIn(false);
+    markSignedIn(false);
     screen->countriesButton()->click();
     EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite");
 
     // No favourite cities: one placeholder row that picks nothing.
-    signIn();
+    markSignedIn();
     screen->citiesButton()->click();
     screen->selectFavouriteButton()->click();
     EXPECT_EQ(screen->tableView()->model()->rowCount(), 1);
@@ -265,7 +265,7 @@ TEST_F(LocationListTest, StarsAddAndRemoveFavouritesWithTheirCount) {
 }
 
 TEST_F(LocationListTest, StarInTheFavouriteCitiesRemovesThatCity) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteLocationCityIds.set({52, 31}); // Melbourne, Athens
     screen->citiesButton()->click();
     screen->selectFavouriteButton()->click();
@@ -285,7 +285,7 @@ TEST_F(LocationListTest, StarInTheFavouriteCitiesRemovesThatCity) {
 }
 
 TEST_F(LocationListTest, SearchFiltersInMemoryIgnoringCase) {
-    signIn();
+    markSignedIn();
     struct Case {
         const char* text;
         QStringList shown;
@@ -324,7 +324,7 @@ TEST_F(LocationListTest, SearchFiltersInMemoryIgnoringCase) {
 // The search typed by the account that signs out is not the next one's: the field empties with the
 // sign-out, and the list shows everything again.
 TEST_F(LocationListTest, TheSignOutClearsTheSearch) {
-    signIn();
+    markSignedIn();
     type("ger");
     ASSERT_EQ(rows(), (QStringList{"Algeria", "Germany", "Niger"}));
     AccountSession::end();
@@ -334,7 +334,7 @@ TEST_F(LocationListTest, TheSignOutClearsTheSearch) {
 }
 
 TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
-    signIn();
+    markSignedIn();
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(screen->tableView());
     ASSERT_TRUE(list);
     QStringList names;
@@ -364,7 +364,7 @@ TEST_F(LocationListTest, RowsReachAssistiveTechnologyWithTheirTitlesAndStars) {
 // The list from the keyboard: the arrows and typing a name move within it and pick nothing, Return
 // or Space pick the row they moved to as a click does, and Tab leaves the list.
 TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndLeavesWithTab) {
-    signIn();
+    markSignedIn();
     screen->view()->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -409,7 +409,7 @@ TEST_F(LocationListTest, TheKeyboardMovesWithinTheListPicksWithReturnOrSpaceAndL
 // keyboard stays on the row of the same country (or city), wherever it now stands; a row that has
 // gone leaves the keyboard at its place. Nothing is picked by the reload.
 TEST_F(LocationListTest, AReloadKeepsTheKeyboardOnItsRowByWhatTheRowIs) {
-    signIn();
+    markSignedIn();
     screen->view()->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
     CountryTableView* list = screen->tableView();

@@ -88,8 +88,8 @@ TEST_F(PurposeListsTest, SecureDownloadListsTheSecondPurposesCountriesAndPicksWi
     EXPECT_EQ(stored("selected_country_automatic"), QVariant(false));
     EXPECT_EQ(stored("App_IsSecureDownloadingEnabled"), QVariant(false));
     EXPECT_EQ(stored("App_SelectedPurpose").toString(), "Secure Downloading");
-    const AppManager& manager = AppManager::shared();
-    EXPECT_EQ(manager.connectionAttempts, 1);
+    AppManager& manager = AppManager::shared();
+    EXPECT_EQ(manager.sessionDials().connectionAttempts, 1);
     EXPECT_EQ(manager.selectedPurpose, "Secure Downloading");
     EXPECT_EQ(manager.connectionObject.selectedServerType, "Purpose");
     ASSERT_TRUE(manager.connectionObject.selectedPurpose);
@@ -111,7 +111,7 @@ TEST_F(PurposeListsTest, UnreachableNetworkRefusesThePickAndChangesNothing) {
 }
 
 TEST_F(PurposeListsTest, SecureDownloadingSwitchNarrowsListAndFavouritesAndSurvivesReloads) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteTorrentCountryIds.set({2, 1}); // Algeria, Germany
     auto screen = open<TorrentViewController>();
     EXPECT_EQ(screen->favouriteCountryButton()->text(), "Favourite (2)");
@@ -160,7 +160,7 @@ TEST_F(PurposeListsTest, SecureDownloadingSwitchNarrowsListAndFavouritesAndSurvi
 // narrowed list each way, one clicked per action; a screen loaded with the switch stored on
 // reports nothing.
 TEST_F(PurposeListsTest, TheSecureDownloadingSwitchsActionsDoWhatAClickDoes) {
-    signIn();
+    markSignedIn();
     struct Seen {
         QVariant stored;
         bool checked = false;
@@ -224,7 +224,7 @@ TEST_F(PurposeListsTest, ListsFollowAProtocolChosenAfterTheyWereMade) {
 }
 
 TEST_F(PurposeListsTest, UnblockingSearchFiltersBothListsAndAnAppearanceClearsIt) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteUnblockingCountryIds.set({3});
     auto screen = open<UnblockViewController>();
     EXPECT_EQ(rows(screen->tableView()), (QStringList{"Algeria", "Greece"}));

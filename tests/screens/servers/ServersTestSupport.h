@@ -54,7 +54,9 @@ protected:
         UserDefaults::standard().removePersistentDomain();
     }
 
-    static void signIn(bool signedIn = true) {
+    // The account as a launch finds it in the defaults, signed in or not: no sign-in of the run
+    // (those go through TestSupport::signInAs, as the sign-in screen's).
+    static void markSignedIn(bool signedIn = true) {
         UserDefaults::standard().set(QStringLiteral("isUserLoggedIn"), signedIn);
     }
     static QVariant stored(const char* key) {

@@ -73,7 +73,7 @@ protected:
         TearDown();
         SetUp();
         phases.clear();
-        signIn();
+        markSignedIn();
         open();
     }
     QRect tileRect(int position) const {
@@ -100,7 +100,7 @@ protected:
 const QStringList allTiles{"Lumen Cinema TV", "saffron kids", "Northwind Sports", "Request Channel"};
 
 TEST_F(StreamingScreenTest, OpensOnAllChannelsWithTheRequestTileLast) {
-    signIn();
+    markSignedIn();
     DefaultsKeys::favoriteStreamingChannelIds.set({3, 1});
     open();
     EXPECT_TRUE(screen->isChannelSelected());
@@ -119,7 +119,7 @@ TEST_F(StreamingScreenTest, OpensOnAllChannelsWithTheRequestTileLast) {
     EXPECT_EQ(tiles(), (QStringList{"Lumen Cinema TV", "Northwind Sports"}));
 
     // Signed out, the count is not shown.
-    signIn(false);
+    markSignedIn(false);
     screen->channelButton()->click();
     EXPECT_EQ(screen->selectFavouriteButton()->text(), "Favourite");
     DefaultsKeys::favoriteStreamingChannelIds.set({});
@@ -135,7 +135,7 @@ TEST_F(StreamingScreenTest, OpensOnAllChannelsWithTheRequestTileLast) {
 // keyboard stays on the tile of the same channel, as in the location list. Nothing is picked by the
 // reload.
 TEST_F(StreamingScreenTest, ACatalogueReloadKeepsTheKeyboardOnItsTile) {
-    signIn();
+    markSignedIn();
     open();
     screen->view()->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
@@ -164,7 +164,7 @@ TEST_F(StreamingScreenTest, ACatalogueReloadKeepsTheKeyboardOnItsTile) {
 }
 
 TEST_F(StreamingScreenTest, SearchFiltersTheGridAndAStarKeepsTheFilter) {
-    signIn();
+    markSignedIn();
     open();
     screen->searchField()->setText("SAFFRON");
     EXPECT_EQ(tiles(), (QStringList{"saffron kids", "Request Channel"}));
@@ -203,7 +203,7 @@ TEST_F(StreamingScreenTest, ChannelPickNeedsSignInAndWritesTheChannelKeys) {
     EXPECT_TRUE(phases.isEmpty());
     EXPECT_FALSE(isStored("selected_channel_id"));
 
-    signIn();
+    markSignedIn();
     UserDefaults::standard().set(QStringLiteral("selected_country_id"), QStringLiteral("3"));
     UserDefaults::standard().set(QStringLiteral("selected_city_name"), QStringLiteral("Athens"));
     clickTile(1); // saffron kids
@@ -254,7 +254,7 @@ TEST_F(StreamingScreenTest, RequestTileAsksToSignInOrOpensTheSheet) {
     clickTile(3);
     EXPECT_EQ(alerts, QStringList{"Login|Please Login first."});
 
-    signIn();
+    markSignedIn();
     clickTile(3);
     SheetWindowViewController* sheet = screen->sheetWindowController();
     ASSERT_TRUE(sheet);
@@ -328,7 +328,7 @@ TEST_F(StreamingScreenTest, CtrlDOnTheKeyboardTilePressesItsStarAsAClickDoesAndT
 // Tab round the screen: every control the keyboard stops at, the grid's keyboard tile included, is
 // drawn clearly otherwise while it has the focus; a click on a tile shows no ring.
 TEST_F(StreamingScreenTest, EveryStopOfTheKeyboardShowsWhereItIs) {
-    signIn();
+    markSignedIn();
     open();
     screen->view()->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(screen->view()));
