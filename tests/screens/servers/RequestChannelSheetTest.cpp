@@ -5,6 +5,7 @@
 #include "ListeningBridge.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -147,6 +148,51 @@ TEST_F(RequestChannelSheetTest, ReturnInEitherFieldOfTheSheetSendsTheForm) {
         EXPECT_EQ(QApplication::focusWidget(), sheetForm->thankYouOkButton());
         QTest::keyClick(sheetForm->thankYouOkButton(), Qt::Key_Return);
         EXPECT_FALSE(sheet.presentingViewController());
+        clock.advance(500);
+    }
+}
+
+// Return held with Shift, Ctrl or Alt on the sheet's focused Done (the toolkit clicks a sheet's
+// button on every Return, whatever the modifiers), the keyboard's repeats going on while the request
+// is on its way and after the thanks have come with the keyboard on their OK: one request, and the
+// thanks stay up.
+TEST_F(RequestChannelSheetTest, ReturnHeldWithAModifierOnDoneSendsOnceAndTheThanksStay) {
+    PlatformViewController screen;
+    ASSERT_NO_FATAL_FAILURE(showActive(screen));
+    SheetWindowViewController sheet(clock);
+    RequestChannelPopupViewController* sheetForm = sheet.popup();
+    int sent = 0;
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE("modifier " + std::to_string(modifier));
+        screen.presentAsSheet(&sheet);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->view()->isVisible(); }));
+        QWidget* sheetWindow = sheetForm->view()->window();
+        sheetWindow->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheetWindow));
+        sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
+        sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
+        sheetForm->doneButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), sheetForm->doneButton());
+
+        // As X11 sends a held key: presses, none marked as a repeat.
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 1000}, modifier);
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 1500}, modifier);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }));
+        ASSERT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+        ASSERT_EQ(QApplication::focusWidget(), sheetForm->thankYouOkButton());
+        for (const quint64 at : {1540, 1580, 1620}) {
+            WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, at}, modifier);
+        }
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyRelease, 1700}, modifier);
+        ASSERT_TRUE(devserver.logSentinel());
+        EXPECT_EQ(requestsSent(), ++sent);
+        EXPECT_TRUE(sheet.presentingViewController()) << "a repeat closed the thanks";
+        EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+
+        // Pressed again, the key presses the thanks' OK.
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 3000}, modifier);
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyRelease, 3100}, modifier);
+        EXPECT_FALSE(sheet.presentingViewController()) << "the next press went nowhere";
         clock.advance(500);
     }
 }
