@@ -101,7 +101,7 @@ QAccessible::State SegmentAccessible::state() const {
     state.disabled =
         !m_control->isEnabled() || !m_control->isTabEnabled(m_index) || !UserReach::isShown(m_control);
     state.invisible = !m_control->isVisible() || !m_control->isTabVisible(m_index);
-    return state;
+    return UserReach::asSeen(state, m_control);
 }
 
 QStringList SegmentAccessible::actionNames() const {

@@ -144,4 +144,58 @@ TEST_F(ScreenFocusTest, AfterEachScreenChangeOfTheSideMenuTheFocusToldIsANamedCo
     }
 }
 
+// Every control below the interface that reads as focusable or focused, as "<class or role>
+// <name>". (A label whose text a click selects takes the focus from the pointer alone, and keeps
+// the toolkit's state: text to read, no control.)
+QStringList focusableBelow(QAccessibleInterface* accessible) {
+    QStringList found;
+    if (!accessible || !accessible->isValid()) {
+        return found;
+    }
+    const bool text = accessible->role() == QAccessible::StaticText;
+    if (!text && (accessible->state().focusable || accessible->state().focused)) {
+        const QString kind = accessible->object()
+                                 ? QString::fromLatin1(accessible->object()->metaObject()->className())
+                                 : QStringLiteral("role %1").arg(int(accessible->role()), 0, 16);
+        found.append(kind + QStringLiteral(" \"") + accessible->text(QAccessible::Name) +
+                     QStringLiteral("\""));
+    }
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        found += focusableBelow(accessible->child(i));
+    }
+    return found;
+}
+
+// Behind a sheet nothing of the window reads as focusable, on whichever screen is on show (its
+// controls' actions refuse as well): the keyboard cannot come to it while the sheet is up.
+TEST_F(ScreenFocusTest, BehindASheetNothingOfTheWindowReadsAsFocusable) {
+    SideMenuTable* menu = content->tableView();
+    QWidget* window = content->view()->window();
+    for (int row = 0; row < menu->rowCount(); ++row) {
+        if (content->isReferFriendRow(row)) {
+            continue;
+        }
+        const QString title = content->menuItems().value(row).value(QStringLiteral("title")).toString();
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(
+            AccessibleActions::perform(AccessibleActions::child(menu, row), AccessibleActions::press()));
+        EXPECT_FALSE(focusableBelow(QAccessible::queryAccessibleInterface(window)).isEmpty())
+            << "nothing reads as focusable without a sheet";
+        program().windowController->showCustomAlert(
+            QStringLiteral("Error"), QStringLiteral("Something went wrong."),
+            {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, {});
+        SheetPresenter* sheets = SheetPresenter::forWindow(window);
+        ASSERT_TRUE(
+            waitUntil([sheets] { return sheets->attachedSheet() && sheets->attachedSheet()->isVisible(); }));
+        // The sheet has the keyboard, as the window manager gives it.
+        sheets->attachedSheet()->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheets->attachedSheet()));
+        EXPECT_EQ(focusableBelow(QAccessible::queryAccessibleInterface(window)), QStringList());
+        sheets->endAllSheets(0);
+        ASSERT_TRUE(waitUntil([sheets] { return !sheets->attachedSheet(); }));
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+    }
+}
+
 } // namespace
