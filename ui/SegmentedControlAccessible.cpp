@@ -51,6 +51,13 @@ QAccessibleInterface* SegmentedControlAccessible::childAt(int x, int y) const {
     return child(control()->tabAt(control()->mapFromGlobal(QPoint(x, y))));
 }
 
+QAccessibleInterface* SegmentedControlAccessible::focusChild() const {
+    if (control()->hasFocus() && control()->currentIndex() >= 0) {
+        return child(control()->currentIndex());
+    }
+    return WithinReachAccessible::focusChild();
+}
+
 SegmentAccessible::SegmentAccessible(SegmentedControl* control, int index)
     : m_control(control)
     , m_index(index) {}

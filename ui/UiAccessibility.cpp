@@ -2,6 +2,7 @@
 
 #include "AlertAccessible.h"
 #include "BRCountDownView.h"
+#include "BridgeEvents.h"
 #include "ButtonAccessible.h"
 #include "FocusRing.h"
 #include "ItemListAccessible.h"
@@ -9,7 +10,6 @@
 #include "MacToggle.h"
 #include "ReadOnlyTextAccessible.h"
 #include "RowChooser.h"
-#include "SecretTextEvents.h"
 #include "SegmentedControl.h"
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
@@ -184,7 +184,7 @@ void install() {
     }();
     Q_UNUSED(installed);
     // In front of the bridge, again when something else took that place meanwhile.
-    SecretTextEvents::install();
+    BridgeEvents::install();
     UserReach::install();
     KeyboardActivation::install();
     FocusRing::install();

@@ -1,6 +1,7 @@
 // Where a screen reader is told the keyboard is after the screen changes and after a sheet closes,
 // on the program with all its screens: the keyboard is on a named control that takes keys, and the
-// last focus told names that control (for a list, the row the keyboard stands on).
+// last focus told names that control (for a list, the row the keyboard stands on; for the settings'
+// and help's segments, the one selected); behind a sheet no control reads as focusable.
 #include "AccessibleActions.h"
 #include "ListeningBridge.h"
 #include "MainContentTestSupport.h"
@@ -35,7 +36,8 @@ public:
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new AllScreensEnvironment());
 
-// The row the keyboard stands on in a focused list; none for another control.
+// The row the keyboard stands on in a focused list, or the selected segment of focused segments;
+// none for another control.
 QAccessibleInterface* focusedRow(QAccessibleInterface* control) {
     QAccessibleInterface* inside = control->focusChild();
     return inside && inside != control && inside->object() == nullptr ? inside : nullptr;
@@ -76,13 +78,15 @@ protected:
         const QString name = control->text(QAccessible::Name);
         EXPECT_FALSE(name.isEmpty()) << "the keyboard is on an unnamed "
                                      << focused->metaObject()->className();
+        // On a list's row or a segment, the focus told names it.
         QAccessibleInterface* row = focusedRow(control);
+        const QString where = row ? row->text(QAccessible::Name) : name;
         const std::optional<ListeningBridge::Event> told = ListeningBridge::last(QAccessible::Focus);
         ASSERT_TRUE(told) << "no focus was told";
         EXPECT_EQ(told->object, focused) << "the last focus told is " << told->name.toStdString();
-        EXPECT_TRUE(told->name == name || (row && told->name == row->text(QAccessible::Name)))
-            << "the keyboard is on " << name.toStdString() << ", the last focus told is "
-            << told->name.toStdString();
+        EXPECT_EQ(told->name, where) << "the keyboard is on " << name.toStdString() << ", "
+                                     << where.toStdString() << "; the last focus told is "
+                                     << told->name.toStdString();
     }
 
     int tab() const { return content->tabController()->selectedTabIndex(); }
