@@ -166,9 +166,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("BRCountDownView")) {
         return new CountDownAccessible(static_cast<BRCountDownView*>(object));
     }
-    // The alert sheet and the banners that report an error or a state.
-    if (className == QLatin1String("CustomAlertController") || className == QLatin1String("BannerLabel")) {
-        return new AlertAccessible(static_cast<QWidget*>(object));
+    // What reports a message as it comes: the alert sheet, the banners, the notices.
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && AlertAccessible::isAlert(widget)) {
+        return new AlertAccessible(widget);
     }
     return nullptr;
 }

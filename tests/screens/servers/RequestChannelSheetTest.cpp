@@ -242,8 +242,10 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     sheetForm->closeSheetAndReset();
 }
 
-// The banner is announced to a screen reader as an alert with its message, and stays for five
-// seconds, time enough to read it, again from the start when it tells anew.
+// The banner is announced to a screen reader as an alert with its message, as the bridge carries it
+// (the alert shows), and stays for five seconds, time enough to read it, again from the start when
+// it tells anew: the same message again while it is up, and another one (the peer's refusal) while
+// it is up, each shown anew.
 TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnoughToRead) {
     const ListeningBridge::Listening bridge;
     fill("Kanal Eins", "");
@@ -253,14 +255,37 @@ TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnough
     EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
     EXPECT_EQ(banner->text(QAccessible::Name), form->banner()->text());
     EXPECT_FALSE(form->banner()->text().isEmpty());
-    std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+    std::optional<ListeningBridge::Event> announced =
+        ListeningBridge::last(QAccessible::ObjectShow, form->banner());
     ASSERT_TRUE(announced) << "the banner was not announced";
-    EXPECT_EQ(announced->object, form->banner());
     EXPECT_EQ(announced->name, form->banner()->text());
+    const QString emptyFields = form->banner()->text();
     clock.advance(3000);
     ListeningBridge::recorded().clear();
     form->doneButton()->click(); // told again while it is up, and it stays from now on
-    EXPECT_TRUE(ListeningBridge::last(QAccessible::Alert)) << "the banner's second telling was not announced";
+    EXPECT_EQ(ListeningBridge::kindsAbout(form->banner()),
+              (QList<QAccessible::Event>{QAccessible::ObjectHide, QAccessible::ObjectShow}))
+        << "the banner's second telling was not announced";
+    EXPECT_EQ(ListeningBridge::last(QAccessible::ObjectShow, form->banner())->name, emptyFields);
+
+    // Refused by the peer while it is up: the new message shows anew.
+    const QByteArray refused =
+        QJsonDocument(
+            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
+            .toJson(QJsonDocument::Compact);
+    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"body", QString::fromUtf8(refused)},
+                                                           {"contentType", "application/json"}}}}));
+    fill("Kanal Eins", "Berlin");
+    ListeningBridge::recorded().clear();
+    form->doneButton()->click();
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(form->banner()->isVisible());
+    ASSERT_NE(form->banner()->text(), emptyFields);
+    EXPECT_EQ(ListeningBridge::kindsAbout(form->banner())
+                  .mid(ListeningBridge::kindsAbout(form->banner()).size() - 2),
+              (QList<QAccessible::Event>{QAccessible::ObjectHide, QAccessible::ObjectShow}))
+        << "the refusal was not announced";
+    EXPECT_EQ(ListeningBridge::last(QAccessible::ObjectShow, form->banner())->name, form->banner()->text());
     clock.advance(4999);
     EXPECT_TRUE(form->banner()->isVisible()) << "the banner went before it could be read";
     clock.advance(1);
