@@ -23,6 +23,9 @@ const QString kPageTab = QStringLiteral("page tab");
 const QString kAlert = QStringLiteral("alert message");
 const QString kLabel = QStringLiteral("label");
 
+// What the program writes each time it shows a main content.
+const QString kMainContentShown = QStringLiteral("main content shown");
+
 // The notices' texts, as the program shows them.
 const QString kUpdateTitle = QStringLiteral("Update Available");
 const QString kCutOffTitle = QStringLiteral("Tarvo is Now Powered by Zemvora!");
@@ -101,6 +104,28 @@ protected:
             [&] { return client->actionNames(object).contains(QStringLiteral("Press")); },
             name.toStdString() + " to offer to be pressed"));
         ASSERT_TRUE(client->doAction(object, QStringLiteral("Press")));
+    }
+
+    // Signs in with devserver's demo account from the Account row's Login, as a screen reader's user
+    // does; the main content that follows then shows the account with its Logout.
+    void signIn() {
+        QFile file(bundleDir.path() + QStringLiteral("/demo.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QJsonObject demo = QJsonDocument::fromJson(file.readAll()).object();
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Account"), kRow));
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Login")));
+        ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Email or Username")),
+                                            demo.value(QStringLiteral("email")).toString()));
+        ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Password")),
+                                            demo.value(QStringLiteral("password")).toString()));
+        const qsizetype contents = tarvo->output().count(kMainContentShown);
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Sign In"), QStringLiteral("push button")));
+        ASSERT_TRUE(
+            TestSupport::waitUntil([&] { return tarvo->output().count(kMainContentShown) > contents; },
+                                   "the signed-in main content"))
+            << qPrintable(tarvo->output());
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Account"), kRow));
+        shown(QStringLiteral("Logout"));
     }
 
     // The object an event came from, as "name (role)".
@@ -207,7 +232,7 @@ TEST_F(HeardOnTheBusTest, TheUpdateAndCutOffNoticesAreHeardAsAlertsWithTheirText
                                             }}}}}));
     // The first start stores what the back end says; the next one shows both notices as it starts.
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_TRUE(tarvo->waitForOutput(QStringLiteral("main content shown"))) << qPrintable(tarvo->output());
+    ASSERT_TRUE(tarvo->waitForOutput(kMainContentShown)) << qPrintable(tarvo->output());
     ASSERT_NO_FATAL_FAILURE(quit());
     client->clearEvents();
     ASSERT_NO_FATAL_FAILURE(launch());
@@ -221,6 +246,41 @@ TEST_F(HeardOnTheBusTest, TheUpdateAndCutOffNoticesAreHeardAsAlertsWithTheirText
     const auto cutOff = alertShowed(kCutOffTitle);
     ASSERT_TRUE(cutOff) << "the cut-off notice was not heard";
     EXPECT_EQ(client->description(*cutOff), kCutOffText);
+}
+
+// The request-a-channel form's banner is heard each time it tells a message: as it comes, told again
+// while it is up, and changed while it is up by the peer's refusal (before, the second telling sent
+// nothing and the change only a new name).
+TEST_F(HeardOnTheBusTest, TheRequestFormsBannerIsHeardEachTimeItTellsAMessage) {
+    ASSERT_NO_FATAL_FAILURE(startDevServer());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Streaming"), kRow));
+    // The tile after the channels, scrolled out of view.
+    const Atspi::Object grid = shown(QStringLiteral("Channels"), QStringLiteral("list"));
+    const QList<Atspi::Object> tiles = client->children(grid);
+    ASSERT_FALSE(tiles.isEmpty());
+    ASSERT_EQ(client->name(tiles.last()), QStringLiteral("Request Channel"));
+    ASSERT_TRUE(client->doAction(tiles.last(), QStringLiteral("Press")));
+    const QString emptyFields = QStringLiteral("Please enter the channel name and its location.");
+    for (const char* telling : {"as it comes", "told again while it is up"}) {
+        SCOPED_TRACE(telling);
+        client->clearEvents();
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Done")));
+        EXPECT_TRUE(alertShowed(emptyFields)) << "the banner was not heard";
+    }
+    const QByteArray refused =
+        QJsonDocument(
+            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
+            .toJson(QJsonDocument::Compact);
+    ASSERT_TRUE(server.control({{"primary", QJsonObject{{"body", QString::fromUtf8(refused)},
+                                                        {"contentType", "application/json"}}}}));
+    ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Channel Name")), QStringLiteral("Kanal Eins")));
+    ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Location")), QStringLiteral("Berlin")));
+    client->clearEvents();
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Done")));
+    EXPECT_TRUE(alertShowed(QStringLiteral("Your request could not be sent. Please try again.")))
+        << "the refusal was not heard";
 }
 
 } // namespace
