@@ -269,12 +269,7 @@ TEST_F(HeardOnTheBusTest, TheRequestFormsBannerIsHeardEachTimeItTellsAMessage) {
         ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("Done")));
         EXPECT_TRUE(alertShowed(emptyFields)) << "the banner was not heard";
     }
-    const QByteArray refused =
-        QJsonDocument(
-            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
-            .toJson(QJsonDocument::Compact);
-    ASSERT_TRUE(server.control({{"primary", QJsonObject{{"body", QString::fromUtf8(refused)},
-                                                        {"contentType", "application/json"}}}}));
+    ASSERT_TRUE(server.control(DevServerProcess::refusingWith(17)));
     ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Channel Name")), QStringLiteral("Kanal Eins")));
     ASSERT_TRUE(client->setTextContents(shown(QStringLiteral("Location")), QStringLiteral("Berlin")));
     client->clearEvents();

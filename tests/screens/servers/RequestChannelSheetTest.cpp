@@ -269,12 +269,7 @@ TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnough
     EXPECT_EQ(ListeningBridge::last(QAccessible::ObjectShow, form->banner())->name, emptyFields);
 
     // Refused by the peer while it is up: the new message shows anew.
-    const QByteArray refused =
-        QJsonDocument(
-            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
-            .toJson(QJsonDocument::Compact);
-    ASSERT_TRUE(devserver.control({{"primary", QJsonObject{{"body", QString::fromUtf8(refused)},
-                                                           {"contentType", "application/json"}}}}));
+    ASSERT_TRUE(devserver.control(DevServerProcess::refusingWith(17)));
     fill("Kanal Eins", "Berlin");
     ListeningBridge::recorded().clear();
     form->doneButton()->click();
@@ -323,17 +318,11 @@ TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerAndSendsN
 }
 
 TEST_F(RequestChannelSheetTest, ARefusedOrFailedRequestKeepsTheForm) {
-    const QByteArray refused =
-        QJsonDocument(
-            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
-            .toJson(QJsonDocument::Compact);
     struct Case {
         const char* what;
         QJsonObject script;
     } cases[] = {
-        {"header code not 0",
-         {{"primary",
-           QJsonObject{{"body", QString::fromUtf8(refused)}, {"contentType", "application/json"}}}}},
+        {"header code not 0", DevServerProcess::refusingWith(17)},
         {"server error",
          {{"primary", QJsonObject{{"status", 500}}}, {"secondary", QJsonObject{{"status", 500}}}}},
     };
