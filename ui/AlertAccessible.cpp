@@ -2,6 +2,8 @@
 
 #include "TRLabel.h"
 
+#include <QMetaClassInfo>
+
 AlertAccessible::AlertAccessible(QWidget* alert)
     : QAccessibleWidget(alert, QAccessible::AlertMessage) {}
 
@@ -14,9 +16,17 @@ QString AlertAccessible::text(QAccessible::Text t) const {
     return QAccessibleWidget::text(t);
 }
 
-void AlertAccessible::announce(QWidget* alert) {
+bool AlertAccessible::isAlert(const QObject* object) {
+    const QMetaObject* meta = object->metaObject();
+    const int info = meta->indexOfClassInfo("accessibleRole");
+    return info >= 0 && qstrcmp(meta->classInfo(info).value(), "alert") == 0;
+}
+
+void AlertAccessible::announceAgain(QWidget* alert) {
     if (QAccessible::isActive() && alert && alert->isVisible()) {
-        QAccessibleEvent event(alert, QAccessible::Alert);
-        QAccessible::updateAccessibility(&event);
+        QAccessibleEvent ended(alert, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&ended);
+        QAccessibleEvent begun(alert, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&begun);
     }
 }

@@ -9,7 +9,10 @@ BannerLabel::BannerLabel(QWidget* parent)
 }
 
 void BannerLabel::showMessage(const QString& ownText) {
+    const bool up = isVisible();
     setText(ownText);
-    show();
-    AlertAccessible::announce(this);
+    show(); // told as it comes
+    if (up) {
+        AlertAccessible::announceAgain(this);
+    }
 }

@@ -1,7 +1,6 @@
 #include "CustomAlertController.h"
 
 #include "AccessibleName.h"
-#include "AlertAccessible.h"
 #include "TRButton.h"
 #include "TRLabel.h"
 #include "UiAccessibility.h"
@@ -131,11 +130,6 @@ void CustomAlertController::setupAlertView() {
         view->adjustSize();
     }
     adjustSize();
-}
-
-void CustomAlertController::showEvent(QShowEvent* event) {
-    AlertSheet::showEvent(event);
-    AlertAccessible::announce(this);
 }
 
 void CustomAlertController::applyOptions() {

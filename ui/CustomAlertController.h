@@ -16,6 +16,8 @@ class QFrame;
 // for every alert, so a key left out leaves its button as the previous alert left it.
 class CustomAlertController : public AlertSheet {
     Q_OBJECT
+    // Announced as an alert (AlertAccessible) as it comes: its title, then its message.
+    Q_CLASSINFO("accessibleRole", "alert")
 public:
     static constexpr int returnCodeOK = 1;
     static constexpr int returnCodeClose = 0;
@@ -42,8 +44,6 @@ public:
 protected:
     // OK, or the cancel button when the options hide it.
     QWidget* mainControl() const override;
-    // Announced as an alert (AlertAccessible): its title, then its message.
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildLayout();

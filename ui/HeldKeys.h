@@ -11,11 +11,15 @@
 // toolkit drops the keys of a window a modal window holds back, so the release of a key that opened
 // a sheet may never come: on X11 the server is asked for presses only and every release is seen as
 // it comes from the server; elsewhere a key down in another window counts as released when the
-// toolkit does not mark its next press as a repeat. A key that chooses (Space, Return, Enter,
-// Select) is spent when the keyboard's focus moves while it is down, as when its press chose a row,
-// a tile or a button that opens a screen or a sheet: its repeats and its release then reach no
-// control, so that the field that took the focus is not typed into, until the key is pressed again.
-// The state is forgotten when the program loses the keyboard, which then sends no release.
+// toolkit does not mark its next press as a repeat. A key that presses (Space, Return, Enter,
+// Select, whatever modifiers are down: KeyboardActivation::presses) is spent when the keyboard's
+// focus moves while it is down, as when its press chose a row, a tile or a button that opens a
+// screen, a sheet or the next page of one: its repeats and its release then reach no control, so
+// that the field or button that took the focus is neither typed into nor pressed, until the key is
+// pressed again. A key held while the program loses the keyboard (another program's window, or the
+// window manager for a moment, has it) may be released there unseen: on X11 the keyboard is asked
+// which keys are still down when a window of the program has it again, elsewhere the key's next
+// press tells (a repeat if it is marked as one); a key held on stays down, and spent if it was.
 // Installed once for the whole application; installing twice does nothing.
 namespace HeldKeys {
 void install();

@@ -117,7 +117,7 @@ QAccessible::State ItemRowAccessible::state() const {
         state.checkable = true;
         state.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     }
-    return state;
+    return UserReach::asSeen(state, m_view);
 }
 
 void* ItemRowAccessible::interface_cast(QAccessible::InterfaceType type) {

@@ -34,10 +34,10 @@ public:
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
+        auto* key = static_cast<QKeyEvent*>(event);
         if (qobject_cast<QDialog*>(watched)) {
             // Return that no control of the dialog took: the dialog presses its default button.
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->isAutoRepeat() && KeyboardActivation::activates(key) && key->key() != Qt::Key_Space) {
+            if (key->isAutoRepeat() && KeyboardActivation::presses(key) && key->key() != Qt::Key_Space) {
                 key->accept();
                 return true; // held: it pressed once already
             }
@@ -47,18 +47,23 @@ public:
         if (!button || !button->hasFocus() || !button->isEnabled()) {
             return false;
         }
-        const auto* key = static_cast<QKeyEvent*>(event);
         // Space is the button's own key.
-        if (key->key() == Qt::Key_Space || !KeyboardActivation::activates(key)) {
+        if (key->key() == Qt::Key_Space || !KeyboardActivation::presses(key)) {
             return false;
         }
-        // (A dialog's push button would click itself, and again for each repeat of a held key.)
+        if (key->isAutoRepeat()) {
+            // Held: it pressed once already. (A dialog's push button would click itself again for
+            // each repeat, whatever modifiers are down.)
+            key->accept();
+            return true;
+        }
+        if (!KeyboardActivation::activates(key)) {
+            return false; // with a modifier: as the toolkit answers it
+        }
         if (isChoice(button) && hasDefaultButton(button->window())) {
             return false; // the dialog's default button answers it
         }
-        if (!key->isAutoRepeat()) {
-            button->click();
-        }
+        button->click();
         return true;
     }
 };
@@ -75,9 +80,10 @@ void install() {
 }
 
 bool activates(const QKeyEvent* event) {
-    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
-        return false;
-    }
+    return (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && presses(event);
+}
+
+bool presses(const QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:

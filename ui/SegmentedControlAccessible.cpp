@@ -51,6 +51,13 @@ QAccessibleInterface* SegmentedControlAccessible::childAt(int x, int y) const {
     return child(control()->tabAt(control()->mapFromGlobal(QPoint(x, y))));
 }
 
+QAccessibleInterface* SegmentedControlAccessible::focusChild() const {
+    if (control()->hasFocus() && control()->currentIndex() >= 0) {
+        return child(control()->currentIndex());
+    }
+    return WithinReachAccessible::focusChild();
+}
+
 SegmentAccessible::SegmentAccessible(SegmentedControl* control, int index)
     : m_control(control)
     , m_index(index) {}
@@ -101,7 +108,7 @@ QAccessible::State SegmentAccessible::state() const {
     state.disabled =
         !m_control->isEnabled() || !m_control->isTabEnabled(m_index) || !UserReach::isShown(m_control);
     state.invisible = !m_control->isVisible() || !m_control->isTabVisible(m_index);
-    return state;
+    return UserReach::asSeen(state, m_control);
 }
 
 QStringList SegmentAccessible::actionNames() const {

@@ -20,6 +20,8 @@ public:
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
+    // The selected segment while the control has the keyboard: the keyboard stands on it.
+    QAccessibleInterface* focusChild() const override;
 
     SegmentedControl* control() const;
 

@@ -2,6 +2,7 @@
 
 #include "AlertAccessible.h"
 #include "BRCountDownView.h"
+#include "BridgeEvents.h"
 #include "ButtonAccessible.h"
 #include "FocusRing.h"
 #include "ItemListAccessible.h"
@@ -9,7 +10,6 @@
 #include "MacToggle.h"
 #include "ReadOnlyTextAccessible.h"
 #include "RowChooser.h"
-#include "SecretTextEvents.h"
 #include "SegmentedControl.h"
 #include "SegmentedControlAccessible.h"
 #include "TRCConnectButtonView.h"
@@ -166,9 +166,9 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String("BRCountDownView")) {
         return new CountDownAccessible(static_cast<BRCountDownView*>(object));
     }
-    // The alert sheet and the banners that report an error or a state.
-    if (className == QLatin1String("CustomAlertController") || className == QLatin1String("BannerLabel")) {
-        return new AlertAccessible(static_cast<QWidget*>(object));
+    // What reports a message as it comes: the alert sheet, the banners, the notices.
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && AlertAccessible::isAlert(widget)) {
+        return new AlertAccessible(widget);
     }
     return nullptr;
 }
@@ -184,7 +184,7 @@ void install() {
     }();
     Q_UNUSED(installed);
     // In front of the bridge, again when something else took that place meanwhile.
-    SecretTextEvents::install();
+    BridgeEvents::install();
     UserReach::install();
     KeyboardActivation::install();
     FocusRing::install();

@@ -49,8 +49,8 @@ QAccessible::State asSeen(QAccessible::State state, const QWidget* control) {
     if (!isShown(control)) {
         state.disabled = true;
     }
-    if (state.disabled || !control->isEnabled()) {
-        // Nothing the keyboard can come to.
+    if (state.disabled || !control->isEnabled() || isHeldBackByAModalWindow(control)) {
+        // Nothing the keyboard can come to (behind a sheet: until the sheet goes).
         state.focusable = false;
         state.focused = false;
     }

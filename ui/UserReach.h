@@ -27,7 +27,8 @@ bool isHeldBackByAModalWindow(const QWidget* control);
 // The user can act on the control now: shown, enabled and not held back.
 bool canAct(const QWidget* control);
 // The state to report for the control: what cannot be seen is reported neither enabled nor
-// focusable, and what is disabled (a cover over it) not focusable.
+// focusable, and what is disabled (a cover over it) or held back by a modal window (behind a sheet)
+// not focusable.
 QAccessible::State asSeen(QAccessible::State state, const QWidget* control);
 
 } // namespace UserReach

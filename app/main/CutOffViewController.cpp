@@ -3,7 +3,7 @@
 #include "BannerPresentation.h"
 #include "UserNotificationCenter.h"
 #include "app/cutoff/CutOffManager.h"
-#include "ui/AlertAccessible.h"
+#include "ui/AlertBox.h"
 #include "ui/ImageAsset.h"
 #include "ui/TRLabel.h"
 #include "ui/WebLink.h"
@@ -84,7 +84,9 @@ QWidget* CutOffViewController::loadView() {
     auto* row = new QHBoxLayout();
     row->addStretch();
 
-    m_bannerBoxView = new QFrame(backdrop);
+    // A screen reader hears the notice as it comes, as a sighted user sees it: an alert, its title
+    // and its text (AlertBox).
+    m_bannerBoxView = new AlertBox(backdrop);
     m_bannerBoxView->setObjectName(QStringLiteral("bannerBoxView"));
     m_bannerBoxView->setFixedWidth(kBoxWidth);
     m_bannerBoxView->setStyleSheet(
@@ -165,8 +167,6 @@ void CutOffViewController::viewDidLoad() {
 
 void CutOffViewController::viewDidAppear() {
     showCurrentMode();
-    // A screen reader hears the notice as it comes, as a sighted user sees it: its title and text.
-    AlertAccessible::announce(m_bannerBoxView);
     UserNotificationCenter::defaultCenter().postLocalNotification(content(m_mode).title);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/PlatformViewController.h"
+#include "ui/AlertBox.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
@@ -69,5 +70,5 @@ private:
     QPointer<TRLabel> m_bannerImageView;
     QPointer<TRButton> m_dismissAbleButton;
     QPointer<TRButton> m_exploreActionButton;
-    QPointer<QFrame> m_bannerBoxView;
+    QPointer<AlertBox> m_bannerBoxView;
 };

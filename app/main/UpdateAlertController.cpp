@@ -5,6 +5,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
+#include "ui/AccessibleName.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/SheetOptions.h"
 #include "ui/TRButton.h"
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +79,10 @@ void UpdateAlertController::buildLayout() {
 void UpdateAlertController::setupAlertView() {
     lblTitle->setStringValue(title);
     webViewDescription->showOutsideMarkup(message);
+    // A screen reader reads the message as a sighted user does: the text the markup shows, within a
+    // message's bounds.
+    AccessibleName::setDescription(
+        this, OutsideText::admit(webViewDescription->document()->toPlainText(), OutsideText::Kind::Message));
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);

@@ -16,6 +16,9 @@ class QFrame;
 // The main window controller reuses one sheet for every notice.
 class UpdateAlertController : public AlertSheet {
     Q_OBJECT
+    // Read as an alert (AlertAccessible) as it comes: its title, and its message as shown (the
+    // markup's text) for its description.
+    Q_CLASSINFO("accessibleRole", "alert")
 public:
     explicit UpdateAlertController(QWidget* parent = nullptr);
 

@@ -82,6 +82,20 @@ public:
         return false;
     }
 
+    // The script (for control) under which the primary port answers every request with a JSON reply
+    // whose header holds the code: the back end refusing what was asked.
+    static QJsonObject refusingWith(int code) {
+        const QByteArray reply =
+            QJsonDocument(
+                QJsonObject{{QStringLiteral("header"),
+                             QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), "no"}}},
+                            {QStringLiteral("body"), QJsonObject{}}})
+                .toJson(QJsonDocument::Compact);
+        return {
+            {QStringLiteral("primary"), QJsonObject{{QStringLiteral("body"), QString::fromUtf8(reply)},
+                                                    {QStringLiteral("contentType"), "application/json"}}}};
+    }
+
     // The log's entries so far, oldest first.
     QList<QJsonObject> log() const {
         QFile file(m_logPath);

@@ -72,6 +72,27 @@ inline std::optional<Event> last(QAccessible::Event type) {
     return std::nullopt;
 }
 
+// The last event of the kind about the object, if any came.
+inline std::optional<Event> last(QAccessible::Event type, const QObject* object) {
+    for (auto event = recorded().crbegin(); event != recorded().crend(); ++event) {
+        if (event->type == type && event->object == object) {
+            return *event;
+        }
+    }
+    return std::nullopt;
+}
+
+// The kinds of the events about the object, in the order they came.
+inline QList<QAccessible::Event> kindsAbout(const QObject* object) {
+    QList<QAccessible::Event> kinds;
+    for (const Event& event : std::as_const(recorded())) {
+        if (event.object == object) {
+            kinds.append(event.type);
+        }
+    }
+    return kinds;
+}
+
 // Listening for its lifetime; what came before is forgotten.
 class Listening {
 public:

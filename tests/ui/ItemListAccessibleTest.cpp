@@ -97,7 +97,8 @@ public:
 };
 
 // The current row moved from code (a screen chosen, a choice restored) while the keyboard is on
-// another control is no focus to tell; moved by the keyboard in the list, it is.
+// another control is no focus to tell; the keyboard coming to the list tells the row it lands on,
+// and moved by the keyboard in the list, the row is told again.
 TEST(ItemListFocusTest, ARowIsToldAsFocusedOnlyWhileItsListHasTheFocus) {
     UiAccessibility::install();
     QWidget window;
@@ -120,19 +121,24 @@ TEST(ItemListFocusTest, ARowIsToldAsFocusedOnlyWhileItsListHasTheFocus) {
     const ListeningBridge::Listening bridge;
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
 
+    const auto toldRows = [list] {
+        QStringList told;
+        for (const ListeningBridge::Event& event : std::as_const(ListeningBridge::recorded())) {
+            if (event.type == QAccessible::Focus && event.object == list && event.child >= 0) {
+                told.append(event.name);
+            }
+        }
+        return told;
+    };
+
     list->setCurrentCell(1, 0);
     EXPECT_NE(accessible->focusChild(), accessible->child(1));
     EXPECT_FALSE(accessible->child(1)->state().focused);
-    // The keyboard comes to the list and moves down a row: the sentinel, told after.
+    EXPECT_EQ(toldRows(), QStringList()) << "a row was told before the keyboard came";
+    // The keyboard comes to the list, on its row, and moves down a row.
     list->setFocus(Qt::TabFocusReason);
     QTest::keyClick(list, Qt::Key_Down);
-    QStringList toldRows;
-    for (const ListeningBridge::Event& event : std::as_const(ListeningBridge::recorded())) {
-        if (event.type == QAccessible::Focus && event.object == list && event.child >= 0) {
-            toldRows.append(event.name);
-        }
-    }
-    EXPECT_EQ(toldRows, QStringList{QStringLiteral("Greece")});
+    EXPECT_EQ(toldRows(), (QStringList{QStringLiteral("Germany"), QStringLiteral("Greece")}));
     EXPECT_EQ(accessible->focusChild(), accessible->child(2));
     EXPECT_TRUE(accessible->child(2)->state().focused);
 }

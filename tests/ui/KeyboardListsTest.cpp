@@ -7,6 +7,7 @@
 #include "AccessibleActions.h"
 #include "KeysReaching.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "ui/ChoosingItemView.h"
 #include "ui/FocusRing.h"
 #include "ui/MacToggle.h"
@@ -26,7 +27,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QStringListModel>
 #include <QStyleOptionButton>
 #include <QTableWidget>
@@ -537,19 +540,8 @@ TEST_F(KeyboardListsTest, ReturnPressesTheFocusedButtonOfEveryWindowOnceHoweverL
     }
 }
 
-// A key as the window system hands it to the program: to the window, which gives it to the control
-// with the focus; marked as a repeat or not, at a moment of the keyboard's clock.
-struct KeyStep {
-    QEvent::Type type;
-    quint64 timestamp;
-    bool markedRepeat = false;
-};
-void deliver(QWidget* window, int key, const KeyStep& step) {
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    QKeyEvent event(step.type, key, Qt::NoModifier, text, step.markedRepeat);
-    event.setTimestamp(step.timestamp);
-    QApplication::sendEvent(window->windowHandle(), &event);
-}
+using WindowKeys::deliver;
+using KeyStep = WindowKeys::Step;
 
 TEST_F(KeyboardListsTest, AHeldKeyActsOnceHoweverTheToolkitMarksItsRepeats) {
     // How the keyboard sends a key held for a while, and two presses of the user's.
@@ -848,6 +840,225 @@ TEST_F(KeyboardListsTest, AKeyHeldWhileTheWindowLosesActivationIsNoRepeatAtItsNe
     deliver(window.get(), Qt::Key_Return, {QEvent::KeyPress, 5000});
     EXPECT_EQ(list->choices, 2) << "the press counted as a repeat of the key held before";
     deliver(window.get(), Qt::Key_Return, {QEvent::KeyRelease, 5100});
+}
+
+// The window system activates another program's window, or the window manager takes the keyboard
+// for a moment, then gives it back to the window.
+void loseActivationForAMoment(QWidget* window) {
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    ASSERT_TRUE(
+        TestSupport::waitUntil([] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+    QWindowSystemInterface::handleWindowActivated(window->windowHandle());
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+}
+
+// A form of two pages in a dialog: the first page's default button goes on to the second page,
+// whose button (the thanks' OK) has the keyboard then; a press of that button closes the form.
+struct TwoPageDialog {
+    explicit TwoPageDialog(QWidget* over) {
+        dialog = std::make_unique<QDialog>(over);
+        if (over) {
+            dialog->setWindowModality(Qt::WindowModal);
+        }
+        auto* pages = new QStackedWidget(dialog.get());
+        (new QVBoxLayout(dialog.get()))->addWidget(pages);
+        auto* form = new QWidget();
+        auto* formLayout = new QVBoxLayout(form);
+        formLayout->addWidget(new QLineEdit(form));
+        next = new TRButton(QStringLiteral("Done"), form);
+        next->setDefault(true);
+        formLayout->addWidget(next);
+        pages->addWidget(form);
+        auto* thanks = new QWidget();
+        ok = new TRButton(QStringLiteral("OK"), thanks);
+        (new QVBoxLayout(thanks))->addWidget(ok);
+        pages->addWidget(thanks);
+        QObject::connect(next, &QPushButton::clicked, pages, [this, pages] {
+            ++nextPresses;
+            pages->setCurrentIndex(1);
+            ok->setFocus(Qt::OtherFocusReason);
+        });
+        QObject::connect(ok, &QPushButton::clicked, dialog.get(), [this] {
+            ++okPresses;
+            dialog->accept();
+        });
+        dialog->show();
+        dialog->activateWindow();
+        EXPECT_TRUE(TestSupport::waitForActiveWindow(dialog.get()));
+        next->setFocus(Qt::TabFocusReason);
+    }
+    std::unique_ptr<QDialog> dialog;
+    TRButton* next = nullptr;
+    TRButton* ok = nullptr;
+    int nextPresses = 0;
+    int okPresses = 0;
+};
+
+// How the keyboard sends a key held for a while: its press, then its repeats (on X11 none of them
+// marked as one, elsewhere some), then its release.
+const QList<KeyStep>& heldKeySteps(bool x11) {
+    static const QList<KeyStep> onX11{{QEvent::KeyPress, 1000},
+                                      {QEvent::KeyPress, 1500},
+                                      {QEvent::KeyPress, 1540},
+                                      {QEvent::KeyPress, 1580},
+                                      {QEvent::KeyRelease, 1600}};
+    static const QList<KeyStep> marked{{QEvent::KeyPress, 1000},
+                                       {QEvent::KeyPress, 1500},
+                                       {QEvent::KeyPress, 1540, true},
+                                       {QEvent::KeyPress, 1580, true},
+                                       {QEvent::KeyRelease, 1600}};
+    return x11 ? onX11 : marked;
+}
+
+// Return held with Shift, Ctrl or Alt on a dialog's or a sheet's default button, which the toolkit
+// clicks on every Return whatever the modifiers: one press, and the page it brought stays, its
+// button (which has the keyboard now, and which the toolkit would click too) left alone.
+TEST_F(KeyboardListsTest, AHeldKeyPressesOnceWhateverModifiersAreDown) {
+    showWindow(new ChoosingListView());
+    for (const bool sheet : {false, true}) {
+        for (const Qt::KeyboardModifier modifier :
+             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            for (const int key : {Qt::Key_Return, Qt::Key_Enter}) {
+                for (const bool x11 : {true, false}) {
+                    SCOPED_TRACE(std::string(sheet ? "sheet" : "dialog") + ", modifier " +
+                                 std::to_string(modifier) + ", key " + std::to_string(key) +
+                                 (x11 ? ", repeats unmarked" : ", repeats marked"));
+                    TwoPageDialog form(sheet ? window.get() : nullptr);
+                    ASSERT_EQ(QApplication::focusWidget(), form.next);
+                    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter
+                                                                ? modifier | Qt::KeypadModifier
+                                                                : Qt::KeyboardModifiers(modifier);
+                    for (const KeyStep& step : heldKeySteps(x11)) {
+                        deliver(form.dialog.get(), key, step, modifiers);
+                    }
+                    EXPECT_EQ(form.nextPresses, 1);
+                    EXPECT_EQ(form.okPresses, 0) << "a repeat pressed the next page's button";
+                    EXPECT_TRUE(form.dialog->isVisible());
+                    // Pressed again, the key presses the button that has the keyboard.
+                    deliver(form.dialog.get(), key, {QEvent::KeyPress, 3000}, modifiers);
+                    deliver(form.dialog.get(), key, {QEvent::KeyRelease, 3100}, modifiers);
+                    EXPECT_EQ(form.okPresses, 1) << "the next press went nowhere";
+                }
+            }
+        }
+    }
+}
+
+// A key held while the window loses the keyboard for a moment (the window manager takes it) stays
+// held: its repeats marked as such when the window has it again press nothing, and a key its press
+// spent stays spent, whatever modifiers are down.
+TEST_F(KeyboardListsTest, AKeyHeldWhileTheWindowLosesTheKeyboardForAMomentPressesNothingMore) {
+    // Space on a list row whose choice brings the keyboard to a field: the field stays empty.
+    {
+        SCOPED_TRACE("Space on a row opening a form");
+        auto* form = new QWidget();
+        auto* layout = new QVBoxLayout(form);
+        auto* list = new ListOpeningAForm();
+        list->setModel(new QStringListModel(kNames, list));
+        list->setCurrentIndex(list->model()->index(0, 0));
+        auto* field = new QLineEdit(form);
+        list->field = field;
+        layout->addWidget(list);
+        layout->addWidget(field);
+        showWindow(form);
+        list->setFocus(Qt::TabFocusReason);
+        deliver(window.get(), Qt::Key_Space, {QEvent::KeyPress, 1000});
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        ASSERT_NO_FATAL_FAILURE(loseActivationForAMoment(window.get()));
+        for (const quint64 at : {1500, 1540, 1580}) {
+            deliver(window.get(), Qt::Key_Space, {QEvent::KeyPress, at, true});
+        }
+        deliver(window.get(), Qt::Key_Space, {QEvent::KeyRelease, 1600});
+        EXPECT_EQ(field->text(), QString()) << "the held key typed into the field";
+        deliver(window.get(), Qt::Key_Space, {QEvent::KeyPress, 3000});
+        deliver(window.get(), Qt::Key_Space, {QEvent::KeyRelease, 3100});
+        EXPECT_EQ(field->text(), QStringLiteral(" ")) << "the next press went nowhere";
+    }
+    // Shift+Return on a sheet's default button: the next page's button is not pressed.
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        SCOPED_TRACE(modifiers ? "Shift+Return on a sheet's default button"
+                               : "Return on a sheet's default button");
+        showWindow(new ChoosingListView());
+        TwoPageDialog form(window.get());
+        deliver(form.dialog.get(), Qt::Key_Return, {QEvent::KeyPress, 1000}, modifiers);
+        ASSERT_EQ(form.nextPresses, 1);
+        ASSERT_NO_FATAL_FAILURE(loseActivationForAMoment(form.dialog.get()));
+        for (const quint64 at : {1500, 1540, 1580}) {
+            deliver(form.dialog.get(), Qt::Key_Return, {QEvent::KeyPress, at, true}, modifiers);
+        }
+        deliver(form.dialog.get(), Qt::Key_Return, {QEvent::KeyRelease, 1600}, modifiers);
+        EXPECT_EQ(form.okPresses, 0) << "a repeat pressed the next page's button";
+        EXPECT_TRUE(form.dialog->isVisible());
+    }
+}
+
+// A held Tab moves the keyboard on at each of its repeats, as a key that presses nothing: Tab is
+// no key that presses, and no move of the focus spends it.
+TEST_F(KeyboardListsTest, AHeldTabMovesTheKeyboardAtEachRepeat) {
+    auto* row = new QWidget();
+    auto* layout = new QVBoxLayout(row);
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 6; ++i) {
+        buttons.append(new QPushButton(QStringLiteral("Button %1").arg(i), row));
+        layout->addWidget(buttons.last());
+    }
+    showWindow(row);
+    for (const bool x11 : {true, false}) {
+        SCOPED_TRACE(x11 ? "repeats unmarked" : "repeats marked");
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        for (const KeyStep& step : heldKeySteps(x11)) {
+            deliver(window.get(), Qt::Key_Tab, step);
+        }
+        // The press and its three repeats: four stops on.
+        EXPECT_EQ(QApplication::focusWidget(), buttons.at(4));
+    }
+}
+
+// Names with a star each (a checkable row), as the lists with favourites have.
+class StarredNames : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return (QStringListModel::flags(index) & ~Qt::ItemIsEditable) | Qt::ItemIsUserCheckable;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::CheckStateRole) {
+            return starred.contains(index.row()) ? Qt::Checked : Qt::Unchecked;
+        }
+        return QStringListModel::data(index, role);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole) {
+            return QStringListModel::setData(index, value, role);
+        }
+        if (value.toInt() == Qt::Checked) {
+            starred.insert(index.row());
+        } else {
+            starred.remove(index.row());
+        }
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+    QSet<int> starred;
+};
+
+// Ctrl+D held on a row stars it once, however the keyboard sends its repeats.
+TEST_F(KeyboardListsTest, ACtrlDHeldStarsTheRowOnce) {
+    auto* list = new ChoosingListView();
+    auto* names = new StarredNames(kNames, list);
+    list->setModel(names);
+    showWindow(list);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(names->index(2, 0));
+    for (const bool x11 : {true, false}) {
+        SCOPED_TRACE(x11 ? "repeats unmarked" : "repeats marked");
+        names->starred.clear();
+        for (const KeyStep& step : heldKeySteps(x11)) {
+            deliver(window.get(), Qt::Key_D, step, Qt::ControlModifier);
+        }
+        EXPECT_EQ(names->starred, QSet<int>{2}) << "the held key starred the row again";
+    }
 }
 
 TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChoosesNothing) {

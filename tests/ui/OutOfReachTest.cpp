@@ -291,8 +291,8 @@ TEST_F(OutOfReachTest, WhatIsNotShownOrBehindASheetRefusesEveryAction) {
 
 // The focus action itself, called as the bridge calls it (without asking for the listed actions
 // first): a field, the view of outside markup and a list out of reach refuse it, under a cover, on a
-// page not on show and behind a sheet; a covered one reads as neither enabled nor focusable. Within
-// reach, each takes the focus from it.
+// page not on show and behind a sheet, and read as not focusable (a covered one, or one not on
+// show, as not enabled either). Within reach, each takes the focus from it.
 TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
     auto* view = new OfflineHtmlView(page);
     view->setFocusPolicy(Qt::StrongFocus);
@@ -329,11 +329,9 @@ TEST_F(OutOfReachTest, OutOfReachTheFocusActionItselfIsRefused) {
             button->setFocus(Qt::OtherFocusReason);
             focusAction(control);
             EXPECT_FALSE(hasFocus(control)) << name << " took the focus";
-            if (c.readsDisabled) {
-                const QAccessible::State state = QAccessible::queryAccessibleInterface(control)->state();
-                EXPECT_TRUE(state.disabled) << name;
-                EXPECT_FALSE(state.focusable) << name;
-            }
+            const QAccessible::State state = QAccessible::queryAccessibleInterface(control)->state();
+            EXPECT_EQ(bool(state.disabled), c.readsDisabled) << name;
+            EXPECT_FALSE(state.focusable) << name;
         }
         c.show();
         for (QWidget* control : std::as_const(controls)) {

@@ -212,9 +212,11 @@ TEST_F(CutOffNoticeTest, EachAppearanceIsAnnouncedWithItsTitleAndText) {
     ASSERT_TRUE(content);
     CutOffViewController* banner = shownBanner(content);
     ASSERT_TRUE(banner);
-    const std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+    // Its coming is told as the bridge carries it: an alert, the notice's box, shows.
+    const std::optional<ListeningBridge::Event> announced =
+        ListeningBridge::last(QAccessible::ObjectShow, banner->bannerBoxView());
     ASSERT_TRUE(announced) << "the notice was not announced";
-    EXPECT_EQ(announced->object, banner->bannerBoxView());
+    EXPECT_EQ(announced->role, QAccessible::AlertMessage);
     EXPECT_EQ(announced->name, banner->bannerTitleLabel()->text());
     EXPECT_EQ(QAccessible::queryAccessibleInterface(banner->bannerBoxView())->text(QAccessible::Description),
               banner->bannerSubTitleLabel()->text());

@@ -10,6 +10,7 @@
 #include "KeysReaching.h"
 #include "MainContentTestSupport.h"
 #include "ServersTestSupport.h"
+#include "WindowKeys.h"
 #include "app/Storyboard.h"
 #include "app/cutoff/CutOffManager.h"
 #include "app/main/BannerPresentation.h"
@@ -407,14 +408,6 @@ protected:
     QPointer<ViewController> content;
 };
 
-// A key as the window system hands it over, to the window that has the keyboard.
-void deliverKey(QWidget* window, int key, QEvent::Type type, quint64 timestamp, bool markedRepeat = false) {
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-    QKeyEvent event(type, key, Qt::NoModifier, text, markedRepeat);
-    event.setTimestamp(timestamp);
-    QApplication::sendEvent(window->windowHandle(), &event);
-}
-
 TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
     // Each control: made on its screen with the keyboard on it, and the field its choice brings the
     // keyboard to, named as assistive technology names it.
@@ -469,7 +462,7 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
         QWidget* window = content->view()->window();
         ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == window);
 
-        deliverKey(window, c.key, QEvent::KeyPress, 1000);
+        WindowKeys::deliver(window, c.key, {QEvent::KeyPress, 1000});
         ASSERT_TRUE(waitUntil([&] { return c.field() && QApplication::focusWidget() == c.field(); }))
             << "the keyboard is on " << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
         QWidget* field = c.field();
@@ -485,9 +478,9 @@ TEST_F(HeldKeysTest, TheFieldAHeldKeyMovedTheKeyboardToStaysEmpty) {
         }
         quint64 at = 1500;
         for (int repeat = 0; repeat < 22; ++repeat, at += 33) {
-            deliverKey(keyboardWindow, c.key, QEvent::KeyPress, at, inASheet || repeat >= 2);
+            WindowKeys::deliver(keyboardWindow, c.key, {QEvent::KeyPress, at, inASheet || repeat >= 2});
         }
-        deliverKey(keyboardWindow, c.key, QEvent::KeyRelease, at);
+        WindowKeys::deliver(keyboardWindow, c.key, {QEvent::KeyRelease, at});
         const auto text = [field] {
             if (auto* line = qobject_cast<QLineEdit*>(field)) {
                 return line->text();

@@ -1,6 +1,7 @@
 // Where a screen reader is told the keyboard is after the screen changes and after a sheet closes,
 // on the program with all its screens: the keyboard is on a named control that takes keys, and the
-// last focus told names that control (for a list, the row the keyboard stands on).
+// last focus told names that control (for a list, the row the keyboard stands on; for the settings'
+// and help's segments, the one selected); behind a sheet no control reads as focusable.
 #include "AccessibleActions.h"
 #include "AllScreensTestSupport.h"
 #include "ListeningBridge.h"
@@ -16,7 +17,8 @@ namespace {
 
 const auto* const environment = testing::AddGlobalTestEnvironment(new AllScreensEnvironment());
 
-// The row the keyboard stands on in a focused list; none for another control.
+// The row the keyboard stands on in a focused list, or the selected segment of focused segments;
+// none for another control.
 QAccessibleInterface* focusedRow(QAccessibleInterface* control) {
     QAccessibleInterface* inside = control->focusChild();
     return inside && inside != control && inside->object() == nullptr ? inside : nullptr;
@@ -57,13 +59,15 @@ protected:
         const QString name = control->text(QAccessible::Name);
         EXPECT_FALSE(name.isEmpty()) << "the keyboard is on an unnamed "
                                      << focused->metaObject()->className();
+        // On a list's row or a segment, the focus told names it.
         QAccessibleInterface* row = focusedRow(control);
+        const QString where = row ? row->text(QAccessible::Name) : name;
         const std::optional<ListeningBridge::Event> told = ListeningBridge::last(QAccessible::Focus);
         ASSERT_TRUE(told) << "no focus was told";
         EXPECT_EQ(told->object, focused) << "the last focus told is " << told->name.toStdString();
-        EXPECT_TRUE(told->name == name || (row && told->name == row->text(QAccessible::Name)))
-            << "the keyboard is on " << name.toStdString() << ", the last focus told is "
-            << told->name.toStdString();
+        EXPECT_EQ(told->name, where) << "the keyboard is on " << name.toStdString() << ", "
+                                     << where.toStdString() << "; the last focus told is "
+                                     << told->name.toStdString();
     }
 
     int tab() const { return content->tabController()->selectedTabIndex(); }
@@ -122,6 +126,60 @@ TEST_F(ScreenFocusTest, AfterEachScreenChangeOfTheSideMenuTheFocusToldIsANamedCo
             ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
             expectFocusToldWhereItIs();
         }
+    }
+}
+
+// Every control below the interface that reads as focusable or focused, as "<class or role>
+// <name>". (A label whose text a click selects takes the focus from the pointer alone, and keeps
+// the toolkit's state: text to read, no control.)
+QStringList focusableBelow(QAccessibleInterface* accessible) {
+    QStringList found;
+    if (!accessible || !accessible->isValid()) {
+        return found;
+    }
+    const bool text = accessible->role() == QAccessible::StaticText;
+    if (!text && (accessible->state().focusable || accessible->state().focused)) {
+        const QString kind = accessible->object()
+                                 ? QString::fromLatin1(accessible->object()->metaObject()->className())
+                                 : QStringLiteral("role %1").arg(int(accessible->role()), 0, 16);
+        found.append(kind + QStringLiteral(" \"") + accessible->text(QAccessible::Name) +
+                     QStringLiteral("\""));
+    }
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        found += focusableBelow(accessible->child(i));
+    }
+    return found;
+}
+
+// Behind a sheet nothing of the window reads as focusable, on whichever screen is on show (its
+// controls' actions refuse as well): the keyboard cannot come to it while the sheet is up.
+TEST_F(ScreenFocusTest, BehindASheetNothingOfTheWindowReadsAsFocusable) {
+    SideMenuTable* menu = content->tableView();
+    QWidget* window = content->view()->window();
+    for (int row = 0; row < menu->rowCount(); ++row) {
+        if (content->isReferFriendRow(row)) {
+            continue;
+        }
+        const QString title = content->menuItems().value(row).value(QStringLiteral("title")).toString();
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_TRUE(
+            AccessibleActions::perform(AccessibleActions::child(menu, row), AccessibleActions::press()));
+        EXPECT_FALSE(focusableBelow(QAccessible::queryAccessibleInterface(window)).isEmpty())
+            << "nothing reads as focusable without a sheet";
+        program().windowController->showCustomAlert(
+            QStringLiteral("Error"), QStringLiteral("Something went wrong."),
+            {{QStringLiteral("primary_button"), true}, {QStringLiteral("secondary_button"), false}}, {});
+        SheetPresenter* sheets = SheetPresenter::forWindow(window);
+        ASSERT_TRUE(
+            waitUntil([sheets] { return sheets->attachedSheet() && sheets->attachedSheet()->isVisible(); }));
+        // The sheet has the keyboard, as the window manager gives it.
+        sheets->attachedSheet()->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheets->attachedSheet()));
+        EXPECT_EQ(focusableBelow(QAccessible::queryAccessibleInterface(window)), QStringList());
+        sheets->endAllSheets(0);
+        ASSERT_TRUE(waitUntil([sheets] { return !sheets->attachedSheet(); }));
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
     }
 }
 

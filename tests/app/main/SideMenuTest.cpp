@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QVBoxLayout>
+#include <functional>
 
 using namespace MainContentTestSupport;
 
@@ -639,6 +641,63 @@ TEST_F(SideMenuTest, AScreenChosenBeforeItIsBuiltComesUpAtOnceAndStaysShown) {
     EXPECT_EQ(stack->count(), tabs.tabCount());
     EXPECT_EQ(stack->currentIndex(), settingsTab);
     EXPECT_EQ(stack->currentWidget(), tabs.tab(settingsTab)->view());
+}
+
+// A screen change with the keyboard on the screen that goes leaves it on the first named control of
+// the new screen, past what a screen reader could tell nothing of: a control without a name, a
+// named page that only holds controls.
+TEST_F(SideMenuTest, AScreenChangeLeavesTheKeyboardOnTheNewScreensFirstNamedControl) {
+    TarvoTabViewController tabs;
+    tabs.loadTabs();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(tabs.view());
+    window.resize(640, 480);
+    auto* before = new QPushButton(QStringLiteral("Before"), tabs.tab(0)->view());
+    struct Case {
+        const char* name;
+        int tab;
+        // Puts what comes first on the screen (before its named control).
+        std::function<void(QWidget* screen)> first;
+    };
+    const Case cases[] = {
+        {"an unnamed control first", 1,
+         [](QWidget* screen) { screen->layout()->addWidget(new QPushButton(QString(), screen)); }},
+        {"a named page first", 2,
+         [](QWidget* screen) {
+             auto* page = new QWidget(screen);
+             page->setAccessibleName(QStringLiteral("Page"));
+             page->setFocusPolicy(Qt::StrongFocus);
+             page->setMinimumSize(40, 40);
+             screen->layout()->addWidget(page);
+         }},
+    };
+    QList<QPushButton*> named;
+    for (const Case& c : cases) {
+        QWidget* screen = tabs.tab(c.tab)->view();
+        new QVBoxLayout(screen);
+        c.first(screen);
+        named.append(new QPushButton(QStringLiteral("Connect"), screen));
+        screen->layout()->addWidget(named.last());
+    }
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(TestSupport::waitForActiveWindow(&window));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        tabs.selectTab(0);
+        before->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), before);
+        tabs.selectTab(c.tab);
+        EXPECT_EQ(QApplication::focusWidget(), named.at(i))
+            << "the keyboard is on a " << QApplication::focusWidget()->metaObject()->className()
+            << " named \""
+            << QAccessible::queryAccessibleInterface(QApplication::focusWidget())
+                   ->text(QAccessible::Name)
+                   .toStdString()
+            << "\"";
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "ui/WebLink.h"
 #include "vpn/AppManager.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -315,6 +316,36 @@ TEST_F(UpdateNoticeTest, TheMessageIsLaidOutOncePerWidth) {
     EXPECT_EQ(count.layouts(), 2);
     EXPECT_LT(message->height(), 320);
     EXPECT_FALSE(message->verticalScrollBar()->isVisible());
+}
+
+// A screen reader reads the notice as an alert: by its title, and its message as a sighted user
+// reads it (the markup's text) for its description, which follows the notice shown.
+TEST_F(UpdateNoticeTest, TheNoticeReadsAsAnAlertOfItsTitleAndMessage) {
+    TarvoWindowController* window = realWindow();
+    auto* sheet = qobject_cast<UpdateAlertController*>(window->updateAlertWindow());
+    ASSERT_TRUE(sheet);
+    struct Case {
+        const char* markup;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"<p>A newer <b>Tarvo</b> is ready &amp; waiting.</p>", "A newer Tarvo is ready & waiting."},
+        {"<h3>Tarvo 7</h3><ul><li>Faster</li></ul>", "Tarvo 7\nFaster"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.markup);
+        window->showUpdateAlert(QStringLiteral("Update Available"),
+                                OutsideText::admit(QString::fromUtf8(c.markup), OutsideText::Kind::Markup),
+                                UpdateNotice::options(false), [](int) {});
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(sheet);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Update Available"));
+        EXPECT_EQ(accessible->text(QAccessible::Description), QString::fromUtf8(c.read));
+        sheet->btnNoThanks->click();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return !sheet->isVisible(); }));
+    }
 }
 
 // The notice comes up with the keyboard on its main button, "Upgrade", and every stop of it is

@@ -366,12 +366,14 @@ TEST_F(SettingViewControllerTest, ShownAgainTheScreenShowsTheStoredChoiceAndStor
         const char* name;
         std::function<void()> choose; // on the first showing
         bool locationListBetween;
-        bool automatic;         // the choice shown
-        const char* listButton; // the list's button shows the chosen protocol
+        bool automatic; // the choice shown
+        // The list's button shows the chosen protocol; with Automatic, dimmed, the protocol
+        // Automatic stands on (the catalogue's default).
+        const char* listButton;
     };
     const Case cases[] = {
-        {"Automatic, the location list made between", [] {}, true, true, nullptr},
-        {"Automatic, nothing between", [] {}, false, true, nullptr},
+        {"Automatic, the location list made between", [] {}, true, true, "IKEv2"},
+        {"Automatic, nothing between", [] {}, false, true, "IKEv2"},
         {"IKEv2 by its button, the location list made between", [this] { screen->ikevBtn()->click(); }, true,
          false, nullptr},
         {"IPSec from the list, the location list made between",
@@ -391,6 +393,10 @@ TEST_F(SettingViewControllerTest, ShownAgainTheScreenShowsTheStoredChoiceAndStor
         screen->view()->resize(800, 600);
         screen->view()->show();
         appeared();
+        if (c.automatic) {
+            EXPECT_EQ(screen->protocolListButton()->text(), QString::fromLatin1(c.listButton))
+                << c.name << ", first shown";
+        }
         c.choose();
         const QVariantMap chosen = choiceKeys();
         ASSERT_EQ(chosen.value("selected_protocol").toString() == QStringLiteral("Automatic"), c.automatic)

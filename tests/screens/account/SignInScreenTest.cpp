@@ -15,6 +15,7 @@
 #include "OfflineNetwork.h"
 #include "RawHttpServer.h"
 #include "TextDocumentShape.h"
+#include "WindowKeys.h"
 #include "api/services/AuthInput.h"
 #include "api/services/AuthResponse.h"
 #include "app/cutoff/CutOffManager.h"
@@ -758,6 +759,42 @@ TEST_F(SignInScreenTest, ReturnOnTheFocusedButtonSendsTheFormOnce) {
         return focused && focused->isVisible() && content->view()->isAncestorOf(focused);
     })) << "the keyboard is on "
         << FocusMarks::accessibleName(QApplication::focusWidget()).toStdString();
+}
+
+// Return held with Shift, Ctrl or Alt on the forgotten-password screen's focused Reset Password (a
+// dialog's button, which the toolkit clicks on every Return whatever the modifiers): one request
+// and one alert, which stays up however long the key is held.
+TEST_F(SignInScreenTest, ReturnHeldWithAModifierOnResetPasswordSendsOnceAndTheAlertStays) {
+    ForgetPasswordViewController* forget = presentForgottenPassword();
+    ASSERT_TRUE(forget);
+    int sent = 0;
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE("modifier " + std::to_string(modifier));
+        forget->usernameTextField()->setStringValue(QStringLiteral("demo@example.com"));
+        QWidget* window = forget->resetPasswordButton()->window();
+        window->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(window));
+        forget->resetPasswordButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return forget->resetPasswordButton()->hasFocus(); }));
+        // As X11 sends a held key: presses, none marked as a repeat, the first ones while the
+        // request is on its way.
+        WindowKeys::deliver(window, Qt::Key_Return, {QEvent::KeyPress, 1000}, modifier);
+        WindowKeys::deliver(window, Qt::Key_Return, {QEvent::KeyPress, 1500}, modifier);
+        ASSERT_EQ(waitForAlert().first, QStringLiteral("Success"));
+        // The alert comes with the keyboard on its OK; the repeats follow it there (marked: off X11
+        // an unmarked press in another window counts as a press of its own).
+        alert()->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(alert()));
+        for (const quint64 at : {1540, 1580, 1620}) {
+            WindowKeys::deliver(alert(), Qt::Key_Return, {QEvent::KeyPress, at, true}, modifier);
+        }
+        WindowKeys::deliver(alert(), Qt::Key_Return, {QEvent::KeyRelease, 1700}, modifier);
+        EXPECT_TRUE(alertIsUp()) << "a repeat answered the alert";
+        ASSERT_TRUE(answerAlert(true));
+        ASSERT_TRUE(devserver.logSentinel());
+        EXPECT_EQ(requestsTo(devserver, kResetPath).size(), ++sent);
+    }
+    forget->backButtonAction();
 }
 
 // Return in a field of the sign-in screen signs in, as its button does: in the e-mail field, the

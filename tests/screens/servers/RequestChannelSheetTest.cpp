@@ -5,6 +5,7 @@
 #include "ListeningBridge.h"
 #include "ServiceWireSupport.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -151,6 +152,51 @@ TEST_F(RequestChannelSheetTest, ReturnInEitherFieldOfTheSheetSendsTheForm) {
     }
 }
 
+// Return held with Shift, Ctrl or Alt on the sheet's focused Done (the toolkit clicks a sheet's
+// button on every Return, whatever the modifiers), the keyboard's repeats going on while the request
+// is on its way and after the thanks have come with the keyboard on their OK: one request, and the
+// thanks stay up.
+TEST_F(RequestChannelSheetTest, ReturnHeldWithAModifierOnDoneSendsOnceAndTheThanksStay) {
+    PlatformViewController screen;
+    ASSERT_NO_FATAL_FAILURE(showActive(screen));
+    SheetWindowViewController sheet(clock);
+    RequestChannelPopupViewController* sheetForm = sheet.popup();
+    int sent = 0;
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        SCOPED_TRACE("modifier " + std::to_string(modifier));
+        screen.presentAsSheet(&sheet);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->view()->isVisible(); }));
+        QWidget* sheetWindow = sheetForm->view()->window();
+        sheetWindow->activateWindow();
+        ASSERT_TRUE(TestSupport::waitForActiveWindow(sheetWindow));
+        sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
+        sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
+        sheetForm->doneButton()->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), sheetForm->doneButton());
+
+        // As X11 sends a held key: presses, none marked as a repeat.
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 1000}, modifier);
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 1500}, modifier);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }));
+        ASSERT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+        ASSERT_EQ(QApplication::focusWidget(), sheetForm->thankYouOkButton());
+        for (const quint64 at : {1540, 1580, 1620}) {
+            WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, at}, modifier);
+        }
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyRelease, 1700}, modifier);
+        ASSERT_TRUE(devserver.logSentinel());
+        EXPECT_EQ(requestsSent(), ++sent);
+        EXPECT_TRUE(sheet.presentingViewController()) << "a repeat closed the thanks";
+        EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 1);
+
+        // Pressed again, the key presses the thanks' OK.
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyPress, 3000}, modifier);
+        WindowKeys::deliver(sheetWindow, Qt::Key_Return, {QEvent::KeyRelease, 3100}, modifier);
+        EXPECT_FALSE(sheet.presentingViewController()) << "the next press went nowhere";
+        clock.advance(500);
+    }
+}
+
 // Escape closes the sheet as its Cancel and OK buttons do: the next opening shows the form, also
 // when Escape closed the thank-you view.
 TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpeningShowsTheForm) {
@@ -196,8 +242,10 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     sheetForm->closeSheetAndReset();
 }
 
-// The banner is announced to a screen reader as an alert with its message, and stays for five
-// seconds, time enough to read it, again from the start when it tells anew.
+// The banner is announced to a screen reader as an alert with its message, as the bridge carries it
+// (the alert shows), and stays for five seconds, time enough to read it, again from the start when
+// it tells anew: the same message again while it is up, and another one (the peer's refusal) while
+// it is up, each shown anew.
 TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnoughToRead) {
     const ListeningBridge::Listening bridge;
     fill("Kanal Eins", "");
@@ -207,14 +255,32 @@ TEST_F(RequestChannelSheetTest, AnEmptyFieldsBannerIsAnnouncedAndStaysLongEnough
     EXPECT_EQ(banner->role(), QAccessible::AlertMessage);
     EXPECT_EQ(banner->text(QAccessible::Name), form->banner()->text());
     EXPECT_FALSE(form->banner()->text().isEmpty());
-    std::optional<ListeningBridge::Event> announced = ListeningBridge::last(QAccessible::Alert);
+    std::optional<ListeningBridge::Event> announced =
+        ListeningBridge::last(QAccessible::ObjectShow, form->banner());
     ASSERT_TRUE(announced) << "the banner was not announced";
-    EXPECT_EQ(announced->object, form->banner());
     EXPECT_EQ(announced->name, form->banner()->text());
+    const QString emptyFields = form->banner()->text();
     clock.advance(3000);
     ListeningBridge::recorded().clear();
     form->doneButton()->click(); // told again while it is up, and it stays from now on
-    EXPECT_TRUE(ListeningBridge::last(QAccessible::Alert)) << "the banner's second telling was not announced";
+    EXPECT_EQ(ListeningBridge::kindsAbout(form->banner()),
+              (QList<QAccessible::Event>{QAccessible::ObjectHide, QAccessible::ObjectShow}))
+        << "the banner's second telling was not announced";
+    EXPECT_EQ(ListeningBridge::last(QAccessible::ObjectShow, form->banner())->name, emptyFields);
+
+    // Refused by the peer while it is up: the new message shows anew.
+    ASSERT_TRUE(devserver.control(DevServerProcess::refusingWith(17)));
+    fill("Kanal Eins", "Berlin");
+    ListeningBridge::recorded().clear();
+    form->doneButton()->click();
+    ASSERT_TRUE(answered());
+    ASSERT_TRUE(form->banner()->isVisible());
+    ASSERT_NE(form->banner()->text(), emptyFields);
+    EXPECT_EQ(ListeningBridge::kindsAbout(form->banner())
+                  .mid(ListeningBridge::kindsAbout(form->banner()).size() - 2),
+              (QList<QAccessible::Event>{QAccessible::ObjectHide, QAccessible::ObjectShow}))
+        << "the refusal was not announced";
+    EXPECT_EQ(ListeningBridge::last(QAccessible::ObjectShow, form->banner())->name, form->banner()->text());
     clock.advance(4999);
     EXPECT_TRUE(form->banner()->isVisible()) << "the banner went before it could be read";
     clock.advance(1);
@@ -252,17 +318,11 @@ TEST_F(RequestChannelSheetTest, AFieldEmptyOrOfWhiteSpaceShowsTheBannerAndSendsN
 }
 
 TEST_F(RequestChannelSheetTest, ARefusedOrFailedRequestKeepsTheForm) {
-    const QByteArray refused =
-        QJsonDocument(
-            QJsonObject{{"header", QJsonObject{{"code", 17}, {"message", "no"}}}, {"body", QJsonObject{}}})
-            .toJson(QJsonDocument::Compact);
     struct Case {
         const char* what;
         QJsonObject script;
     } cases[] = {
-        {"header code not 0",
-         {{"primary",
-           QJsonObject{{"body", QString::fromUtf8(refused)}, {"contentType", "application/json"}}}}},
+        {"header code not 0", DevServerProcess::refusingWith(17)},
         {"server error",
          {{"primary", QJsonObject{{"status", 500}}}, {"secondary", QJsonObject{{"status", 500}}}}},
     };
