@@ -2,6 +2,7 @@
 // shapes (nested tables, deep lists, huge grids, lengths past what the layout's coordinates hold,
 // megabytes of text) are cut or flattened with their text kept readable, and their layout ends.
 #include "FuzzCorpus.h"
+#include "MeasuredMarkup.h"
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
@@ -140,6 +141,8 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
 // thread back fails), the window keeps answering, what the engine is given stays within the caps,
 // and the text the shape carries is shown.
 TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
+    // Each is measured to fit, so that what the bounds keep is shown as markup on any machine.
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const auto deep = [](const QString& open, const QString& close, int levels) {
         return open.repeated(levels) + "deepest" + close.repeated(levels);
     };
@@ -181,11 +184,13 @@ TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
         {
             const TestSupport::Watchdog watchdog(std::string("laying out ") + c.what);
             view.setHtml(c.html);
+            ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
             view.show();
             EXPECT_GT(view.documentHeight(), 0);
             view.grab();
             ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
         }
+        EXPECT_EQ(view.shown(), OfflineHtmlView::Shown::Markup);
         const QTextDocument& shown = *view.document();
         EXPECT_LE(TextDocumentShape::tableDepth(shown), AllowedMarkup::kMaxTableDepth);
         EXPECT_LE(TextDocumentShape::tableCells(shown), AllowedMarkup::kMaxTableCells);
@@ -242,6 +247,8 @@ int costlyFormats(const QTextDocument& document) {
 // and a help answer show them: the layout ends, the formats the engine would pay for are gone, no
 // letter keeps more than 30 marks and a line whose direction changes at every letter is split.
 TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
+    // Each is measured to fit, so that what the reader made of it is shown as markup on any machine.
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const QString hebrew(QChar(0x05D0));
     const QString noFont = QString::fromUcs4(U"\U00010600"); // Linear A: no font has it
     const QString latinGreek = QString::fromUtf8("a\u03B1").repeated(32);
@@ -339,11 +346,13 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
             {
                 const TestSupport::Watchdog watchdog(std::string("showing ") + shape.name);
                 shown.setHtml(view.wrap(shape.body));
+                ASSERT_TRUE(TestSupport::waitUntilMeasured(shown));
                 shown.show();
                 EXPECT_GT(shown.documentHeight(), 0);
                 shown.grab();
                 ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
             }
+            EXPECT_EQ(shown.shown(), OfflineHtmlView::Shown::Markup);
             EXPECT_EQ(costlyFormats(*shown.document()), 0);
             const QString text = shown.document()->toPlainText();
             EXPECT_TRUE(text.contains(shape.shown)) << text.left(40).toStdString();
@@ -441,6 +450,7 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
 // view of outside HTML as the fuzz target shows it: its layout and drawing end, and what is shown
 // stays within the caps.
 TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const std::vector<FuzzCorpus::Input> inputs =
         FuzzCorpus::inputs(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
     ASSERT_GE(inputs.size(), 6u) << TARVO_OUTSIDE_MARKUP_CORPUS;
@@ -451,6 +461,7 @@ TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
         {
             const TestSupport::Watchdog watchdog("showing " + input.name.toStdString());
             view.setHtml(QString::fromUtf8(input.bytes));
+            ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
             view.show();
             view.documentHeight();
             view.grab();

@@ -2,6 +2,7 @@
 // hours, or whose text runs to megabytes: each view comes up, its layout ends, the window keeps
 // answering, and the text shows within the bounds (tables and lists flattened past their caps,
 // text past the character cap cut with a mark).
+#include "MeasuredMarkup.h"
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
@@ -17,6 +18,8 @@
 namespace {
 
 TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
+    // Each is measured to fit, so that what the bounds keep is shown as markup on any machine.
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     struct View {
         const char* name;
         // Shows the markup in a new view kept by `keep`; answers the HTML view.
@@ -32,6 +35,7 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
                                           {QStringLiteral("secondary_button"), true}};
              sheet->setupAlertView();
              sheet->show();
+             EXPECT_TRUE(TestSupport::waitUntilMeasured(*sheet->webViewDescription));
              return sheet->webViewDescription;
          }},
         {"a help answer",
@@ -73,6 +77,7 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
                 html->window()->grab();
                 ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
             }
+            EXPECT_EQ(html->shown(), OfflineHtmlView::Shown::Markup);
             const QTextDocument& shown = *html->document();
             EXPECT_LE(TextDocumentShape::tableDepth(shown), AllowedMarkup::kMaxTableDepth);
             EXPECT_LE(TextDocumentShape::listDepth(shown), AllowedMarkup::kMaxListDepth);

@@ -1,0 +1,162 @@
+#include "MarkupMeasurement.h"
+
+#include "AllowedMarkup.h"
+#include "LayoutClock.h"
+#include "NothingLoadedDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+namespace {
+
+using std::chrono::nanoseconds;
+
+// The tables around a block.
+int tableDepth(const QTextDocument& document, const QTextBlock& block) {
+    int depth = 0;
+    for (const QTextFrame* frame = document.frameAt(block.position()); frame; frame = frame->parentFrame()) {
+        depth += qobject_cast<const QTextTable*>(frame) ? 1 : 0;
+    }
+    return depth;
+}
+
+// How many times the engine lays out the text of a cell in tables nested `depth` deep, at most: a
+// table lays each of its cells out to find the widths of its columns, and again at them, and a cell
+// nested in another is laid out each time the outer one is. (Laid out by the engine, a long text
+// took 2.7, 3.9, 7.8 and 12.7 times as long in tables 1 to 4 deep, and a row of 460 cells 3 deep 20
+// times as long as its text.)
+qint64 timesLaidOut(int depth) {
+    qint64 times = 1;
+    for (int level = 0; level < depth; ++level) {
+        times *= 3;
+    }
+    return times;
+}
+
+// How much of the text from `from` goes in one paragraph of the plain text: at most the paragraph
+// length, up to a place where a line may break when one lies in its second half, else up to a whole
+// character. `lines` finds the places where the text's lines may break.
+qsizetype paragraphLength(const QString& text, qsizetype from, QTextBoundaryFinder& lines) {
+    constexpr qsizetype kLength = MarkupMeasurement::kParagraphLength;
+    if (text.size() - from <= kLength) {
+        return text.size() - from;
+    }
+    lines.setPosition(from + kLength);
+    const qsizetype lineBreak = lines.isAtBoundary() ? from + kLength : lines.toPreviousBoundary();
+    if (lineBreak > from + kLength / 2) {
+        return lineBreak - from;
+    }
+    // The boundary at the cut depends on the characters before it and the one after it.
+    return OutsideText::wholeCharacters(text.mid(from, kLength + 2), kLength);
+}
+
+struct TextPass {
+    QList<OutsideText> paragraphs;
+    bool cut = false;
+    nanoseconds cost{};
+    // What the document's layout of the same text is expected to cost, its tables counted.
+    nanoseconds documentEstimate{};
+};
+
+// Lays out the text of each block of the document, as plain text in paragraphs, line by line, until
+// the deadline; none when stopped.
+std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLayoutRequest& request,
+                                   const LayoutClock& clock, nanoseconds deadline,
+                                   const std::function<bool()>& stopped) {
+    TextPass pass;
+    const QImage device = request.settings.paintDevice();
+    const QPaintDevice* drawnOn = document.documentLayout()->paintDevice() ? &device : nullptr;
+    const qreal width = request.textWidth - 2 * request.settings.documentMargin();
+    const nanoseconds began = clock.now();
+    nanoseconds blockBegan = began;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+        for (qsizetype from = 0; from < text.size();) {
+            const qsizetype length = paragraphLength(text, from, lines);
+            const OutsideText paragraph =
+                OutsideText::admit(QStringView(text).mid(from, length), OutsideText::Kind::Message);
+            from += length;
+            QTextLayout layout(paragraph.rawString(), request.settings.font(), drawnOn);
+            layout.setTextOption(request.settings.textOption());
+            layout.beginLayout();
+            // Where the lines laid out within the deadline end.
+            qsizetype fitted = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                if (stopped()) {
+                    return std::nullopt;
+                }
+                if (clock.now() - began > deadline) {
+                    pass.cut = true;
+                    break;
+                }
+                fitted = line.textStart() + line.textLength();
+                pass.cost = clock.now() - began;
+            }
+            layout.endLayout();
+            if (pass.cut) {
+                // The lines that fitted, which end between whole characters.
+                if (fitted > 0) {
+                    pass.paragraphs.append(OutsideText::admit(QStringView(paragraph.rawString()).left(fitted),
+                                                              OutsideText::Kind::Message));
+                }
+                return pass;
+            }
+            pass.paragraphs.append(paragraph);
+        }
+        const nanoseconds now = clock.now();
+        pass.documentEstimate += (now - blockBegan) * timesLaidOut(tableDepth(document, block));
+        blockBegan = now;
+    }
+    return pass;
+}
+
+} // namespace
+
+std::optional<MeasuredMarkup> MarkupMeasurement::measure(const MarkupLayoutRequest& request,
+                                                         const LayoutClock& clock, nanoseconds deadline,
+                                                         const std::function<bool()>& stopped) {
+    MeasuredMarkup measured;
+    measured.textWidth = request.textWidth;
+    const QString rebuilt = AllowedMarkup::rebuilt(request.markup.rawString());
+    if (stopped()) {
+        return std::nullopt;
+    }
+    QImage device = request.settings.paintDevice();
+    NothingLoadedDocument document;
+    request.settings.applyTo(document, device);
+    // Read on an empty page, which lays nothing out, as the view reads it.
+    document.setPageSize(QSizeF(0, 0));
+    const nanoseconds readBegan = clock.now();
+    document.setHtml(rebuilt);
+    const nanoseconds read = clock.now() - readBegan;
+
+    std::optional<TextPass> pass = layOutText(document, request, clock, deadline, stopped);
+    if (!pass) {
+        return std::nullopt;
+    }
+    measured.paragraphs = std::move(pass->paragraphs);
+    measured.cut = pass->cut;
+    measured.cost = pass->cost;
+    if (pass->cut || read + pass->documentEstimate > deadline || stopped()) {
+        return measured;
+    }
+
+    const nanoseconds layoutBegan = clock.now();
+    document.setTextWidth(request.textWidth);
+    document.documentLayout()->documentSize();
+    measured.documentLaidOut = true;
+    measured.documentCost = read + (clock.now() - layoutBegan);
+    if (measured.documentCost <= deadline) {
+        measured.form = MeasuredMarkup::Form::Markup;
+        measured.markup = rebuilt;
+        measured.paragraphs.clear();
+        measured.cost = measured.documentCost;
+    }
+    return measured;
+}

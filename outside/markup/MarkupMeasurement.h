@@ -1,0 +1,70 @@
+#pragma once
+
+#include "DocumentSettings.h"
+#include "outside/text/OutsideText.h"
+
+#include <QList>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class LayoutClock;
+
+// Markup from outside to be measured, as a view will lay it out.
+struct MarkupLayoutRequest {
+    OutsideText markup;        // as the gate made it
+    DocumentSettings settings; // of the view's document
+    int textWidth = 0;         // the width the view lays its text out at
+};
+
+// What a view of outside markup is to show, as measured: the markup, when laying it out took no
+// longer than the deadline, else its plain text.
+struct MeasuredMarkup {
+    enum class Form { Markup, PlainText };
+
+    Form form = Form::PlainText;
+    // The markup as AllowedMarkup rebuilds it (Form::Markup).
+    QString markup;
+    // The plain text, paragraph by paragraph as it was measured (Form::PlainText).
+    QList<OutsideText> paragraphs;
+    // Paragraphs past the deadline were left out.
+    bool cut = false;
+    int textWidth = 0;
+    // What laying out what is to be shown cost: the window's thread pays as much for it.
+    std::chrono::nanoseconds cost{};
+    // Whether the markup was laid out (whether or not it fitted), and what that cost.
+    bool documentLaidOut = false;
+    std::chrono::nanoseconds documentCost{};
+};
+
+// Measures what the text engine costs to lay out outside markup at a width, by laying it out under
+// a deadline, on the calling thread (the markup's layout worker), so that the window lays out only
+// what was measured:
+//   - the markup is rebuilt (AllowedMarkup: its counts are the first filter) and read into a
+//     document with the view's settings, on an empty page, which lays nothing out;
+//   - its text is laid out line by line, a paragraph of the document (at most kParagraphLength
+//     code units of it, the rest in paragraphs of their own) at a time, at the width, each line's
+//     time checked against the deadline: the lines laid out within it are the plain text, and the
+//     rest is left out (cut);
+//   - the document itself is laid out only when its whole text fitted, and when what its tables
+//     would make of that text (the engine lays a cell's text out again for each level of tables
+//     around it; counted here as three times a level) fits too: the document's layout cannot be
+//     interrupted, and is started only when it is expected to end within about the deadline;
+//   - the markup is shown when its reading and layout took no longer than the deadline, else the
+//     plain text.
+// A line (at most a paragraph of kParagraphLength code units) is the longest step of the text that
+// cannot be abandoned; `stopped` is read after each one, and once it says so the measuring ends
+// and answers nothing.
+class MarkupMeasurement {
+public:
+    // What the window may be held for by a text from outside, at most, before what it shows is
+    // plain text: a fraction of the half second a user notices.
+    static constexpr std::chrono::milliseconds kDeadline{200};
+    // The longest paragraph of plain text, in code units.
+    static constexpr qsizetype kParagraphLength = 2000;
+
+    static std::optional<MeasuredMarkup> measure(const MarkupLayoutRequest& request, const LayoutClock& clock,
+                                                 std::chrono::nanoseconds deadline,
+                                                 const std::function<bool()>& stopped);
+};
