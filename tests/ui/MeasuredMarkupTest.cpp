@@ -143,7 +143,8 @@ struct References {
     bool halves;
 };
 
-const References kReferences[] = {{"as written", false, false}, {"by references", true, false}};
+const References kReferences[] = {
+    {"as written", false, false}, {"by references", true, false}, {"by references to halves", true, true}};
 
 // Products of nesting, scripts, marks and references, each shown by the view of outside markup at a
 // help answer's width with the program's worker and clock: whatever the worker measured it to fit,

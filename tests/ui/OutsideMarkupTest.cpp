@@ -365,6 +365,67 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
     }
 }
 
+// What a numeric reference stands for, as markup reads it: a half of a surrogate pair, zero or a
+// number past the last code point is no character, and shows as U+FFFD, one for each reference,
+// however the references are written or split; no lone half reaches the engine, in the text or in a
+// title, and no letter gets the marks two halves would have made. Text cut between its pieces is
+// cut on whole characters.
+TEST(OutsideMarkup, ReferencesToNoCharacterShowAsTheReplacementCharacter) {
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
+    const QString replacement(QChar(QChar::ReplacementCharacter));
+    struct Case {
+        const char* what;
+        QString html;
+        QString shown; // the text shown, trimmed
+    } cases[] = {
+        // Two halves the engine would join into U+1D167, a combining mark: 40 marks on "a".
+        {"pairs of halves", "<p>a" + QStringLiteral("&#xD834;&#xDD67;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves in decimal", "<p>a" + QStringLiteral("&#55348;&#56679;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves split by tags", "<p>a" + QStringLiteral("<b>&#xD834;</b>&#xDD67;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves split by comments",
+         "<p>a" + QStringLiteral("&#xD834;<!-- -->&#xDD67;").repeated(40), "a" + replacement.repeated(80)},
+        {"pairs of halves, a thousand of them", "<p>a" + QStringLiteral("&#xD834;&#xDD67;").repeated(1990),
+         "a" + replacement.repeated(3980)},
+        {"high halves", "<p>" + QStringLiteral("&#xD800;").repeated(10), replacement.repeated(10)},
+        {"low halves in upper case", "<p>x" + QStringLiteral("&#XDFFF;").repeated(10),
+         "x" + replacement.repeated(10)},
+        {"past the last code point", "<p>&#x110000;", replacement},
+        {"past the last code point in decimal", "<p>&#1114112;", replacement},
+        {"far past the last code point", "<p>&#xFFFFFF;&#9999999;", replacement.repeated(2)},
+        {"zero", "<p>a&#0;b&#x0;c&#x000;", "a" + replacement + "b" + replacement + "c" + replacement},
+        // Still characters: the last code point, and a character beyond the Basic Multilingual Plane.
+        {"the last code point", "<p>&#x10FFFF;", QString::fromUcs4(U"\U0010FFFF")},
+        {"a character beyond the plane", "<p>&#x1F600;&#128512;",
+         QString::fromUcs4(U"\U0001F600").repeated(2)},
+        // Pairs written as themselves, cut between the pieces the reader normalizes: never between
+        // the halves of a pair.
+        {"pictographs past the pieces", "<p>" + QString::fromUcs4(U"\U0001F600").repeated(16000),
+         QString::fromUcs4(U"\U0001F600").repeated(16000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfflineHtmlView view;
+        view.resize(566, 320);
+        view.setHtml(c.html);
+        ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
+        EXPECT_EQ(view.shown(), OfflineHtmlView::Shown::Markup);
+        const QString text = view.document()->toPlainText().trimmed();
+        EXPECT_EQ(text, c.shown);
+        EXPECT_TRUE(view.document()->toRawText().isValidUtf16());
+        EXPECT_LE(TextDocumentShape::longestMarkRun(text), 30);
+    }
+    // A title's references: the tool tip holds no lone half either.
+    const QString rebuilt =
+        AllowedMarkup::rebuilt("<span title=\"&#xD834;&#xDD67; &#0; &#x110000;\">tip</span>");
+    const ReadDocument read(rebuilt);
+    const QString tip = read.find(QStringLiteral("tip")).charFormat().toolTip();
+    EXPECT_EQ(tip, replacement.repeated(2) + " " + replacement + " " + replacement);
+    EXPECT_TRUE(tip.isValidUtf16());
+}
+
 // The caps, on what the bounding returns, with the numbers they are meant to have.
 TEST(OutsideMarkup, TheBoundsHoldTheirNumbers) {
     const auto count = [](const QString& text, const QString& what) { return text.count(what); };
