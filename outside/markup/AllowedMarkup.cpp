@@ -252,6 +252,8 @@ public:
         // White space never ends a run of marks: the engine collapses it, and leaves out a text that
         // holds nothing else.
         m_text.setMarksEndAt(OutsideTextNormalizer::MarksEndAt::AnyButSpace);
+        // Nor does a line break of the text end the engine's line: it is white space too.
+        m_text.setBreaks(OutsideTextNormalizer::Breaks::AreSpaces);
         m_out.reserve(std::min<qsizetype>(m_length, AllowedMarkup::kMaxCharacters) + 64);
         while (m_pos < m_length && !m_cut) {
             if (m_in.at(m_pos) == u'<') {

@@ -337,6 +337,17 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "<p>a" + accents + "<table/>\n" + accents, "a\u0301"},
         {"accents on either side of a no-break space before a table with nothing in it",
          "<p>a" + accents + "<ol>&nbsp;<table/>" + accents, "a\u0301"},
+        // The engine collapses a line break of the text into a space: it ends no line.
+        {"the same between new lines", "<p>" + (latinGreek + "\n").repeated(500), "a\u03B1", 200},
+        {"the same between carriage returns", "<p>" + (latinGreek + "\r\n").repeated(500), "a\u03B1", 200},
+        {"the same between line separators", "<p>" + (latinGreek + QChar(QChar::LineSeparator)).repeated(500),
+         "a\u03B1", 200},
+        {"the same between new lines by references", "<p>" + (latinGreek + "&#10;").repeated(500), "a\u03B1",
+         200},
+        {"the same between carriage returns by references", "<p>" + (latinGreek + "&#13;").repeated(500),
+         "a\u03B1", 200},
+        {"the same between line separators by references", "<p>" + (latinGreek + "&#x2028;").repeated(500),
+         "a\u03B1", 200},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
