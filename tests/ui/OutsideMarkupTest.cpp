@@ -337,6 +337,17 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "<p>a" + accents + "<table/>\n" + accents, "a\u0301"},
         {"accents on either side of a no-break space before a table with nothing in it",
          "<p>a" + accents + "<ol>&nbsp;<table/>" + accents, "a\u0301"},
+        // The end tags of elements left out past the depth cap end nothing: what lies between them
+        // is one line.
+        {"the same between end tags of blocks past the depth cap",
+         QStringLiteral("<div>").repeated(564) + (latinGreek + "</div>").repeated(500), "a\u03B1", 200},
+        // A block that holds only text ends without ending the engine's line: the text after it goes
+        // on the block's line (at most 64 changes, and a character, on each).
+        {"the same on either side of the end of a block that holds only text",
+         ("<div>" + latinGreek + "</div>" + latinGreek).repeated(100), "a\u03B1", 100},
+        // A table that holds nothing ends, and the text after it is shown.
+        {"text after a table that holds nothing", "<p>a<table></table>after the table</p>",
+         "after the table"},
         // The engine collapses a line break of the text into a space: it ends no line.
         {"the same between new lines", "<p>" + (latinGreek + "\n").repeated(500), "a\u03B1", 200},
         {"the same between carriage returns", "<p>" + (latinGreek + "\r\n").repeated(500), "a\u03B1", 200},
