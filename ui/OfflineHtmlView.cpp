@@ -9,6 +9,7 @@
 #include "platform/Localization.h"
 
 #include <QHelpEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -145,12 +146,15 @@ void OfflineHtmlView::measure() {
     if (m_measuringWidth <= 0) {
         return; // measured once the view knows its width
     }
-    m_ticket =
-        m_worker.measure(MarkupLayoutRequest{m_markup, DocumentSettings::of(*document()), m_measuringWidth},
-                         this, [this](const MeasuredMarkup& measured) {
-                             m_ticket = 0;
-                             takeMeasured(measured);
-                         });
+    // The most of the text one drawing shows: as much as the view's screen holds.
+    const QScreen* shownOn = screen();
+    const int pageHeight = std::max(height(), shownOn ? shownOn->availableGeometry().height() : 0);
+    m_ticket = m_worker.measure(
+        MarkupLayoutRequest{m_markup, DocumentSettings::of(*document()), m_measuringWidth, pageHeight}, this,
+        [this](const MeasuredMarkup& measured) {
+            m_ticket = 0;
+            takeMeasured(measured);
+        });
 }
 
 void OfflineHtmlView::withdraw() {

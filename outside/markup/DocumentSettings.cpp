@@ -29,8 +29,9 @@ DocumentSettings DocumentSettings::of(const QTextDocument& document) {
     return settings;
 }
 
-QImage DocumentSettings::paintDevice() const {
-    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+QImage DocumentSettings::paintDevice(QSize size) const {
+    QImage device(size, QImage::Format_ARGB32_Premultiplied);
+    device.fill(Qt::transparent);
     if (hasPaintDevice()) {
         device.setDotsPerMeterX(dotsPerMetre(m_dpiX));
         device.setDotsPerMeterY(dotsPerMetre(m_dpiY));

@@ -17,9 +17,9 @@ public:
     // The settings of the document, and of the device its layout draws on, if any.
     static DocumentSettings of(const QTextDocument& document);
 
-    // A picture of one pixel with the dots per inch of that device, to stand in for it on a thread
-    // where no widget may be touched.
-    QImage paintDevice() const;
+    // A picture with the dots per inch of that device (transparent), to stand in for it, or to draw
+    // on as it would be drawn, on a thread where no widget may be touched.
+    QImage paintDevice(QSize size = QSize(1, 1)) const;
     // Gives the document the settings; its layout draws on `device` (paintDevice(), alive as long as
     // the document) when the document the settings were read from had a device.
     void applyTo(QTextDocument& document, QImage& device) const;

@@ -5,6 +5,8 @@
 #include "NothingLoadedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextFrame>
@@ -62,8 +64,8 @@ struct TextPass {
     nanoseconds documentEstimate{};
 };
 
-// Lays out the text of each block of the document, as plain text in paragraphs, line by line, until
-// the deadline; none when stopped.
+// Lays out and draws the text of each block of the document, as plain text in paragraphs, line by
+// line, until the deadline; none when stopped.
 std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLayoutRequest& request,
                                    const LayoutClock& clock, nanoseconds deadline,
                                    const std::function<bool()>& stopped) {
@@ -71,6 +73,10 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
     const QImage device = request.settings.paintDevice();
     const QPaintDevice* drawnOn = document.documentLayout()->paintDevice() ? &device : nullptr;
     const qreal width = request.textWidth - 2 * request.settings.documentMargin();
+    // Each line is drawn at the top of a picture a few lines high.
+    QImage drawing = request.settings.paintDevice(
+        QSize(request.textWidth, 4 * QFontMetrics(request.settings.font(), &device).height()));
+    QPainter painter(&drawing);
     const nanoseconds began = clock.now();
     nanoseconds blockBegan = began;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -84,10 +90,11 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
             QTextLayout layout(paragraph.rawString(), request.settings.font(), drawnOn);
             layout.setTextOption(request.settings.textOption());
             layout.beginLayout();
-            // Where the lines laid out within the deadline end.
+            // Where the lines done within the deadline end.
             qsizetype fitted = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(width);
+                line.draw(&painter, QPointF(0, -line.y()));
                 if (stopped()) {
                     return std::nullopt;
                 }
@@ -114,6 +121,36 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
         blockBegan = now;
     }
     return pass;
+}
+
+// Draws the laid-out document a page at a time; answers what its costliest page cost, or a time
+// past the deadline when drawing the pages took longer than it; none when stopped.
+std::optional<nanoseconds> drawPages(QTextDocument& document, const MarkupLayoutRequest& request,
+                                     const LayoutClock& clock, nanoseconds deadline,
+                                     const std::function<bool()>& stopped) {
+    const int pageHeight = std::max(request.pageHeight, 1);
+    QImage page = request.settings.paintDevice(QSize(request.textWidth, pageHeight));
+    const qreal height = document.size().height();
+    nanoseconds costliest{};
+    nanoseconds all{};
+    for (qreal top = 0; top < height; top += pageHeight) {
+        const nanoseconds began = clock.now();
+        {
+            QPainter painter(&page);
+            painter.translate(0, -top);
+            document.drawContents(&painter, QRectF(0, top, request.textWidth, pageHeight));
+        }
+        const nanoseconds cost = clock.now() - began;
+        if (stopped()) {
+            return std::nullopt;
+        }
+        costliest = std::max(costliest, cost);
+        all += cost;
+        if (costliest > deadline || all > deadline) {
+            return all;
+        }
+    }
+    return costliest;
 }
 
 } // namespace
@@ -150,8 +187,13 @@ std::optional<MeasuredMarkup> MarkupMeasurement::measure(const MarkupLayoutReque
     const nanoseconds layoutBegan = clock.now();
     document.setTextWidth(request.textWidth);
     document.documentLayout()->documentSize();
+    const nanoseconds layout = clock.now() - layoutBegan;
     measured.documentLaidOut = true;
-    measured.documentCost = read + (clock.now() - layoutBegan);
+    const std::optional<nanoseconds> page = drawPages(document, request, clock, deadline, stopped);
+    if (!page) {
+        return std::nullopt;
+    }
+    measured.documentCost = read + layout + *page;
     if (measured.documentCost <= deadline) {
         measured.form = MeasuredMarkup::Form::Markup;
         measured.markup = rebuilt;

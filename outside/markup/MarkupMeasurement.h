@@ -11,15 +11,16 @@
 
 class LayoutClock;
 
-// Markup from outside to be measured, as a view will lay it out.
+// Markup from outside to be measured, as a view will lay it out and draw it.
 struct MarkupLayoutRequest {
     OutsideText markup;        // as the gate made it
     DocumentSettings settings; // of the view's document
     int textWidth = 0;         // the width the view lays its text out at
+    int pageHeight = 0;        // the most of it one drawing of the view shows (its screen's height)
 };
 
-// What a view of outside markup is to show, as measured: the markup, when laying it out took no
-// longer than the deadline, else its plain text.
+// What a view of outside markup is to show, as measured: the markup, when laying it out and drawing
+// it took no longer than the deadline, else its plain text.
 struct MeasuredMarkup {
     enum class Form { Markup, PlainText };
 
@@ -28,34 +29,38 @@ struct MeasuredMarkup {
     QString markup;
     // The plain text, paragraph by paragraph as it was measured (Form::PlainText).
     QList<OutsideText> paragraphs;
-    // Paragraphs past the deadline were left out.
+    // Lines past the deadline were left out.
     bool cut = false;
     int textWidth = 0;
-    // What laying out what is to be shown cost: the window's thread pays as much for it.
+    // What laying out and drawing what is to be shown cost: the window's thread pays no more to
+    // show it.
     std::chrono::nanoseconds cost{};
-    // Whether the markup was laid out (whether or not it fitted), and what that cost.
+    // Whether the markup was laid out (whether or not it fitted), and what reading it, laying it out
+    // and drawing its costliest page cost.
     bool documentLaidOut = false;
     std::chrono::nanoseconds documentCost{};
 };
 
-// Measures what the text engine costs to lay out outside markup at a width, by laying it out under
-// a deadline, on the calling thread (the markup's layout worker), so that the window lays out only
-// what was measured:
+// Measures what the text engine costs to lay out and draw outside markup at a width, by doing it
+// under a deadline, on the calling thread (the markup's layout worker), so that the window lays out
+// and draws only what was measured:
 //   - the markup is rebuilt (AllowedMarkup: its counts are the first filter) and read into a
 //     document with the view's settings, on an empty page, which lays nothing out;
-//   - its text is laid out line by line, a paragraph of the document (at most kParagraphLength
-//     code units of it, the rest in paragraphs of their own) at a time, at the width, each line's
-//     time checked against the deadline: the lines laid out within it are the plain text, and the
-//     rest is left out (cut);
+//   - its text is laid out and drawn line by line, a paragraph of the document (at most
+//     kParagraphLength code units of it, the rest in paragraphs of their own) at a time, at the
+//     width, each line's time checked against the deadline: the lines done within it are the plain
+//     text, and the rest is left out (cut);
 //   - the document itself is laid out only when its whole text fitted, and when what its tables
 //     would make of that text (the engine lays a cell's text out again for each level of tables
 //     around it; counted here as three times a level) fits too: the document's layout cannot be
-//     interrupted, and is started only when it is expected to end within about the deadline;
-//   - the markup is shown when its reading and layout took no longer than the deadline, else the
-//     plain text.
-// A line (at most a paragraph of kParagraphLength code units) is the longest step of the text that
-// cannot be abandoned; `stopped` is read after each one, and once it says so the measuring ends
-// and answers nothing.
+//     interrupted, and is begun only when it is expected to end within about the deadline; it is
+//     then drawn a page (the most one drawing of the view shows) at a time;
+//   - the markup is shown when reading it, laying it out and drawing its costliest page took no
+//     longer than the deadline together (and drawing all its pages no longer than the deadline),
+//     else the plain text.
+// A line (of a paragraph of at most kParagraphLength code units) or a page is the longest step after
+// which the measuring can be abandoned: `stopped` is read after each one, and once it says so the
+// measuring ends and answers nothing.
 class MarkupMeasurement {
 public:
     // What the window may be held for by a text from outside, at most, before what it shows is
