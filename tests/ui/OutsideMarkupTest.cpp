@@ -530,10 +530,10 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
 }
 
 // Every input of the markup's fuzz corpus (each failure the fuzzing found among them), shown by the
-// view of outside HTML as the fuzz target shows it: its layout and drawing end, and what is shown
-// stays within the caps.
+// view of outside HTML as the fuzz target shows it, measured by the program's worker: its layout and
+// drawing end, the window lays out only what fitted the deadline, and what is shown stays within the
+// caps.
 TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
-    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const std::vector<FuzzCorpus::Input> inputs =
         FuzzCorpus::inputs(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
     ASSERT_GE(inputs.size(), 6u) << TARVO_OUTSIDE_MARKUP_CORPUS;
@@ -549,12 +549,14 @@ TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
             view.documentHeight();
             view.grab();
         }
+        EXPECT_LE(view.measured()->cost, MarkupMeasurement::kDeadline);
         const QTextDocument& shown = *view.document();
         EXPECT_LE(TextDocumentShape::tableDepth(shown), 4);
         EXPECT_LE(TextDocumentShape::tableCells(shown), 4000);
         EXPECT_LE(TextDocumentShape::listDepth(shown), 8);
         EXPECT_EQ(costlyFormats(shown), 0);
         EXPECT_LE(shapeOf(shown.toPlainText()).marks, 30);
+        EXPECT_TRUE(shown.toRawText().isValidUtf16());
     }
 }
 
