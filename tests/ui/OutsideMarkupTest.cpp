@@ -394,7 +394,7 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
 // cut on whole characters.
 TEST(OutsideMarkup, ReferencesToNoCharacterShowAsTheReplacementCharacter) {
     const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
-    const QString replacement(QChar(QChar::ReplacementCharacter));
+    const QString replacement{QChar(QChar::ReplacementCharacter)};
     struct Case {
         const char* what;
         QString html;
