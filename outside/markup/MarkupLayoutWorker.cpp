@@ -31,7 +31,16 @@ MarkupLayoutWorker::~MarkupLayoutWorker() {
 }
 
 MarkupLayoutWorker& MarkupLayoutWorker::program() {
-    static MarkupLayoutWorker* worker = new MarkupLayoutWorker(QCoreApplication::instance());
+    static MarkupLayoutWorker* worker = [] {
+        QCoreApplication* application = QCoreApplication::instance();
+        auto* made = new MarkupLayoutWorker(application);
+        // Ended when the event loop ends, while the toolkit is whole: the thread lays text out with
+        // the toolkit's fonts, which the application object takes down before it destroys its
+        // children.
+        QObject::connect(application, &QCoreApplication::aboutToQuit, made,
+                         [made] { made->waitUntilEnded(QDeadlineTimer(QDeadlineTimer::Forever)); });
+        return made;
+    }();
     return *worker;
 }
 

@@ -28,8 +28,9 @@ class LayoutClock;
 //   2. waitUntilEnded(what is left of the quit's time): the thread ends within about the deadline
 //      (0.2 s; a few times that on a machine slower than the measuring expected), true once it has.
 // If it has not ended by then, the worker must not be destroyed before it has (its destructor waits
-// for the thread): the program worker is destroyed with the application object, after the event
-// loop.
+// for the thread). The program's worker ends by itself when the event loop ends (aboutToQuit), while
+// the toolkit's fonts, which its thread uses, are still there: the application object takes them
+// down before it destroys the worker, its child.
 class MarkupLayoutWorker : public QObject {
 public:
     using Answer = std::function<void(const MeasuredMarkup&)>;
@@ -38,7 +39,8 @@ public:
     // Abandons what is left and waits for the thread to end.
     ~MarkupLayoutWorker() override;
 
-    // The program's worker, made on first use and ended with the application object.
+    // The program's worker, made on first use, ended when the application's event loop ends and
+    // destroyed with the application object.
     static MarkupLayoutWorker& program();
 
     // Hands the markup over to be measured; the answer goes to `answer`, on this object's thread,
