@@ -26,17 +26,16 @@ int tableDepth(const QTextDocument& document, const QTextBlock& block) {
     return depth;
 }
 
-// How many times the engine lays out the text of a cell in tables nested `depth` deep, at most: a
-// table lays each of its cells out to find the widths of its columns, and again at them, and a cell
-// nested in another is laid out each time the outer one is. (Laid out by the engine, a long text
-// took 2.7, 3.9, 7.8 and 12.7 times as long in tables 1 to 4 deep, and a row of 460 cells 3 deep 20
-// times as long as its text.)
-qint64 timesLaidOut(int depth) {
-    qint64 times = 1;
-    for (int level = 0; level < depth; ++level) {
-        times *= 3;
-    }
-    return times;
+// What the document's layout of a block's text costs, in times what the text cost in paragraphs of
+// plain text, with `depth` tables around it: a table lays each of its cells out to find the widths
+// of its columns, and again at them, and a cell nested in another is laid out each time the outer
+// one is (laid out by the engine, a long text took 2.7, 3.9, 7.8 and 12.7 times as long in tables 1
+// to 4 deep, and a row of 460 cells 3 deep 20 times as long as its text): twice a level; and the
+// document lays a block out whole, where the plain text's paragraphs were laid out apart, which costs
+// up to twice as much when a cluster runs on past a paragraph (a run of SARA AM is one cluster, and
+// the engine's work on a line grows with the cluster's length).
+qint64 documentFactor(int depth) {
+    return qint64(2) << depth;
 }
 
 // How much of the text from `from` goes in one paragraph of the plain text: at most the paragraph
@@ -117,7 +116,7 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
             pass.paragraphs.append(paragraph);
         }
         const nanoseconds now = clock.now();
-        pass.documentEstimate += (now - blockBegan) * timesLaidOut(tableDepth(document, block));
+        pass.documentEstimate += (now - blockBegan) * documentFactor(tableDepth(document, block));
         blockBegan = now;
     }
     return pass;

@@ -50,11 +50,12 @@ struct MeasuredMarkup {
 //     kParagraphLength code units of it, the rest in paragraphs of their own) at a time, at the
 //     width, each line's time checked against the deadline: the lines done within it are the plain
 //     text, and the rest is left out (cut);
-//   - the document itself is laid out only when its whole text fitted, and when what its tables
-//     would make of that text (the engine lays a cell's text out again for each level of tables
-//     around it; counted here as three times a level) fits too: the document's layout cannot be
-//     interrupted, and is begun only when it is expected to end within about the deadline; it is
-//     then drawn a page (the most one drawing of the view shows) at a time;
+//   - the document itself is laid out only when its whole text fitted, and when what the document
+//     would make of that text fits too (the engine lays a block out whole, and a cell's text again
+//     for each level of tables around it; counted here as twice the text, and twice that a level):
+//     the document's layout cannot be interrupted, and is begun only when it is expected to end
+//     within about the deadline; it is then drawn a page (the most one drawing of the view shows) at
+//     a time;
 //   - the markup is shown when reading it, laying it out and drawing its costliest page took no
 //     longer than the deadline together (and drawing all its pages no longer than the deadline),
 //     else the plain text.

@@ -5,6 +5,7 @@
 #include "MeasuredMarkup.h"
 
 #include "LayoutCount.h"
+#include "MarkupShapes.h"
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
@@ -21,30 +22,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-QString nest(int levels, const QString& inside) {
-    return QStringLiteral("<table><tr><td>").repeated(levels) + inside +
-           QStringLiteral("</td></tr></table>").repeated(levels);
-}
-
-QString text(const char32_t* characters) {
-    return QString::fromUcs4(characters);
-}
-
-// A character as a hexadecimal reference of markup, or two for a character beyond the Basic
-// Multilingual Plane written as the halves of its pair.
-QString asReferences(const QString& characters, bool halves) {
-    QString written;
-    for (const char32_t c : characters.toUcs4()) {
-        if (halves && QChar::requiresSurrogates(c)) {
-            written += QStringLiteral("&#x%1;&#x%2;")
-                           .arg(QChar::highSurrogate(c), 0, 16)
-                           .arg(QChar::lowSurrogate(c), 0, 16);
-        } else {
-            written += QStringLiteral("&#x%1;").arg(uint(c), 0, 16);
-        }
-    }
-    return written;
-}
+using MarkupShapes::nest;
+using MarkupShapes::text;
 
 // The plain text the view shows: one line per paragraph.
 QStringList shownParagraphs(const QTextDocument& document) {
@@ -90,46 +69,6 @@ void expectShownAsMeasured(const OfflineHtmlView& view, const LayoutCount& layou
     EXPECT_LE(TextDocumentShape::longestMarkRun(raw), 30);
 }
 
-struct Nesting {
-    const char* name;
-    QString (*wrap)(const QString& inside);
-};
-
-const Nesting kNestings[] = {
-    {"a paragraph", [](const QString& inside) { return "<p>" + inside + "</p>"; }},
-    {"a table", [](const QString& inside) { return nest(1, inside); }},
-    {"tables 4 deep", [](const QString& inside) { return nest(4, inside); }},
-    {"lists 8 deep",
-     [](const QString& inside) {
-         return QStringLiteral("<ul><li>").repeated(8) + inside + QStringLiteral("</li></ul>").repeated(8);
-     }},
-    {"quotes 3 deep",
-     [](const QString& inside) {
-         return QStringLiteral("<blockquote>").repeated(3) + inside +
-                QStringLiteral("</blockquote>").repeated(3);
-     }},
-    {"a quote in a list in a table",
-     [](const QString& inside) {
-         return nest(1, "<ul><li><blockquote>" + inside + "</blockquote></li></ul>");
-     }},
-};
-
-struct Script {
-    const char* name;
-    QString letters; // a run of the script's letters
-};
-
-const Script kScripts[] = {
-    // Thai and Lao SARA AM: letters, no marks, that the engine keeps in the cluster of the letter
-    // before them.
-    {"Thai SARA AM", text(U"\u0E01") + QString(400, QChar(0x0E33))},
-    {"Lao SARA AM", text(U"\u0E81") + QString(400, QChar(0x0EB3))},
-    {"Hebrew and Latin", text(U"a\u05D0").repeated(200)},
-    {"Arabic and Latin", text(U"a\u0628").repeated(200)},
-    {"Devanagari conjuncts", text(U"\u0915\u094D\u0937\u093F").repeated(100)},
-    {"pictographs joined", text(U"\U0001F469\u200D\U0001F469\u200D\U0001F467 ").repeated(60)},
-};
-
 struct Marks {
     const char* name;
     int count; // after the first letter
@@ -150,17 +89,15 @@ const References kReferences[] = {
 // help answer's width with the program's worker and clock: whatever the worker measured it to fit,
 // the view shows that, laid out once.
 TEST(MeasuredMarkup, EveryShapeIsShownAsItWasMeasured) {
-    for (const Nesting& nesting : kNestings) {
-        for (const Script& script : kScripts) {
+    for (const MarkupShapes::Nesting& nesting : MarkupShapes::nestings()) {
+        for (const MarkupShapes::Script& script : MarkupShapes::scripts()) {
             for (const Marks& marks : kMarks) {
                 for (const References& references : kReferences) {
                     SCOPED_TRACE(std::string(nesting.name) + ", " + script.name + ", " + marks.name + ", " +
                                  references.name);
-                    QString letters = script.letters;
-                    letters.insert(letters.front().isHighSurrogate() ? 2 : 1,
-                                   QString(marks.count, QChar(0x0301)));
+                    const QString letters = MarkupShapes::withMarks(script.letters(400), marks.count);
                     const QString inside =
-                        references.written ? asReferences(letters, references.halves) : letters;
+                        references.written ? MarkupShapes::asReferences(letters, references.halves) : letters;
                     OfflineHtmlView view;
                     const LayoutCount layouts(*view.document());
                     view.resize(566, 320);
@@ -249,7 +186,7 @@ TEST(MeasuredMarkup, TheDocumentIsLaidOutOnlyWhenItsTextSaysItFits) {
     } cases[] = {
         {"a clock that stands still", std::make_shared<StandingLayoutClock>(), MeasuredMarkup::Form::Markup,
          true},
-        // Its text takes a few lines of 10 ms, 81 times that in tables 4 deep: past 200 ms.
+        // Its text takes a few lines of 10 ms, 32 times that in tables 4 deep: past 200 ms.
         {"10 ms a line", std::make_shared<SteppingLayoutClock>(milliseconds(10)),
          MeasuredMarkup::Form::PlainText, false},
     };
