@@ -3,6 +3,7 @@
 #include "LayoutClock.h"
 
 #include <QCoreApplication>
+#include <QSemaphore>
 
 namespace {
 
@@ -34,11 +35,10 @@ MarkupLayoutWorker& MarkupLayoutWorker::program() {
     static MarkupLayoutWorker* worker = [] {
         QCoreApplication* application = QCoreApplication::instance();
         auto* made = new MarkupLayoutWorker(application);
-        // Ended when the event loop ends, while the toolkit is whole: the thread lays text out with
+        // Idle when the event loop ends, while the toolkit is whole: the thread lays text out with
         // the toolkit's fonts, which the application object takes down before it destroys its
         // children.
-        QObject::connect(application, &QCoreApplication::aboutToQuit, made,
-                         [made] { made->waitUntilEnded(QDeadlineTimer(QDeadlineTimer::Forever)); });
+        QObject::connect(application, &QCoreApplication::aboutToQuit, made, [made] { made->settle(); });
         return made;
     }();
     return *worker;
@@ -97,6 +97,22 @@ void MarkupLayoutWorker::setClock(std::shared_ptr<const LayoutClock> clock) {
 
 void MarkupLayoutWorker::setDeadline(std::chrono::nanoseconds deadline) {
     m_deadline = deadline;
+}
+
+void MarkupLayoutWorker::settle() {
+    for (const Pending& pending : std::as_const(m_pending)) {
+        *pending.withdrawn = true;
+    }
+    m_pending.clear();
+    if (m_abandoned) {
+        m_thread.wait();
+        return;
+    }
+    // Runs once what is under way has stopped.
+    QSemaphore idle;
+    QMetaObject::invokeMethod(
+        m_queue, [&idle] { idle.release(); }, Qt::QueuedConnection);
+    idle.acquire();
 }
 
 void MarkupLayoutWorker::abandon() {

@@ -28,9 +28,9 @@ class LayoutClock;
 //   2. waitUntilEnded(what is left of the quit's time): the thread ends within about the deadline
 //      (0.2 s; a few times that on a machine slower than the measuring expected), true once it has.
 // If it has not ended by then, the worker must not be destroyed before it has (its destructor waits
-// for the thread). The program's worker ends by itself when the event loop ends (aboutToQuit), while
-// the toolkit's fonts, which its thread uses, are still there: the application object takes them
-// down before it destroys the worker, its child.
+// for the thread). The program's worker settles by itself when the event loop ends (aboutToQuit),
+// while the toolkit's fonts, which its thread uses, are still there: the application object takes
+// them down before it destroys the worker, its child.
 class MarkupLayoutWorker : public QObject {
 public:
     using Answer = std::function<void(const MeasuredMarkup&)>;
@@ -39,7 +39,7 @@ public:
     // Abandons what is left and waits for the thread to end.
     ~MarkupLayoutWorker() override;
 
-    // The program's worker, made on first use, ended when the application's event loop ends and
+    // The program's worker, made on first use, settled when the application's event loop ends and
     // destroyed with the application object.
     static MarkupLayoutWorker& program();
 
@@ -59,6 +59,9 @@ public:
     // The quit's steps (above).
     void abandon();
     bool waitUntilEnded(QDeadlineTimer deadline);
+    // Withdraws every request, and waits until what was under way has stopped (after its line or
+    // page, or its document's layout); requests are taken again after.
+    void settle();
 
     // Requests handed over and not yet answered, dropped or withdrawn.
     int pendingCount() const { return int(m_pending.size()); }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -320,6 +321,37 @@ TEST(MeasuredMarkup, AWorkerIsAbandonedBetweenTwoLines) {
     EXPECT_EQ(held.shown(), OfflineHtmlView::Shown::Nothing);
     EXPECT_EQ(queued.shown(), OfflineHtmlView::Shown::Nothing);
     EXPECT_EQ(worker.measure(MarkupLayoutRequest{}, &held, [](const MeasuredMarkup&) {}), 0u);
+}
+
+// When the event loop ends, the program's worker settles: what was queued is dropped, what was under
+// way stops after its line, and requests are answered again after.
+TEST(MeasuredMarkup, ASettledWorkerDropsWhatItHeldAndTakesRequestsAgain) {
+    MarkupLayoutWorker worker;
+    const auto clock = std::make_shared<HeldClock>();
+    worker.setClock(clock);
+    OfflineHtmlView held(worker, nullptr);
+    held.resize(566, 320);
+    held.setHtml("<p>" + QStringLiteral("Pick a country or a city. ").repeated(2000));
+    OfflineHtmlView queued(worker, nullptr);
+    queued.resize(566, 320);
+    queued.setHtml(QStringLiteral("<p>Queued.</p>"));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return clock->holds(); }));
+    // The worker waits in the clock until another thread lets it go, while this one waits in settle().
+    std::thread letGo([&clock] { clock->release(); });
+    {
+        const TestSupport::Watchdog watchdog("the worker settling");
+        worker.settle();
+    }
+    letGo.join();
+    EXPECT_EQ(worker.pendingCount(), 0);
+    ASSERT_TRUE(TestSupport::processQueuedWork());
+    EXPECT_EQ(held.shown(), OfflineHtmlView::Shown::Nothing);
+    EXPECT_EQ(queued.shown(), OfflineHtmlView::Shown::Nothing);
+    OfflineHtmlView after(worker, nullptr);
+    after.resize(566, 320);
+    after.setHtml(QStringLiteral("<p>After.</p>"));
+    ASSERT_TRUE(TestSupport::waitUntilMeasured(after));
+    EXPECT_EQ(after.toPlainText(), QStringLiteral("After."));
 }
 
 } // namespace
