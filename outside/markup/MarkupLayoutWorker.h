@@ -19,10 +19,11 @@ class LayoutClock;
 // answer comes back on the window's thread, queued, to the receiver that asked while it lives; the
 // window's thread never waits for the worker.
 //
-// Ending it. What is queued is dropped at once, and the request under way stops at the next line of
-// its text (a paragraph of at most MarkupMeasurement::kParagraphLength code units); only the
-// document's own layout, which the text engine cannot interrupt, runs to its end, and it is started
-// only when its text says it ends within about the deadline (MarkupMeasurement::kDeadline). So at
+// Ending it. What is queued is dropped at once, and the request under way stops after the paragraph
+// of its text (at most MarkupMeasurement::kParagraphLength code units) or the page of its document
+// it is at; only the document's own layout, which the text engine cannot interrupt, runs to its end,
+// and it is begun only when its text says it ends within about the deadline
+// (MarkupMeasurement::kDeadline). So at
 // the quit, while the event loop still runs:
 //   1. abandon(): nothing more is measured or answered; returns at once;
 //   2. waitUntilEnded(what is left of the quit's time): the thread ends within about the deadline
@@ -48,7 +49,7 @@ public:
     // answered.
     quint64 measure(MarkupLayoutRequest request, QObject* receiver, Answer answer);
     // The answer to the ticket is not wanted any more: a request not begun is dropped, and one under
-    // way stops at its next line.
+    // way stops after its paragraph or page.
     void withdraw(quint64 ticket);
 
     // What the measuring reads the time from (the steady clock unless set), and its deadline, for

@@ -5,12 +5,11 @@
 #include "NothingLoadedDocument.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextFrame>
-#include <QTextLayout>
 #include <QTextTable>
 
 namespace {
@@ -63,19 +62,22 @@ struct TextPass {
     nanoseconds documentEstimate{};
 };
 
-// Lays out and draws the text of each block of the document, as plain text in paragraphs, line by
-// line, until the deadline; none when stopped.
+// Draws what of the laid-out document lies on the page that begins at `top`.
+void drawPage(QTextDocument& document, QImage& page, qreal top) {
+    QPainter painter(&page);
+    painter.translate(0, -top);
+    document.drawContents(&painter, QRectF(0, top, page.width(), page.height()));
+}
+
+// Lays out and draws the text of each block of the document as plain text, a paragraph at a time,
+// each in a document of its own with the view's settings and width, as the view will lay it out and
+// draw it, until the deadline; none when stopped.
 std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLayoutRequest& request,
                                    const LayoutClock& clock, nanoseconds deadline,
                                    const std::function<bool()>& stopped) {
     TextPass pass;
-    const QImage device = request.settings.paintDevice();
-    const QPaintDevice* drawnOn = document.documentLayout()->paintDevice() ? &device : nullptr;
-    const qreal width = request.textWidth - 2 * request.settings.documentMargin();
-    // Each line is drawn at the top of a picture a few lines high.
-    QImage drawing = request.settings.paintDevice(
-        QSize(request.textWidth, 4 * QFontMetrics(request.settings.font(), &device).height()));
-    QPainter painter(&drawing);
+    QImage device = request.settings.paintDevice();
+    QImage page = request.settings.paintDevice(QSize(request.textWidth, std::max(request.pageHeight, 1)));
     const nanoseconds began = clock.now();
     nanoseconds blockBegan = began;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -86,34 +88,24 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
             const OutsideText paragraph =
                 OutsideText::admit(QStringView(text).mid(from, length), OutsideText::Kind::Message);
             from += length;
-            QTextLayout layout(paragraph.rawString(), request.settings.font(), drawnOn);
-            layout.setTextOption(request.settings.textOption());
-            layout.beginLayout();
-            // Where the lines done within the deadline end.
-            qsizetype fitted = 0;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width);
-                line.draw(&painter, QPointF(0, -line.y()));
-                if (stopped()) {
-                    return std::nullopt;
-                }
-                if (clock.now() - began > deadline) {
-                    pass.cut = true;
-                    break;
-                }
-                fitted = line.textStart() + line.textLength();
-                pass.cost = clock.now() - began;
+            NothingLoadedDocument alone;
+            request.settings.applyTo(alone, device);
+            alone.setPageSize(QSizeF(0, 0));
+            QTextCursor(&alone).insertText(paragraph.rawString());
+            alone.setTextWidth(request.textWidth);
+            const qreal height = alone.size().height();
+            for (qreal top = 0; top < height; top += page.height()) {
+                drawPage(alone, page, top);
             }
-            layout.endLayout();
-            if (pass.cut) {
-                // The lines that fitted, which end between whole characters.
-                if (fitted > 0) {
-                    pass.paragraphs.append(OutsideText::admit(QStringView(paragraph.rawString()).left(fitted),
-                                                              OutsideText::Kind::Message));
-                }
+            if (stopped()) {
+                return std::nullopt;
+            }
+            if (clock.now() - began > deadline) {
+                pass.cut = true;
                 return pass;
             }
             pass.paragraphs.append(paragraph);
+            pass.cost = clock.now() - began;
         }
         const nanoseconds now = clock.now();
         pass.documentEstimate += (now - blockBegan) * documentFactor(tableDepth(document, block));
@@ -127,18 +119,13 @@ std::optional<TextPass> layOutText(const QTextDocument& document, const MarkupLa
 std::optional<nanoseconds> drawPages(QTextDocument& document, const MarkupLayoutRequest& request,
                                      const LayoutClock& clock, nanoseconds deadline,
                                      const std::function<bool()>& stopped) {
-    const int pageHeight = std::max(request.pageHeight, 1);
-    QImage page = request.settings.paintDevice(QSize(request.textWidth, pageHeight));
+    QImage page = request.settings.paintDevice(QSize(request.textWidth, std::max(request.pageHeight, 1)));
     const qreal height = document.size().height();
     nanoseconds costliest{};
     nanoseconds all{};
-    for (qreal top = 0; top < height; top += pageHeight) {
+    for (qreal top = 0; top < height; top += page.height()) {
         const nanoseconds began = clock.now();
-        {
-            QPainter painter(&page);
-            painter.translate(0, -top);
-            document.drawContents(&painter, QRectF(0, top, request.textWidth, pageHeight));
-        }
+        drawPage(document, page, top);
         const nanoseconds cost = clock.now() - began;
         if (stopped()) {
             return std::nullopt;

@@ -29,7 +29,7 @@ struct MeasuredMarkup {
     QString markup;
     // The plain text, paragraph by paragraph as it was measured (Form::PlainText).
     QList<OutsideText> paragraphs;
-    // Lines past the deadline were left out.
+    // Paragraphs past the deadline were left out.
     bool cut = false;
     int textWidth = 0;
     // What laying out and drawing what is to be shown cost: the window's thread pays no more to
@@ -46,10 +46,11 @@ struct MeasuredMarkup {
 // and draws only what was measured:
 //   - the markup is rebuilt (AllowedMarkup: its counts are the first filter) and read into a
 //     document with the view's settings, on an empty page, which lays nothing out;
-//   - its text is laid out and drawn line by line, a paragraph of the document (at most
-//     kParagraphLength code units of it, the rest in paragraphs of their own) at a time, at the
-//     width, each line's time checked against the deadline: the lines done within it are the plain
-//     text, and the rest is left out (cut);
+//   - its text is laid out and drawn as plain text, a paragraph (a block of the document, or at
+//     most kParagraphLength code units of one, the rest in paragraphs of their own) at a time, each
+//     in a document of its own with the view's settings and width, as the view will lay it out and
+//     draw it, the time checked against the deadline after each: the paragraphs done within it are
+//     the plain text, and the rest is left out (cut);
 //   - the document itself is laid out only when its whole text fitted, and when what the document
 //     would make of that text fits too (the engine lays a block out whole, and a cell's text again
 //     for each level of tables around it; counted here as twice the text, and twice that a level):
@@ -59,16 +60,16 @@ struct MeasuredMarkup {
 //   - the markup is shown when reading it, laying it out and drawing its costliest page took no
 //     longer than the deadline together (and drawing all its pages no longer than the deadline),
 //     else the plain text.
-// A line (of a paragraph of at most kParagraphLength code units) or a page is the longest step after
-// which the measuring can be abandoned: `stopped` is read after each one, and once it says so the
-// measuring ends and answers nothing.
+// A paragraph of plain text (at most kParagraphLength code units) or a page of the document is the
+// longest step after which the measuring can be abandoned: `stopped` is read after each one, and once
+// it says so the measuring ends and answers nothing.
 class MarkupMeasurement {
 public:
     // What the window may be held for by a text from outside, at most, before what it shows is
     // plain text: a fraction of the half second a user notices.
     static constexpr std::chrono::milliseconds kDeadline{200};
     // The longest paragraph of plain text, in code units.
-    static constexpr qsizetype kParagraphLength = 2000;
+    static constexpr qsizetype kParagraphLength = 1000;
 
     static std::optional<MeasuredMarkup> measure(const MarkupLayoutRequest& request, const LayoutClock& clock,
                                                  std::chrono::nanoseconds deadline,

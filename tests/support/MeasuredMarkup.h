@@ -30,8 +30,9 @@ public:
     std::chrono::nanoseconds now() const override { return {}; }
 };
 
-// A clock that moves on by its step at every reading: the measuring reads it once after each line
-// it lays out, so what fits within the deadline is a number of lines, whatever the machine.
+// A clock that moves on by its step at every reading: the measuring reads it once after each
+// paragraph of plain text it lays out, so what fits within the deadline is a number of paragraphs,
+// whatever the machine.
 class SteppingLayoutClock : public LayoutClock {
 public:
     explicit SteppingLayoutClock(std::chrono::nanoseconds step)

@@ -122,9 +122,9 @@ TEST(MeasuredMarkup, EveryShapeIsShownAsItWasMeasured) {
 }
 
 // The shapes whose layout held the window for seconds, shown at a help answer's width with a clock
-// that moves on 10 ms at every reading (a line laid out costs 10 ms): each is shown as its plain text
-// cut to the lines that fitted 200 ms, and the line saying the rest was left out, and the document's
-// own layout, which could not have been abandoned, is never begun.
+// that moves on 10 ms at every reading (a paragraph laid out costs 10 ms): each is shown as its plain
+// text cut to the paragraphs that fitted 200 ms, and the line saying the rest was left out, and the
+// document's own layout, which could not have been abandoned, is never begun.
 TEST(MeasuredMarkup, WhatDoesNotFitIsShownAsItsPlainTextCutToWhatFitted) {
     const ProgramLayoutClock tenMillisecondsALine(std::make_shared<SteppingLayoutClock>(milliseconds(10)),
                                                   milliseconds(200));
@@ -187,7 +187,7 @@ TEST(MeasuredMarkup, TheDocumentIsLaidOutOnlyWhenItsTextSaysItFits) {
     } cases[] = {
         {"a clock that stands still", std::make_shared<StandingLayoutClock>(), MeasuredMarkup::Form::Markup,
          true},
-        // Its text takes a few lines of 10 ms, 32 times that in tables 4 deep: past 200 ms.
+        // Its text takes a paragraph of 10 ms, 32 times that in tables 4 deep: past 200 ms.
         {"10 ms a line", std::make_shared<SteppingLayoutClock>(milliseconds(10)),
          MeasuredMarkup::Form::PlainText, false},
     };
@@ -278,10 +278,10 @@ TEST(MeasuredMarkup, TheViewLaysOutOnlyAtTheWidthItWasMeasuredAt) {
     expectShownAsMeasured(view, layouts);
 }
 
-// What is abandoned ends between two lines: a worker held in the middle of a text, abandoned, answers
+// What is abandoned ends between two paragraphs: a worker held in the middle of a text, abandoned, answers
 // nothing, its thread ends once let go, and it takes no more requests; a request withdrawn, or whose
 // view is gone, is not answered.
-TEST(MeasuredMarkup, AWorkerIsAbandonedBetweenTwoLines) {
+TEST(MeasuredMarkup, AWorkerIsAbandonedBetweenTwoParagraphs) {
     {
         MarkupLayoutWorker worker;
         OfflineHtmlView view(worker, nullptr);
@@ -324,7 +324,7 @@ TEST(MeasuredMarkup, AWorkerIsAbandonedBetweenTwoLines) {
 }
 
 // When the event loop ends, the program's worker settles: what was queued is dropped, what was under
-// way stops after its line, and requests are answered again after.
+// way stops after its paragraph, and requests are answered again after.
 TEST(MeasuredMarkup, ASettledWorkerDropsWhatItHeldAndTakesRequestsAgain) {
     MarkupLayoutWorker worker;
     const auto clock = std::make_shared<HeldClock>();

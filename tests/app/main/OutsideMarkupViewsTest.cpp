@@ -98,9 +98,9 @@ TEST(OutsideMarkupViews, EachViewShowsCostlyMarkupWithinTheBounds) {
 }
 
 // The shapes that held the window for seconds, in each view, with a clock that moves on 10 ms at
-// every reading (a line laid out costs 10 ms) and a deadline of 200 ms: each view shows the plain
-// text of the lines that fitted, then the line saying the rest was left out, laid out at its width;
-// the notice's sheet fits its height to it.
+// every reading (a paragraph laid out costs 10 ms) and a deadline of 200 ms: each view shows the
+// plain text of the paragraphs that fitted, then the line saying the rest was left out, laid out at its
+// width; the notice's sheet fits its height to it.
 TEST(OutsideMarkupViews, EachViewShowsWhatDidNotFitAsItsPlainTextCut) {
     const ProgramLayoutClock tenMillisecondsALine(
         std::make_shared<SteppingLayoutClock>(std::chrono::milliseconds(10)), std::chrono::milliseconds(200));
