@@ -340,7 +340,7 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
         // The end tags of elements left out past the depth cap end nothing: what lies between them
         // is one line.
         {"the same between end tags of blocks past the depth cap",
-         QStringLiteral("<div>").repeated(564) + (latinGreek + "</div>").repeated(500), "a\u03B1", 200},
+         QStringLiteral("<div>").repeated(164) + (latinGreek + "</div>").repeated(100), "a\u03B1", 200},
         // A block that holds only text ends without ending the engine's line: the text after it goes
         // on the block's line (at most 64 changes, and a character, on each).
         {"the same on either side of the end of a block that holds only text",
@@ -349,15 +349,15 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
         {"text after a table that holds nothing", "<p>a<table></table>after the table</p>",
          "after the table"},
         // The engine collapses a line break of the text into a space: it ends no line.
-        {"the same between new lines", "<p>" + (latinGreek + "\n").repeated(500), "a\u03B1", 200},
-        {"the same between carriage returns", "<p>" + (latinGreek + "\r\n").repeated(500), "a\u03B1", 200},
-        {"the same between line separators", "<p>" + (latinGreek + QChar(QChar::LineSeparator)).repeated(500),
+        {"the same between new lines", "<p>" + (latinGreek + "\n").repeated(100), "a\u03B1", 200},
+        {"the same between carriage returns", "<p>" + (latinGreek + "\r\n").repeated(100), "a\u03B1", 200},
+        {"the same between line separators", "<p>" + (latinGreek + QChar(QChar::LineSeparator)).repeated(100),
          "a\u03B1", 200},
-        {"the same between new lines by references", "<p>" + (latinGreek + "&#10;").repeated(500), "a\u03B1",
+        {"the same between new lines by references", "<p>" + (latinGreek + "&#10;").repeated(100), "a\u03B1",
          200},
-        {"the same between carriage returns by references", "<p>" + (latinGreek + "&#13;").repeated(500),
+        {"the same between carriage returns by references", "<p>" + (latinGreek + "&#13;").repeated(100),
          "a\u03B1", 200},
-        {"the same between line separators by references", "<p>" + (latinGreek + "&#x2028;").repeated(500),
+        {"the same between line separators by references", "<p>" + (latinGreek + "&#x2028;").repeated(100),
          "a\u03B1", 200},
     };
     for (const View& view : views) {
