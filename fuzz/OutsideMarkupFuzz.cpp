@@ -18,8 +18,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The toolkit's list of input devices is made before the application object, so that it outlives
+    // it: the view's events make the application a pointing device, which it destroys at the exit
+    // with the list, and a list made after the application would be gone by then.
+    QInputDevice::devices();
     FuzzSupport::start<QApplication>(argc, argv);
     return 0;
 }
