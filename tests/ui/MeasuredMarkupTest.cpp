@@ -238,6 +238,26 @@ private:
     bool m_released = false;
 };
 
+// A worker of its own held in the middle of measuring a long text, with other markup queued behind.
+struct HeldWorker {
+    HeldWorker() {
+        worker.setClock(clock);
+        measuring.resize(566, 320);
+        measuring.setHtml("<p>" + QStringLiteral("Pick a country or a city. ").repeated(2000));
+        queued.resize(566, 320);
+        queued.setHtml(QStringLiteral("<p>Queued.</p>"));
+    }
+    // Waits until the worker is held.
+    [[nodiscard]] bool holds() const {
+        return TestSupport::waitUntil([this] { return clock->holds(); });
+    }
+
+    MarkupLayoutWorker worker;
+    const std::shared_ptr<HeldClock> clock = std::make_shared<HeldClock>();
+    OfflineHtmlView measuring{worker, nullptr};
+    OfflineHtmlView queued{worker, nullptr};
+};
+
 // The window's thread goes on while the worker measures: the event loop runs, the view shows nothing,
 // and the answer comes through the event loop once the worker is let go.
 TEST(MeasuredMarkup, TheWindowNeverWaitsForTheWorker) {
@@ -300,54 +320,38 @@ TEST(MeasuredMarkup, AWorkerIsAbandonedBetweenTwoParagraphs) {
         EXPECT_EQ(withdrawn.toPlainText(), QStringLiteral("Shown."));
         EXPECT_EQ(worker.pendingCount(), 0);
     }
-    MarkupLayoutWorker worker;
-    const auto clock = std::make_shared<HeldClock>();
-    worker.setClock(clock);
-    OfflineHtmlView held(worker, nullptr);
-    held.resize(566, 320);
-    held.setHtml("<p>" + QStringLiteral("Pick a country or a city. ").repeated(2000));
-    OfflineHtmlView queued(worker, nullptr);
-    queued.resize(566, 320);
-    queued.setHtml(QStringLiteral("<p>Queued.</p>"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return clock->holds(); }));
-    worker.abandon();
-    EXPECT_EQ(worker.pendingCount(), 0);
-    clock->release();
+    HeldWorker held;
+    ASSERT_TRUE(held.holds());
+    held.worker.abandon();
+    EXPECT_EQ(held.worker.pendingCount(), 0);
+    held.clock->release();
     {
         const TestSupport::Watchdog watchdog("the abandoned worker's thread ending");
-        EXPECT_TRUE(worker.waitUntilEnded(QDeadlineTimer(QDeadlineTimer::Forever)));
+        EXPECT_TRUE(held.worker.waitUntilEnded(QDeadlineTimer(QDeadlineTimer::Forever)));
     }
     ASSERT_TRUE(TestSupport::processQueuedWork());
-    EXPECT_EQ(held.shown(), OfflineHtmlView::Shown::Nothing);
-    EXPECT_EQ(queued.shown(), OfflineHtmlView::Shown::Nothing);
-    EXPECT_EQ(worker.measure(MarkupLayoutRequest{}, &held, [](const MeasuredMarkup&) {}), 0u);
+    EXPECT_EQ(held.measuring.shown(), OfflineHtmlView::Shown::Nothing);
+    EXPECT_EQ(held.queued.shown(), OfflineHtmlView::Shown::Nothing);
+    EXPECT_EQ(held.worker.measure(MarkupLayoutRequest{}, &held.measuring, [](const MeasuredMarkup&) {}), 0u);
 }
 
 // When the event loop ends, the program's worker settles: what was queued is dropped, what was under
 // way stops after its paragraph, and requests are answered again after.
 TEST(MeasuredMarkup, ASettledWorkerDropsWhatItHeldAndTakesRequestsAgain) {
-    MarkupLayoutWorker worker;
-    const auto clock = std::make_shared<HeldClock>();
-    worker.setClock(clock);
-    OfflineHtmlView held(worker, nullptr);
-    held.resize(566, 320);
-    held.setHtml("<p>" + QStringLiteral("Pick a country or a city. ").repeated(2000));
-    OfflineHtmlView queued(worker, nullptr);
-    queued.resize(566, 320);
-    queued.setHtml(QStringLiteral("<p>Queued.</p>"));
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return clock->holds(); }));
+    HeldWorker held;
+    ASSERT_TRUE(held.holds());
     // The worker waits in the clock until another thread lets it go, while this one waits in settle().
-    std::thread letGo([&clock] { clock->release(); });
+    std::thread letGo([&held] { held.clock->release(); });
     {
         const TestSupport::Watchdog watchdog("the worker settling");
-        worker.settle();
+        held.worker.settle();
     }
     letGo.join();
-    EXPECT_EQ(worker.pendingCount(), 0);
+    EXPECT_EQ(held.worker.pendingCount(), 0);
     ASSERT_TRUE(TestSupport::processQueuedWork());
-    EXPECT_EQ(held.shown(), OfflineHtmlView::Shown::Nothing);
-    EXPECT_EQ(queued.shown(), OfflineHtmlView::Shown::Nothing);
-    OfflineHtmlView after(worker, nullptr);
+    EXPECT_EQ(held.measuring.shown(), OfflineHtmlView::Shown::Nothing);
+    EXPECT_EQ(held.queued.shown(), OfflineHtmlView::Shown::Nothing);
+    OfflineHtmlView after(held.worker, nullptr);
     after.resize(566, 320);
     after.setHtml(QStringLiteral("<p>After.</p>"));
     ASSERT_TRUE(TestSupport::waitUntilMeasured(after));
