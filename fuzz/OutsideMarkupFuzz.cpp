@@ -2,13 +2,15 @@
 // rebuilt from the allowlist within its bounds in one reading, for any markup:
 // what is written stays within the character cap (the end tags that close what is open at a cut,
 // and the cut's mark, aside). Then the view of outside HTML shows it as a screen would, at a help
-// answer's width: it lays it out and paints it once, within a time limit per input, so that a
-// shape whose real cost escapes the allowlist and the bounds is found; and what the engine made of
-// it stays within every cap (tables nested no deeper than the table cap, the grids of their cells
-// within the cell cap, lists no deeper than the list cap, a layout its coordinates hold, no letter
-// under more marks than the normalizer keeps).
+// answer's width: its layout is measured by the program's worker, and the view lays out and paints
+// what was measured once, within a time limit per input, so that a shape whose real cost escapes
+// the measuring is found; the window's thread lays out only what cost no more than the deadline;
+// and what the engine made of it stays within every cap (tables nested no deeper than the table
+// cap, the grids of their cells within the cell cap, lists no deeper than the list cap, a layout its
+// coordinates hold, no letter under more marks than the normalizer keeps, no lone half of a pair).
 #include "FuzzSupport.h"
 #include "outside/markup/AllowedMarkup.h"
+#include "outside/markup/MarkupMeasurement.h"
 #include "outside/text/OutsideText.h"
 #include "outside/text/OutsideTextNormalizer.h"
 #include "tests/support/TextDocumentShape.h"
@@ -16,8 +18,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The toolkit's list of input devices is made before the application object, so that it outlives
+    // it: the view's events make the application a pointing device, which it destroys at the exit
+    // with the list, and a list made after the application would be gone by then.
+    QInputDevice::devices();
     FuzzSupport::start<QApplication>(argc, argv);
     return 0;
 }
@@ -43,14 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     OfflineHtmlView view;
     view.resize(566, 320);
+    view.show();
     QElapsedTimer showing;
     showing.start();
     view.showOutsideMarkup(markup);
-    view.show();
+    while (view.shown() == OfflineHtmlView::Shown::Nothing && showing.elapsed() < kShowLimitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     view.documentHeight();
     view.grab();
     FuzzSupport::require(showing.elapsed() < kShowLimitMilliseconds,
                          "the view lays the markup out and paints it in time");
+    FuzzSupport::require(view.measured() && view.measured()->cost <= MarkupMeasurement::kDeadline,
+                         "the window lays out only what was measured to fit the deadline");
     const QTextDocument& shown = *view.document();
     FuzzSupport::require(TextDocumentShape::tableDepth(shown) <= AllowedMarkup::kMaxTableDepth,
                          "the tables shown nest no deeper than the cap");
@@ -63,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSupport::require(TextDocumentShape::longestMarkRun(shown.toPlainText()) <=
                              OutsideTextNormalizer::kMaxMarks,
                          "no letter shown carries more marks than the cap");
+    FuzzSupport::require(shown.toRawText().isValidUtf16(), "no lone half of a pair is shown");
     return 0;
 }

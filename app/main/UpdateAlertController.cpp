@@ -51,6 +51,11 @@ void UpdateAlertController::buildLayout() {
     webViewDescription->setFixedWidth(viewContainer->contentsRect().width() - margins.left() -
                                       margins.right());
     box->addWidget(webViewDescription);
+    // The message comes once its layout has been measured: the sheet then fits its height to it.
+    connect(webViewDescription, &OfflineHtmlView::outsideMarkupShown, this, [this] {
+        fitMessageHeight();
+        adjustSize();
+    });
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
@@ -102,7 +107,8 @@ void UpdateAlertController::setupAlertView() {
 
 void UpdateAlertController::fitMessageHeight() {
     // The whole message at its full height, within reason for a sheet: the height of the text as it
-    // is laid out at the message's width (the same message shown again is not laid out again).
+    // is laid out at the message's width (the same message shown again is not laid out again), or
+    // the least height while its layout is measured.
     webViewDescription->setFixedHeight(
         qBound(40, webViewDescription->documentHeight() + 8, kMaxMessageHeight));
 }

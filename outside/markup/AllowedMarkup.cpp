@@ -185,6 +185,55 @@ std::optional<uint> referencedNumber(QStringView name) {
     return ok ? std::optional<uint>(number) : std::nullopt;
 }
 
+// Whether a referenced number is no character of its own, as markup reads references: zero, a half
+// of a surrogate pair, or beyond the last code point. Each stands for U+FFFD. (The engine would
+// write a half as it is, join two adjacent halves into one character beyond the Basic Multilingual
+// Plane, and write a number beyond the last code point as two halves.)
+bool isNoCharacter(uint number) {
+    return number == 0 || number > 0x10FFFF || QChar::isSurrogate(number);
+}
+
+// Where the engine's reading of a reference that begins at `amp` (its "&") stops: at its ";" when
+// the name before it has at most eight characters and no white space, else at the character where
+// the reading gives up, or at the end of the text. A reference whose ";" it is has a name of one
+// character at least.
+qsizetype referenceEnd(QStringView text, qsizetype amp) {
+    qsizetype end = amp + 1;
+    while (end < text.size() && end - amp <= 9 && text.at(end) != u';' && !text.at(end).isSpace()) {
+        ++end;
+    }
+    return end;
+}
+
+bool endsReference(QStringView text, qsizetype amp, qsizetype end) {
+    return end < text.size() && text.at(end) == u';' && end > amp + 1;
+}
+
+// An attribute's value with each numeric reference to no character written as U+FFFD: the engine
+// reads references in values too (a title becomes a tool tip).
+QString withCharacterReferences(const QString& value) {
+    QString out;
+    qsizetype done = 0;
+    for (qsizetype amp = value.indexOf(QLatin1String("&#")); amp >= 0;
+         amp = value.indexOf(QLatin1String("&#"), amp + 1)) {
+        const qsizetype end = referenceEnd(value, amp);
+        if (!endsReference(value, amp, end)) {
+            continue;
+        }
+        const std::optional<uint> number = referencedNumber(QStringView(value).mid(amp + 1, end - amp - 1));
+        if (number && isNoCharacter(*number)) {
+            out += QStringView(value).mid(done, amp - done);
+            out += QLatin1String("&#xFFFD;");
+            done = end + 1;
+        }
+    }
+    if (done == 0) {
+        return value;
+    }
+    out += QStringView(value).mid(done);
+    return out;
+}
+
 // The name of a named reference: a word of ASCII letters and digits. Anything else (another
 // reference within it, say) the engine cannot resolve, and shows as written.
 bool isReferenceWord(QStringView name) {
@@ -203,6 +252,8 @@ public:
         // White space never ends a run of marks: the engine collapses it, and leaves out a text that
         // holds nothing else.
         m_text.setMarksEndAt(OutsideTextNormalizer::MarksEndAt::AnyButSpace);
+        // Nor does a line break of the text end the engine's line: it is white space too.
+        m_text.setBreaks(OutsideTextNormalizer::Breaks::AreSpaces);
         m_out.reserve(std::min<qsizetype>(m_length, AllowedMarkup::kMaxCharacters) + 64);
         while (m_pos < m_length && !m_cut) {
             if (m_in.at(m_pos) == u'<') {
@@ -281,16 +332,13 @@ private:
     }
 
     // Text with its character references: a number the engine would read as a character beyond
-    // Latin-1's controls is written as that character, so that the normalizer sees it; any other
-    // reference is written as it came, counted as what it stands for.
+    // Latin-1's controls is written as that character, so that the normalizer sees it, and a number
+    // that is no character (zero, a half of a surrogate pair, past the last code point) as U+FFFD;
+    // any other reference is written as it came, counted as what it stands for.
     void writeText(QStringView piece) {
         qsizetype done = 0;
         for (qsizetype amp = piece.indexOf(u'&'); amp >= 0; amp = piece.indexOf(u'&', amp + 1)) {
-            qsizetype end = amp + 1;
-            while (end < piece.size() && end - amp <= 9 && piece.at(end) != u';' &&
-                   !piece.at(end).isSpace()) {
-                ++end;
-            }
+            const qsizetype end = referenceEnd(piece, amp);
             if (end >= piece.size()) {
                 // What would end the reference lies past this text: in what is written after it
                 // (the text after a tag left out, the end of the markup) the engine may find a
@@ -302,13 +350,13 @@ private:
                 done = amp + 1;
                 continue;
             }
-            if (piece.at(end) != u';' || end == amp + 1) {
+            if (!endsReference(piece, amp, end)) {
                 continue; // not a reference: the engine reads the "&" as written
             }
             const QStringView name = piece.mid(amp + 1, end - amp - 1);
             const bool numeric = name.startsWith(u'#');
             const std::optional<uint> number = numeric ? referencedNumber(name) : std::nullopt;
-            if (numeric ? !number : !isReferenceWord(name)) {
+            if (numeric ? !number.has_value() : !isReferenceWord(name)) {
                 // Not one the engine can read: it shows the "&" as written and goes on reading
                 // after it, as this loop does (a reference may begin within what was not one).
                 continue;
@@ -318,13 +366,11 @@ private:
             }
             const QStringView whole = piece.mid(amp, end - amp + 1);
             bool written = false;
-            if (number) {
-                const uint c = *number;
-                if (c >= 0xA0 && c <= 0x10FFFF && !QChar::isSurrogate(c)) {
-                    written = appendText(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
-                } else {
-                    written = appendAs(whole, c < 0xA0 ? char32_t(c) : char32_t(u'x'));
-                }
+            if (numeric) {
+                const uint referenced = number.value_or(0);
+                const char32_t c =
+                    isNoCharacter(referenced) ? char32_t(QChar::ReplacementCharacter) : char32_t(referenced);
+                written = c >= 0xA0 ? appendText(QString::fromUcs4(&c, 1)) : appendAs(whole, c);
             } else {
                 written = appendAs(whole, namedStandsFor(name));
             }
@@ -479,7 +525,7 @@ private:
     static QString keptAttribute(Role role, const QString& key, const QString& value) {
         if (key == QLatin1String("title") && role != Role::Plain) {
             // Shown as a plain tool tip; quoted here, so its own quotes are written as references.
-            return QString(value).replace(u'"', QStringLiteral("&quot;"));
+            return withCharacterReferences(value).replace(u'"', QStringLiteral("&quot;"));
         }
         if (key == QLatin1String("style") && role != Role::Plain) {
             return keptStyle(value);

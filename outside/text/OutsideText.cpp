@@ -12,16 +12,17 @@ bool withinPair(const QString& text, qsizetype at) {
     return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate();
 }
 
-// The length of the longest beginning of the text, of at most `limit` code units, that ends between
-// two characters the text engine does not keep together (a surrogate pair, a letter and its marks,
-// a sequence of pictographs, a pair of regional indicators). A boundary depends only on the
-// characters before it and the one after it, so the text may be a longer text's beginning.
-// The boundary finder's answer is checked on the code units: some versions place a boundary between
-// the halves of a pair (regional indicators after a Devanagari letter), and a lone half would be
-// replaced when the text passes the gate again. A first cluster longer than the limit (a run of tag
-// characters or of Hangul jamo, a chain of joined pictographs) is cut within it, at a code point,
-// rather than dropped whole.
-qsizetype wholeCharacters(const QString& text, qsizetype limit) {
+} // namespace
+
+// The beginning ends between two characters the text engine does not keep together (a surrogate
+// pair, a letter and its marks, a sequence of pictographs, a pair of regional indicators). A
+// boundary depends only on the characters before it and the one after it, so the text may be a
+// longer text's beginning. The boundary finder's answer is checked on the code units: some versions
+// place a boundary between the halves of a pair (regional indicators after a Devanagari letter), and
+// a lone half would be replaced when the text passes the gate again. A first cluster longer than the
+// limit (a run of tag characters or of Hangul jamo, a chain of joined pictographs) is cut within it,
+// at a code point, rather than dropped whole.
+qsizetype OutsideText::wholeCharacters(const QString& text, qsizetype limit) {
     if (text.size() <= limit) {
         return text.size();
     }
@@ -39,6 +40,8 @@ qsizetype wholeCharacters(const QString& text, qsizetype limit) {
     }
     return cut;
 }
+
+namespace {
 
 OutsideTextNormalizer::Lines linesOf(OutsideText::Kind kind) {
     return kind == OutsideText::Kind::Message ? OutsideTextNormalizer::Lines::Many

@@ -38,6 +38,9 @@ public:
 
     // The most code units a text of the kind keeps.
     static qsizetype maxLength(Kind kind);
+    // The length of the longest beginning of the text, of at most `limit` code units, that ends on a
+    // whole character: where the gate cuts a text at its length.
+    static qsizetype wholeCharacters(const QString& text, qsizetype limit);
 
     // The empty text.
     OutsideText() = default;

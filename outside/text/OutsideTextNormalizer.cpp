@@ -188,6 +188,11 @@ OutsideTextNormalizer::Verdict OutsideTextNormalizer::admit(char32_t c) {
         return Verdict::Drop;
     }
     if (endsLine(c)) {
+        if (m_breaks == Breaks::AreSpaces && c != QChar::ParagraphSeparator) {
+            // Counted as the space the engine draws in its place; written as it came.
+            admit(u' ');
+            return Verdict::Keep;
+        }
         if (m_lines == Lines::One) {
             // A space joins the text around it: it changes no item and is always kept.
             admit(u' ');

@@ -24,7 +24,8 @@
 // A character beyond the Basic Multilingual Plane counts as the one character it is. Ordinary text
 // in any script is left as it is. The normalizer follows one text piece after piece (the text of
 // markup comes between its tags); a line ends where the text breaks one (a line or paragraph
-// separator, a new line), or where the caller says so (a block of markup).
+// separator, a new line; in markup only a paragraph separator), or where the caller says so (a
+// block of markup).
 class OutsideTextNormalizer {
 public:
     // What the rules read of a character, looked up once (ASCII, most of what comes, from a table).
@@ -62,6 +63,12 @@ public:
     // where the engine collapses white space, and leaves out a text that holds nothing else).
     enum class MarksEndAt { AnyOther, AnyButSpace };
     void setMarksEndAt(MarksEndAt endAt) { m_marksEndAt = endAt; }
+    // What a new line, a carriage return and a line separator are: the end of a line (plain text),
+    // or white space (markup, where the engine collapses them into the space before or after, and
+    // begins a line only where a tag or a paragraph separator says so). Either way it is written as
+    // it came; a paragraph separator always ends a line.
+    enum class Breaks { EndLines, AreSpaces };
+    void setBreaks(Breaks breaks) { m_breaks = breaks; }
     // The line ends here. A run of marks goes on across it: where the caller ends a line (a block
     // of markup) the engine may draw the text on the line before it, and a mark at the start of a
     // line has no letter of its own to sit on anyway.
@@ -89,6 +96,7 @@ private:
     bool m_cut = false;
     int m_marks = 0;
     MarksEndAt m_marksEndAt = MarksEndAt::AnyOther;
+    Breaks m_breaks = Breaks::EndLines;
     int m_changes = 0;
     Run m_run = Run::None;
     Run m_lastStrong = Run::None; // Left, Right or None: what a European digit takes its level from

@@ -56,6 +56,7 @@ QWidget* FormViewController::loadView() {
     AccessibleName::set(m_webview, titleStr);
     m_webview->setStyleSheet(QStringLiteral("QTextBrowser { background: #EEE; padding: 6px; }"));
     inner->addWidget(m_webview, 0, Qt::AlignLeft | Qt::AlignTop);
+    connect(m_webview, &OfflineHtmlView::outsideMarkupShown, this, &FormViewController::didFinishLoading);
     layout->addWidget(m_customView);
     return view;
 }
@@ -73,9 +74,9 @@ void FormViewController::viewWillAppear() {
 
 void FormViewController::viewDidAppear() {
     // Each appearance gives the view the answer; the answer it shows already is neither read nor
-    // laid out again, and it is laid out at the answer's width once the item is first opened.
+    // measured again. Its layout is measured at the answer's width off the window's thread; it is
+    // loaded once that answer came, and laid out once the item is first opened.
     m_webview->showOutsideMarkup(styledHTML(descriptionHTML));
-    didFinishLoading();
 }
 
 void FormViewController::didFinishLoading() {

@@ -9,8 +9,9 @@
 
 // The body of a help item: the answer, HTML from the back end, shown in a view that runs no script
 // and loads nothing. The view is given the answer when it first appears (and keeps it at later
-// appearances), and lays it out once, at the answer's width, when the item first opens; from the
-// first appearance on, the item opens to a height chosen by words of its question (openHeight).
+// appearances), has its layout measured off the window's thread, and lays it out once, at the
+// answer's width, when the item first opens; from the answer's measuring on, the item opens to a
+// height chosen by words of its question (openHeight).
 class FormViewController : public StackBaseViewController {
     Q_OBJECT
 public:
@@ -31,7 +32,7 @@ public:
 
     QFrame* customView() const { return m_customView; }
     OfflineHtmlView* webview() const { return m_webview; }
-    // The answer has been laid out.
+    // The answer's layout has been measured, and the view holds what it shows.
     bool isLoaded() const { return m_loaded; }
 
     // The answer with the grey style put right after every "<!DOCTYPE html><html>".

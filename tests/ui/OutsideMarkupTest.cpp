@@ -2,6 +2,7 @@
 // shapes (nested tables, deep lists, huge grids, lengths past what the layout's coordinates hold,
 // megabytes of text) are cut or flattened with their text kept readable, and their layout ends.
 #include "FuzzCorpus.h"
+#include "MeasuredMarkup.h"
 #include "TestSupport.h"
 #include "TextDocumentShape.h"
 #include "Watchdog.h"
@@ -140,6 +141,8 @@ TEST(OutsideMarkup, WhatIsCutIsCutVisiblyAndTheTextStays) {
 // thread back fails), the window keeps answering, what the engine is given stays within the caps,
 // and the text the shape carries is shown.
 TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
+    // Each is measured to fit, so that what the bounds keep is shown as markup on any machine.
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const auto deep = [](const QString& open, const QString& close, int levels) {
         return open.repeated(levels) + "deepest" + close.repeated(levels);
     };
@@ -181,11 +184,13 @@ TEST(OutsideMarkup, CostlyShapesAreLaidOutWithinTheBounds) {
         {
             const TestSupport::Watchdog watchdog(std::string("laying out ") + c.what);
             view.setHtml(c.html);
+            ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
             view.show();
             EXPECT_GT(view.documentHeight(), 0);
             view.grab();
             ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
         }
+        EXPECT_EQ(view.shown(), OfflineHtmlView::Shown::Markup);
         const QTextDocument& shown = *view.document();
         EXPECT_LE(TextDocumentShape::tableDepth(shown), AllowedMarkup::kMaxTableDepth);
         EXPECT_LE(TextDocumentShape::tableCells(shown), AllowedMarkup::kMaxTableCells);
@@ -242,6 +247,8 @@ int costlyFormats(const QTextDocument& document) {
 // and a help answer show them: the layout ends, the formats the engine would pay for are gone, no
 // letter keeps more than 30 marks and a line whose direction changes at every letter is split.
 TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
+    // Each is measured to fit, so that what the reader made of it is shown as markup on any machine.
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
     const QString hebrew(QChar(0x05D0));
     const QString noFont = QString::fromUcs4(U"\U00010600"); // Linear A: no font has it
     const QString latinGreek = QString::fromUtf8("a\u03B1").repeated(32);
@@ -330,6 +337,28 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
          "<p>a" + accents + "<table/>\n" + accents, "a\u0301"},
         {"accents on either side of a no-break space before a table with nothing in it",
          "<p>a" + accents + "<ol>&nbsp;<table/>" + accents, "a\u0301"},
+        // The end tags of elements left out past the depth cap end nothing: what lies between them
+        // is one line.
+        {"the same between end tags of blocks past the depth cap",
+         QStringLiteral("<div>").repeated(164) + (latinGreek + "</div>").repeated(100), "a\u03B1", 200},
+        // A block that holds only text ends without ending the engine's line: the text after it goes
+        // on the block's line (at most 64 changes, and a character, on each).
+        {"the same on either side of the end of a block that holds only text",
+         ("<div>" + latinGreek + "</div>" + latinGreek).repeated(100), "a\u03B1", 100},
+        // A table that holds nothing ends, and the text after it is shown.
+        {"text after a table that holds nothing", "<p>a<table></table>after the table</p>",
+         "after the table"},
+        // The engine collapses a line break of the text into a space: it ends no line.
+        {"the same between new lines", "<p>" + (latinGreek + "\n").repeated(100), "a\u03B1", 200},
+        {"the same between carriage returns", "<p>" + (latinGreek + "\r\n").repeated(100), "a\u03B1", 200},
+        {"the same between line separators", "<p>" + (latinGreek + QChar(QChar::LineSeparator)).repeated(100),
+         "a\u03B1", 200},
+        {"the same between new lines by references", "<p>" + (latinGreek + "&#10;").repeated(100), "a\u03B1",
+         200},
+        {"the same between carriage returns by references", "<p>" + (latinGreek + "&#13;").repeated(100),
+         "a\u03B1", 200},
+        {"the same between line separators by references", "<p>" + (latinGreek + "&#x2028;").repeated(100),
+         "a\u03B1", 200},
     };
     for (const View& view : views) {
         for (const Shape& shape : shapes) {
@@ -339,11 +368,13 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
             {
                 const TestSupport::Watchdog watchdog(std::string("showing ") + shape.name);
                 shown.setHtml(view.wrap(shape.body));
+                ASSERT_TRUE(TestSupport::waitUntilMeasured(shown));
                 shown.show();
                 EXPECT_GT(shown.documentHeight(), 0);
                 shown.grab();
                 ASSERT_TRUE(TestSupport::processQueuedWork()) << "the window answers";
             }
+            EXPECT_EQ(shown.shown(), OfflineHtmlView::Shown::Markup);
             EXPECT_EQ(costlyFormats(*shown.document()), 0);
             const QString text = shown.document()->toPlainText();
             EXPECT_TRUE(text.contains(shape.shown)) << text.left(40).toStdString();
@@ -354,6 +385,67 @@ TEST(OutsideMarkup, CostsInTheTextAndItsPropertiesAreNotKept) {
             }
         }
     }
+}
+
+// What a numeric reference stands for, as markup reads it: a half of a surrogate pair, zero or a
+// number past the last code point is no character, and shows as U+FFFD, one for each reference,
+// however the references are written or split; no lone half reaches the engine, in the text or in a
+// title, and no letter gets the marks two halves would have made. Text cut between its pieces is
+// cut on whole characters.
+TEST(OutsideMarkup, ReferencesToNoCharacterShowAsTheReplacementCharacter) {
+    const ProgramLayoutClock everythingFits(std::make_shared<StandingLayoutClock>());
+    const QString replacement{QChar(QChar::ReplacementCharacter)};
+    struct Case {
+        const char* what;
+        QString html;
+        QString shown; // the text shown, trimmed
+    } cases[] = {
+        // Two halves the engine would join into U+1D167, a combining mark: 40 marks on "a".
+        {"pairs of halves", "<p>a" + QStringLiteral("&#xD834;&#xDD67;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves in decimal", "<p>a" + QStringLiteral("&#55348;&#56679;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves split by tags", "<p>a" + QStringLiteral("<b>&#xD834;</b>&#xDD67;").repeated(40),
+         "a" + replacement.repeated(80)},
+        {"pairs of halves split by comments",
+         "<p>a" + QStringLiteral("&#xD834;<!-- -->&#xDD67;").repeated(40), "a" + replacement.repeated(80)},
+        {"pairs of halves, a thousand of them", "<p>a" + QStringLiteral("&#xD834;&#xDD67;").repeated(1990),
+         "a" + replacement.repeated(3980)},
+        {"high halves", "<p>" + QStringLiteral("&#xD800;").repeated(10), replacement.repeated(10)},
+        {"low halves in upper case", "<p>x" + QStringLiteral("&#XDFFF;").repeated(10),
+         "x" + replacement.repeated(10)},
+        {"past the last code point", "<p>&#x110000;", replacement},
+        {"past the last code point in decimal", "<p>&#1114112;", replacement},
+        {"far past the last code point", "<p>&#xFFFFFF;&#9999999;", replacement.repeated(2)},
+        {"zero", "<p>a&#0;b&#x0;c&#x000;", "a" + replacement + "b" + replacement + "c" + replacement},
+        // Still characters: the last code point, and a character beyond the Basic Multilingual Plane.
+        {"the last code point", "<p>&#x10FFFF;", QString::fromUcs4(U"\U0010FFFF")},
+        {"a character beyond the plane", "<p>&#x1F600;&#128512;",
+         QString::fromUcs4(U"\U0001F600").repeated(2)},
+        // Pairs written as themselves, cut between the pieces the reader normalizes: never between
+        // the halves of a pair.
+        {"pictographs past the pieces", "<p>" + QString::fromUcs4(U"\U0001F600").repeated(16000),
+         QString::fromUcs4(U"\U0001F600").repeated(16000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfflineHtmlView view;
+        view.resize(566, 320);
+        view.setHtml(c.html);
+        ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
+        EXPECT_EQ(view.shown(), OfflineHtmlView::Shown::Markup);
+        const QString text = view.document()->toPlainText().trimmed();
+        EXPECT_EQ(text, c.shown);
+        EXPECT_TRUE(view.document()->toRawText().isValidUtf16());
+        EXPECT_LE(TextDocumentShape::longestMarkRun(text), 30);
+    }
+    // A title's references: the tool tip holds no lone half either.
+    const QString rebuilt =
+        AllowedMarkup::rebuilt("<span title=\"&#xD834;&#xDD67; &#0; &#x110000;\">tip</span>");
+    const ReadDocument read(rebuilt);
+    const QString tip = read.find(QStringLiteral("tip")).charFormat().toolTip();
+    EXPECT_EQ(tip, replacement.repeated(2) + " " + replacement + " " + replacement);
+    EXPECT_TRUE(tip.isValidUtf16());
 }
 
 // The caps, on what the bounding returns, with the numbers they are meant to have.
@@ -438,8 +530,9 @@ TEST(OutsideMarkup, TheAllowlistKeepsWhatNoticesNeedWithinRanges) {
 }
 
 // Every input of the markup's fuzz corpus (each failure the fuzzing found among them), shown by the
-// view of outside HTML as the fuzz target shows it: its layout and drawing end, and what is shown
-// stays within the caps.
+// view of outside HTML as the fuzz target shows it, measured by the program's worker: its layout and
+// drawing end, the window lays out only what fitted the deadline, and what is shown stays within the
+// caps.
 TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
     const std::vector<FuzzCorpus::Input> inputs =
         FuzzCorpus::inputs(QStringLiteral(TARVO_OUTSIDE_MARKUP_CORPUS));
@@ -451,16 +544,19 @@ TEST(OutsideMarkup, EveryFuzzInputIsShownWithinTheBounds) {
         {
             const TestSupport::Watchdog watchdog("showing " + input.name.toStdString());
             view.setHtml(QString::fromUtf8(input.bytes));
+            ASSERT_TRUE(TestSupport::waitUntilMeasured(view));
             view.show();
             view.documentHeight();
             view.grab();
         }
+        EXPECT_LE(view.measured()->cost, MarkupMeasurement::kDeadline);
         const QTextDocument& shown = *view.document();
         EXPECT_LE(TextDocumentShape::tableDepth(shown), 4);
         EXPECT_LE(TextDocumentShape::tableCells(shown), 4000);
         EXPECT_LE(TextDocumentShape::listDepth(shown), 8);
         EXPECT_EQ(costlyFormats(shown), 0);
         EXPECT_LE(shapeOf(shown.toPlainText()).marks, 30);
+        EXPECT_TRUE(shown.toRawText().isValidUtf16());
     }
 }
 

@@ -3,6 +3,7 @@
 // the markup names, and a button shows an "&" instead of making it a shortcut. A named pipe stands
 // for the local file: any reader that opens it is seen.
 #include "GatedText.h"
+#include "MeasuredMarkup.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
@@ -60,13 +61,16 @@ TEST(OutsideTextTest, TheHtmlViewLoadsNoResourceTheMarkupNames) {
         OfflineHtmlView view;
         view.setHtml(html);
         showAndPaint(view);
+        ASSERT_TRUE(TestSupport::waitUntilMeasured(view)) << c.name;
         EXPECT_TRUE(view.toPlainText().contains(QStringLiteral("Visible answer"))) << c.name;
         EXPECT_GT(view.documentHeight(), 0) << c.name;
         EXPECT_FALSE(OfflineHtmlView::shownMarkup(html).contains(path)) << c.name;
         EXPECT_TRUE(view.refusedLoads().isEmpty()) << c.name;
         // Behind the allowlist, the view's document refuses what markup given to it directly names.
+        // (The view itself lays out only what it measured: the document is laid out here.)
         OfflineHtmlView direct;
         direct.QTextBrowser::setHtml(html);
+        direct.document()->setTextWidth(400);
         showAndPaint(direct);
         if (c.asksToLoad) {
             EXPECT_FALSE(direct.refusedLoads().isEmpty()) << c.name;
@@ -140,6 +144,7 @@ TEST(OutsideTextTest, TheHtmlViewShowsTitleToolTipsAsWritten) {
         OfflineHtmlView view;
         view.setHtml(c.html);
         showAndPaint(view);
+        ASSERT_TRUE(TestSupport::waitUntilMeasured(view)) << c.name;
         EXPECT_EQ(ToolTipProbe::restOn(view, QStringLiteral("Hover")), c.tip) << c.name;
         EXPECT_EQ(pipe.readerOpens(), 0) << c.name;
         QToolTip::hideText();

@@ -3,6 +3,7 @@
 #include "AccessibleActions.h"
 #include "AccessibleEdits.h"
 #include "FieldText.h"
+#include "MeasuredMarkup.h"
 #include "outside/text/OutsideText.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/TRTextField.h"
@@ -33,6 +34,7 @@ const ViewKind kViewKinds[] = {
          view->showOutsideMarkup(OutsideText::admit(
              QStringLiteral("<p>How do I connect?</p><p>Pick a country and press <b>Connect</b>.</p>"),
              OutsideText::Kind::Markup));
+         EXPECT_TRUE(TestSupport::waitUntilMeasured(*view));
          return view;
      }},
     {"text field shown as a label",

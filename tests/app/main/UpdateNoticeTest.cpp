@@ -8,6 +8,7 @@
 #include "DevServerProcess.h"
 #include "FocusMarks.h"
 #include "LayoutCount.h"
+#include "MeasuredMarkup.h"
 #include "NamedPipeProbe.h"
 #include "TestSupport.h"
 #include "ToolTipProbe.h"
@@ -231,6 +232,7 @@ TEST_F(UpdateNoticeTest, TheMandatoryNoticeQuitsWithoutAskingAndLoadsNothing) {
                             OutsideText::admit(html, OutsideText::Kind::Markup), UpdateNotice::options(true),
                             [&](int returnCode) { code = returnCode; });
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntilMeasured(*sheet->webViewDescription));
     EXPECT_EQ(sheet->lblTitle->stringValue(), QStringLiteral("Update Available"));
     EXPECT_EQ(sheet->findChild<TRTextField*>(QStringLiteral("lblTitle")), sheet->lblTitle);
     EXPECT_EQ(sheet->btnNoThanks->text(), QStringLiteral("Quit"));
@@ -292,7 +294,8 @@ TEST_F(UpdateNoticeTest, TheMessageIsLaidOutOncePerWidth) {
         window->showUpdateAlert(QStringLiteral("Update Available"),
                                 OutsideText::admit(html, OutsideText::Kind::Markup),
                                 UpdateNotice::options(false), [&](int returnCode) { code = returnCode; });
-        if (!TestSupport::waitUntil([&] { return sheet->isVisible(); })) {
+        if (!TestSupport::waitUntil([&] { return sheet->isVisible(); }) ||
+            !TestSupport::waitUntilMeasured(*message)) {
             return false;
         }
         sheet->grab();
@@ -358,6 +361,7 @@ TEST_F(UpdateNoticeTest, TheNoticeStartsOnUpgradeAndEveryStopShowsWhereTheKeyboa
                             OutsideText::admit(u"<p>A newer Tarvo</p>", OutsideText::Kind::Markup),
                             UpdateNotice::options(false), [](int) {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntilMeasured(*sheet->webViewDescription));
     sheet->activateWindow();
     ASSERT_TRUE(TestSupport::waitForActiveWindow(sheet));
     EXPECT_EQ(QApplication::focusWidget(), sheet->btnUpgrade);
@@ -389,6 +393,7 @@ TEST_F(UpdateNoticeTest, ANoticesTitleToolTipShowsItsMarkupAsWrittenAndOpensNoth
                            OutsideText::Kind::Markup),
         UpdateNotice::options(false), [](int) {});
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheet->isVisible(); }));
+    ASSERT_TRUE(TestSupport::waitUntilMeasured(*sheet->webViewDescription));
     sheet->grab();
     EXPECT_EQ(ToolTipProbe::restOn(*sheet->webViewDescription, QStringLiteral("Rest")), markup);
     EXPECT_EQ(pipe.readerOpens(), 0);
