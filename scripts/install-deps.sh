@@ -16,14 +16,16 @@ packages=(
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev qt6-httpserver-dev qt6-websockets-dev libxkbcommon-dev libgl-dev
     libssl-dev zlib1g-dev libsqlite3-dev libplist-dev libsecret-1-dev librlottie-dev qt6-webengine-dev libxcb-xkb-dev
     # tests (desktop-file-validate reads the login item's autostart entry back; Qt's private headers
-    # let a test turn on the platform's accessibility offscreen, as Qt's own tests do)
-    libgtest-dev desktop-file-utils qt6-base-private-dev
+    # let a test turn on the platform's accessibility offscreen, as Qt's own tests do; the tests of what
+    # reaches a screen reader over the accessibility bus run the program on a virtual display of their
+    # own, with at-spi2-core's bus launcher and registry)
+    libgtest-dev desktop-file-utils qt6-base-private-dev xvfb at-spi2-core
     # headless sessions: D-Bus (its monitor reads a test's bus) and the Secret Service
     dbus gnome-keyring
 )
 if [ "${1:-}" = --run ]; then
-    # run.sh alone: a virtual display, and xdotool, which clicks through it for the README's screenshots
-    packages+=(xvfb xdotool)
+    # run.sh alone: xdotool, which clicks through the virtual display for the README's screenshots
+    packages+=(xdotool)
 fi
 
 missing=()

@@ -103,8 +103,11 @@ public:
         }
     }
 
-    // home: the temporary home (XDG folders below it); bus: the session bus address (empty: none).
-    bool start(const QString& bundle, const QString& home, const QString& bus) {
+    // home: the temporary home (XDG folders below it); bus: the session bus address (empty: none);
+    // platform: variables that set another platform than offscreen, such as a display's and the
+    // accessibility bridge's (Atspi::Bus::joiningEnvironment).
+    bool start(const QString& bundle, const QString& home, const QString& bus,
+               const QProcessEnvironment& platform = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
@@ -113,6 +116,7 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            bus.isEmpty() ? QStringLiteral("unix:path=/nonexistent/tarvo-test-bus") : bus);
+        environment.insert(platform);
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(bundle + QStringLiteral("/Contents/MacOS/Tarvo"), QStringList());
