@@ -20,6 +20,7 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
@@ -133,6 +134,7 @@ QWidget* LoginViewController::loadView() {
     usernameLayout->setContentsMargins(8, 2, 8, 2);
     m_usernameTextField =
         makeField<TRTextField>(QStringLiteral("Email or Username"), m_usernameTxtFieldContainer);
+    m_usernameTextField->setMaxLength(FieldLimits::accountName);
     usernameLayout->addWidget(m_usernameTextField);
     layout->addWidget(m_usernameTxtFieldContainer);
 
@@ -142,6 +144,8 @@ QWidget* LoginViewController::loadView() {
     m_passwordTextField =
         makeField<TRSecureTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield = makeField<TRTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_passwordTextField->setMaxLength(FieldLimits::password);
+    m_showPasswordTextfield->setMaxLength(FieldLimits::password);
     m_showPasswordTextfield->hide();
     m_passwordEyeButton = new TRButton(QString(), m_passwordTxtFieldContainer);
     m_passwordEyeButton->setText(QStringLiteral("Show"));
