@@ -39,7 +39,14 @@ bool TextFieldAccessible::takesText() const {
     return !isReadOnly() && UserReach::canAct(widget());
 }
 
+bool TextFieldAccessible::answersText() const {
+    return UserReach::isShown(widget());
+}
+
 QString TextFieldAccessible::readableText() const {
+    if (!answersText()) {
+        return {};
+    }
     if (lineEdit()) {
         return m_lineLayout->readableText();
     }
@@ -47,6 +54,10 @@ QString TextFieldAccessible::readableText() const {
 }
 
 const QTextDocument* TextFieldAccessible::readableDocument() const {
+    if (!answersText()) {
+        static const QTextDocument nothing;
+        return &nothing;
+    }
     if (lineEdit()) {
         return m_lineLayout->document();
     }
@@ -102,7 +113,7 @@ void* TextFieldAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0) {
+    if (selectionIndex != 0 || !answersText()) {
         return;
     }
     // No selection reads as the toolkit's line edit and text view tell it: -1 and 0.
@@ -119,6 +130,9 @@ void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* e
 }
 
 int TextFieldAccessible::selectionCount() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->hasSelectedText() ? 1 : 0;
     }
@@ -160,6 +174,9 @@ void TextFieldAccessible::setSelection(int selectionIndex, int startOffset, int 
 }
 
 int TextFieldAccessible::cursorPosition() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->cursorPosition();
     }
@@ -184,6 +201,9 @@ QString TextFieldAccessible::text(int startOffset, int endOffset) const {
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = std::clamp(endOffset, startOffset, count);
+    if (startOffset == endOffset) {
+        return {};
+    }
     if (lineEdit()) {
         return m_lineLayout->readableText().mid(startOffset, endOffset - startOffset);
     }
@@ -217,6 +237,9 @@ int TextFieldAccessible::length() const {
 }
 
 int TextFieldAccessible::characterCount() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (lineEdit()) {
         return int(m_lineLayout->readableText().size());
     }
@@ -262,6 +285,9 @@ QRect TextFieldAccessible::characterRect(int offset) const {
 }
 
 int TextFieldAccessible::offsetAtPoint(const QPoint& point) const {
+    if (!answersText()) {
+        return -1;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->cursorPositionAt(line->mapFromGlobal(point));
     }

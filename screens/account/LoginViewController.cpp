@@ -20,7 +20,9 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "ui/DisplaySelection.h"
 #include "ui/FieldLimits.h"
+#include "ui/ScreenFields.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
@@ -109,7 +111,13 @@ LoginViewController::LoginViewController(Clock& clock, QObject* parent)
     setTitle(QStringLiteral("Sign In"));
 }
 
-LoginViewController::~LoginViewController() = default;
+LoginViewController::~LoginViewController() {
+    // However the screen goes (closed, or with the main content it lay in), nothing typed into it is
+    // left in the display's selection.
+    if (isViewLoaded()) {
+        ScreenFields::empty(view());
+    }
+}
 
 QWidget* LoginViewController::loadView() {
     auto* view = new QWidget();
@@ -267,6 +275,8 @@ void LoginViewController::eyePasswordAction() {
         m_passwordEyeButton->setChecked(true);
     } else {
         m_eyeImageName = kEyeMasked;
+        // What was selected of the password shown goes from the display's selection with it.
+        DisplaySelection::giveUpIfFrom(m_showPasswordTextfield->stringValue());
         m_passwordTextField->setText(m_showPasswordTextfield->stringValue());
         m_showPasswordTextfield->setStringValue(QString());
         m_passwordTextField->show();
@@ -406,9 +416,7 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
             input, clientId, AccountSession::current(), [](const std::shared_ptr<AuthResponse>&) {},
             [](const ApiError&) {});
     }
-    m_usernameTextField->clear();
-    m_passwordTextField->clear();
-    m_showPasswordTextfield->clear();
+    ScreenFields::empty(view());
     CutOffManager::shared().fetchCutOffTimes();
     // Last: the new main content replaces the one that presents this screen, which may delete it.
     if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->tarvoWindowController()) {
@@ -478,6 +486,8 @@ bool LoginViewController::performSegue(const QString& identifier) {
         return false;
     }
     destination->setParent(this);
+    // Made for this opening: it goes when its window closes.
+    connect(destination, &PlatformViewController::presentationDidEnd, destination, &QObject::deleteLater);
     presentAsModalWindow(destination);
     return true;
 }
