@@ -245,10 +245,13 @@ void VirtualDisplay::readEvents() {
                     continue;
                 }
                 if (request->target == atom("TARGETS")) {
-                    QList<quint32> targets{atom("TARGETS")};
+                    // The formats first, in their order, so that the first format a program reads
+                    // in the list is the first one offered.
+                    QList<quint32> targets;
                     for (const Format& format : formats) {
                         targets.append(atom(format.first.constData()));
                     }
+                    targets.append(atom("TARGETS"));
                     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
                                         XCB_ATOM_ATOM, 32, uint32_t(targets.size()), targets.constData());
                     answer.property = property;

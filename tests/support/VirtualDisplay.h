@@ -42,7 +42,7 @@ public:
     // none when nobody owns it or its owner gives no text. Waits for the owner's answer.
     std::optional<QString> selectionText(const char* selection);
     // Takes the selection, offering the formats in this order (the list of targets a program asks for
-    // first names them so), until another client takes it.
+    // first names them so, and itself last), until another client takes it.
     [[nodiscard]] bool ownSelection(const char* selection, const QList<Format>& formats);
     // The data of a format the test's selection handed to another client, the list of targets
     // excluded, so far.
