@@ -262,6 +262,29 @@ TEST_F(AccessibleTextTest, AFieldNotShownAnswersNoText) {
     }
 }
 
+// A field whose text was read and is then switched to hide it (as a password) answers its marks at
+// once, with the same text: what was read before is not answered again.
+TEST_F(AccessibleTextTest, AFieldSwitchedToHideItsTextAnswersItsMarksAtOnce) {
+    const QString typed = QStringLiteral("Sec-ret9 words");
+    CustomTextField field;
+    field.show();
+    field.setText(typed);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_EQ(text->text(0, text->characterCount()), typed);
+    for (const QLineEdit::EchoMode mode : {QLineEdit::Password, QLineEdit::PasswordEchoOnEdit}) {
+        field.setEchoMode(mode);
+        EXPECT_FALSE(hasLetters(text->text(0, text->characterCount())));
+        EXPECT_FALSE(hasLetters(accessible->text(QAccessible::Value)));
+        int start = -2;
+        int end = -2;
+        EXPECT_FALSE(hasLetters(text->textAtOffset(2, QAccessible::NoBoundary, &start, &end)));
+        EXPECT_EQ(text->characterCount(), typed.size());
+        field.setEchoMode(QLineEdit::Normal);
+        EXPECT_EQ(text->text(0, text->characterCount()), typed) << "shown in clear again";
+    }
+}
+
 TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {
     QWidget window;
     auto* password = new TRSecureTextField(&window);
