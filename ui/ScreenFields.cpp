@@ -16,14 +16,14 @@ void empty(QWidget* view) {
     for (QLineEdit* line : lines) {
         if (!line->isReadOnly() && !line->text().isEmpty()) {
             DisplaySelection::giveUpIfFrom(line->text());
-            line->setText(QString()); // a text set anew has no history to undo
+            line->setText(QString()); // a text set anew has no history to undo (a line edit's clear has)
         }
     }
     const QList<QPlainTextEdit*> views = view->findChildren<QPlainTextEdit*>();
     for (QPlainTextEdit* text : views) {
         if (!text->isReadOnly() && !text->document()->isEmpty()) {
             DisplaySelection::giveUpIfFrom(text->toPlainText());
-            text->setPlainText(QString());
+            text->clear(); // its undo history too
         }
     }
 }

@@ -77,6 +77,26 @@ QList<Object> objectsIn(const QVariant& value) {
     return objects;
 }
 
+// The first item of the list (made again at each turn of the wait) that the test accepts, once there
+// is one.
+template <class Item>
+std::optional<Item> firstAccepted(const std::function<QList<Item>()>& items,
+                                  const std::function<bool(const Item&)>& accepts, const std::string& what) {
+    std::optional<Item> found;
+    const bool there = TestSupport::waitUntil(
+        [&] {
+            for (const Item& item : items()) {
+                if (accepts(item)) {
+                    found = item;
+                    return true;
+                }
+            }
+            return false;
+        },
+        what);
+    return there ? found : std::nullopt;
+}
+
 // A value as the bus handed it: a variant's content unwrapped.
 QVariant unwrapped(const QVariant& value) {
     return value.canConvert<QDBusVariant>() ? value.value<QDBusVariant>().variant() : value;
@@ -183,18 +203,9 @@ QList<Object> Client::applications() const {
 }
 
 std::optional<Object> Client::waitForApplication(const QString& name) {
-    std::optional<Object> found;
-    const bool joined = TestSupport::waitUntil(
-        [&] {
-            for (const Object& application : applications()) {
-                if (this->name(application) == name) {
-                    found = application;
-                }
-            }
-            return found.has_value();
-        },
-        "the application " + name.toStdString() + " to join the accessibility bus");
-    return joined ? found : std::nullopt;
+    return firstAccepted<Object>([this] { return applications(); },
+                                 [&](const Object& application) { return this->name(application) == name; },
+                                 "the application " + name.toStdString() + " to join the accessibility bus");
 }
 
 QString Client::name(const Object& object) const {
@@ -250,19 +261,8 @@ QList<Object> Client::descendants(const Object& root, Walk walk) const {
 
 std::optional<Object> Client::waitForObject(const Object& root,
                                             const std::function<bool(const Object&)>& accepts, Walk walk) {
-    std::optional<Object> found;
-    const bool there = TestSupport::waitUntil(
-        [&] {
-            for (const Object& object : descendants(root, walk)) {
-                if (accepts(object)) {
-                    found = object;
-                    return true;
-                }
-            }
-            return false;
-        },
-        "an object the test accepts on the accessibility bus");
-    return there ? found : std::nullopt;
+    return firstAccepted<Object>([&] { return descendants(root, walk); }, accepts,
+                                 "an object the test accepts on the accessibility bus");
 }
 
 QString Client::text(const Object& object) const {
@@ -368,19 +368,8 @@ void Client::record(const QDBusMessage& signal) {
 }
 
 std::optional<Event> Client::waitForEvent(const std::function<bool(const Event&)>& accepts) {
-    std::optional<Event> found;
-    const bool came = TestSupport::waitUntil(
-        [&] {
-            for (const Event& event : std::as_const(m_events)) {
-                if (accepts(event)) {
-                    found = event;
-                    return true;
-                }
-            }
-            return false;
-        },
-        "an event the test accepts on the accessibility bus");
-    return came ? found : std::nullopt;
+    return firstAccepted<Event>([this] { return m_events; }, accepts,
+                                "an event the test accepts on the accessibility bus");
 }
 
 } // namespace Atspi

@@ -27,15 +27,8 @@ namespace {
 using Boundary = TestSupport::TextBoundaryKind;
 constexpr auto& kBoundaries = TestSupport::kTextBoundaryKinds;
 
-struct Piece {
-    int start = -2;
-    int end = -2;
-    QString text;
-    bool operator==(const Piece&) const = default;
-};
-std::string pieceText(const Piece& piece) {
-    return QStringLiteral("[%1,%2] \"%3\"").arg(piece.start).arg(piece.end).arg(piece.text).toStdString();
-}
+using Piece = TestSupport::TextPiece;
+using TestSupport::pieceText;
 
 // The toolkit's piece of the kind at the offset.
 std::pair<int, int> toolkitPieceAt(QTextDocument* document, int offset, QAccessible::TextBoundaryType type) {
