@@ -1,7 +1,9 @@
 #include "TextFieldAccessible.h"
 
+#include "FieldLimits.h"
 #include "SecretText.h"
 #include "TextBoundaries.h"
+#include "TextOnlyPlainTextEdit.h"
 #include "UserReach.h"
 
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 TextFieldAccessible::TextFieldAccessible(QLineEdit* field)
     : WithinReachAccessible(field, QAccessible::EditableText)
@@ -336,15 +339,24 @@ void TextFieldAccessible::replace(int startOffset, int endOffset, const QString&
     const int count = length();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = std::clamp(endOffset, startOffset, count);
+    const int room = endOffset - startOffset + (maxLength() - count);
     if (QLineEdit* line = lineEdit()) {
-        // Typed over the characters: the field's length limit and validator apply, and the field
-        // reports the change as an edit of the user's.
+        // Typed over the characters: the field's validator applies, and the field reports the change
+        // as an edit of the user's.
         line->setSelection(startOffset, endOffset - startOffset);
-        line->insert(text);
+        line->insert(FieldLimits::fitting(text, room));
         return;
     }
     QTextCursor cursor(textView()->document());
     cursor.setPosition(startOffset);
     cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    cursor.insertText(FieldLimits::fitting(text, room));
+}
+
+int TextFieldAccessible::maxLength() const {
+    if (QLineEdit* line = lineEdit()) {
+        return line->maxLength();
+    }
+    const auto* limited = qobject_cast<const TextOnlyPlainTextEdit*>(textView());
+    return limited ? limited->maxLength() : std::numeric_limits<int>::max();
 }

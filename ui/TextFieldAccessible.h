@@ -77,7 +77,10 @@ private:
     const QTextDocument* readableDocument() const;
     // The offset a query means: -2 stands for the caret.
     int meant(int offset) const;
-    // Puts text in place of the characters from start to end, as typing over them does.
+    // The most characters the field holds (its length limit).
+    int maxLength() const;
+    // Puts text in place of the characters from start to end, as typing over them does: cut, between
+    // two characters, to what the field's length limit leaves room for.
     void replace(int startOffset, int endOffset, const QString& text);
 
     // A one-line field's text laid out, kept between the queries of assistive technology.

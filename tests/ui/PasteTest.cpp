@@ -3,13 +3,16 @@
 // with no clipboard owner gives), with markup or addresses alone, the program lives and the field's
 // text stays as it was; with markdown offered before the plain text, the plain text goes in, and plain
 // text in a named character set is read in it; whichever way the paste comes (the keys or the
-// context menu). What a field has no room for under its length limit is cut, pasted or typed.
+// context menu). What a field has no room for under its length limit is cut, pasted, typed, composed or
+// dictated.
 #include "FieldText.h"
 #include "ui/CustomTextField.h"
 #include "ui/HintTextView.h"
 #include "ui/TRSecureTextField.h"
 #include "ui/TRTextField.h"
+#include "ui/UiAccessibility.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -158,6 +161,7 @@ void setMaxLength(QWidget* field, int characters) {
 TEST(PasteTest, WhatAFieldHasNoRoomForIsCutWhetherPastedTypedOrComposed) {
     // A megabyte of short lines, as a log copied whole.
     const QString megabyte = QStringLiteral("line of a log\n").repeated(1024 * 1024 / 14);
+    UiAccessibility::install();
     for (const FieldKind& kind : kFieldKinds) {
         SCOPED_TRACE(kind.name);
         std::unique_ptr<QWidget> field(kind.make());
@@ -181,6 +185,10 @@ TEST(PasteTest, WhatAFieldHasNoRoomForIsCutWhetherPastedTypedOrComposed) {
         QApplication::sendEvent(field.get(), &composed);
         EXPECT_EQ(FieldText::of(field.get()), QStringLiteral(u"typed\u00e9t\u00e9 \U0001F600"))
             << "cut on a whole character";
+        // Dictated (an accessible insertion) past the limit: cut there too.
+        FieldText::set(field.get(), QStringLiteral("typed"));
+        QAccessible::queryAccessibleInterface(field.get())->editableTextInterface()->insertText(5, megabyte);
+        EXPECT_EQ(FieldText::of(field.get()), QStringLiteral("typedline of"));
         // In place of a selection there is the room of the selection too.
         FieldText::set(field.get(), QStringLiteral("typedline of"));
         QTest::keyClick(field.get(), Qt::Key_A, Qt::ControlModifier);
