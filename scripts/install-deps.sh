@@ -19,7 +19,7 @@ packages=(
     # let a test turn on the platform's accessibility offscreen, as Qt's own tests do; the tests of what
     # reaches a screen reader over the accessibility bus run the program on a virtual display of their
     # own, with at-spi2-core's bus launcher and registry)
-    libgtest-dev desktop-file-utils qt6-base-private-dev xvfb at-spi2-core
+    libgtest-dev desktop-file-utils qt6-base-private-dev xvfb at-spi2-core libxcb-xtest0-dev
     # headless sessions: D-Bus (its monitor reads a test's bus) and the Secret Service
     dbus gnome-keyring
 )

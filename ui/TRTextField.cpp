@@ -17,7 +17,10 @@ TRTextField::TRTextField(QWidget* parent)
     setTabChangesFocus(true);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    connect(document(), &QTextDocument::contentsChanged, this, [this] { updateGeometry(); });
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        m_measured.reset();
+        updateGeometry();
+    });
 }
 
 void TRTextField::setStringValue(const OutsideText& text) {
@@ -58,14 +61,23 @@ void TRTextField::setPlaceholderString(const QString& text) {
 }
 
 qreal TRTextField::measuredTextHeight() const {
+    // Measured once for each change of the text (a layout asks several times for one change), of the
+    // font or of the margins; what is measured is bounded by the field's length limit.
+    const QMargins margins = contentsMargins();
+    const qreal documentMargin = document()->documentMargin();
+    if (m_measured && m_measured->font == font() && m_measured->margins == margins &&
+        m_measured->documentMargin == documentMargin) {
+        return m_measured->height;
+    }
     // The text as this field lays it out, wrapped at the measuring width.
     QTextDocument measure;
     measure.setDefaultFont(font());
     measure.setDocumentMargin(document()->documentMargin());
     measure.setPlainText(toPlainText());
     measure.setTextWidth(kMeasureWidth);
-    const QMargins margins = contentsMargins();
-    return measure.size().height() + margins.top() + margins.bottom();
+    m_measured =
+        Measure{font(), margins, documentMargin, measure.size().height() + margins.top() + margins.bottom()};
+    return m_measured->height;
 }
 
 QSizeF TRTextField::intrinsicContentSize() {
@@ -129,5 +141,5 @@ void TRTextField::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    TextOnlyPlainTextEdit::keyPressEvent(event);
 }

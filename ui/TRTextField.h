@@ -3,17 +3,21 @@
 #include "TextOnlyPlainTextEdit.h"
 #include "outside/text/OutsideText.h"
 
+#include <QFont>
+#include <QMargins>
 #include <QPointer>
 #include <QSizeF>
 #include <optional>
 
 // A wrapping text field that grows with its text: its height is that of the text wrapped at 230
 // points (whatever the field's own width) plus a bottom space, never below a minimum and, once a
-// limit is set, not past it. Used as an input field (Return does not insert a line break; it
-// sends returnPressed and goes on to the window, as in a one-line field, so that a dialog's
-// default button answers it) and, read-only and frameless, as a multi-line label that grows. Reports focus
-// gained and editing ended to a TRTextFieldDelegate. The style draws no mark of the focus; where the
-// keyboard brought it, the toolkit's ring (FocusRing) goes round the field.
+// limit is set, not past it; the text is measured once for each change, and holds no more than the
+// field's length limit (TextOnlyPlainTextEdit), so a key costs what that much text costs to lay out. Used as
+// an input field (Return does not insert a line break; it sends returnPressed and goes on to the window, as
+// in a one-line field, so that a dialog's default button answers it) and, read-only and frameless, as a
+// multi-line label that grows. Reports focus gained and editing ended to a TRTextFieldDelegate. The style
+// draws no mark of the focus; where the keyboard brought it, the toolkit's ring (FocusRing) goes round the
+// field.
 class TRTextField : public TextOnlyPlainTextEdit {
     Q_OBJECT
 public:
@@ -61,6 +65,14 @@ protected:
 private:
     qreal measuredTextHeight() const;
 
+    // The last measure and what it was made with.
+    struct Measure {
+        QFont font;
+        QMargins margins;
+        qreal documentMargin = 0;
+        qreal height = 0;
+    };
+    mutable std::optional<Measure> m_measured;
     QPointer<QObject> m_delegate;
     QString m_placeholderName;
     bool m_isLabel = false;

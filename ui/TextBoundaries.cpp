@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 TextBoundaries::TextBoundaries(const QTextDocument* document, QAccessible::TextBoundaryType type)
     : m_document(document)
@@ -62,12 +63,29 @@ QString TextBoundaries::after(int offset, int* start, int* end) const {
     }
     const std::pair<int, int> current = pieceAt(offset);
     // The first piece that starts where the piece at the offset ends or later: at a piece's end the
-    // view answers that piece again, and between two words it may answer the word before.
-    for (int next = current.second; next < m_length; ++next) {
+    // view answers that piece again, and between two words it may answer the word before. Each offset
+    // up to the end of a piece found answers that piece again, and so does each offset up to the next
+    // word's start (the rest of a word and the white space after it answer that word): those are not
+    // asked about, so a long run is passed in one step.
+    int next = current.second;
+    while (next < m_length) {
         const std::pair<int, int> found = pieceAt(next);
         if (found.first >= current.second && found != current) {
             return piece(found.first, found.second, start, end);
         }
+        next = std::max({next + 1, found.second, nextWordStart(next)});
     }
     return piece(m_length, m_length, start, end);
+}
+
+int TextBoundaries::nextWordStart(int offset) const {
+    if (m_type != QAccessible::WordBoundary) {
+        return offset;
+    }
+    // Where the toolkit's next-word move lands: past the rest of the word (or run of punctuation) and
+    // the white space after it, never past the end of its paragraph.
+    QTextCursor cursor(const_cast<QTextDocument*>(m_document));
+    cursor.setPosition(offset);
+    cursor.movePosition(QTextCursor::NextWord);
+    return cursor.position();
 }

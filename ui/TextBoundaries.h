@@ -11,8 +11,9 @@ class QTextDocument;
 // piece at an offset: over a document, its lines the lines its layout draws. The piece before and
 // the piece after are the neighbours of the piece at the offset (the toolkit's view answers the
 // piece itself there); at the start and the end of the text they are the empty piece there. An offset
-// out of the text answers nothing with -1 for both ends. Each answer costs the pieces it passes, never
-// a walk over the whole text.
+// out of the text answers nothing with -1 for both ends. Each answer costs a few of the toolkit's own
+// finds, whatever the text: the piece after is looked for only where a piece can start (past the piece
+// found, past a run of white space), never at every offset of a run, which each find walks back over.
 class TextBoundaries {
 public:
     TextBoundaries(const QTextDocument* document, QAccessible::TextBoundaryType type);
@@ -26,6 +27,10 @@ private:
     QString piece(int start, int end, int* startOut, int* endOut) const;
     // The offset lies in the text or at its end.
     bool holds(int offset) const;
+    // For words: the first offset past the offset where the toolkit's pieces can start again (the
+    // word or punctuation there and the white space after it answer the same piece as the offset).
+    // For other kinds, the offset itself.
+    int nextWordStart(int offset) const;
 
     const QTextDocument* m_document;
     QAccessible::TextBoundaryType m_type;

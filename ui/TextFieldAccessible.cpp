@@ -1,7 +1,9 @@
 #include "TextFieldAccessible.h"
 
+#include "FieldLimits.h"
 #include "SecretText.h"
 #include "TextBoundaries.h"
+#include "TextOnlyPlainTextEdit.h"
 #include "UserReach.h"
 
 #include <QFontMetrics>
@@ -12,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 TextFieldAccessible::TextFieldAccessible(QLineEdit* field)
     : WithinReachAccessible(field, QAccessible::EditableText)
@@ -39,7 +42,14 @@ bool TextFieldAccessible::takesText() const {
     return !isReadOnly() && UserReach::canAct(widget());
 }
 
+bool TextFieldAccessible::answersText() const {
+    return UserReach::isShown(widget());
+}
+
 QString TextFieldAccessible::readableText() const {
+    if (!answersText()) {
+        return {};
+    }
     if (lineEdit()) {
         return m_lineLayout->readableText();
     }
@@ -47,6 +57,10 @@ QString TextFieldAccessible::readableText() const {
 }
 
 const QTextDocument* TextFieldAccessible::readableDocument() const {
+    if (!answersText()) {
+        static const QTextDocument nothing;
+        return &nothing;
+    }
     if (lineEdit()) {
         return m_lineLayout->document();
     }
@@ -102,7 +116,7 @@ void* TextFieldAccessible::interface_cast(QAccessible::InterfaceType t) {
 
 void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0) {
+    if (selectionIndex != 0 || !answersText()) {
         return;
     }
     // No selection reads as the toolkit's line edit and text view tell it: -1 and 0.
@@ -119,6 +133,9 @@ void TextFieldAccessible::selection(int selectionIndex, int* startOffset, int* e
 }
 
 int TextFieldAccessible::selectionCount() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->hasSelectedText() ? 1 : 0;
     }
@@ -160,6 +177,9 @@ void TextFieldAccessible::setSelection(int selectionIndex, int startOffset, int 
 }
 
 int TextFieldAccessible::cursorPosition() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->cursorPosition();
     }
@@ -184,6 +204,9 @@ QString TextFieldAccessible::text(int startOffset, int endOffset) const {
     const int count = characterCount();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = std::clamp(endOffset, startOffset, count);
+    if (startOffset == endOffset) {
+        return {};
+    }
     if (lineEdit()) {
         return m_lineLayout->readableText().mid(startOffset, endOffset - startOffset);
     }
@@ -217,6 +240,9 @@ int TextFieldAccessible::length() const {
 }
 
 int TextFieldAccessible::characterCount() const {
+    if (!answersText()) {
+        return 0;
+    }
     if (lineEdit()) {
         return int(m_lineLayout->readableText().size());
     }
@@ -262,6 +288,9 @@ QRect TextFieldAccessible::characterRect(int offset) const {
 }
 
 int TextFieldAccessible::offsetAtPoint(const QPoint& point) const {
+    if (!answersText()) {
+        return -1;
+    }
     if (QLineEdit* line = lineEdit()) {
         return line->cursorPositionAt(line->mapFromGlobal(point));
     }
@@ -310,15 +339,24 @@ void TextFieldAccessible::replace(int startOffset, int endOffset, const QString&
     const int count = length();
     startOffset = std::clamp(startOffset, 0, count);
     endOffset = std::clamp(endOffset, startOffset, count);
+    const int room = endOffset - startOffset + (maxLength() - count);
     if (QLineEdit* line = lineEdit()) {
-        // Typed over the characters: the field's length limit and validator apply, and the field
-        // reports the change as an edit of the user's.
+        // Typed over the characters: the field's validator applies, and the field reports the change
+        // as an edit of the user's.
         line->setSelection(startOffset, endOffset - startOffset);
-        line->insert(text);
+        line->insert(FieldLimits::fitting(text, room));
         return;
     }
     QTextCursor cursor(textView()->document());
     cursor.setPosition(startOffset);
     cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    cursor.insertText(FieldLimits::fitting(text, room));
+}
+
+int TextFieldAccessible::maxLength() const {
+    if (QLineEdit* line = lineEdit()) {
+        return line->maxLength();
+    }
+    const auto* limited = qobject_cast<const TextOnlyPlainTextEdit*>(textView());
+    return limited ? limited->maxLength() : std::numeric_limits<int>::max();
 }

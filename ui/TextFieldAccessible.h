@@ -17,7 +17,9 @@ class QTextDocument;
 // cover lies over, on a page not on show or behind a sheet reads as read-only and refuses them,
 // where the toolkit's own interface changed the text of a disabled or read-only field; nor does it
 // take the keyboard's focus then. A password's characters are never read out: it reads as its
-// marks (SecretText). Every text query answers for every kind of piece and offset, at once
+// marks (SecretText). A field that is not shown (its screen closed or not on show, a password's shown
+// copy while it is masked) answers no text at all: no value, characters, pieces, caret or selection.
+// Every text query answers for every kind of piece and offset, at once
 // (TextBoundaries), over the text as it may be read; the pieces, the extents of the characters and
 // the offsets at points are the toolkit's own interfaces' (a line edit's, a text view's) for the same
 // text, width and font, each answered without reading the whole text again (LineFieldLayout).
@@ -63,6 +65,8 @@ private:
     QLineEdit* lineEdit() const;
     QPlainTextEdit* textView() const;
     bool isReadOnly() const;
+    // The field is shown, and so answers what it holds.
+    bool answersText() const;
     // A user could type into the field now.
     bool takesText() const;
     // The characters of the text.
@@ -73,7 +77,10 @@ private:
     const QTextDocument* readableDocument() const;
     // The offset a query means: -2 stands for the caret.
     int meant(int offset) const;
-    // Puts text in place of the characters from start to end, as typing over them does.
+    // The most characters the field holds (its length limit).
+    int maxLength() const;
+    // Puts text in place of the characters from start to end, as typing over them does: cut, between
+    // two characters, to what the field's length limit leaves room for.
     void replace(int startOffset, int endOffset, const QString& text);
 
     // A one-line field's text laid out, kept between the queries of assistive technology.

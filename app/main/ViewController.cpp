@@ -531,8 +531,6 @@ void ViewController::showLogin() {
     if (!presentedViewControllers().isEmpty()) {
         return;
     }
-    // The sign-in screen of an earlier request has been dismissed by now.
-    delete m_loginViewController.data();
     if (!Storyboard::main().hasController(kLoginScene)) {
         return; // no sign-in screen in this build
     }
@@ -545,6 +543,9 @@ void ViewController::prepareForSegue(StoryboardSegue* segue, QObject* sender) {
         return;
     }
     m_loginViewController = segue->destinationController();
+    // Made for this opening: what it holds goes when it closes, not at the next sign-in's request.
+    connect(m_loginViewController, &PlatformViewController::presentationDidEnd, m_loginViewController,
+            &QObject::deleteLater);
     if (auto* animated = qobject_cast<PresentWithAnimatorSegue*>(segue)) {
         if (auto* animator = dynamic_cast<TransitionAnimator*>(animated->animator.get())) {
             animator->removeFromView = true;

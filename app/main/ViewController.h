@@ -131,9 +131,11 @@ public:
     // Posts "CHECK_CUT_OFF" when the pre cut-off date is stored and has passed.
     void checkCutOffBanner();
     // Presents the sign-in screen (the segue and scene "LoginViewController") unless something is
-    // presented: it slides in over the main content, which is lifted out while it is shown.
+    // presented: it slides in over the main content, which is lifted out while it is shown. Each
+    // opening makes the screen anew, and it is deleted once its dismissal has run.
     void showLogin();
-    // The sign-in screen last presented (none before the first request).
+    // The sign-in screen on show or sliding away (none before the first request, nor once it has
+    // gone).
     PlatformViewController* loginViewController() const { return m_loginViewController; }
     // Lays the banner over the main window's topmost controller; without a main window the banner
     // is let go.

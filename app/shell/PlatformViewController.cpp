@@ -4,6 +4,7 @@
 #include "PresentationAnimator.h"
 #include "StoryboardSegue.h"
 #include "app/Storyboard.h"
+#include "ui/ScreenFields.h"
 #include "ui/SheetPresenter.h"
 #include "ui/UiAccessibility.h"
 
@@ -310,6 +311,8 @@ void PlatformViewController::dismissViewController(PlatformViewController* contr
     if (std::shared_ptr<PresentationAnimator> animator = std::move(controller->m_animator)) {
         m_presented.removeAll(controller);
         controller->m_presenting = nullptr;
+        controller->m_dismissing = true;
+        controller->presentationWillEnd();
         animator->animateDismissal(controller, this);
         return;
     }
@@ -343,9 +346,25 @@ void PlatformViewController::presentationEnded(PlatformViewController* controlle
     if (host) {
         host->deleteLater();
     }
+    controller->presentationWillEnd();
+    emit controller->presentationDidEnd();
+}
+
+void PlatformViewController::presentationWillEnd() {
+    ScreenFields::empty(m_view);
 }
 
 bool PlatformViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::Hide && m_dismissing) {
+        m_dismissing = false;
+        if (m_appeared) {
+            m_appeared = false;
+            viewWillDisappear();
+            viewDidDisappear();
+        }
+        emit presentationDidEnd();
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == m_view && !event->spontaneous()) {
         if (event->type() == QEvent::Show && !m_appeared) {
             m_appeared = true;

@@ -83,7 +83,18 @@ public:
     QList<PlatformViewController*> presentedViewControllers() const;
     PlatformViewController* presentingViewController() const { return m_presenting; }
 
+signals:
+    // The controller's presentation is over: its sheet or window has closed, or its dismissal (and the
+    // animation of it) has run and its view is hidden. A presenter that made the controller for this
+    // one presentation lets it go here.
+    void presentationDidEnd();
+
 protected:
+    // The controller's presentation ends: it is being dismissed, or its sheet or window has closed.
+    // What the screen holds ends here, not at its next opening: the fields it has are emptied
+    // (ScreenFields), so that nothing of what was typed into a closed screen is left for assistive
+    // technology or the display's selection to read. A screen with more to end adds it.
+    virtual void presentationWillEnd();
     // A segue from this controller is about to be performed.
     virtual void prepareForSegue(StoryboardSegue* segue, QObject* sender) {
         Q_UNUSED(segue);
@@ -117,4 +128,5 @@ private:
     std::shared_ptr<PresentationAnimator> m_animator; // the animator this controller is presented with
     QPointer<QParallelAnimationGroup> m_transition;   // the swap animating now
     bool m_appeared = false;
+    bool m_dismissing = false; // an animated dismissal runs: its end hides the view
 };

@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ScreenHelpers.h"
 #include "platform/Bundle.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
@@ -68,6 +69,7 @@ QWidget* ForgetPasswordViewController::loadView() {
     m_usernameTextField->setPlaceholderString(QStringLiteral("Email"));
     m_usernameTextField->setFrameShape(QFrame::NoFrame);
     m_usernameTextField->setMinimumHeight(32);
+    m_usernameTextField->setMaxLength(FieldLimits::emailAddress);
     fieldLayout->addWidget(m_usernameTextField);
     layout->addWidget(m_usernameTxtFieldContainer);
 

@@ -20,6 +20,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/DataBaseManagar.h"
 #include "store/entities/HelpContent.h"
+#include "ui/FieldLimits.h"
 #include "ui/HintTextView.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TRButton.h"
@@ -153,10 +154,12 @@ QWidget* HelpViewController::loadView() {
         email = new TRTextField(container);
         email->setPlaceholderString(QStringLiteral("Email"));
         email->setFrameShape(QFrame::NoFrame);
+        email->setMaxLength(FieldLimits::emailAddress);
         row->addWidget(email);
         form->addWidget(container);
         text->setParent(page);
         text->setMinimumHeight(140);
+        text->setMaxLength(FieldLimits::message);
         textView = text;
         form->addWidget(textView, 1);
         button = new TRButton(QStringLiteral("Submit"), page);

@@ -21,6 +21,9 @@
 #include "platform/Localization.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
+#include "ui/DisplaySelection.h"
+#include "ui/FieldLimits.h"
+#include "ui/ScreenFields.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
@@ -107,7 +110,13 @@ LoginViewController::LoginViewController(Clock& clock, QObject* parent)
     setTitle(QStringLiteral("Sign In"));
 }
 
-LoginViewController::~LoginViewController() = default;
+LoginViewController::~LoginViewController() {
+    // However the screen goes (closed, or with the main content it lay in), nothing typed into it is
+    // left in the display's selection.
+    if (isViewLoaded()) {
+        ScreenFields::empty(view());
+    }
+}
 
 QWidget* LoginViewController::loadView() {
     auto* view = new QWidget();
@@ -132,6 +141,7 @@ QWidget* LoginViewController::loadView() {
     usernameLayout->setContentsMargins(8, 2, 8, 2);
     m_usernameTextField =
         makeField<TRTextField>(QStringLiteral("Email or Username"), m_usernameTxtFieldContainer);
+    m_usernameTextField->setMaxLength(FieldLimits::accountName);
     usernameLayout->addWidget(m_usernameTextField);
     layout->addWidget(m_usernameTxtFieldContainer);
 
@@ -141,6 +151,8 @@ QWidget* LoginViewController::loadView() {
     m_passwordTextField =
         makeField<TRSecureTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
     m_showPasswordTextfield = makeField<TRTextField>(QStringLiteral("Password"), m_passwordTxtFieldContainer);
+    m_passwordTextField->setMaxLength(FieldLimits::password);
+    m_showPasswordTextfield->setMaxLength(FieldLimits::password);
     m_showPasswordTextfield->hide();
     m_passwordEyeButton = new TRButton(QString(), m_passwordTxtFieldContainer);
     m_passwordEyeButton->setText(QStringLiteral("Show"));
@@ -262,6 +274,8 @@ void LoginViewController::eyePasswordAction() {
         m_passwordEyeButton->setChecked(true);
     } else {
         m_eyeImageName = kEyeMasked;
+        // What was selected of the password shown goes from the display's selection with it.
+        DisplaySelection::giveUpIfFrom(m_showPasswordTextfield->stringValue());
         m_passwordTextField->setText(m_showPasswordTextfield->stringValue());
         m_showPasswordTextfield->setStringValue(QString());
         m_passwordTextField->show();
@@ -378,9 +392,7 @@ void LoginViewController::signedIn(const AuthResponse& reply, const AuthInput& i
     if (!signIn.signIn(reply.user, input)) {
         return;
     }
-    m_usernameTextField->clear();
-    m_passwordTextField->clear();
-    m_showPasswordTextfield->clear();
+    ScreenFields::empty(view());
     // Last: the new main content replaces the one that presents this screen, which may delete it.
     if (AppDelegate* delegate = AppDelegate::shared(); delegate && delegate->tarvoWindowController()) {
         delegate->tarvoWindowController()->showMainContent();
@@ -449,6 +461,8 @@ bool LoginViewController::performSegue(const QString& identifier) {
         return false;
     }
     destination->setParent(this);
+    // Made for this opening: it goes when its window closes.
+    connect(destination, &PlatformViewController::presentationDidEnd, destination, &QObject::deleteLater);
     presentAsModalWindow(destination);
     return true;
 }

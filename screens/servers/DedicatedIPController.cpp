@@ -10,6 +10,7 @@
 #include "platform/DefaultsKeys.h"
 #include "platform/Localization.h"
 #include "platform/NotificationCenter.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -80,6 +81,7 @@ QWidget* DedicatedIPController::loadView() {
     m_txtField->setObjectName(QStringLiteral("txtField"));
     m_txtField->setPlaceholderString(QStringLiteral("Host name or IP address"));
     m_txtField->setFrameShape(QFrame::NoFrame);
+    m_txtField->setMaxLength(FieldLimits::hostName);
     m_txtField->setStyleSheet(QStringLiteral("background: transparent; font-size: 14px;"));
     fieldLayout->addWidget(m_txtField);
     layout->addWidget(m_automaticButtonContainer);

@@ -16,6 +16,7 @@
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 #include "ui/CustomTextField.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -70,6 +71,7 @@ QWidget* LocationViewContoller::loadView() {
 
     m_searchField = new CustomTextField(root);
     m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMaxLength(FieldLimits::search);
     m_searchField->setObjectName(QStringLiteral("txt_searchField"));
     layout->addWidget(m_searchField);
 

@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Uuid.h"
 #include "ui/CustomTextField.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRButton.h"
 #include "ui/TRLabel.h"
 
@@ -71,14 +72,15 @@ QWidget* RequestChannelPopupViewController::loadView() {
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title->setFont(titleFont);
     formLayout->addWidget(title);
-    auto makeField = [form](const QString& placeholder) {
+    auto makeField = [form](const QString& placeholder, int maxLength) {
         auto* field = new CustomTextField(form);
         field->setPlaceholderText(placeholder);
         field->setAccessibleName(placeholder);
+        field->setMaxLength(maxLength);
         return field;
     };
-    m_channelName = makeField(QStringLiteral("Channel Name"));
-    m_locationName = makeField(QStringLiteral("Location"));
+    m_channelName = makeField(QStringLiteral("Channel Name"), FieldLimits::channelName);
+    m_locationName = makeField(QStringLiteral("Location"), FieldLimits::placeName);
     formLayout->addWidget(m_channelName);
     formLayout->addWidget(m_locationName);
     auto* buttons = new QHBoxLayout();

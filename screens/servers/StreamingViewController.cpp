@@ -17,6 +17,7 @@
 #include "store/entities/Proxy_Channel.h"
 #include "store/entities/Purposes.h"
 #include "ui/CustomTextField.h"
+#include "ui/FieldLimits.h"
 #include "ui/TRLabel.h"
 #include "vpn/AppManager.h"
 #include "vpn/MainScreenSwitch.h"
@@ -77,6 +78,7 @@ QWidget* StreamingViewController::loadView() {
 
     m_searchField = new CustomTextField(root);
     m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMaxLength(FieldLimits::search);
     layout->addWidget(m_searchField);
 
     m_tabView = new QStackedWidget(root);

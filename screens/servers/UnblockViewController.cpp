@@ -8,6 +8,7 @@
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/entities/Countries.h"
 #include "ui/CustomTextField.h"
+#include "ui/FieldLimits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ UnblockViewController::UnblockViewController(DataBaseFetchRequestManegar& catalo
 void UnblockViewController::addControls(QVBoxLayout* layout) {
     m_searchField = new CustomTextField();
     m_searchField->setClearButtonEnabled(true);
+    m_searchField->setMaxLength(FieldLimits::search);
     m_searchField->setPlaceholderText(QStringLiteral("Search Countries"));
     m_searchField->setAccessibleName(QStringLiteral("Search Countries"));
     layout->addWidget(m_searchField);

@@ -5,7 +5,9 @@
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QSet>
 #include <QUuid>
 
 namespace Atspi {
@@ -57,6 +59,9 @@ const struct {
 // An array of (bus name, path) structures: objects.
 QList<Object> objectsIn(const QVariant& value) {
     QList<Object> objects;
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return objects;
+    }
     const auto argument = value.value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd()) {
@@ -70,6 +75,26 @@ QList<Object> objectsIn(const QVariant& value) {
     }
     argument.endArray();
     return objects;
+}
+
+// The first item of the list (made again at each turn of the wait) that the test accepts, once there
+// is one.
+template <class Item>
+std::optional<Item> firstAccepted(const std::function<QList<Item>()>& items,
+                                  const std::function<bool(const Item&)>& accepts, const std::string& what) {
+    std::optional<Item> found;
+    const bool there = TestSupport::waitUntil(
+        [&] {
+            for (const Item& item : items()) {
+                if (accepts(item)) {
+                    found = item;
+                    return true;
+                }
+            }
+            return false;
+        },
+        what);
+    return there ? found : std::nullopt;
 }
 
 // A value as the bus handed it: a variant's content unwrapped.
@@ -148,19 +173,29 @@ QProcessEnvironment Bus::joiningEnvironment(const QString& display) {
 Client::Client(const Bus& bus)
     : m_connection(bus.connection()) {}
 
-QDBusMessage Client::call(const Object& object, const QString& interface, const QString& method,
+QDBusMessage Client::answerTo(const QDBusMessage& message) const {
+    // The event loop runs meanwhile: the program may be waiting on the test (for the display's
+    // selection it asks for) before it answers.
+    QDBusPendingCall pending = m_connection.asyncCall(message, TestSupport::patienceMilliseconds);
+    if (!TestSupport::waitUntil([&pending] { return pending.isFinished(); },
+                                "an answer on the accessibility bus to " + message.member().toStdString())) {
+        return {};
+    }
+    return pending.reply();
+}
+
+QVariantList Client::call(const Object& object, const QString& interface, const QString& method,
                           const QVariantList& arguments) const {
     QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
     message.setArguments(arguments);
-    return m_connection.call(message, QDBus::Block, TestSupport::patienceMilliseconds);
+    const QDBusMessage reply = answerTo(message);
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments() : QVariantList();
 }
 
 QVariant Client::property(const Object& object, const QString& interface, const QString& name) const {
-    const QDBusMessage reply = call(object, QStringLiteral("org.freedesktop.DBus.Properties"),
+    const QVariantList reply = call(object, QStringLiteral("org.freedesktop.DBus.Properties"),
                                     QStringLiteral("Get"), {interface, name});
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-               ? unwrapped(reply.arguments().constFirst())
-               : QVariant();
+    return reply.isEmpty() ? QVariant() : unwrapped(reply.constFirst());
 }
 
 QList<Object> Client::applications() const {
@@ -168,18 +203,9 @@ QList<Object> Client::applications() const {
 }
 
 std::optional<Object> Client::waitForApplication(const QString& name) {
-    std::optional<Object> found;
-    const bool joined = TestSupport::waitUntil(
-        [&] {
-            for (const Object& application : applications()) {
-                if (this->name(application) == name) {
-                    found = application;
-                }
-            }
-            return found.has_value();
-        },
-        "the application " + name.toStdString() + " to join the accessibility bus");
-    return joined ? found : std::nullopt;
+    return firstAccepted<Object>([this] { return applications(); },
+                                 [&](const Object& application) { return this->name(application) == name; },
+                                 "the application " + name.toStdString() + " to join the accessibility bus");
 }
 
 QString Client::name(const Object& object) const {
@@ -191,38 +217,42 @@ QString Client::description(const Object& object) const {
 }
 
 QString Client::roleName(const Object& object) const {
-    const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetRoleName"));
-    return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+    const QVariantList reply = call(object, kAccessible, QStringLiteral("GetRoleName"));
+    return reply.isEmpty() ? QString() : reply.constFirst().toString();
 }
 
 QStringList Client::interfaces(const Object& object) const {
-    const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetInterfaces"));
-    return reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
+    const QVariantList reply = call(object, kAccessible, QStringLiteral("GetInterfaces"));
+    return reply.isEmpty() ? QStringList() : reply.constFirst().toStringList();
 }
 
 bool Client::hasState(const Object& object, State state) const {
-    const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetState"));
-    if (reply.arguments().isEmpty()) {
+    const QVariantList reply = call(object, kAccessible, QStringLiteral("GetState"));
+    if (reply.isEmpty()) {
         return false;
     }
-    const auto words = qdbus_cast<QList<uint>>(reply.arguments().constFirst());
+    const auto words = qdbus_cast<QList<uint>>(reply.constFirst());
     const int bit = int(state);
     return bit / 32 < words.size() && (words.at(bit / 32) & (1u << (bit % 32))) != 0;
 }
 
 QList<Object> Client::children(const Object& object) const {
-    const QDBusMessage reply = call(object, kAccessible, QStringLiteral("GetChildren"));
-    return reply.arguments().isEmpty() ? QList<Object>() : objectsIn(reply.arguments().constFirst());
+    const QVariantList reply = call(object, kAccessible, QStringLiteral("GetChildren"));
+    return reply.isEmpty() ? QList<Object>() : objectsIn(reply.constFirst());
 }
 
-QList<Object> Client::descendants(const Object& root) const {
+QList<Object> Client::descendants(const Object& root, Walk walk) const {
     QList<Object> found;
+    QSet<QString> seen;
     QList<Object> toVisit = children(root);
     while (!toVisit.isEmpty()) {
         const Object next = toVisit.takeFirst();
-        if (found.contains(next)) {
-            continue; // an object listed twice is walked once
+        // An object listed twice is walked once.
+        if (seen.contains(next.service + next.path) ||
+            (walk == Walk::ShownOnly && !hasState(next, State::Showing))) {
+            continue;
         }
+        seen.insert(next.service + next.path);
         found.append(next);
         toVisit = children(next) + toVisit;
     }
@@ -230,25 +260,14 @@ QList<Object> Client::descendants(const Object& root) const {
 }
 
 std::optional<Object> Client::waitForObject(const Object& root,
-                                            const std::function<bool(const Object&)>& accepts) {
-    std::optional<Object> found;
-    const bool there = TestSupport::waitUntil(
-        [&] {
-            for (const Object& object : descendants(root)) {
-                if (accepts(object)) {
-                    found = object;
-                    return true;
-                }
-            }
-            return false;
-        },
-        "an object the test accepts on the accessibility bus");
-    return there ? found : std::nullopt;
+                                            const std::function<bool(const Object&)>& accepts, Walk walk) {
+    return firstAccepted<Object>([&] { return descendants(root, walk); }, accepts,
+                                 "an object the test accepts on the accessibility bus");
 }
 
 QString Client::text(const Object& object) const {
-    const QDBusMessage reply = call(object, kText, QStringLiteral("GetText"), {0, -1});
-    return reply.arguments().isEmpty() ? QString() : reply.arguments().constFirst().toString();
+    const QVariantList reply = call(object, kText, QStringLiteral("GetText"), {0, -1});
+    return reply.isEmpty() ? QString() : reply.constFirst().toString();
 }
 
 int Client::characterCount(const Object& object) const {
@@ -256,12 +275,11 @@ int Client::characterCount(const Object& object) const {
 }
 
 Piece Client::piece(const Object& object, const char* method, int offset, Boundary boundary) const {
-    const QDBusMessage reply = call(object, kText, QString::fromLatin1(method), {offset, uint(boundary)});
-    const QVariantList answer = reply.arguments();
-    if (answer.size() < 3) {
+    const QVariantList reply = call(object, kText, QString::fromLatin1(method), {offset, uint(boundary)});
+    if (reply.size() < 3) {
         return {};
     }
-    return {answer.at(0).toString(), answer.at(1).toInt(), answer.at(2).toInt()};
+    return {reply.at(0).toString(), reply.at(1).toInt(), reply.at(2).toInt()};
 }
 
 Piece Client::textAfterOffset(const Object& object, int offset, Boundary boundary) const {
@@ -277,20 +295,20 @@ Piece Client::textBeforeOffset(const Object& object, int offset, Boundary bounda
 }
 
 bool Client::setTextContents(const Object& object, const QString& text) const {
-    const QDBusMessage reply = call(object, QStringLiteral("org.a11y.atspi.EditableText"),
+    const QVariantList reply = call(object, QStringLiteral("org.a11y.atspi.EditableText"),
                                     QStringLiteral("SetTextContents"), {text});
-    return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+    return !reply.isEmpty() && reply.constFirst().toBool();
 }
 
 QStringList Client::actionNames(const Object& object) const {
     QStringList names;
-    const QDBusMessage reply =
+    const QVariantList reply =
         call(object, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("GetActions"));
-    if (reply.arguments().isEmpty()) {
+    if (reply.isEmpty() || reply.constFirst().metaType() != QMetaType::fromType<QDBusArgument>()) {
         return names;
     }
     // (name, description, key binding) for each action.
-    const auto argument = reply.arguments().constFirst().value<QDBusArgument>();
+    const auto argument = reply.constFirst().value<QDBusArgument>();
     argument.beginArray();
     while (!argument.atEnd()) {
         QString name;
@@ -310,34 +328,15 @@ bool Client::doAction(const Object& object, const QString& name) const {
     if (index < 0) {
         return false;
     }
-    const QDBusMessage reply =
+    const QVariantList reply =
         call(object, QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"), {int(index)});
-    return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
+    return !reply.isEmpty() && reply.constFirst().toBool();
 }
 
 bool Client::grabFocus(const Object& object) const {
-    const QDBusMessage reply =
+    const QVariantList reply =
         call(object, QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GrabFocus"));
-    return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
-}
-
-bool Client::generateKeyboardEvent(int code, const QString& string, KeySynth how) const {
-    const QDBusMessage reply =
-        call({kRegistry, QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller")},
-             QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("GenerateKeyboardEvent"),
-             {code, string, uint(how)});
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
-
-bool Client::pressKey(uint keySymbol, uint modifiers) const {
-    if (modifiers && !generateKeyboardEvent(int(modifiers), QString(), KeySynth::LockModifiers)) {
-        return false;
-    }
-    const bool pressed = generateKeyboardEvent(int(keySymbol), QString(), KeySynth::Symbol);
-    if (modifiers && !generateKeyboardEvent(int(modifiers), QString(), KeySynth::UnlockModifiers)) {
-        return false;
-    }
-    return pressed;
+    return !reply.isEmpty() && reply.constFirst().toBool();
 }
 
 void Client::listen(const QStringList& kinds) {
@@ -369,19 +368,8 @@ void Client::record(const QDBusMessage& signal) {
 }
 
 std::optional<Event> Client::waitForEvent(const std::function<bool(const Event&)>& accepts) {
-    std::optional<Event> found;
-    const bool came = TestSupport::waitUntil(
-        [&] {
-            for (const Event& event : std::as_const(m_events)) {
-                if (accepts(event)) {
-                    found = event;
-                    return true;
-                }
-            }
-            return false;
-        },
-        "an event the test accepts on the accessibility bus");
-    return came ? found : std::nullopt;
+    return firstAccepted<Event>([this] { return m_events; }, accepts,
+                                "an event the test accepts on the accessibility bus");
 }
 
 } // namespace Atspi

@@ -6,8 +6,9 @@
 // screen reader asks, operates them and records the events the program sends.
 //
 // The bus is at-spi2-core's: at-spi-bus-launcher, started on the session bus the program uses, starts
-// the accessibility bus, whose registry (at-spi2-registryd) is started on the first call and types keys
-// through the display it was given. A program joins on Qt's xcb platform only (offscreen Qt has no
+// the accessibility bus, whose registry (at-spi2-registryd) is started on the first call. Keys are typed
+// through the display (VirtualDisplay::typeKey): those the registry synthesized were seen to go missing
+// now and then on a loaded machine. A program joins on Qt's xcb platform only (offscreen Qt has no
 // bridge), on a display of the test's own (VirtualDisplay.h), with its bridge on
 // (joiningEnvironment()). A test program that uses it compiles AtspiBus.cpp and links Qt6::DBus.
 //
@@ -18,7 +19,7 @@
 //     Atspi::Client client(bus);
 //     const auto tarvo = client.waitForApplication(QStringLiteral("Tarvo"));
 //     const auto field = client.waitForObject(*tarvo, [&](const Atspi::Object& object) {
-//         return client.roleName(object) == QLatin1String("password text"); });
+//         return client.name(object) == QLatin1String("Password"); }, Atspi::Client::Walk::ShownOnly);
 //     client.setTextContents(*field, QStringLiteral("secret"));
 
 #include <QDBusConnection>
@@ -81,23 +82,6 @@ enum class State {
 // AT-SPI's kinds of text boundary (AtspiTextBoundaryType).
 enum class Boundary : uint { Character = 0, WordStart = 1, SentenceStart = 3, LineStart = 5 };
 
-// How the registry synthesizes a key (AtspiKeySynthType): a key code pressed, released or both, a key
-// symbol pressed and released, a string typed, or modifiers (X's masks) locked down and unlocked.
-enum class KeySynth : uint {
-    Press = 0,
-    Release = 1,
-    PressRelease = 2,
-    Symbol = 3,
-    String = 4,
-    LockModifiers = 5,
-    UnlockModifiers = 6,
-};
-
-// X's modifier masks, for pressKey.
-inline constexpr uint kShiftMask = 1;
-inline constexpr uint kControlMask = 4;
-inline constexpr uint kAltMask = 8;
-
 // The accessibility bus: at-spi-bus-launcher on a session bus, ended with the object.
 class Bus {
 public:
@@ -124,8 +108,9 @@ private:
 };
 
 // A screen reader's questions and actions, asked over the bus, and the events it is sent. Every call
-// waits for its answer with the suite's patience; a call the program refuses or cannot answer gives
-// the empty answer of its kind (no text, no objects, false).
+// waits for its answer with the suite's patience, running the event loop meanwhile (a program that
+// asks the test for something, a display's selection, is answered); a call the program refuses or
+// cannot answer gives the empty answer of its kind (no text, no objects, false).
 class Client : public QObject {
     Q_OBJECT
 public:
@@ -143,11 +128,14 @@ public:
     QStringList interfaces(const Object& object) const;
     bool hasState(const Object& object, State state) const;
     QList<Object> children(const Object& object) const;
-    // Every object below the root, depth first, as a screen reader walks the tree.
-    QList<Object> descendants(const Object& root) const;
+    // Every object below the root, depth first, as a screen reader walks the tree; or only those on
+    // show (one that is not is passed over with everything below it: quicker, where lists on screens
+    // not on show hold thousands of rows).
+    enum class Walk { Everything, ShownOnly };
+    QList<Object> descendants(const Object& root, Walk walk = Walk::Everything) const;
     // The first object below the root that the test accepts, once there is one.
-    std::optional<Object> waitForObject(const Object& root,
-                                        const std::function<bool(const Object&)>& accepts);
+    std::optional<Object> waitForObject(const Object& root, const std::function<bool(const Object&)>& accepts,
+                                        Walk walk = Walk::Everything);
 
     // The Text interface: the whole text, its count, and the piece of a kind after, at or before an
     // offset.
@@ -164,13 +152,6 @@ public:
     // The Component interface: the keyboard's focus asked for.
     bool grabFocus(const Object& object) const;
 
-    // A key synthesized by the registry through the display, as if typed (to the window that has the
-    // display's focus): a key code, or a key symbol's code with KeySynth::Symbol, or a string.
-    bool generateKeyboardEvent(int code, const QString& string, KeySynth how) const;
-    // A key symbol (X's, "v" is 0x76) pressed and released with the modifiers given (kControlMask...)
-    // held down, whatever the display's key map.
-    bool pressKey(uint keySymbol, uint modifiers = 0) const;
-
     // Asks the registry for the events of these kinds ("object:", "window:", "focus:", or narrower,
     // "object:state-changed:showing"), which the bridge sends only while somebody asked for them, and
     // records every event that comes from now on.
@@ -185,7 +166,10 @@ private slots:
     void record(const QDBusMessage& signal);
 
 private:
-    QDBusMessage call(const Object& object, const QString& interface, const QString& method,
+    // The answer to the message, the event loop running meanwhile.
+    QDBusMessage answerTo(const QDBusMessage& message) const;
+    // The answer's values; none when the call failed or was refused.
+    QVariantList call(const Object& object, const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) const;
     QVariant property(const Object& object, const QString& interface, const QString& name) const;
     Piece piece(const Object& object, const char* method, int offset, Boundary boundary) const;

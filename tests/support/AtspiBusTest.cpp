@@ -1,7 +1,7 @@
 // The suite's AT-SPI client and virtual display (AtspiBus.h, VirtualDisplay.h) against a window of the
 // toolkit's own widgets (AtspiProbeWindow.cpp) on the accessibility bus of the test's session: the
 // window joins, its objects answer the client's questions and actions, the events it sends come,
-// keys typed through the registry reach it, and the display's selections are read and offered.
+// keys typed through the display reach it, and the display's selections are read and offered.
 #include "AtspiBus.h"
 
 #include "TestSupport.h"
@@ -66,7 +66,7 @@ TEST_F(AtspiBusTest, AWindowOnTheBusAnswersAndActsAndTellsWhatChanged) {
     EXPECT_EQ(client.text(*field), QStringLiteral("dictated"));
 }
 
-TEST_F(AtspiBusTest, KeysTypedThroughTheRegistryReachTheFocusedField) {
+TEST_F(AtspiBusTest, KeysTypedThroughTheDisplayReachTheFocusedField) {
     Atspi::Client client(bus);
     const auto application = client.waitForApplication(QStringLiteral("AtspiProbe"));
     ASSERT_TRUE(application);
@@ -76,8 +76,9 @@ TEST_F(AtspiBusTest, KeysTypedThroughTheRegistryReachTheFocusedField) {
     ASSERT_TRUE(client.waitForObject(*application, [&](const Atspi::Object& object) {
         return object == *field && client.hasState(object, Atspi::State::Focused);
     }));
-    ASSERT_TRUE(client.generateKeyboardEvent(0, QStringLiteral("!"), Atspi::KeySynth::String));
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return client.text(*field) == "probe text!"; }))
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return display.focusWindow(QStringLiteral("Probe")); }));
+    ASSERT_TRUE(display.typeKey(0x78 /* x */));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return client.text(*field) == "probe textx"; }))
         << qPrintable(client.text(*field));
 }
 
@@ -99,7 +100,8 @@ TEST_F(AtspiBusTest, TheDisplaysSelectionsAreReadAndOfferedAndKeysWithModifiersP
     });
     ASSERT_TRUE(field);
     ASSERT_TRUE(display.ownSelection("CLIPBOARD", {{"UTF8_STRING", " copied"}}));
-    ASSERT_TRUE(client.pressKey(0x76 /* v */, Atspi::kControlMask));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return display.focusWindow(QStringLiteral("Probe")); }));
+    ASSERT_TRUE(display.typeKey(0x76 /* v */, {0xffe3 /* Control_L */}));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return display.formatsHandedOut() == 2; }));
     EXPECT_TRUE(TestSupport::waitUntil([&] { return client.text(*field) == "probe text copied"; }))
         << qPrintable(client.text(*field));

@@ -1,7 +1,7 @@
 // tarvo-test-atspi-probe: a window of the toolkit's own widgets for the test of the suite's AT-SPI
-// client (AtspiBusTest.cpp): a field holding "probe text", a button that changes it to "pressed", and
-// "probe selection" as what is selected on the display (PRIMARY). It ends when its window is closed or
-// it is terminated.
+// client (AtspiBusTest.cpp), titled "Probe": a field holding "probe text", a button that changes it to
+// "pressed", and "probe selection" as what is selected on the display (PRIMARY). It ends when its window is
+// closed or it is terminated.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("AtspiProbe"));
     QWidget window;
+    window.setWindowTitle(QStringLiteral("Probe"));
     auto* layout = new QVBoxLayout(&window);
     auto* field = new QLineEdit(QStringLiteral("probe text"), &window);
     field->setAccessibleName(QStringLiteral("Probe field"));

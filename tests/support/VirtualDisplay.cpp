@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace {
 
@@ -103,6 +104,7 @@ std::optional<QString> VirtualDisplay::selectionText(const char* selection) {
         m_connection,
         xcb_get_property(m_connection, 1, m_window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 24),
         nullptr));
+    readEvents();
     if (!reply || reply->type == atom("INCR")) {
         return std::nullopt; // no test reads a selection that large
     }
@@ -122,7 +124,90 @@ bool VirtualDisplay::ownSelection(const char* selection, const QList<Format>& fo
     xcb_set_selection_owner(m_connection, m_window, selectionAtom, XCB_CURRENT_TIME);
     ReplyOf<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
         m_connection, xcb_get_selection_owner(m_connection, selectionAtom), nullptr));
+    readEvents();
     return owner && owner->owner == m_window;
+}
+
+bool VirtualDisplay::focusWindow(const QString& title) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    ReplyOf<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, screen->root), nullptr));
+    if (!tree) {
+        return false;
+    }
+    const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+    QList<xcb_window_t> titled;
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        ReplyOf<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            m_connection, xcb_get_window_attributes(m_connection, windows[i]), nullptr));
+        ReplyOf<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            m_connection,
+            xcb_get_property(m_connection, 0, windows[i], atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+            nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !name ||
+            QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                              xcb_get_property_value_length(name.get())) != title) {
+            continue;
+        }
+        titled.append(windows[i]);
+    }
+    if (titled.size() != 1) {
+        return false;
+    }
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_PARENT, titled.constFirst(), XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    readEvents();
+    return true;
+}
+
+quint8 VirtualDisplay::keyOf(quint32 keySymbol) {
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const int keys = setup->max_keycode - setup->min_keycode + 1;
+    ReplyOf<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, uint8_t(keys)), nullptr));
+    if (!mapping) {
+        return 0;
+    }
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int perKey = mapping->keysyms_per_keycode;
+    for (int key = 0; key < keys; ++key) {
+        if (perKey > 0 && symbols[key * perKey] == keySymbol) {
+            return quint8(setup->min_keycode + key);
+        }
+    }
+    return 0;
+}
+
+bool VirtualDisplay::fakeKey(quint32 keySymbol, bool press) {
+    const quint8 key = keyOf(keySymbol);
+    if (key == 0) {
+        return false;
+    }
+    const xcb_void_cookie_t faked = xcb_test_fake_input_checked(
+        m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    ReplyOf<xcb_generic_error_t> error(xcb_request_check(m_connection, faked));
+    readEvents();
+    return !error;
+}
+
+bool VirtualDisplay::pressKey(quint32 keySymbol) {
+    return fakeKey(keySymbol, true);
+}
+
+bool VirtualDisplay::releaseKey(quint32 keySymbol) {
+    return fakeKey(keySymbol, false);
+}
+
+bool VirtualDisplay::typeKey(quint32 keySymbol, const QList<quint32>& modifierSymbols) {
+    bool typed = true;
+    for (quint32 modifier : modifierSymbols) {
+        typed = pressKey(modifier) && typed;
+    }
+    typed = pressKey(keySymbol) && releaseKey(keySymbol) && typed;
+    for (auto modifier = modifierSymbols.crbegin(); modifier != modifierSymbols.crend(); ++modifier) {
+        typed = releaseKey(*modifier) && typed;
+    }
+    return typed;
 }
 
 void VirtualDisplay::readEvents() {
@@ -160,10 +245,13 @@ void VirtualDisplay::readEvents() {
                     continue;
                 }
                 if (request->target == atom("TARGETS")) {
-                    QList<quint32> targets{atom("TARGETS")};
+                    // The formats first, in their order, so that the first format a program reads
+                    // in the list is the first one offered.
+                    QList<quint32> targets;
                     for (const Format& format : formats) {
                         targets.append(atom(format.first.constData()));
                     }
+                    targets.append(atom("TARGETS"));
                     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request->requestor, property,
                                         XCB_ATOM_ATOM, 32, uint32_t(targets.size()), targets.constData());
                     answer.property = property;

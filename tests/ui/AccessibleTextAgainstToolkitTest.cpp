@@ -191,15 +191,8 @@ void expectOnDrawnLines(QPlainTextEdit* field, QPlainTextEdit* measure) {
 using Boundary = TestSupport::TextBoundaryKind;
 constexpr auto& kBoundaries = TestSupport::kTextBoundaryKinds;
 
-struct Piece {
-    int start = -2;
-    int end = -2;
-    QString text;
-    bool operator==(const Piece&) const = default;
-};
-std::string pieceText(const Piece& piece) {
-    return QStringLiteral("[%1,%2] \"%3\"").arg(piece.start).arg(piece.end).arg(piece.text).toStdString();
-}
+using Piece = TestSupport::TextPiece;
+using TestSupport::pieceText;
 using Query = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int*, int*) const;
 Piece ask(QAccessibleTextInterface* text, Query query, int offset, QAccessible::TextBoundaryType type) {
     Piece piece;

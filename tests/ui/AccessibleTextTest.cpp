@@ -142,7 +142,9 @@ TEST_F(AccessibleTextTest, EveryTextQueryAnswersForEveryFieldTextBoundaryAndOffs
 
 TEST_F(AccessibleTextTest, AWordIsFoundWhereverItStartsAndPunctuationIsAPieceOfItsOwn) {
     const TestSupport::Watchdog watchdog("the word and line queries");
+    // (Fields on show: one that is not answers no text.)
     CustomTextField field;
+    field.show();
     field.setText(QStringLiteral("-user@example.test"));
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&field)->textInterface();
     int start = 0;
@@ -160,6 +162,7 @@ TEST_F(AccessibleTextTest, AWordIsFoundWhereverItStartsAndPunctuationIsAPieceOfI
     EXPECT_EQ(end, 18);
 
     TRTextField lines;
+    lines.show();
     lines.setPlainText(QStringLiteral("first line\nsecond"));
     text = QAccessible::queryAccessibleInterface(&lines)->textInterface();
     // A line is the line drawn, without the break that ends it.
@@ -205,6 +208,7 @@ TEST_F(AccessibleTextTest, TheEndAnswersTheLastLineAndWordAndALineIsALineDrawn) 
 
     // The pieces of "Wait...  now": the word, its dots, the word after the spaces.
     CustomTextField field;
+    field.show();
     field.setText(QStringLiteral("Wait...  now"));
     text = QAccessible::queryAccessibleInterface(&field)->textInterface();
     EXPECT_EQ(text->textAtOffset(0, QAccessible::WordBoundary, &start, &end), QStringLiteral("Wait"));
@@ -215,6 +219,70 @@ TEST_F(AccessibleTextTest, TheEndAnswersTheLastLineAndWordAndALineIsALineDrawn) 
     // -2 stands for the caret, as the toolkit's interfaces take it.
     field.setCursorPosition(10);
     EXPECT_EQ(text->textAtOffset(-2, QAccessible::WordBoundary, &start, &end), QStringLiteral("now"));
+}
+
+// A field that is not shown (on a page or a screen not on show, a password's shown copy while it is
+// masked, a closed screen's) answers no text: no value, no characters, no piece, caret or selection.
+// Shown again, it answers what it holds.
+TEST_F(AccessibleTextTest, AFieldNotShownAnswersNoText) {
+    const QString held = QStringLiteral("Sec-ret9 words");
+    for (const FieldKind& kind : kFieldKinds) {
+        SCOPED_TRACE(kind.name);
+        QWidget page;
+        QWidget* field = kind.make();
+        field->setParent(&page);
+        page.show();
+        setFieldText(field, held);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        text->setSelection(0, 2, 6);
+        ASSERT_EQ(text->characterCount(), held.size());
+        for (const auto& hide : {std::function<void()>([&] { page.hide(); }), std::function<void()>([&] {
+                                     page.show();
+                                     field->hide();
+                                 })}) {
+            hide();
+            EXPECT_EQ(accessible->text(QAccessible::Value), QString());
+            EXPECT_EQ(text->characterCount(), 0);
+            EXPECT_EQ(text->text(0, int(held.size())), QString());
+            EXPECT_EQ(text->selectionCount(), 0);
+            EXPECT_EQ(text->cursorPosition(), 0);
+            for (const Boundary& boundary : kBoundaries) {
+                for (const QueryKind& query : kQueries) {
+                    int start = -2;
+                    int end = -2;
+                    EXPECT_EQ((text->*query.query)(3, boundary.type, &start, &end), QString())
+                        << boundary.name << " " << query.name;
+                }
+            }
+        }
+        field->show();
+        EXPECT_EQ(text->characterCount(), held.size());
+        EXPECT_EQ(text->text(0, 3).size(), 3);
+    }
+}
+
+// A field whose text was read and is then switched to hide it (as a password) answers its marks at
+// once, with the same text: what was read before is not answered again.
+TEST_F(AccessibleTextTest, AFieldSwitchedToHideItsTextAnswersItsMarksAtOnce) {
+    const QString typed = QStringLiteral("Sec-ret9 words");
+    CustomTextField field;
+    field.show();
+    field.setText(typed);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&field);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    ASSERT_EQ(text->text(0, text->characterCount()), typed);
+    for (const QLineEdit::EchoMode mode : {QLineEdit::Password, QLineEdit::PasswordEchoOnEdit}) {
+        field.setEchoMode(mode);
+        EXPECT_FALSE(hasLetters(text->text(0, text->characterCount())));
+        EXPECT_FALSE(hasLetters(accessible->text(QAccessible::Value)));
+        int start = -2;
+        int end = -2;
+        EXPECT_FALSE(hasLetters(text->textAtOffset(2, QAccessible::NoBoundary, &start, &end)));
+        EXPECT_EQ(text->characterCount(), typed.size());
+        field.setEchoMode(QLineEdit::Normal);
+        EXPECT_EQ(text->text(0, text->characterCount()), typed) << "shown in clear again";
+    }
 }
 
 TEST_F(AccessibleTextTest, NoEventOfAPasswordCarriesItsLetters) {

@@ -1,16 +1,20 @@
 // The views of outside text are read-only for assistive technology as for the user: no call from the
-// bus edits what they show, and the view of outside markup reads as the text it shows.
+// bus edits what they show, the view of outside markup reads as the text it shows, and a covered view's
+// caret and selection stay where they were.
 #include "AccessibleActions.h"
 #include "AccessibleEdits.h"
 #include "FieldText.h"
 #include "MeasuredMarkup.h"
 #include "outside/text/OutsideText.h"
+#include "ui/KeyboardCover.h"
 #include "ui/OfflineHtmlView.h"
 #include "ui/TRTextField.h"
 #include "ui/UiAccessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,6 +111,40 @@ TEST(ReadOnlyViewTest, TheViewOfOutsideMarkupReadsAsItsTextByTheToolkitsRule) {
         EXPECT_EQ(start, read.start);
         EXPECT_EQ(end, read.end);
     }
+}
+
+// Under a cover (an overlay, a banner) a user moves neither the caret nor the selection of the view of
+// outside markup, nor does a script from the bus; once the cover has gone, both move as asked.
+TEST(ReadOnlyViewTest, ACoveredViewsCaretAndSelectionStayWhereTheyWere) {
+    UiAccessibility::install();
+    QWidget window;
+    window.resize(400, 300);
+    auto* view = qobject_cast<QTextEdit*>(kViewKinds[0].make());
+    view->setParent(&window);
+    auto* cover = new QWidget(&window);
+    cover->setGeometry(window.rect());
+    cover->hide();
+    KeyboardCover::install(cover);
+    window.show();
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    ASSERT_TRUE(text);
+    text->setCursorPosition(3);
+    ASSERT_EQ(view->textCursor().position(), 3);
+
+    cover->show();
+    text->setCursorPosition(10);
+    text->setSelection(0, 18, 22);
+    text->addSelection(4, 6);
+    text->scrollToSubstring(30, 35);
+    EXPECT_EQ(view->textCursor().position(), 3);
+    EXPECT_FALSE(view->textCursor().hasSelection());
+    EXPECT_EQ(text->cursorPosition(), 3);
+    EXPECT_EQ(text->selectionCount(), 0);
+
+    cover->hide();
+    text->setSelection(0, 18, 22);
+    EXPECT_EQ(view->textCursor().selectionStart(), 18);
+    EXPECT_EQ(view->textCursor().selectionEnd(), 22);
 }
 
 } // namespace

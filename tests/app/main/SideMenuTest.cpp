@@ -298,10 +298,14 @@ TEST_F(SideMenuTest, ASignInRequestPresentsTheSignInSceneUnlessSomethingIsPresen
     ASSERT_TRUE(waitUntil([&] { return !mainView->isVisible(); }));
     EXPECT_EQ(login->view()->geometry(), content->view()->rect());
 
+    // Closed, it goes once it has slid away, not at the next request.
+    const QPointer<PlatformViewController> closed(login);
     content->dismissViewController(content->presentedViewControllers().first());
     ASSERT_TRUE(waitUntil([&] { return content->presentedViewControllers().isEmpty(); }));
     ASSERT_TRUE(waitUntil([&] { return content->view() == mainView; })) << "back in its place";
     EXPECT_TRUE(mainView->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !closed; }));
+    EXPECT_EQ(content->loginViewController(), nullptr);
     NotificationCenter::defaultCenter().post(QStringLiteral("Login_View_Controller_Notification"));
     EXPECT_EQ(made, 2);
     content->dismissViewController(content->presentedViewControllers().value(0));

@@ -1,6 +1,7 @@
 // Presenting controllers over one another: the slide and fade frames of the transition animator in
 // each direction and their reversal, the lifted presenting view, the segues and their registry,
-// and present(as:).
+// present(as:), and what a screen held ending at its close, however it closes.
+#include "TestSupport.h"
 #include "app/Storyboard.h"
 #include "app/shell/DismissSegue.h"
 #include "app/shell/PlatformViewController.h"
@@ -9,9 +10,14 @@
 #include "app/shell/TransitionAnimatorNotifiable.h"
 #include "ui/TransitionFrames.h"
 
+#include <QDialog>
 #include <QGraphicsOpacityEffect>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QParallelAnimationGroup>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,6 +41,28 @@ void finish(TransitionAnimator& animator) {
     ASSERT_NE(group, nullptr);
     group->setCurrentTime(group->totalDuration());
 }
+
+// A screen to fill in: a one-line field, a field of lines, and a text shown read-only as a label.
+class FormController : public PlatformViewController {
+public:
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* lines = nullptr;
+    QPlainTextEdit* label = nullptr;
+
+protected:
+    QWidget* loadView() override {
+        auto* view = new QWidget();
+        auto* layout = new QVBoxLayout(view);
+        line = new QLineEdit(view);
+        lines = new QPlainTextEdit(view);
+        label = new QPlainTextEdit(QStringLiteral("Shown, not typed"), view);
+        label->setReadOnly(true);
+        layout->addWidget(line);
+        layout->addWidget(lines);
+        layout->addWidget(label);
+        return view;
+    }
+};
 
 TEST(TransitionFramesTest, HiddenAndShownFramesInYUpCoordinates) {
     const QRectF F(0, 0, 400, 300), T(0, 0, 200, 300);
@@ -304,6 +332,78 @@ TEST(PresentAsTest, PresentsThroughTheParentOrNotAtAll) {
     second->presentAs(PresentationMode::transitionFrom{first, Crossfade});
     EXPECT_EQ(second->view()->parentWidget(), slot);
     EXPECT_FALSE(firstView->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// However a screen closes (dismissed with its animation, its sheet dismissed, its window closed by the
+// window system), what was typed into it ends at the close: its fields are empty and nothing takes
+// the text back; what it shows read-only stays. Its end is told once it has closed.
+TEST(ClosingTest, WhatAScreenHeldEndsAtItsCloseAndItsEndIsToldOnce) {
+    QMainWindow window;
+    PlatformViewController presenting;
+    window.resize(400, 300);
+    window.setCentralWidget(presenting.view());
+    window.show();
+    struct Way {
+        const char* name;
+        std::function<std::shared_ptr<TransitionAnimator>(FormController&)> present;
+        std::function<void(FormController&)> close;
+    };
+    const Way ways[] = {
+        {"dismissed with an animation",
+         [&](FormController& form) {
+             auto animator = std::make_shared<TransitionAnimator>(0.3, Crossfade | SlideDown);
+             presenting.presentWithAnimator(&form, animator);
+             return animator;
+         },
+         [&](FormController& form) { presenting.dismissViewController(&form); }},
+        {"a sheet dismissed",
+         [&](FormController& form) {
+             presenting.presentAsSheet(&form);
+             return nullptr;
+         },
+         [&](FormController& form) { presenting.dismissViewController(&form); }},
+        {"a window closed by the window system",
+         [&](FormController& form) {
+             presenting.presentAsModalWindow(&form);
+             return nullptr;
+         },
+         [](FormController& form) { qobject_cast<QDialog*>(form.view()->window())->reject(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        FormController form;
+        QSignalSpy ended(&form, &PlatformViewController::presentationDidEnd);
+        const std::shared_ptr<TransitionAnimator> animator = way.present(form);
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return form.view()->isVisible(); }));
+        if (animator) {
+            finish(*animator);
+        }
+        form.line->setText(QStringLiteral("typed"));
+        form.line->insert(QStringLiteral(" more"));
+        form.lines->setPlainText(QStringLiteral("lines"));
+        form.lines->insertPlainText(QStringLiteral(" typed"));
+
+        way.close(form);
+        EXPECT_TRUE(form.line->text().isEmpty());
+        EXPECT_TRUE(form.lines->toPlainText().isEmpty());
+        form.line->undo();
+        form.lines->undo();
+        EXPECT_TRUE(form.line->text().isEmpty()) << "taken back";
+        EXPECT_TRUE(form.lines->toPlainText().isEmpty()) << "taken back";
+        EXPECT_EQ(form.label->toPlainText(), QStringLiteral("Shown, not typed"));
+        if (animator) {
+            EXPECT_EQ(ended.size(), 0) << "told before the screen slid away";
+            finish(*animator);
+        }
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return ended.size() == 1; }));
+        ASSERT_TRUE(TestSupport::processQueuedWork());
+        EXPECT_EQ(ended.size(), 1);
+        EXPECT_TRUE(presenting.presentedViewControllers().isEmpty());
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "AccountTestSupport.h"
 #include "CredentialStoreWaits.h"
 #include "EndpointDefaults.h"
+#include "FieldText.h"
 #include "FocusMarks.h"
 #include "LogCapture.h"
 #include "NamedPipeProbe.h"
@@ -664,9 +665,23 @@ TEST_F(SignInScreenTest, TheForgottenPasswordScreenOpensOnceAtATime) {
     EXPECT_TRUE(qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first()));
     EXPECT_FALSE(login->performSegue(LoginViewController::forgetPasswordSegue));
     EXPECT_EQ(login->presentedViewControllers().size(), 1);
-    auto* forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
-    forget->backButton()->click();
+    // Closed by its Back button or by its window, it goes, and what was typed with it.
+    QPointer<ForgetPasswordViewController> forget =
+        qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().first());
+    forget->usernameTextField()->setStringValue(QStringLiteral("someone@example.test"));
+    const QPointer<QWidget> field = forget->usernameTextField();
+    // Clicked from the event loop, as in a run (what is let go later is let go there).
+    QMetaObject::invokeMethod(forget->backButton(), &QAbstractButton::click, Qt::QueuedConnection);
     EXPECT_TRUE(waitUntil([&] { return login->presentedViewControllers().isEmpty(); }));
+    EXPECT_TRUE(!field || FieldText::of(field).isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !forget; }));
+
+    ASSERT_TRUE(login->performSegue(LoginViewController::forgetPasswordSegue));
+    forget = qobject_cast<ForgetPasswordViewController*>(login->presentedViewControllers().value(0));
+    ASSERT_TRUE(forget);
+    forget->view()->window()->close();
+    EXPECT_TRUE(waitUntil([&] { return login->presentedViewControllers().isEmpty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !forget; }));
 }
 
 // The text buttons of the sign-in and forgotten-password screens show where the keyboard is, as the

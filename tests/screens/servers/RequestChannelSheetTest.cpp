@@ -222,12 +222,14 @@ TEST_F(RequestChannelSheetTest, EscapeClosesTheSheetAsCancelDoesAndTheNextOpenin
     sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
     ASSERT_NO_FATAL_FAILURE(escape());
     EXPECT_FALSE(sheet.presentingViewController()) << "Escape left the sheet up";
-    EXPECT_EQ(sheetForm->textFieldChannelName()->text(), QStringLiteral("Kanal Eins")) << "kept, as Cancel";
+    // What the closed sheet held has gone with it, as with Cancel.
+    EXPECT_EQ(sheetForm->textFieldChannelName()->text(), QString());
     clock.advance(500);
     EXPECT_EQ(sheetForm->tabViewPopup()->currentIndex(), 0);
 
     // On the thank-you view.
     ASSERT_NO_FATAL_FAILURE(open());
+    sheetForm->textFieldChannelName()->setText(QStringLiteral("Kanal Eins"));
     sheetForm->textFieldLocationName()->setText(QStringLiteral("Berlin"));
     sheetForm->doneButton()->click();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return sheetForm->requestsInFlight() == 0; }));
