@@ -214,6 +214,14 @@ QString OfflineHtmlView::shownMarkup(const QString& html) {
     return AllowedMarkup::rebuilt(html);
 }
 
+OutsideText OfflineHtmlView::readableText(const OutsideText& markup) {
+    // Read into a document that no view lays out: reading the rebuilt markup lays nothing out.
+    const QString rebuilt = shownMarkup(markup.rawString());
+    NothingLoadedDocument reading;
+    reading.setHtml(rebuilt);
+    return OutsideText::admit(reading.toPlainText(), OutsideText::Kind::Message);
+}
+
 QVariant OfflineHtmlView::loadResource(int /*type*/, const QUrl& name) {
     m_refusedLoads.append(name);
     qCDebug(lcUi) << "HTML from the back end asked to load a resource; not loaded";

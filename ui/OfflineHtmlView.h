@@ -42,6 +42,9 @@ public:
     }
     // The markup as AllowedMarkup rebuilds it, within its bounds.
     static QString shownMarkup(const QString& html);
+    // The text the markup shows, read as plain text (within a message's bounds) without laying it
+    // out: what a screen reader is told of it at once, while its layout is still being measured.
+    static OutsideText readableText(const OutsideText& markup);
     // The line after the plain text when the rest of it was left out.
     static QString leftOutLine();
 

@@ -85,9 +85,8 @@ void UpdateAlertController::setupAlertView() {
     lblTitle->setStringValue(title);
     webViewDescription->showOutsideMarkup(message);
     // A screen reader reads the message as a sighted user does: the text the markup shows, within a
-    // message's bounds.
-    AccessibleName::setDescription(
-        this, OutsideText::admit(webViewDescription->document()->toPlainText(), OutsideText::Kind::Message));
+    // message's bounds, told as the notice comes up, while its layout may still be measured.
+    AccessibleName::setDescription(this, OfflineHtmlView::readableText(message));
     fitMessageHeight();
     if (const auto primary = sheetOption(options, QStringLiteral("primary_button"))) {
         btnNoThanks->setVisible(*primary);
