@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 
+#include <QStringDecoder>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -82,7 +83,16 @@ double SqliteStatement::columnDouble(int column) const {
 
 QString SqliteStatement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
+    // QString::fromUtf8 takes a leading U+FEFF for a byte order mark and leaves it out; stored, it is a
+    // character of the text, and a text read back must be the text written (else every import would
+    // find a name beginning with one changed, and write it again).
+    if (utf8.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(utf8);
+    }
+    return QString::fromUtf8(utf8);
 }
 
 bool SqliteStatement::columnTextsEqual(int a, int b) const {

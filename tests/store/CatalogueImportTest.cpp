@@ -375,6 +375,49 @@ TEST_F(CatalogueImportTest, AKeyThatDisagreesWithItsNameIsMadeAgainAtTheNextImpo
     EXPECT_EQ(order(), (QStringList{"1", "3", "2", "4"}));
 }
 
+// A name that begins with U+FEFF (which a UTF-8 reader may take for a byte order mark) is read back
+// from the store as it was written, so an import that brings it again finds the row unchanged and
+// writes nothing; a write that puts back equal values would leave the file as it was, so the writes
+// themselves are counted.
+TEST_F(CatalogueImportTest, ANameBeginningWithAByteOrderMarkIsReadBackAsWrittenAndNeverWrittenAgain) {
+    const QString marked = QStringLiteral("\ufeffBelize");
+    const QString twice = QStringLiteral("\ufeff\ufeffBhutan");
+    const auto body = [&] {
+        QVariantList rows;
+        int id = 0;
+        for (const QString& name : {marked, twice, QStringLiteral("Chad")}) {
+            rows.append(QVariantMap{{"id", ++id},
+                                    {"name", name},
+                                    {"iso_code", "ZZ"},
+                                    {"slug", "zz"},
+                                    {"status", 1},
+                                    {"is_deleted", 0},
+                                    {"is_updated", 0}});
+        }
+        return QVariantMap{{"country", rows}};
+    }();
+    import(body);
+    StoreFile store = file();
+    EXPECT_EQ(store.rows("SELECT hex(country_name) FROM Countries ORDER BY country_id"),
+              (QStringList{"EFBBBF42656C697A65", "EFBBBFEFBBBF42687574616E", "43686164"}));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 before = m_store.rowsWritten();
+        import(body);
+        EXPECT_EQ(m_store.rowsWritten(), before);
+    }
+    m_store.reopen();
+    DataBaseManagar reopened = m_store.writer();
+    QStringList names;
+    for (const auto& country : reopened.fetchObjects<Countries>()) {
+        names.append(country->country_name()->rawString());
+    }
+    EXPECT_EQ(names, (QStringList{marked, twice, QStringLiteral("Chad")}));
+    const qint64 before = m_store.rowsWritten();
+    importCatalogue(reopened, body);
+    EXPECT_EQ(m_store.rowsWritten(), before);
+}
+
 TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {
     // The reply reader gives all occurrences of a key one shared text, which the import recognises
     // without comparing it; rows whose keys vary from row to row (extra keys before, between and
