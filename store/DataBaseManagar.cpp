@@ -148,12 +148,9 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
         return; // an import never starts inside another
     }
     StoreError error;
-    // The rows the import leaves as they are keep their sort keys: those are checked first.
-    const bool begun = context->beginTransaction(&error);
-    if (!begun || !context->checkSortKeys(&error)) {
-        if (begun) {
-            context->rollbackTransaction();
-        }
+    // No stored key is checked here: the keys an older rule made were made again when the store was
+    // opened (SchemaMigration).
+    if (!context->beginTransaction(&error)) {
         qCDebug(lcStore).noquote()
             << QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
                               "imported.")

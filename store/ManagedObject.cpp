@@ -1,6 +1,5 @@
 #include "ManagedObject.h"
 
-#include "NameOrder.h"
 #include "ObjectContext.h"
 
 #include <cmath>
@@ -193,10 +192,18 @@ void ManagedObject::setTextAt(int attribute, const std::optional<OutsideText>& v
         return; // most writes of an import change nothing: no key is made for them
     }
     storeSlot(attribute, value ? StoredValue(*value) : StoredValue(std::monostate()));
-    // The sort key is made once, here, from the text as the gate made it.
-    if (const int keySlot = m_entity->sortKeySlot(attribute); keySlot >= 0) {
-        storeSlot(keySlot, value ? StoredValue(NameOrder::sortKey(*value)) : StoredValue(std::monostate()));
+    // The keys are made once, here, from the text as the gate made it.
+    for (const int keySlot : {m_entity->sortKeySlot(attribute), m_entity->searchKeySlot(attribute)}) {
+        if (keySlot >= 0) {
+            storeSlot(keySlot,
+                      value ? StoredValue(m_entity->keyOf(keySlot, *value)) : StoredValue(std::monostate()));
+        }
     }
+}
+
+QStringView ManagedObject::searchKeyAt(int attribute) const {
+    const auto* key = std::get_if<QString>(&m_values[size_t(m_entity->searchKeySlot(attribute))]);
+    return key ? QStringView(*key) : QStringView();
 }
 
 void ManagedObject::storeInteger(int slot, qint64 value) {

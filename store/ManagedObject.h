@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -52,8 +53,10 @@ protected:
     float floatAt(int attribute) const;
     void setFloatAt(int attribute, float value);
     std::optional<OutsideText> textAt(int attribute) const;
-    // Writes a sorted text's sort key with it.
+    // Writes a sorted text's sort key and a searched text's search key with it.
     void setTextAt(int attribute, const std::optional<OutsideText>& value);
+    // A searched text's search key; a null view when the text is absent.
+    QStringView searchKeyAt(int attribute) const;
 
     std::shared_ptr<ManagedObject> toOneAt(int relationship) const;
     void setToOneAt(int relationship, const std::shared_ptr<ManagedObject>& destination);

@@ -4,7 +4,6 @@
 #include "NameOrder.h"
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
-#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
 #include "store/StoreLog.h"
 
@@ -850,7 +849,7 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         const int column = slot + 1;
         StoredValue& value = object.m_values[size_t(slot)];
         if (slot >= attributes) {
-            if (entity.sortKeyOwner(slot) >= 0) {
+            if (entity.keyOwner(slot) >= 0) {
                 continue; // read with its text, below
             }
             value = statement.isNull(column) ? StoredValue(std::monostate())
@@ -871,22 +870,24 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
             const QString stored = statement.isNull(column) ? QString() : statement.columnText(column);
             value = statement.isNull(column) ? StoredValue(std::monostate())
                                              : StoredValue(OutsideText::admit(stored, attribute.textKind));
-            const int keySlot = entity.sortKeySlot(slot);
-            if (keySlot < 0) {
-                break;
-            }
-            // Most names are their own sort key: the key shares the name's text then.
-            const int keyColumn = keySlot + 1;
-            StoredValue& key = object.m_values[size_t(keySlot)];
-            if (statement.isNull(keyColumn)) {
-                // A name stored without its key (by a build that kept none, after this one made the
-                // column) gets one, as its writer would have made it.
-                const auto* text = std::get_if<OutsideText>(&value);
-                key = text ? StoredValue(NameOrder::sortKey(*text)) : StoredValue(std::monostate());
-            } else if (statement.columnTextsEqual(column, keyColumn)) {
-                key = stored;
-            } else {
-                key = statement.columnText(keyColumn);
+            for (const int keySlot : {entity.sortKeySlot(slot), entity.searchKeySlot(slot)}) {
+                if (keySlot < 0) {
+                    continue;
+                }
+                // Most names are their own sort key, and many their own search key: the key shares
+                // the name's text then.
+                const int keyColumn = keySlot + 1;
+                StoredValue& key = object.m_values[size_t(keySlot)];
+                if (statement.isNull(keyColumn)) {
+                    // A name stored without its key (by a build that kept none, after this one made
+                    // the column) gets one, as its writer would have made it.
+                    const auto* text = std::get_if<OutsideText>(&value);
+                    key = text ? StoredValue(entity.keyOf(keySlot, *text)) : StoredValue(std::monostate());
+                } else if (statement.columnTextsEqual(column, keyColumn)) {
+                    key = stored;
+                } else {
+                    key = statement.columnText(keyColumn);
+                }
             }
             break;
         }
@@ -966,21 +967,6 @@ void ObjectContext::rollbackTransaction() {
     m_uncommitted = false;
     discardPendingAndReload();
     m_deletedSinceCommit.clear();
-}
-
-bool ObjectContext::checkSortKeys(StoreError* error) {
-    if (!flush(error) || !ensureTransaction(error)) {
-        return false;
-    }
-    // Live objects keep the values they were read with, their keys among them: a key made again is
-    // read with its row's name when the row is next read from the store.
-    SortKeyCheck check(m_coordinator.database());
-    const bool checked = check.run(m_model);
-    m_uncommitted = m_uncommitted || check.remade() > 0;
-    if (!checked) {
-        report(error, databaseError());
-    }
-    return checked;
 }
 
 bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {

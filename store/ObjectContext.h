@@ -81,10 +81,6 @@ public:
     // Drops everything that is not saved: the open transaction and the pending changes.
     void rollbackTransaction();
     bool isInTransaction() const { return m_importTransaction; }
-    // Makes again, in the open transaction, every stored sort key that disagrees with its text
-    // (SortKeyCheck): another build may have written the store since it was opened. For the start of
-    // an import, before it reads the rows.
-    bool checkSortKeys(StoreError* error = nullptr);
 
     // For writing many rows into an empty table inside the import transaction: the indexes of the
     // entity's own table are dropped until resumeIndexes() makes them again, once, over every row

@@ -14,7 +14,7 @@ class Protocols;
     /* Catalogue id; passed to the VPN SDK when dialling by city. */                                         \
     X(city_id, Int16)                                                                                        \
     /* Display name; sort key of the city lists. */                                                          \
-    X(city_name, SortedName)                                                                                 \
+    X(city_name, ListedName)                                                                                 \
     /* Id of the city's country. */                                                                          \
     X(country_id, Int16)                                                                                     \
     X(status, Int16)                                                                                         \

@@ -14,7 +14,7 @@ class Purposes;
     /* Catalogue id. */                                                                                      \
     X(country_id, Int16)                                                                                     \
     /* Display name; sort key of every country list. */                                                      \
-    X(country_name, SortedName)                                                                              \
+    X(country_name, ListedName)                                                                              \
     /* ISO code; picks the flag shown with the country and its cities. */                                    \
     X(country_iso_code, Identifier)                                                                          \
     /* The country's name for the VPN SDK. */                                                                \

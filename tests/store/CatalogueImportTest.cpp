@@ -6,6 +6,7 @@
 #include "api/JsonReader.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
+#include "store/ObjectModel.h"
 #include "store/entities/Countries.h"
 
 #include <QDebug>
@@ -331,9 +332,10 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
     DataBaseManagar reopened = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(reopened).countriesWithIds({1, 2, 3, 4, 5})),
               (QStringList{"5", "4", "1", "3", "2"}));
-    // A key that disagrees with its name in the file is made again when the store is opened: the
-    // order stays the names' order.
-    ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2"));
+    // A key an older rule made that disagrees with its name in the file is made again when the store
+    // is opened: the order stays the names' order.
+    ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2;"
+                              "PRAGMA user_version = 2"));
     m_store.reopen();
     DataBaseManagar again = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4, 5})),
@@ -341,10 +343,11 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
     EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Zeta");
 }
 
-// A build that did not know the key column renames a row behind this one's back and keeps its old
-// key. The next import, which brings the row's name as stored and so leaves the row as it is, makes
-// the key again from the name: "Echo" no longer sorts where "Bravo" was.
-TEST_F(CatalogueImportTest, AKeyThatDisagreesWithItsNameIsMadeAgainAtTheNextImport) {
+// Keys an older rule made (a build of version 2 renamed a row and kept its old keys) are made again
+// when the store is opened, in the transaction that records this rule; the same catalogue imported
+// again then writes nothing, and the store opened again is not read for its keys: every key stays as
+// it was made, committed.
+TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImportWritesNothing) {
     const auto catalogueOf = [](const QStringList& names) {
         QVariantList rows;
         for (int id = 1; id <= names.size(); ++id) {
@@ -358,21 +361,40 @@ TEST_F(CatalogueImportTest, AKeyThatDisagreesWithItsNameIsMadeAgainAtTheNextImpo
         }
         return QVariantMap{{"country", rows}};
     };
-    const auto order = [this] {
+    const auto order = [](DataBaseManagar& writer) {
         QStringList ids;
-        for (const auto& row : DataBaseFetchRequestManegar(m_writer).countriesWithIds({1, 2, 3, 4})) {
+        for (const auto& row : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
             ids.append(QString::number(row->country_id()));
         }
         return ids;
     };
+    const QString keys("SELECT Z_SORTKEY_country_name || '|' || Z_SEARCHKEY_country_name FROM Countries "
+                       "ORDER BY country_id");
+    const QStringList renamed{"Alpha", "Echo", "Delta", QStringLiteral("I\u0307zmir")};
+    const QStringList keyed{"Alpha|alpha", "Echo|echo", "Delta|delta", QStringLiteral("\u0130zmir|izmir")};
     import(catalogueOf({"Alpha", "Bravo", "Delta", "Foxtrot"}));
-    ASSERT_EQ(order(), (QStringList{"1", "2", "3", "4"}));
 
     StoreFile store = file();
-    ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2"));
-    import(catalogueOf({"Alpha", "Echo", "Delta", "Foxtrot"}));
-    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Echo");
-    EXPECT_EQ(order(), (QStringList{"1", "3", "2", "4"}));
+    ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2;"
+                              "UPDATE Countries SET country_name = 'I' || char(775) || 'zmir', "
+                              "Z_SEARCHKEY_country_name = NULL WHERE country_id = 4;"
+                              "PRAGMA user_version = 2"));
+    m_store.reopen();
+    EXPECT_EQ(m_store.rowsWritten(), 2);
+    EXPECT_EQ(store.rows(keys), keyed);
+    DataBaseManagar reopened = m_store.writer();
+    EXPECT_EQ(order(reopened), (QStringList{"1", "3", "2", "4"}));
+
+    const qint64 before = m_store.rowsWritten();
+    importCatalogue(reopened, catalogueOf(renamed));
+    EXPECT_EQ(m_store.rowsWritten(), before);
+
+    m_store.reopen();
+    EXPECT_EQ(m_store.rowsWritten(), 0);
+    EXPECT_EQ(store.rows(keys), keyed);
+    EXPECT_EQ(store.value("PRAGMA user_version"), QString::number(ObjectModel::catalogueVersion));
+    DataBaseManagar again = m_store.writer();
+    EXPECT_EQ(order(again), (QStringList{"1", "3", "2", "4"}));
 }
 
 // A name that begins with U+FEFF (which a UTF-8 reader may take for a byte order mark) is read back
