@@ -103,6 +103,28 @@ bool SqliteStatement::columnTextsEqual(int a, int b) const {
            std::memcmp(first, second, size_t(size)) == 0;
 }
 
+bool SqliteStatement::columnTextEquals(int column, QStringView text) const {
+    const unsigned char* bytes = sqlite3_column_text(m_statement, column);
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    if (!bytes) {
+        return false;
+    }
+    // ASCII, as nearly every stored text is, compares unit by byte; any other text as its UTF-8.
+    if (size == text.size()) {
+        qsizetype at = 0;
+        for (; at < size && text[at].unicode() < 0x80; ++at) {
+            if (bytes[at] != text[at].unicode()) {
+                return false;
+            }
+        }
+        if (at == size) {
+            return true;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return utf8.size() == size && std::memcmp(utf8.constData(), bytes, size_t(size)) == 0;
+}
+
 std::optional<QString> SqliteStatement::columnOptionalText(int column) const {
     if (isNull(column)) {
         return std::nullopt;

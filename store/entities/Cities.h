@@ -47,6 +47,8 @@ public:
 
     QList<std::shared_ptr<Data_Centers>> datacenters() const;
     void set_datacenters(const QList<std::shared_ptr<Data_Centers>>& value);
+    // The same by the data centres' row keys (ManagedObject::setToManyRowKeysAt).
+    void set_datacenter_row_keys(std::vector<qint64> rowKeys);
 
     std::shared_ptr<Protocols> protocols() const;
     void set_protocols(const std::shared_ptr<Protocols>& value);

@@ -53,6 +53,8 @@ public:
 
     QList<std::shared_ptr<Data_Centers>> datacenters() const;
     void set_datacenters(const QList<std::shared_ptr<Data_Centers>>& value);
+    // The same by the data centres' row keys (ManagedObject::setToManyRowKeysAt).
+    void set_datacenter_row_keys(std::vector<qint64> rowKeys);
 
     QList<std::shared_ptr<Purposes>> purposes() const;
     void set_purposes(const QList<std::shared_ptr<Purposes>>& value);

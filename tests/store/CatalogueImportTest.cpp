@@ -8,6 +8,7 @@
 #include "store/ImportCatalogue.h"
 #include "store/ObjectModel.h"
 #include "store/entities/Countries.h"
+#include "store/entities/Data_Centers.h"
 
 #include <QDebug>
 #include <cmath>
@@ -209,6 +210,70 @@ TEST_F(CatalogueImportTest, RowsAreUpdatedInPlaceByIdAndTheLaterOfTwoWins) {
 
     import(R"({"failovers": [{"failover_id": 15, "failover": null}]})");
     EXPECT_EQ(store.rows("SELECT failover, is_updated FROM Failovers"), QStringList{"null|1"});
+}
+
+// A key no link pass reads again (here "data_center") has its stored rows compared with the
+// catalogue where they are stored: a row the catalogue brings as stored is not written, a row it
+// changes is updated in place (the first stored row of its id, as for every key), through the live
+// object a screen may hold, and a new id gets one row whose values are those of its last row.
+TEST_F(CatalogueImportTest, StoredRowsAreWrittenOnlyWhereTheCatalogueChangesThem) {
+    const auto centre = [](int id, const char* name, const char* host, int status = 1) {
+        return QVariantMap{{"id", id},         {"name", name},      {"country_id", 7},
+                           {"city_id", 70},    {"host_name", host}, {"ping_ip_address", "192.0.2.1"},
+                           {"status", status}, {"is_deleted", 0},   {"is_updated", 0}};
+    };
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example"),
+              centre(3, "Three", "three.example")
+          } }});
+    // A second stored row of id 2, as a build that did not keep ids unique may have left.
+    auto twin = m_store.context().insertNewObject<Data_Centers>();
+    twin->set_datacenter_id(2);
+    twin->set_datacenter_name(GatedText::name(u"Two's twin"));
+    ASSERT_TRUE(m_store.context().save());
+    StoreFile store = file();
+    const QStringList keys = store.rows("SELECT Z_PK FROM Data_Centers ORDER BY Z_PK");
+    ASSERT_EQ(keys.size(), 4);
+    // A screen holds the row of id 3.
+    const auto held =
+        m_writer.fetchObjects<Data_Centers>(Predicate::equal(QStringLiteral("datacenter_id"), 3));
+    ASSERT_EQ(held.size(), 1);
+
+    const qint64 before = m_store.rowsWritten();
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example", 2),
+              centre(3, "Three", "old.example"),
+              centre(3, "Three", "three.example", 3),
+              centre(4, "Four", "first.example"),
+              centre(4, "Four", "four.example")
+          } }});
+    // The first row of id 2, the row of id 3 and the new row of id 4.
+    EXPECT_EQ(m_store.rowsWritten() - before, 3);
+    EXPECT_EQ(store.rows("SELECT Z_PK, datacenter_id, datacenter_name, datacenter_host_name, status FROM "
+                         "Data_Centers ORDER BY Z_PK"),
+              (QStringList{keys[0] + "|1|One|one.example|1", keys[1] + "|2|Two|two.example|2",
+                           keys[2] + "|3|Three|three.example|3", keys[3] + "|2|Two's twin|null|0",
+                           QString::number(keys[3].toLongLong() + 1) + "|4|Four|four.example|1"}));
+    EXPECT_EQ(held.first()->status(), 3);
+    EXPECT_EQ(held.first()->datacenter_host_name(), QStringLiteral("three.example"));
+
+    // The same body again writes nothing.
+    const qint64 again = m_store.rowsWritten();
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example", 2),
+              centre(3, "Three", "three.example", 3),
+              centre(4, "Four", "four.example")
+          } }});
+    EXPECT_EQ(m_store.rowsWritten(), again);
 }
 
 // Where one body holds several rows for one id, the later one decides, also between a row that
