@@ -239,8 +239,53 @@ void CatalogueRowSaver::removeAll(qint16 id) {
     }
 }
 
-bool CatalogueRowSaver::saveAll(const std::vector<CatalogueRow>& rows,
-                                const std::function<void()>& beforeInserts) {
+bool CatalogueRowSaver::saveAll(const QVariantList& elements, const std::function<void()>& beforeInserts) {
+    const std::optional<bool> stored = m_context.hasRows(*m_entity, &m_error);
+    if (!stored) {
+        return false;
+    }
+    if (!*stored) {
+        insertAll(elements, beforeInserts);
+        return true;
+    }
+    std::vector<CatalogueRow> rows;
+    rows.reserve(size_t(elements.size()));
+    for (qsizetype index = 0; index < elements.size(); ++index) {
+        CatalogueRow row;
+        row.writes.reserve(m_table.fields.size());
+        if (check(elements[index], index, row)) {
+            rows.push_back(std::move(row));
+        }
+    }
+    return compareAndSave(rows, beforeInserts);
+}
+
+void CatalogueRowSaver::insertAll(const QVariantList& elements, const std::function<void()>& beforeInserts) {
+    // The new rows' values, in the order of their ids' first rows; later rows of an id write its row.
+    std::vector<std::vector<StoredValue>> values;
+    QHash<qint16, size_t> rowOfId;
+    CatalogueRow row; // one buffer for every row of the key
+    for (qsizetype index = 0; index < elements.size(); ++index) {
+        if (!check(elements[index], index, row)) {
+            continue;
+        }
+        const auto found = rowOfId.constFind(row.id);
+        if (found != rowOfId.cend()) {
+            row.assignTo(*m_entity, values[*found], m_attributes);
+            continue;
+        }
+        rowOfId.insert(row.id, values.size());
+        values.push_back(m_entity->defaultSlots());
+        row.assignTo(*m_entity, values.back(), m_attributes);
+    }
+    beforeInserts();
+    for (std::vector<StoredValue>& rowValues : values) {
+        m_context.insertValues(*m_entity, std::move(rowValues));
+    }
+}
+
+bool CatalogueRowSaver::compareAndSave(const std::vector<CatalogueRow>& rows,
+                                       const std::function<void()>& beforeInserts) {
     // The rows of each id, in their order: the first and the last of each id, and after each row the
     // next of its id (-1 for none).
     QHash<qint16, std::pair<int, int>> rowsOfId;

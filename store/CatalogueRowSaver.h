@@ -92,16 +92,21 @@ public:
     // Deletes every stored row with the id (stored rows read as objects).
     void removeAll(qint16 id);
 
-    // The checked rows of the key, in their order, as upsert() would write them one by one (stored
-    // rows compared): first the stored rows they change, then, once beforeInserts has run, a new row
-    // for each id that has no stored row, in the order of the id's first row. False (and error())
-    // when the store cannot be read.
-    bool saveAll(const std::vector<CatalogueRow>& rows, const std::function<void()>& beforeInserts);
+    // The rows of the key (its array's elements), each checked, in their order, as upsert() would
+    // write them one by one (stored rows compared): first the stored rows they change, then, once
+    // beforeInserts has run, a new row for each id that has no stored row, in the order of the id's
+    // first row. False (and error()) when the store cannot be read.
+    bool saveAll(const QVariantList& elements, const std::function<void()>& beforeInserts);
 
     // The saver's row objects (stored and inserted ones); the saver holds none afterwards.
     std::vector<std::shared_ptr<ManagedObject>> takeRows();
 
 private:
+    // saveAll() into a table without rows: each row is checked and written into its id's new row at
+    // once.
+    void insertAll(const QVariantList& elements, const std::function<void()>& beforeInserts);
+    // saveAll() over stored rows, the rows checked.
+    bool compareAndSave(const std::vector<CatalogueRow>& rows, const std::function<void()>& beforeInserts);
     // Whether writing the row could change the stored row.
     bool couldChange(const CatalogueRow& row, const SqliteStatement& stored) const;
 

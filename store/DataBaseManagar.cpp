@@ -387,16 +387,7 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
             }
         }
     } else {
-        std::vector<CatalogueRow> checked;
-        checked.reserve(size_t(rows.size()));
-        for (qsizetype index = 0; index < rows.size(); ++index) {
-            CatalogueRow row;
-            row.writes.reserve(table.fields.size());
-            if (saver.check(rows[index], index, row)) {
-                checked.push_back(std::move(row));
-            }
-        }
-        if (!saver.saveAll(checked, suspendIndexes)) {
+        if (!saver.saveAll(rows, suspendIndexes)) {
             storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
             return;
         }

@@ -346,6 +346,24 @@ bool ObjectContext::visitRows(const EntityDescription& entity, const RowVisitor&
     return true;
 }
 
+std::optional<bool> ObjectContext::hasRows(const EntityDescription& entity, StoreError* error) {
+    if (!flush(error)) {
+        return std::nullopt;
+    }
+    SqliteStatement* statement =
+        m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].highestKey);
+    if (!statement || statement->step() != SqliteStatement::Step::Row) {
+        report(error, databaseError());
+        if (statement) {
+            statement->reset();
+        }
+        return std::nullopt;
+    }
+    const bool any = statement->columnInt64(0) > 0;
+    statement->reset();
+    return any;
+}
+
 bool ObjectContext::couldChange(const EntityDescription& entity, int attribute, const QVariant& value,
                                 const SqliteStatement& row) {
     const AttributeDescription& description = entity.attributes()[size_t(attribute)];

@@ -79,6 +79,8 @@ public:
     // Pending changes are written first; visit itself reads and writes nothing of the store (the rows
     // are being read). False (and the error) when the store fails.
     using RowVisitor = std::function<void(qint64 rowKey, ManagedObject* live, const SqliteStatement& row)>;
+    // Whether the entity has a row, pending ones written first; nothing when the store fails.
+    std::optional<bool> hasRows(const EntityDescription& entity, StoreError* error = nullptr);
     bool visitRows(const EntityDescription& entity, const RowVisitor& visit, StoreError* error = nullptr);
     // Whether setting the attribute of a row to the value, as ManagedObject::setValueAt would, could
     // change the row as visitRows read it: false only where the value surely is the stored one (a
