@@ -386,11 +386,9 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
                 saver.upsert(row);
             }
         }
-    } else {
-        if (!saver.saveAll(rows, suspendIndexes)) {
-            storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
-            return;
-        }
+    } else if (!saver.saveAll(rows, suspendIndexes)) {
+        storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
+        return;
     }
     saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
     if (indexesAfterRows && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {

@@ -35,6 +35,7 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
                      .arg(table, columns, rows.join(QLatin1String(", ")));
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
     highestKey = QStringLiteral("SELECT coalesce(max(Z_PK), 0) FROM %1").arg(table);
+    anyRow = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table);
     for (const RelationshipDescription& relationship : entity.relationships()) {
         const QString link = SqliteDatabase::quoted(entity.linkTable(relationship.index));
         const bool toMany = relationship.toMany;

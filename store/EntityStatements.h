@@ -18,6 +18,7 @@ struct EntityStatements {
     int insertBatch = 1;
     QString remove;     // by Z_PK
     QString highestKey; // the highest row key, 0 for an empty table
+    QString anyRow;     // 1 when the table has a row, else 0
     // Per relationship; empty texts for relationships of the other kind.
     std::vector<QString> selectMembers;  // to-many: members of an owner, ascending
     std::vector<QString> selectAllLinks; // to-many: every (owner, member), by owner, then member

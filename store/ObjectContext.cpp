@@ -350,8 +350,7 @@ std::optional<bool> ObjectContext::hasRows(const EntityDescription& entity, Stor
     if (!flush(error)) {
         return std::nullopt;
     }
-    SqliteStatement* statement =
-        m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].highestKey);
+    SqliteStatement* statement = m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].anyRow);
     if (!statement || statement->step() != SqliteStatement::Step::Row) {
         report(error, databaseError());
         if (statement) {
@@ -359,7 +358,7 @@ std::optional<bool> ObjectContext::hasRows(const EntityDescription& entity, Stor
         }
         return std::nullopt;
     }
-    const bool any = statement->columnInt64(0) > 0;
+    const bool any = statement->columnInt64(0) != 0;
     statement->reset();
     return any;
 }
