@@ -28,6 +28,21 @@ QStringList links(StoreFile& file, const char* linkTable, const char* owner, con
                               QLatin1String(member), QLatin1String(memberId)));
 }
 
+// A catalogue of countries with these names, ids from 1 in their order.
+QVariantMap countriesNamed(const QStringList& names) {
+    QVariantList rows;
+    for (int id = 1; id <= names.size(); ++id) {
+        rows.append(QVariantMap{{"id", id},
+                                {"name", names.at(id - 1)},
+                                {"iso_code", "ZZ"},
+                                {"slug", "zz"},
+                                {"status", 1},
+                                {"is_deleted", 0},
+                                {"is_updated", 0}});
+    }
+    return QVariantMap{{"country", rows}};
+}
+
 QVariant defaultsValue(const char* key) {
     return UserDefaults::standard().object(QLatin1String(key));
 }
@@ -413,19 +428,6 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
 // again then writes nothing, and the store opened again is not read for its keys: every key stays as
 // it was made, committed.
 TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImportWritesNothing) {
-    const auto catalogueOf = [](const QStringList& names) {
-        QVariantList rows;
-        for (int id = 1; id <= names.size(); ++id) {
-            rows.append(QVariantMap{{"id", id},
-                                    {"name", names.at(id - 1)},
-                                    {"iso_code", "ZZ"},
-                                    {"slug", "zz"},
-                                    {"status", 1},
-                                    {"is_deleted", 0},
-                                    {"is_updated", 0}});
-        }
-        return QVariantMap{{"country", rows}};
-    };
     const auto order = [](DataBaseManagar& writer) {
         QStringList ids;
         for (const auto& row : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
@@ -437,7 +439,7 @@ TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImp
                        "ORDER BY country_id");
     const QStringList renamed{"Alpha", "Echo", "Delta", QStringLiteral("I\u0307zmir")};
     const QStringList keyed{"Alpha|alpha", "Echo|echo", "Delta|delta", QStringLiteral("\u0130zmir|izmir")};
-    import(catalogueOf({"Alpha", "Bravo", "Delta", "Foxtrot"}));
+    import(countriesNamed({"Alpha", "Bravo", "Delta", "Foxtrot"}));
 
     StoreFile store = file();
     ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2;"
@@ -451,7 +453,7 @@ TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImp
     EXPECT_EQ(order(reopened), (QStringList{"1", "3", "2", "4"}));
 
     const qint64 before = m_store.rowsWritten();
-    importCatalogue(reopened, catalogueOf(renamed));
+    importCatalogue(reopened, countriesNamed(renamed));
     EXPECT_EQ(m_store.rowsWritten(), before);
 
     m_store.reopen();
@@ -469,20 +471,7 @@ TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImp
 TEST_F(CatalogueImportTest, ANameBeginningWithAByteOrderMarkIsReadBackAsWrittenAndNeverWrittenAgain) {
     const QString marked = QStringLiteral("\ufeffBelize");
     const QString twice = QStringLiteral("\ufeff\ufeffBhutan");
-    const auto body = [&] {
-        QVariantList rows;
-        int id = 0;
-        for (const QString& name : {marked, twice, QStringLiteral("Chad")}) {
-            rows.append(QVariantMap{{"id", ++id},
-                                    {"name", name},
-                                    {"iso_code", "ZZ"},
-                                    {"slug", "zz"},
-                                    {"status", 1},
-                                    {"is_deleted", 0},
-                                    {"is_updated", 0}});
-        }
-        return QVariantMap{{"country", rows}};
-    }();
+    const QVariantMap body = countriesNamed({marked, twice, QStringLiteral("Chad")});
     import(body);
     StoreFile store = file();
     EXPECT_EQ(store.rows("SELECT hex(country_name) FROM Countries ORDER BY country_id"),

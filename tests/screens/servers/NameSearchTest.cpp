@@ -54,6 +54,18 @@ protected:
         ASSERT_EQ(m_countries.size(), kNames.size());
     }
 
+    struct Case {
+        const char* what;
+        QString typed;
+        QStringList found;
+    };
+    void expectFound(std::initializer_list<Case> cases) const {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(search(c.typed), c.found);
+        }
+    }
+
     QStringList search(const QString& text) const {
         QStringList found;
         for (const auto& country : NameSearch::filter(m_countries, text, ListHelpers::countrySearchKey)) {
@@ -67,12 +79,7 @@ protected:
 };
 
 TEST_F(NameSearchTest, ANameIsFoundWhicheverFormItsAccentsTake) {
-    struct Case {
-        const char* what;
-        QString typed;
-        QStringList found;
-    };
-    const Case cases[] = {
+    expectFound({
         {"composed, as a dead key types it",
          QStringLiteral("Z\u00fcr"),
          {QStringLiteral("Zu\u0308rich Hub"), QStringLiteral("Z\u00fcrich Bay")}},
@@ -84,20 +91,11 @@ TEST_F(NameSearchTest, ANameIsFoundWhicheverFormItsAccentsTake) {
          {QStringLiteral("A\u030aland")}},
         {"decomposed, upper case", QStringLiteral("A\u030aM"), {QStringLiteral("\u00c5m\u00e5l")}},
         {"the letter without its accent finds neither form", QStringLiteral("zur"), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(search(c.typed), c.found);
-    }
+    });
 }
 
 TEST_F(NameSearchTest, ANameIsFoundInAnyCaseInItsCompatibilityFormAndWhateverDrawsNothingInIt) {
-    struct Case {
-        const char* what;
-        QString typed;
-        QStringList found;
-    };
-    const Case cases[] = {
+    expectFound({
         {"a dotted capital I, in lower case", QStringLiteral("istanbul"), {QStringLiteral("\u0130stanbul")}},
         {"a dotted capital I typed", QStringLiteral("\u0130stanbul"), {QStringLiteral("\u0130stanbul")}},
         {"a dotted capital I written as I and the dot, in lower case",
@@ -123,11 +121,7 @@ TEST_F(NameSearchTest, ANameIsFoundInAnyCaseInItsCompatibilityFormAndWhateverDra
         {"a sharp s as two letters", QStringLiteral("STRASS"), {QStringLiteral("Stra\u00dfburg")}},
         {"a capital sharp s typed", QStringLiteral("stra\u1e9e"), {QStringLiteral("Stra\u00dfburg")}},
         {"a dotless i is a letter of its own", QStringLiteral("\u0131sparta"), {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(search(c.typed), c.found);
-    }
+    });
 }
 
 // A channel's name keeps its search key too, though its list keeps the back end's order; a row
