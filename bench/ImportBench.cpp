@@ -2,14 +2,15 @@
 // side with the floor (a script that parses the same file and inserts every row into one table per key
 // in one transaction, no validation and no links), in one run on one core.
 //
-//   tarvo-bench-import [catalogue.json] [runs] [--no-floor]
+//   tarvo-bench-import [catalogue.json] [runs] [--no-floor] [--floor=floor_import.py]
 //
 // Each run times, one after the other, the floor script (its parse and insert) and Tarvo: the reply's
 // text read the way the transport reads it (JSON to dictionary, then the reply model), the import into
 // an empty store, and the same reply again (parse and import, every row an update). The parse is
 // timed warm in every run. Prints, for each figure, the median of the runs with their spread (lowest to
 // highest), the processor time of Tarvo's thread, and Tarvo's ratios to the floor. --no-floor leaves the
-// floor out (for instruction counts under callgrind).
+// floor out (for instruction counts under callgrind); --floor names the floor script when it is not
+// in ../shared/bench beside the source tree.
 #include "api/HttpOutcome.h"
 #include "api/services/GetAllDataResponse.h"
 #include "store/DataBaseManagar.h"
@@ -145,17 +146,19 @@ int main(int argc, char** argv) {
     const int cpu = pinToOneCore();
     QStringList positional;
     bool withFloor = true;
+    QString floorScript = QStringLiteral(TARVO_FLOOR_SCRIPT);
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == QLatin1String("--no-floor")) {
             withFloor = false;
+        } else if (argument.startsWith(QLatin1String("--floor="))) {
+            floorScript = argument.mid(8);
         } else {
             positional.append(argument);
         }
     }
     const QString path = positional.value(0, QStringLiteral(TARVO_FULL_CATALOGUE));
     const int runs = std::max(1, positional.value(1, QStringLiteral("7")).toInt());
-    const QString floorScript = QStringLiteral(TARVO_FLOOR_SCRIPT);
     if (withFloor && !QFile::exists(floorScript)) {
         std::fprintf(stderr, "no floor script at %s (--no-floor leaves it out)\n", qPrintable(floorScript));
         return 1;

@@ -6,13 +6,24 @@
 // (view made, lists loaded, first paint of the table), the switch to the cities tab, and each step
 // of typing a search text and clearing it (filter and repaint). Goals: the screen filled under
 // 50 ms, each filter step under 16 ms.
+//
+// Then the search's own cost at a keystroke (NameSearch::filter: the typed text made into its key,
+// compared with each stored key) over 10,000 names of each costly shape, every name as long as the
+// gate lets a name be, beside 10,000 plain names of that length; each shape's names are written
+// into a store of their own and read back, as the screens read them. "Before" is what a keystroke
+// cost when every name was composed and case folded at every key. Goal: every shape within 1.5
+// times the plain names.
 #include "platform/Bundle.h"
 #include "screens/servers/CountryTableView.h"
+#include "screens/servers/ListHelpers.h"
 #include "screens/servers/LocationViewContoller.h"
+#include "screens/servers/NameSearch.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/DataBaseManagar.h"
 #include "store/ImportCatalogue.h"
+#include "store/ObjectContext.h"
 #include "store/ObjectStoreStack.h"
+#include "store/entities/Countries.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,6 +76,115 @@ double threadMilliseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
+
+// A shape of name: the text repeated up to the most a name keeps.
+struct NameShape {
+    const char* what;
+    QString unit;
+};
+
+const NameShape nameShapes[] = {
+    {"plain ASCII words", QStringLiteral("Port Elizabeth ")},
+    {"Latin letters, accents apart", QStringLiteral("e\u0301a\u0300o\u0302u\u0308")},
+    {"marks out of canonical order", QStringLiteral("a\u0301\u0316\u0301\u0316\u0301\u0316\u0301\u0316")},
+    {"fullwidth Latin", QStringLiteral("\uff34\uff4f\uff4b\uff59\uff4f")},
+    {"an Arabic ligature of 18 letters", QStringLiteral("\ufdfa")},
+    {"Latin ligatures (ffi)", QStringLiteral("\ufb03")},
+    {"capital sharp s", QStringLiteral("\u1e9e")},
+    {"Greek with iota below", QStringLiteral("\u1f88\u1f8f\u1fbc\u1ffc")},
+    {"soft hyphens between letters", QStringLiteral("a\u00ad")},
+    {"dotted capital I", QStringLiteral("\u0130")},
+    {"Hangul jamo", QStringLiteral("\u1100\u1161\u11a8")},
+    {"emoji joined, with selectors", QStringLiteral("\U0001F469\u200d\U0001F467\ufe0f")},
+    // Pairs whose rolling sum is that of the typed "ge" ('f' * 2 + 'g' = 'g' * 2 + 'e'): a search
+    // that finds its candidates by such a sum compares at every other unit.
+    {"pairs summing like a typed pair", QStringLiteral("fg")},
+};
+
+// The shape's text, as long as the gate lets a name be.
+QString nameOf(const NameShape& shape) {
+    QString text;
+    const qsizetype cap = OutsideText::maxLength(OutsideText::Kind::Name);
+    while (text.size() + shape.unit.size() <= cap) {
+        text += shape.unit;
+    }
+    return text;
+}
+
+struct SearchFigures {
+    double now = 0;        // the typed key compared with every stored key, ms
+    double before = 0;     // every name composed and case folded at every key, ms
+    double nameLength = 0; // of a name as the gate made it, UTF-16 units
+    double keyLength = 0;  // of its stored search key
+};
+
+// 10,000 names of the shape, stored and read back, then searched at each keystroke of a word.
+SearchFigures searchKeystrokes(const NameShape& shape, int runs) {
+    constexpr int names = 10000;
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+    SearchFigures figures;
+    ObjectStoreStack stack;
+    ObjectContext& context = *stack.managedObjectContext();
+    const OutsideText name = OutsideText::admit(nameOf(shape), OutsideText::Kind::Name);
+    for (int id = 0; id < names; ++id) {
+        auto row = context.insertNewObject<Countries>();
+        row->set_country_id(qint16(id % 30000));
+        row->set_country_name(name);
+    }
+    context.save();
+    DataBaseManagar store(stack.sharedContext());
+    const QList<std::shared_ptr<Countries>> countries = store.fetchObjects<Countries>();
+    figures.nameLength = double(name.rawString().size());
+    figures.keyLength = double(countries.first()->country_name_search_key().size());
+
+    const QStringList typed{"g", "ge", "ger", "germ", "germa", "german"};
+    std::vector<double> now, before;
+    for (int run = 0; run < runs; ++run) {
+        for (const QString& text : typed) {
+            double start = threadMilliseconds();
+            const qsizetype found = NameSearch::filter(countries, text, ListHelpers::countrySearchKey).size();
+            now.push_back(threadMilliseconds() - start);
+            // As a keystroke searched before: each name composed and case folded, then compared.
+            start = threadMilliseconds();
+            const QString wanted = text.normalized(QString::NormalizationForm_C).toCaseFolded();
+            qsizetype foundBefore = 0;
+            for (const auto& country : countries) {
+                const QString folded = country->country_name()
+                                           ->rawString()
+                                           .normalized(QString::NormalizationForm_C)
+                                           .toCaseFolded();
+                foundBefore += folded.contains(wanted) ? 1 : 0;
+            }
+            before.push_back(threadMilliseconds() - start);
+            if (found + foundBefore < 0) {
+                std::printf("never\n"); // keeps both searches from being left out
+            }
+        }
+    }
+    figures.now = median(now);
+    figures.before = median(before);
+    return figures;
+}
+
+void printSearchFigures(int runs) {
+    std::printf("search keystroke over 10,000 names of each shape (median of %d runs x 6 keystrokes, "
+                "processor ms)\n",
+                runs);
+    std::printf("  %-34s %6s %6s %9s %8s %13s\n", "shape", "name", "key", "before", "now", "beside plain");
+    double plain = 0;
+    double worst = 0;
+    for (const NameShape& shape : nameShapes) {
+        const SearchFigures figures = searchKeystrokes(shape, runs);
+        if (plain == 0) {
+            plain = figures.now;
+        }
+        worst = std::max(worst, figures.now / plain);
+        std::printf("  %-34s %6.0f %6.0f %9.2f %8.2f %12.2fx\n", shape.what, figures.nameLength,
+                    figures.keyLength, figures.before, figures.now, figures.now / plain);
+    }
+    std::printf("  worst shape beside plain names: %.2fx   goal <= 1.50\n", worst);
 }
 
 } // namespace
@@ -145,5 +265,6 @@ int main(int argc, char** argv) {
     };
     printSteps("countries", countrySteps);
     printSteps("cities", citySteps);
+    printSearchFigures(runs);
     return 0;
 }

@@ -3,11 +3,14 @@
 //
 //   tarvo-bench-store [catalogue.json]
 //
-// Prints the median of many runs for each query, in milliseconds. Goal: each under 2 ms.
+// Prints the median of many runs for each query, in milliseconds. Goal: each under 2 ms. Then the
+// opening of the stored catalogue, and of a store of 10,000 names none of which is in composed form:
+// as this version keyed it, and recorded at an older version, whose keys are made again once.
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/DataBaseManagar.h"
 #include "store/ObjectContext.h"
 #include "store/ObjectStoreStack.h"
+#include "store/SqliteDatabase.h"
 #include "store/entities/Cities.h"
 #include "store/entities/Countries.h"
 
@@ -200,5 +203,47 @@ int main(int argc, char** argv) {
         },
         11);
     std::printf("  %-48s %7.3f\n", "opening the stored catalogue", reopen);
+
+    // Opening a store of 10,000 names of a name's length none of which is in composed form (each letter
+    // with its accent apart), whose keys this version made: nothing of them is read. Then the same
+    // store recorded at the version before search keys, whose keys are made again once, when it is
+    // opened (the rows' keys are already right, so this reads and makes every key and writes none).
+    QTemporaryDir namesHome;
+    qputenv("XDG_DATA_HOME", namesHome.path().toUtf8());
+    {
+        ObjectStoreStack names;
+        ObjectContext& namesContext = *names.managedObjectContext();
+        for (int id = 0; id < 10000; ++id) {
+            auto row = namesContext.insertNewObject<Countries>();
+            row->set_country_id(qint16(id % 30000));
+            row->set_country_name(
+                OutsideText::admit(QStringLiteral("e\u0301a\u0300").repeated(62) + QString::number(id),
+                                   OutsideText::Kind::Name));
+        }
+        if (!namesContext.save()) {
+            std::fprintf(stderr, "cannot save the names\n");
+            return 1;
+        }
+    }
+    const double namesReopen = medianOf(
+        [] {
+            ObjectStoreStack reopened;
+            reopened.managedObjectContext();
+        },
+        11);
+    std::vector<double> upgrades;
+    const QString namesFile =
+        namesHome.path() + QStringLiteral("/Tarvo/") + ObjectStoreStack::storeFileName();
+    for (int run = 0; run < 11; ++run) {
+        SqliteDatabase::open(namesFile)->execute(QStringLiteral("PRAGMA user_version = 2"));
+        const auto start = std::chrono::steady_clock::now();
+        ObjectStoreStack reopened;
+        reopened.managedObjectContext();
+        upgrades.push_back(milliseconds(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(upgrades.begin(), upgrades.end());
+    std::printf("  %-48s %7.3f\n", "opening 10,000 names apart from composed form", namesReopen);
+    std::printf("  %-48s %7.3f\n", "the same, keys of an older version made again",
+                upgrades[upgrades.size() / 2]);
     return 0;
 }

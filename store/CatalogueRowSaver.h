@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CatalogueRowTable.h"
+#include "EntityDescription.h"
 #include "StoreError.h"
 
 #include <QHash>
 #include <QList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +16,7 @@
 class EntityDescription;
 class ManagedObject;
 class ObjectContext;
+class SqliteStatement;
 
 // One row of a catalogue key after its check: its id and the values to write, each for one attribute
 // (an invalid value clears a text).
@@ -32,24 +35,37 @@ struct CatalogueRow {
     void applyTo(ManagedObject& object) const;
     // The same with each field's attribute already looked up: attributes[field] is its position.
     void applyTo(ManagedObject& object, const std::vector<int>& attributes) const;
+    // The same to the values of a row written without an object (ManagedObject::assign).
+    void assignTo(const EntityDescription& entity, std::vector<StoredValue>& values,
+                  const std::vector<int>& attributes) const;
 };
 
 // Writes the rows of one catalogue key into the context: each row is checked whole first (a row that
 // fails leaves the store unchanged and writes one debug line naming the key and the row's index), then
 // the first stored row with the row's id is updated, or a new row is inserted.
 //
-// The stored rows of the entity are read once, when the saver is made, and found by id from then on;
-// rows the saver inserts or deletes are kept track of. That is the same as one fetch by id per row
-// (the first match in store order, or an insert) as long as nothing else writes the entity meanwhile.
+// The stored rows of the entity are read once and found by id from then on; rows the saver inserts or
+// deletes are kept track of. That is the same as one fetch by id per row (the first match in store
+// order, or an insert) as long as nothing else writes the entity meanwhile. They are read in one of
+// two ways:
+//   - as objects, when the saver is made (StoredRows::AsObjects): for the rows an import reads again
+//     (a link pass) and for keys some of whose rows delete; upsert() and removeAll() then write them;
+//   - compared where they are stored (StoredRows::Compared): saveAll() takes all the key's checked
+//     rows, reads the stored rows once without making objects of them, and makes an object only of a
+//     row that changes, then inserts the new ones; an import that brings the rows as they are stored
+//     (nearly every row of every import after the first) makes no object at all.
 class CatalogueRowSaver {
 public:
-    CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table);
+    enum class StoredRows { AsObjects, Compared };
+
+    CatalogueRowSaver(ObjectContext& context, const CatalogueRowTable& table,
+                      StoredRows stored = StoredRows::AsObjects);
 
     // False when the stored rows could not be read (error says why); nothing can be saved then.
     bool isReady() const { return m_ready; }
     const StoreError& error() const { return m_error; }
 
-    // How many rows of the entity were stored when the saver was made.
+    // How many rows of the entity were stored when they were read.
     qsizetype storedRowCount() const { return m_storedRowCount; }
 
     // Reads the element into row; false (after a debug line) when the row is to be skipped.
@@ -71,15 +87,29 @@ public:
                             QList<CatalogueRow::Write>& writes,
                             std::vector<QStringView>* knownKeys = nullptr);
 
-    // Updates the first stored row with the id, or inserts one.
+    // Updates the first stored row with the id, or inserts one (stored rows read as objects).
     void upsert(const CatalogueRow& row);
-    // Deletes every stored row with the id.
+    // Deletes every stored row with the id (stored rows read as objects).
     void removeAll(qint16 id);
+
+    // The rows of the key (its array's elements), each checked, in their order, as upsert() would
+    // write them one by one (stored rows compared): first the stored rows they change, then, once
+    // beforeInserts has run, a new row for each id that has no stored row, in the order of the id's
+    // first row. False (and error()) when the store cannot be read.
+    bool saveAll(const QVariantList& elements, const std::function<void()>& beforeInserts);
 
     // The saver's row objects (stored and inserted ones); the saver holds none afterwards.
     std::vector<std::shared_ptr<ManagedObject>> takeRows();
 
 private:
+    // saveAll() into a table without rows: each row is checked and written into its id's new row at
+    // once.
+    void insertAll(const QVariantList& elements, const std::function<void()>& beforeInserts);
+    // saveAll() over stored rows, the rows checked.
+    bool compareAndSave(const std::vector<CatalogueRow>& rows, const std::function<void()>& beforeInserts);
+    // Whether writing the row could change the stored row.
+    bool couldChange(const CatalogueRow& row, const SqliteStatement& stored) const;
+
     ObjectContext& m_context;
     const CatalogueRowTable& m_table;
     const EntityDescription* m_entity = nullptr; // nothing when the model lacks the table's entity

@@ -5,6 +5,7 @@
 #include "FetchRequest.h"
 #include "ObjectContext.h"
 #include "ObjectStoreStack.h"
+#include "SqliteStatement.h"
 #include "api/ReplyValue.h"
 #include "api/services/Help.h"
 #include "platform/DefaultsKeys.h"
@@ -148,12 +149,9 @@ void DataBaseManagar::saveCatalogue(const QVariantMap& catalogue) {
         return; // an import never starts inside another
     }
     StoreError error;
-    // The rows the import leaves as they are keep their sort keys: those are checked first.
-    const bool begun = context->beginTransaction(&error);
-    if (!begun || !context->checkSortKeys(&error)) {
-        if (begun) {
-            context->rollbackTransaction();
-        }
+    // No stored key is checked here: the keys an older rule made were made again when the store was
+    // opened (SchemaMigration).
+    if (!context->beginTransaction(&error)) {
         qCDebug(lcStore).noquote()
             << QStringLiteral("Catalogue import: the store cannot begin the import (%1); nothing is "
                               "imported.")
@@ -348,7 +346,12 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
     if (!context || importGivenUp()) {
         return;
     }
-    CatalogueRowSaver saver(*context, table);
+    // The rows a link pass reads again are kept as objects; the other keys' stored rows are compared
+    // where they are stored, and only those that change become objects.
+    const bool keepsRows = m_import && m_import->holdsRows;
+    using StoredRows = CatalogueRowSaver::StoredRows;
+    CatalogueRowSaver saver(*context, table,
+                            keepsRows || deletes ? StoredRows::AsObjects : StoredRows::Compared);
     if (!saver.isReady()) {
         storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
         return;
@@ -359,32 +362,39 @@ void DataBaseManagar::saveRows(const CatalogueRowTable& table, const QVariantLis
     // change also makes SQLite compile the connection's statements again).
     // Should the store refuse to drop them, the rows are indexed as they go in; the indexes are made
     // again at the end in any case (all of them must exist when the import is committed).
-    const bool indexesAfterRows =
-        m_import && saver.storedRowCount() == 0 && rows.size() >= rowsWorthDroppingIndexes;
+    bool indexesAfterRows = false;
     StoreError error;
-    if (indexesAfterRows && !context->suspendIndexes(table.entity, &error)) {
-        qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: %1 keeps its indexes while it is "
-                                                     "written (%2).")
-                                          .arg(table.entity, error.description());
-    }
+    const auto suspendIndexes = [&] {
+        indexesAfterRows = m_import && saver.storedRowCount() == 0 && rows.size() >= rowsWorthDroppingIndexes;
+        if (indexesAfterRows && !context->suspendIndexes(table.entity, &error)) {
+            qCDebug(lcStore).noquote() << QStringLiteral("Catalogue import: %1 keeps its indexes while it is "
+                                                         "written (%2).")
+                                              .arg(table.entity, error.description());
+        }
+    };
     // Each row is checked whole before it touches the store, so a key's rows are written with one save
     // into the import's transaction. A save that fails gives the whole import up; savepoints around
     // single rows would guard nothing more and cost about as much again as the import itself.
     if (deletes) {
+        suspendIndexes();
         saveRowsThatMayDelete(saver, rows, deletes);
-    } else {
+    } else if (keepsRows) {
+        suspendIndexes();
         CatalogueRow row; // one buffer for every row of the key
         for (qsizetype index = 0; index < rows.size(); ++index) {
             if (saver.check(rows[index], index, row)) {
                 saver.upsert(row);
             }
         }
+    } else if (!saver.saveAll(rows, suspendIndexes)) {
+        storeFailed(QStringLiteral("reading %1").arg(table.entity), saver.error());
+        return;
     }
     saveContext(*context, QStringLiteral("saving the \"%1\" rows").arg(table.key));
     if (indexesAfterRows && !importGivenUp() && !context->resumeIndexes(table.entity, &error)) {
         storeFailed(QStringLiteral("indexing %1").arg(table.entity), error);
     }
-    if (m_import && m_import->holdsRows) {
+    if (keepsRows) {
         m_import->rows.push_back(saver.takeRows());
     }
 }
@@ -479,19 +489,36 @@ void DataBaseManagar::linkCountriesCitiesAndDataCenters() {
     }
     const auto countries = fetchAll<Countries>(*context);
     const auto cities = countries ? fetchAll<Cities>(*context) : std::nullopt;
-    const auto dataCenters = cities ? fetchAll<Data_Centers>(*context) : std::nullopt;
-    if (!dataCenters) {
+    if (!cities) {
         return;
     }
     // The catalogue's largest lists meet here (thousands of data centres for a thousand cities), so
     // each child list is grouped by its parent's id once instead of being scanned for every parent,
-    // and the stored sets are read in one query instead of one per parent.
+    // and the stored sets are read in one query instead of one per parent. The data centres are read
+    // for their row keys and parents' ids only: the sets that hold them have no inverse, and no
+    // object of theirs is needed.
+    QHash<qint16, std::vector<qint64>> centresByCity;
+    QHash<qint16, std::vector<qint64>> centresByCountry;
+    const EntityDescription& centres = *context->model().entity(Data_Centers::entityName());
+    StoreError error;
+    const bool read = context->visitRows(
+        centres,
+        [&](qint64 rowKey, ManagedObject*, const SqliteStatement& row) {
+            centresByCity[qint16(row.columnInt64(Data_Centers::Attr::datacenter_city_id + 1))].push_back(
+                rowKey);
+            centresByCountry[qint16(row.columnInt64(Data_Centers::Attr::datacenter_country_id + 1))]
+                .push_back(rowKey);
+        },
+        &error);
+    if (!read) {
+        storeFailed(QStringLiteral("reading %1").arg(Data_Centers::entityName()), error);
+        return;
+    }
     if (!prefetchSets(*context, Cities::entityName())) {
         return;
     }
-    const auto centresByCity = groupById(*dataCenters, &Data_Centers::datacenter_city_id);
     for (const auto& city : *cities) {
-        city->set_datacenters(centresByCity.value(city->city_id()));
+        city->set_datacenter_row_keys(centresByCity.value(city->city_id()));
     }
     if (!saveContext(*context, QStringLiteral("linking cities and data centres"))) {
         return;
@@ -504,10 +531,9 @@ void DataBaseManagar::linkCountriesCitiesAndDataCenters() {
         return;
     }
     const auto citiesByCountry = groupById(*citiesNow, &Cities::country_id);
-    const auto centresByCountry = groupById(*dataCenters, &Data_Centers::datacenter_country_id);
     for (const auto& country : *countries) {
         country->set_cities(citiesByCountry.value(country->country_id()));
-        country->set_datacenters(centresByCountry.value(country->country_id()));
+        country->set_datacenter_row_keys(centresByCountry.value(country->country_id()));
     }
 }
 

@@ -2,9 +2,10 @@
 
 // The expansions of an entity's attribute list. Each entity writes its attributes once, as
 // X(name, kind) items of a list macro (kind: Int16, Bool, Float, or the kind of outside text a text
-// holds: Name, Identifier, Address, Message or Markup, and SortedName or SortedAddress for a text
-// lists are sorted by; see AttributeKinds), and expands the list into its Attr enumerators, its
-// accessors and the entries of its describe():
+// holds: Name, Identifier, Address, Message or Markup, ListedName for a name lists are sorted by and
+// searched for, SearchedName for one they are searched for, SortedAddress for an address they are
+// sorted by; see AttributeKinds), and expands the list into its Attr enumerators, its accessors and
+// the entries of its describe():
 //
 //     struct Attr { enum : int { CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ENUMERATOR) }; };
 //     CITIES_ATTRIBUTES(TARVO_ATTRIBUTE_ACCESSORS)
@@ -14,6 +15,7 @@
 #include "store/EntityDescription.h"
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 #define TARVO_ATTRIBUTE_ENUMERATOR(name, type) name,
@@ -55,8 +57,16 @@
         setTextAt(Attr::name, value);                                                                        \
     }
 
+// A searched text's search key (ComposedForm::searchKey), made when the text was written; a null view
+// when the text is absent. Valid while the row object lives and its text stays.
+#define TARVO_ATTRIBUTE_ACCESSORS_Searched(name)                                                             \
+    TARVO_ATTRIBUTE_ACCESSORS_Text(name) QStringView name##_search_key() const {                             \
+        return searchKeyAt(Attr::name);                                                                      \
+    }
+
 #define TARVO_ATTRIBUTE_ACCESSORS_Name(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
-#define TARVO_ATTRIBUTE_ACCESSORS_SortedName(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_ListedName(name) TARVO_ATTRIBUTE_ACCESSORS_Searched(name)
+#define TARVO_ATTRIBUTE_ACCESSORS_SearchedName(name) TARVO_ATTRIBUTE_ACCESSORS_Searched(name)
 #define TARVO_ATTRIBUTE_ACCESSORS_Identifier(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
 #define TARVO_ATTRIBUTE_ACCESSORS_Address(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)
 #define TARVO_ATTRIBUTE_ACCESSORS_SortedAddress(name) TARVO_ATTRIBUTE_ACCESSORS_Text(name)

@@ -1,8 +1,8 @@
 #include "EntityDescription.h"
 
+#include "NameOrder.h"
+#include "outside/text/ComposedForm.h"
 #include "platform/FatalError.h"
-
-#include <algorithm>
 
 EntityDescription::EntityDescription(QString name, QString identityAttribute,
                                      std::vector<AttributeDescription> attributes,
@@ -45,13 +45,22 @@ EntityDescription::EntityDescription(QString name, QString identityAttribute,
             break;
         }
     }
+    m_keyOwners.resize(m_columns.size(), -1);
     for (const AttributeDescription& attribute : m_attributes) {
         m_sortKeySlots.push_back(attribute.sorted ? int(m_columns.size()) : -1);
         if (attribute.sorted) {
             m_columns.append(sortKeyColumn(attribute.name));
+            m_keyOwners.push_back(attribute.index);
         }
     }
-    // To-one relationships start with no destination, sorted texts with no key.
+    for (const AttributeDescription& attribute : m_attributes) {
+        m_searchKeySlots.push_back(attribute.searched ? int(m_columns.size()) : -1);
+        if (attribute.searched) {
+            m_columns.append(searchKeyColumn(attribute.name));
+            m_keyOwners.push_back(attribute.index);
+        }
+    }
+    // To-one relationships start with no destination, texts with no keys.
     m_defaultSlots.resize(m_columns.size());
     if (!m_identityAttribute.isEmpty() && attributeIndex(m_identityAttribute) < 0) {
         fatalError(QStringLiteral("Entity %1 has no identity attribute %2").arg(m_name, m_identityAttribute));
@@ -76,13 +85,22 @@ int EntityDescription::relationshipIndex(QStringView name) const {
     return -1;
 }
 
-int EntityDescription::sortKeyOwner(int slot) const {
-    const auto found = std::find(m_sortKeySlots.cbegin(), m_sortKeySlots.cend(), slot);
-    return found == m_sortKeySlots.cend() ? -1 : int(found - m_sortKeySlots.cbegin());
+int EntityDescription::keyOwner(int slot) const {
+    return m_keyOwners[size_t(slot)];
+}
+
+QString EntityDescription::keyOf(int keySlot, const OutsideText& text) const {
+    const int attribute = keyOwner(keySlot);
+    return m_sortKeySlots[size_t(attribute)] == keySlot ? NameOrder::sortKey(text)
+                                                        : ComposedForm::searchKey(text.rawString());
 }
 
 QString EntityDescription::sortKeyColumn(const QString& attribute) {
     return QStringLiteral("Z_SORTKEY_") + attribute;
+}
+
+QString EntityDescription::searchKeyColumn(const QString& attribute) {
+    return QStringLiteral("Z_SEARCHKEY_") + attribute;
 }
 
 QString EntityDescription::linkTable(int relationship) const {

@@ -25,12 +25,15 @@ constexpr quint64 changedSlotBit(int slot) {
 }
 
 // How an attribute is stored and, for a text, what kind of outside text it holds (the gate bounds it
-// as that kind when it is written and when it is read back) and whether lists are sorted by it: a
-// sorted text keeps its sort key (NameOrder) in a column of its own, made when the text is written.
+// as that kind when it is written and when it is read back), whether lists are sorted by it and
+// whether the lists' searches look for it: a sorted text keeps its sort key (NameOrder::sortKey), a
+// searched one its search key (ComposedForm::searchKey), each in a column of its own, made when the
+// text is written.
 struct AttributeKind {
     AttributeType type;
     OutsideText::Kind textKind = OutsideText::Kind::Name;
     bool sorted = false;
+    bool searched = false;
 };
 
 // The kinds an entity's attribute list names (see EntityAttributes.h).
@@ -39,7 +42,10 @@ inline constexpr AttributeKind Int16{AttributeType::Int16};
 inline constexpr AttributeKind Bool{AttributeType::Bool};
 inline constexpr AttributeKind Float{AttributeType::Float};
 inline constexpr AttributeKind Name{AttributeType::Text, OutsideText::Kind::Name};
-inline constexpr AttributeKind SortedName{AttributeType::Text, OutsideText::Kind::Name, true};
+// A name lists are sorted by and searched for.
+inline constexpr AttributeKind ListedName{AttributeType::Text, OutsideText::Kind::Name, true, true};
+// A name searched for in lists that keep the back end's order.
+inline constexpr AttributeKind SearchedName{AttributeType::Text, OutsideText::Kind::Name, false, true};
 inline constexpr AttributeKind Identifier{AttributeType::Text, OutsideText::Kind::Identifier};
 inline constexpr AttributeKind Address{AttributeType::Text, OutsideText::Kind::Address};
 inline constexpr AttributeKind SortedAddress{AttributeType::Text, OutsideText::Kind::Address, true};
@@ -53,13 +59,15 @@ struct AttributeDescription {
         , name(std::move(attributeName))
         , type(kind.type)
         , textKind(kind.textKind)
-        , sorted(kind.type == AttributeType::Text && kind.sorted) {}
+        , sorted(kind.type == AttributeType::Text && kind.sorted)
+        , searched(kind.type == AttributeType::Text && kind.searched) {}
 
     int index; // position in the entity's attribute list; checked when the entity is made
     QString name;
     AttributeType type;
     OutsideText::Kind textKind; // for a text
     bool sorted;                // a text with a stored sort key
+    bool searched;              // a text with a stored search key
 };
 
 struct RelationshipDescription {
@@ -75,9 +83,10 @@ struct RelationshipDescription {
 // - one column per attribute, named like it;
 // - one nullable column per to-one relationship, named like it, holding the destination's row key;
 // - one nullable column per sorted text, "Z_SORTKEY_<attribute>", holding the text's sort key;
+// - one nullable column per searched text, "Z_SEARCHKEY_<attribute>", holding its search key;
 // - one link table "<Entity>_<relationship>" (owner, member) of row keys per to-many relationship.
 // A row object keeps one value slot per column: the attributes first, then the to-one relationships,
-// then the sort keys.
+// then the sort keys, then the search keys.
 class EntityDescription {
 public:
     using Factory = std::shared_ptr<ManagedObject> (*)(const EntityDescription&);
@@ -107,10 +116,15 @@ public:
     int toOneSlot(int relationship) const { return m_toOneSlots[size_t(relationship)]; }
     // The slot of a sorted text's sort key; -1 for any other attribute.
     int sortKeySlot(int attribute) const { return m_sortKeySlots[size_t(attribute)]; }
-    // The attribute whose sort key a slot holds; -1 for any other slot.
-    int sortKeyOwner(int slot) const;
-    // The column of a sorted text's sort key.
+    // The slot of a searched text's search key; -1 for any other attribute.
+    int searchKeySlot(int attribute) const { return m_searchKeySlots[size_t(attribute)]; }
+    // The attribute whose key (either kind) a slot holds; -1 for any other slot.
+    int keyOwner(int slot) const;
+    // The key a key slot holds for the text, as the gate made it: its sort key or its search key.
+    QString keyOf(int keySlot, const OutsideText& text) const;
+    // The columns of a sorted text's sort key and of a searched text's search key.
     static QString sortKeyColumn(const QString& attribute);
+    static QString searchKeyColumn(const QString& attribute);
     QString linkTable(int relationship) const;
 
     // Attributes whose values are catalogue ids (Int16 named "..._id" or "...ID"); the store indexes them.
@@ -128,7 +142,9 @@ private:
     Factory m_factory;
     QStringList m_columns;
     std::vector<int> m_toOneSlots;
-    std::vector<int> m_sortKeySlots; // per attribute
+    std::vector<int> m_sortKeySlots;   // per attribute
+    std::vector<int> m_searchKeySlots; // per attribute
+    std::vector<int> m_keyOwners;      // per slot: the attribute whose key it holds, or -1
     std::vector<StoredValue> m_defaultSlots;
     int m_modelIndex = -1;
 };

@@ -35,6 +35,7 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
                      .arg(table, columns, rows.join(QLatin1String(", ")));
     remove = QStringLiteral("DELETE FROM %1 WHERE Z_PK = ?").arg(table);
     highestKey = QStringLiteral("SELECT coalesce(max(Z_PK), 0) FROM %1").arg(table);
+    anyRow = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)").arg(table);
     for (const RelationshipDescription& relationship : entity.relationships()) {
         const QString link = SqliteDatabase::quoted(entity.linkTable(relationship.index));
         const bool toMany = relationship.toMany;
@@ -44,9 +45,14 @@ EntityStatements::EntityStatements(const EntityDescription& entity) {
         selectAllLinks.push_back(
             when(toMany, QStringLiteral("SELECT owner, member FROM %1 ORDER BY owner, member").arg(link)));
         removeMembers.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE owner = ?").arg(link)));
-        insertMembers.push_back(when(
-            toMany,
-            QStringLiteral("INSERT INTO %1 (owner, member) SELECT ?, value FROM json_each(?)").arg(link)));
+        insertLink.push_back(
+            when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES (?, ?)").arg(link)));
+        QStringList pairs;
+        for (int pair = 0; pair < linkBatch; ++pair) {
+            pairs.append(QStringLiteral("(?, ?)"));
+        }
+        insertLinks.push_back(when(toMany, QStringLiteral("INSERT INTO %1 (owner, member) VALUES %2")
+                                               .arg(link, pairs.join(QLatin1String(", ")))));
         removeAsMember.push_back(when(toMany, QStringLiteral("DELETE FROM %1 WHERE member = ?").arg(link)));
         clearReferences.push_back(when(!toMany, QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %2 = ?")
                                                     .arg(table, SqliteDatabase::quoted(relationship.name))));

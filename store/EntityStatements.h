@@ -18,11 +18,14 @@ struct EntityStatements {
     int insertBatch = 1;
     QString remove;     // by Z_PK
     QString highestKey; // the highest row key, 0 for an empty table
+    QString anyRow;     // 1 when the table has a row, else 0
     // Per relationship; empty texts for relationships of the other kind.
-    std::vector<QString> selectMembers;   // to-many: members of an owner, ascending
-    std::vector<QString> selectAllLinks;  // to-many: every (owner, member), by owner, then member
-    std::vector<QString> removeMembers;   // to-many: every link of an owner
-    std::vector<QString> insertMembers;   // to-many: the links of an owner to the members of a JSON array
+    std::vector<QString> selectMembers;  // to-many: members of an owner, ascending
+    std::vector<QString> selectAllLinks; // to-many: every (owner, member), by owner, then member
+    std::vector<QString> removeMembers;  // to-many: every link of an owner
+    std::vector<QString> insertLink;     // to-many: one (owner, member)
+    std::vector<QString> insertLinks;    // to-many: linkBatch of them at once
+    static constexpr int linkBatch = 64;
     std::vector<QString> removeAsMember;  // to-many: every link to a member
     std::vector<QString> clearReferences; // to-one: clear every reference to a row key
     // The indexes of the entity's own table, one per indexed column.

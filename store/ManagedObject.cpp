@@ -1,6 +1,5 @@
 #include "ManagedObject.h"
 
-#include "NameOrder.h"
 #include "ObjectContext.h"
 
 #include <cmath>
@@ -89,58 +88,122 @@ bool ManagedObject::setValueAt(int index, const QVariant& value) {
     if (index < 0 || size_t(index) >= m_entity->attributes().size()) {
         return false;
     }
-    switch (m_entity->attributes()[size_t(index)].type) {
-    case AttributeType::Int16: {
-        const auto number = wholeNumber(value);
-        if (!number || *number < std::numeric_limits<qint16>::min() ||
-            *number > std::numeric_limits<qint16>::max()) {
-            return false;
-        }
-        setInt16At(index, qint16(*number));
-        return true;
-    }
+    const AttributeType type = m_entity->attributes()[size_t(index)].type;
+    switch (type) {
+    case AttributeType::Int16:
     case AttributeType::Bool: {
-        if (value.typeId() == QMetaType::Bool) {
-            setBoolAt(index, value.toBool());
-            return true;
-        }
-        const auto number = wholeNumber(value);
+        const std::optional<qint64> number = storedInteger(type, value);
         if (!number) {
             return false;
         }
-        setBoolAt(index, *number != 0);
+        storeInteger(index, *number);
         return true;
     }
     case AttributeType::Float: {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QString) {
+        const std::optional<double> number = storedReal(value);
+        if (!number) {
             return false;
         }
-        setFloatAt(index, float(number));
+        storeSlot(index, *number);
         return true;
     }
-    case AttributeType::Text:
-        if (!value.isValid() || value.isNull()) {
-            setTextAt(index, std::nullopt);
-            return true;
-        }
+    case AttributeType::Text: {
         if (value.typeId() == QMetaType::QString) {
             // A text the row already holds as the gate made it would pass it unchanged.
-            const QString text = value.toString();
             const auto* current = std::get_if<OutsideText>(&m_values[size_t(index)]);
-            if (!current || current->rawString() != text) {
-                setTextAt(index, OutsideText::admit(text, m_entity->attributes()[size_t(index)].textKind));
+            if (current && current->rawString() == value.toString()) {
+                return true;
             }
-            return true;
         }
-        if (value.metaType() == QMetaType::fromType<OutsideText>()) {
-            setTextAt(index, value.value<OutsideText>());
+        const auto text = storedText(m_entity->attributes()[size_t(index)].textKind, value);
+        if (!text) {
+            return false;
+        }
+        setTextAt(index, *text);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ManagedObject::assign(const EntityDescription& entity, std::vector<StoredValue>& values, int attribute,
+                           const QVariant& value) {
+    if (attribute < 0 || size_t(attribute) >= entity.attributes().size()) {
+        return false;
+    }
+    const AttributeDescription& description = entity.attributes()[size_t(attribute)];
+    switch (description.type) {
+    case AttributeType::Int16:
+    case AttributeType::Bool:
+        if (const std::optional<qint64> number = storedInteger(description.type, value)) {
+            values[size_t(attribute)] = *number;
             return true;
         }
         return false;
+    case AttributeType::Float:
+        if (const std::optional<double> number = storedReal(value)) {
+            values[size_t(attribute)] = *number;
+            return true;
+        }
+        return false;
+    case AttributeType::Text: {
+        const auto text = storedText(description.textKind, value);
+        if (!text) {
+            return false;
+        }
+        values[size_t(attribute)] = *text ? StoredValue(**text) : StoredValue(std::monostate());
+        for (const int keySlot : {entity.sortKeySlot(attribute), entity.searchKeySlot(attribute)}) {
+            if (keySlot >= 0) {
+                values[size_t(keySlot)] =
+                    *text ? StoredValue(entity.keyOf(keySlot, **text)) : StoredValue(std::monostate());
+            }
+        }
+        return true;
+    }
     }
     return false;
+}
+
+std::optional<std::optional<OutsideText>> ManagedObject::storedText(OutsideText::Kind kind,
+                                                                    const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        return std::optional<OutsideText>();
+    }
+    if (value.typeId() == QMetaType::QString) {
+        return std::optional(OutsideText::admit(value.toString(), kind));
+    }
+    if (value.metaType() == QMetaType::fromType<OutsideText>()) {
+        return std::optional(value.value<OutsideText>());
+    }
+    return std::nullopt;
+}
+
+std::optional<qint64> ManagedObject::storedInteger(AttributeType type, const QVariant& value) {
+    if (type == AttributeType::Bool) {
+        if (value.typeId() == QMetaType::Bool) {
+            return value.toBool() ? 1 : 0;
+        }
+        const auto number = wholeNumber(value);
+        if (!number) {
+            return std::nullopt;
+        }
+        return *number != 0 ? 1 : 0;
+    }
+    const auto number = wholeNumber(value);
+    if (!number || *number < std::numeric_limits<qint16>::min() ||
+        *number > std::numeric_limits<qint16>::max()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<double> ManagedObject::storedReal(const QVariant& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::QString) {
+        return std::nullopt;
+    }
+    return double(float(number));
 }
 
 qint64 ManagedObject::integerSlot(int slot) const {
@@ -193,10 +256,18 @@ void ManagedObject::setTextAt(int attribute, const std::optional<OutsideText>& v
         return; // most writes of an import change nothing: no key is made for them
     }
     storeSlot(attribute, value ? StoredValue(*value) : StoredValue(std::monostate()));
-    // The sort key is made once, here, from the text as the gate made it.
-    if (const int keySlot = m_entity->sortKeySlot(attribute); keySlot >= 0) {
-        storeSlot(keySlot, value ? StoredValue(NameOrder::sortKey(*value)) : StoredValue(std::monostate()));
+    // The keys are made once, here, from the text as the gate made it.
+    for (const int keySlot : {m_entity->sortKeySlot(attribute), m_entity->searchKeySlot(attribute)}) {
+        if (keySlot >= 0) {
+            storeSlot(keySlot,
+                      value ? StoredValue(m_entity->keyOf(keySlot, *value)) : StoredValue(std::monostate()));
+        }
     }
+}
+
+QStringView ManagedObject::searchKeyAt(int attribute) const {
+    const auto* key = std::get_if<QString>(&m_values[size_t(m_entity->searchKeySlot(attribute))]);
+    return key ? QStringView(*key) : QStringView();
 }
 
 void ManagedObject::storeInteger(int slot, qint64 value) {
@@ -234,5 +305,11 @@ QList<std::shared_ptr<ManagedObject>> ManagedObject::toManyAt(int relationship) 
 void ManagedObject::setToManyAt(int relationship, const QList<std::shared_ptr<ManagedObject>>& members) {
     if (m_context && !m_deleted) {
         m_context->setMembers(*this, relationship, members);
+    }
+}
+
+void ManagedObject::setToManyRowKeysAt(int relationship, std::vector<qint64> rowKeys) {
+    if (m_context && !m_deleted) {
+        m_context->setMemberRowKeys(*this, relationship, std::move(rowKeys));
     }
 }

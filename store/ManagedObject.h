@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -44,6 +45,20 @@ public:
     // writers that set the same attributes of many rows.
     bool setValueAt(int attribute, const QVariant& value);
 
+    // What setValueAt stores for a value of an Int16 or Bool attribute (type), and of a Float one (as
+    // the double of its float); nothing when it refuses the value.
+    static std::optional<qint64> storedInteger(AttributeType type, const QVariant& value);
+    static std::optional<double> storedReal(const QVariant& value);
+    // What setValueAt stores for a value of a text attribute of the kind: the text as the gate makes
+    // it, or none; nothing when it refuses the value.
+    static std::optional<std::optional<OutsideText>> storedText(OutsideText::Kind kind,
+                                                                const QVariant& value);
+    // Sets an attribute in the values of a row (one per slot, as a row object keeps them) as
+    // setValueAt sets it in a row object, a text's keys with it; false (and no change) where setValueAt
+    // refuses the value. For rows written without an object (ObjectContext::insertValues).
+    static bool assign(const EntityDescription& entity, std::vector<StoredValue>& values, int attribute,
+                       const QVariant& value);
+
 protected:
     qint16 int16At(int attribute) const;
     void setInt16At(int attribute, qint16 value);
@@ -52,8 +67,10 @@ protected:
     float floatAt(int attribute) const;
     void setFloatAt(int attribute, float value);
     std::optional<OutsideText> textAt(int attribute) const;
-    // Writes a sorted text's sort key with it.
+    // Writes a sorted text's sort key and a searched text's search key with it.
     void setTextAt(int attribute, const std::optional<OutsideText>& value);
+    // A searched text's search key; a null view when the text is absent.
+    QStringView searchKeyAt(int attribute) const;
 
     std::shared_ptr<ManagedObject> toOneAt(int relationship) const;
     void setToOneAt(int relationship, const std::shared_ptr<ManagedObject>& destination);
@@ -61,6 +78,9 @@ protected:
     QList<std::shared_ptr<ManagedObject>> toManyAt(int relationship) const;
     // Replaces the whole set; duplicates count once.
     void setToManyAt(int relationship, const QList<std::shared_ptr<ManagedObject>>& members);
+    // The same by the members' row keys, each of a stored row of the destination, for a relationship
+    // without an inverse: for passes that link many rows without making objects of them.
+    void setToManyRowKeysAt(int relationship, std::vector<qint64> rowKeys);
 
     template <class T>
     static QList<std::shared_ptr<ManagedObject>> baseListOf(const QList<std::shared_ptr<T>>& objects) {

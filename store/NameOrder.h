@@ -13,8 +13,8 @@
 //
 // A name's sort key (its Normalization Form C) is made once, from the name as the gate made it (its
 // runs of marks cut, so that reordering them costs little), when the name is stored; the store keeps
-// it beside the name and sorted fetches compare the stored keys. A stored key that disagrees with its
-// name is made again (SortKeyCheck).
+// it beside the name and sorted fetches compare the stored keys. Keys an older rule made are made
+// again once, when the store is opened (KeyRemake).
 namespace NameOrder {
 
 // The name in Normalization Form C, the form that compare() expects.

@@ -4,13 +4,13 @@
 #include "NameOrder.h"
 #include "ObjectModel.h"
 #include "PersistentStoreCoordinator.h"
-#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
 #include "store/StoreLog.h"
 
 #include <QDebug>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -113,6 +113,12 @@ std::shared_ptr<ManagedObject> ObjectContext::insertNewObject(const EntityDescri
     m_identityMap.insert(object);
     m_pendingInserts.push_back(object);
     return object;
+}
+
+void ObjectContext::insertValues(const EntityDescription& entity, std::vector<StoredValue> values) {
+    beginChange();
+    const qint64 rowKey = allocateRowKey(entity);
+    m_pendingRows.push_back({&entity, rowKey, std::move(values)});
 }
 
 void ObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
@@ -314,6 +320,75 @@ std::shared_ptr<ManagedObject> ObjectContext::existingObject(const EntityDescrip
     statement->reset();
     m_identityMap.insert(object);
     return object;
+}
+
+bool ObjectContext::visitRows(const EntityDescription& entity, const RowVisitor& visit, StoreError* error) {
+    if (!flush(error)) {
+        return false;
+    }
+    SqliteStatement* statement = m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].select +
+                                                                 QStringLiteral(" ORDER BY Z_PK"));
+    if (!statement) {
+        report(error, databaseError());
+        return false;
+    }
+    SqliteStatement::Step step;
+    while ((step = statement->step()) == SqliteStatement::Step::Row) {
+        const qint64 rowKey = statement->columnInt64(0);
+        const std::shared_ptr<ManagedObject> live = m_identityMap.find(entity.modelIndex(), rowKey);
+        visit(rowKey, live.get(), *statement);
+    }
+    if (step == SqliteStatement::Step::Failed) {
+        report(error, databaseError());
+        statement->reset();
+        return false;
+    }
+    return true;
+}
+
+std::optional<bool> ObjectContext::hasRows(const EntityDescription& entity, StoreError* error) {
+    if (!flush(error)) {
+        return std::nullopt;
+    }
+    SqliteStatement* statement = m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].anyRow);
+    if (!statement || statement->step() != SqliteStatement::Step::Row) {
+        report(error, databaseError());
+        if (statement) {
+            statement->reset();
+        }
+        return std::nullopt;
+    }
+    const bool any = statement->columnInt64(0) != 0;
+    statement->reset();
+    return any;
+}
+
+bool ObjectContext::couldChange(const EntityDescription& entity, int attribute, const QVariant& value,
+                                const SqliteStatement& row) {
+    const AttributeDescription& description = entity.attributes()[size_t(attribute)];
+    const int column = attribute + 1;
+    switch (description.type) {
+    case AttributeType::Int16:
+    case AttributeType::Bool: {
+        // Read as loadSlots reads it: a missing number is 0.
+        const std::optional<qint64> number = ManagedObject::storedInteger(description.type, value);
+        return number && *number != row.columnInt64(column);
+    }
+    case AttributeType::Float: {
+        const std::optional<double> number = ManagedObject::storedReal(value);
+        return number && *number != row.columnDouble(column);
+    }
+    case AttributeType::Text:
+        if (!value.isValid() || value.isNull()) {
+            return !row.isNull(column);
+        }
+        if (value.typeId() == QMetaType::QString) {
+            return row.isNull(column) || !row.columnTextEquals(column, value.toString());
+        }
+        // Anything else (a text that has passed the gate) is left to the row's object to compare.
+        return true;
+    }
+    return true;
 }
 
 // Relationships -----------------------------------------------------------------------------------
@@ -534,6 +609,23 @@ void ObjectContext::setMembers(ManagedObject& object, int relationship,
     }
 }
 
+void ObjectContext::setMemberRowKeys(ManagedObject& object, int relationship, std::vector<qint64> keys) {
+    const EntityDescription& entity = object.entity();
+    const RelationshipDescription& description = entity.relationships()[size_t(relationship)];
+    if (!description.inverse.isEmpty()) {
+        qCDebug(lcStore).noquote() << QStringLiteral("%1.%2 has an inverse: its members are set as objects.")
+                                          .arg(entity.name(), description.name);
+        return;
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (!loadMembers(object, relationship) || *object.m_members[size_t(relationship)] == keys) {
+        return;
+    }
+    object.m_members[size_t(relationship)] = std::move(keys);
+    membersDidChange(object, relationship);
+}
+
 bool ObjectContext::loadMembers(ManagedObject& object, int relationship) {
     auto& members = object.m_members[size_t(relationship)];
     if (members) {
@@ -628,14 +720,15 @@ void ObjectContext::releaseMemory() {
 }
 
 bool ObjectContext::hasChanges() const {
-    return !m_pendingInserts.empty() || !m_pendingUpdates.empty() || !m_pendingDeletes.empty() ||
-           m_uncommitted;
+    return !m_pendingRows.empty() || !m_pendingInserts.empty() || !m_pendingUpdates.empty() ||
+           !m_pendingDeletes.empty() || m_uncommitted;
 }
 
 // Writing -----------------------------------------------------------------------------------------
 
 bool ObjectContext::flush(StoreError* error) {
-    if (m_pendingInserts.empty() && m_pendingUpdates.empty() && m_pendingDeletes.empty()) {
+    if (m_pendingRows.empty() && m_pendingInserts.empty() && m_pendingUpdates.empty() &&
+        m_pendingDeletes.empty()) {
         return true;
     }
     if (!ensureTransaction(error)) {
@@ -673,6 +766,7 @@ bool ObjectContext::flush(StoreError* error) {
     for (const auto& object : m_pendingDeletes) {
         object->m_persisted = false;
     }
+    m_pendingRows.clear();
     m_pendingInserts.clear();
     m_pendingUpdates.clear();
     m_pendingDeletes.clear();
@@ -681,27 +775,38 @@ bool ObjectContext::flush(StoreError* error) {
 }
 
 bool ObjectContext::writePending() {
-    // New rows of one entity that follow each other go in by whole batches, one statement each.
-    for (size_t first = 0; first < m_pendingInserts.size();) {
-        const ManagedObject& object = *m_pendingInserts[first];
-        const EntityStatements& sql = m_sql[size_t(object.entity().modelIndex())];
-        size_t end = first;
-        while (end < m_pendingInserts.size() && end - first < size_t(sql.insertBatch) &&
-               !m_pendingInserts[end]->m_deleted && &m_pendingInserts[end]->entity() == &object.entity()) {
-            ++end;
-        }
-        if (end - first == size_t(sql.insertBatch) && sql.insertBatch > 1) {
-            if (!insertRows(first, end)) {
-                return false;
-            }
-            first = end;
-            continue;
-        }
-        if (!object.m_deleted && !insertRow(object)) {
+    // New rows of one entity that follow each other go in by whole batches, one statement each: the
+    // rows written without objects first, then those of new objects.
+    std::vector<NewRow> batch;
+    const auto writeBatch = [&] {
+        const bool written = batch.empty() || insertRows(*batch.front().entity, batch);
+        batch.clear();
+        return written;
+    };
+    const auto add = [&](const NewRow& row) {
+        if (!batch.empty() && batch.front().entity != row.entity && !writeBatch()) {
             return false;
         }
-        ++first;
+        batch.push_back(row);
+        return true;
+    };
+    for (const PendingRow& row : m_pendingRows) {
+        if (!add({row.entity, row.rowKey, &row.values})) {
+            return false;
+        }
     }
+    for (const auto& object : m_pendingInserts) {
+        if (!object->m_deleted && !add({&object->entity(), object->m_rowKey, &object->m_values})) {
+            return false;
+        }
+    }
+    if (!writeBatch()) {
+        return false;
+    }
+    // The links of every changed set: each set's old links go, then all the new links of one
+    // relationship are written together, many to a statement (a statement per set cost more than its
+    // links).
+    std::map<std::pair<int, int>, std::vector<qint64>> newLinks; // (entity, relationship): owner, member, ...
     for (const auto& object : m_pendingUpdates) {
         if (object->m_deleted) {
             continue;
@@ -710,12 +815,27 @@ bool ObjectContext::writePending() {
         if (object->m_changedSlots && object->m_persisted && !updateRow(*object)) {
             return false;
         }
-        for (int relationship = 0; relationship < int(object->entity().relationships().size());
-             ++relationship) {
-            if ((object->m_changedMembers & (quint64(1) << relationship)) &&
-                !writeMembers(*object, relationship)) {
+        const EntityDescription& entity = object->entity();
+        for (int relationship = 0; relationship < int(entity.relationships().size()); ++relationship) {
+            if (!(object->m_changedMembers & (quint64(1) << relationship))) {
+                continue;
+            }
+            if (!runKeyed(m_sql[size_t(entity.modelIndex())].removeMembers[size_t(relationship)],
+                          object->m_rowKey)) {
                 return false;
             }
+            if (const auto& members = object->m_members[size_t(relationship)]; members && !members->empty()) {
+                std::vector<qint64>& links = newLinks[{entity.modelIndex(), relationship}];
+                for (const qint64 member : *members) {
+                    links.push_back(object->m_rowKey);
+                    links.push_back(member);
+                }
+            }
+        }
+    }
+    for (const auto& [relationship, links] : newLinks) {
+        if (!insertLinks(m_model.entities()[size_t(relationship.first)], relationship.second, links)) {
+            return false;
         }
     }
     for (const auto& object : m_pendingDeletes) {
@@ -726,30 +846,38 @@ bool ObjectContext::writePending() {
     return true;
 }
 
-bool ObjectContext::insertRow(const ManagedObject& object) {
-    SqliteStatement* statement =
-        m_coordinator.database().cached(m_sql[size_t(object.entity().modelIndex())].insert);
-    return statement && statement->bindInt64(1, object.m_rowKey) && bindSlots(*statement, object, 2) &&
-           statement->execute();
-}
-
-bool ObjectContext::insertRows(size_t first, size_t end) {
-    const EntityDescription& entity = m_pendingInserts[first]->entity();
-    SqliteStatement* statement =
-        m_coordinator.database().cached(m_sql[size_t(entity.modelIndex())].insertRows);
-    if (!statement) {
-        return false;
-    }
+bool ObjectContext::insertRows(const EntityDescription& entity, const std::vector<NewRow>& rows) {
+    const EntityStatements& sql = m_sql[size_t(entity.modelIndex())];
     const int parameters = entity.slotCount() + 1;
-    for (size_t row = first; row < end; ++row) {
-        const int firstIndex = int(row - first) * parameters + 1;
-        const ManagedObject& object = *m_pendingInserts[row];
-        if (!statement->bindInt64(firstIndex, object.m_rowKey) ||
-            !bindSlots(*statement, object, firstIndex + 1)) {
+    size_t first = 0;
+    if (sql.insertBatch > 1) {
+        SqliteStatement* batch = nullptr;
+        for (; rows.size() - first >= size_t(sql.insertBatch); first += size_t(sql.insertBatch)) {
+            batch = batch ? batch : m_coordinator.database().cached(sql.insertRows);
+            if (!batch) {
+                return false;
+            }
+            for (size_t row = 0; row < size_t(sql.insertBatch); ++row) {
+                const int firstIndex = int(row) * parameters + 1;
+                if (!batch->bindInt64(firstIndex, rows[first + row].rowKey) ||
+                    !bindSlots(*batch, *rows[first + row].values, firstIndex + 1)) {
+                    return false;
+                }
+            }
+            if (!batch->execute()) {
+                return false;
+            }
+            batch->reset();
+        }
+    }
+    for (; first < rows.size(); ++first) {
+        SqliteStatement* statement = m_coordinator.database().cached(sql.insert);
+        if (!statement || !statement->bindInt64(1, rows[first].rowKey) ||
+            !bindSlots(*statement, *rows[first].values, 2) || !statement->execute()) {
             return false;
         }
     }
-    return statement->execute();
+    return true;
 }
 
 bool ObjectContext::updateRow(const ManagedObject& object) {
@@ -773,19 +901,35 @@ bool ObjectContext::updateRow(const ManagedObject& object) {
     return statement->bindInt64(parameter, object.m_rowKey) && statement->execute();
 }
 
-bool ObjectContext::writeMembers(const ManagedObject& object, int relationship) {
-    const EntityStatements& sql = m_sql[size_t(object.entity().modelIndex())];
-    if (!runKeyed(sql.removeMembers[size_t(relationship)], object.m_rowKey)) {
-        return false;
+bool ObjectContext::insertLinks(const EntityDescription& entity, int relationship,
+                                const std::vector<qint64>& links) {
+    const EntityStatements& sql = m_sql[size_t(entity.modelIndex())];
+    const size_t batch = size_t(EntityStatements::linkBatch) * 2;
+    size_t first = 0;
+    SqliteStatement* many = nullptr;
+    for (; links.size() - first >= batch; first += batch) {
+        many = many ? many : m_coordinator.database().cached(sql.insertLinks[size_t(relationship)]);
+        if (!many) {
+            return false;
+        }
+        for (size_t at = 0; at < batch; ++at) {
+            if (!many->bindInt64(int(at) + 1, links[first + at])) {
+                return false;
+            }
+        }
+        if (!many->execute()) {
+            return false;
+        }
+        many->reset();
     }
-    const auto& members = object.m_members[size_t(relationship)];
-    if (!members || members->empty()) {
-        return true;
+    for (; first < links.size(); first += 2) {
+        SqliteStatement* one = m_coordinator.database().cached(sql.insertLink[size_t(relationship)]);
+        if (!one || !one->bindInt64(1, links[first]) || !one->bindInt64(2, links[first + 1]) ||
+            !one->execute()) {
+            return false;
+        }
     }
-    // The whole set in one statement, in member order: a statement per link cost more than the link.
-    SqliteStatement* statement = m_coordinator.database().cached(sql.insertMembers[size_t(relationship)]);
-    return statement && statement->bindInt64(1, object.m_rowKey) &&
-           statement->bindText(2, jsonArray(*members)) && statement->execute();
+    return true;
 }
 
 bool ObjectContext::deleteRow(const ManagedObject& object) {
@@ -817,9 +961,10 @@ bool ObjectContext::runKeyed(const QString& sql, qint64 key) {
     return statement && statement->bindInt64(1, key) && statement->execute();
 }
 
-bool ObjectContext::bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex) {
+bool ObjectContext::bindSlots(SqliteStatement& statement, const std::vector<StoredValue>& values,
+                              int firstIndex) {
     int index = firstIndex;
-    for (const StoredValue& value : object.m_values) {
+    for (const StoredValue& value : values) {
         if (!bindSlot(statement, index++, value)) {
             return false;
         }
@@ -850,7 +995,7 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
         const int column = slot + 1;
         StoredValue& value = object.m_values[size_t(slot)];
         if (slot >= attributes) {
-            if (entity.sortKeyOwner(slot) >= 0) {
+            if (entity.keyOwner(slot) >= 0) {
                 continue; // read with its text, below
             }
             value = statement.isNull(column) ? StoredValue(std::monostate())
@@ -871,22 +1016,24 @@ void ObjectContext::loadSlots(ManagedObject& object, const SqliteStatement& stat
             const QString stored = statement.isNull(column) ? QString() : statement.columnText(column);
             value = statement.isNull(column) ? StoredValue(std::monostate())
                                              : StoredValue(OutsideText::admit(stored, attribute.textKind));
-            const int keySlot = entity.sortKeySlot(slot);
-            if (keySlot < 0) {
-                break;
-            }
-            // Most names are their own sort key: the key shares the name's text then.
-            const int keyColumn = keySlot + 1;
-            StoredValue& key = object.m_values[size_t(keySlot)];
-            if (statement.isNull(keyColumn)) {
-                // A name stored without its key (by a build that kept none, after this one made the
-                // column) gets one, as its writer would have made it.
-                const auto* text = std::get_if<OutsideText>(&value);
-                key = text ? StoredValue(NameOrder::sortKey(*text)) : StoredValue(std::monostate());
-            } else if (statement.columnTextsEqual(column, keyColumn)) {
-                key = stored;
-            } else {
-                key = statement.columnText(keyColumn);
+            for (const int keySlot : {entity.sortKeySlot(slot), entity.searchKeySlot(slot)}) {
+                if (keySlot < 0) {
+                    continue;
+                }
+                // Most names are their own sort key, and many their own search key: the key shares
+                // the name's text then.
+                const int keyColumn = keySlot + 1;
+                StoredValue& key = object.m_values[size_t(keySlot)];
+                if (statement.isNull(keyColumn)) {
+                    // A name stored without its key (by a build that kept none, after this one made
+                    // the column) gets one, as its writer would have made it.
+                    const auto* text = std::get_if<OutsideText>(&value);
+                    key = text ? StoredValue(entity.keyOf(keySlot, *text)) : StoredValue(std::monostate());
+                } else if (statement.columnTextsEqual(column, keyColumn)) {
+                    key = stored;
+                } else {
+                    key = statement.columnText(keyColumn);
+                }
             }
             break;
         }
@@ -966,21 +1113,6 @@ void ObjectContext::rollbackTransaction() {
     m_uncommitted = false;
     discardPendingAndReload();
     m_deletedSinceCommit.clear();
-}
-
-bool ObjectContext::checkSortKeys(StoreError* error) {
-    if (!flush(error) || !ensureTransaction(error)) {
-        return false;
-    }
-    // Live objects keep the values they were read with, their keys among them: a key made again is
-    // read with its row's name when the row is next read from the store.
-    SortKeyCheck check(m_coordinator.database());
-    const bool checked = check.run(m_model);
-    m_uncommitted = m_uncommitted || check.remade() > 0;
-    if (!checked) {
-        report(error, databaseError());
-    }
-    return checked;
 }
 
 bool ObjectContext::suspendIndexes(QStringView entityName, StoreError* error) {
@@ -1077,6 +1209,7 @@ void ObjectContext::discardPendingAndReload() {
     for (const auto* list : {&m_pendingInserts, &m_pendingUpdates, &m_pendingDeletes}) {
         objects.insert(objects.end(), list->begin(), list->end());
     }
+    m_pendingRows.clear();
     m_pendingInserts.clear();
     m_pendingUpdates.clear();
     m_pendingDeletes.clear();

@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,6 +52,11 @@ public:
     template <class T> std::shared_ptr<T> insertNewObject() {
         return std::static_pointer_cast<T>(insertNewObject(T::entityName()));
     }
+    // A new row of the entity with the values given (one per slot, as a row object keeps them:
+    // ManagedObject::assign sets them), written with the pending changes and never an object until a
+    // fetch reads it: for writers of many new rows that no one reads meanwhile. Its row key is given
+    // at once, as insertNewObject gives it.
+    void insertValues(const EntityDescription& entity, std::vector<StoredValue> values);
     // Deletes the row: references to it are cleared (to-one) or dropped (to-many). The object stays
     // readable by whoever holds it.
     void deleteObject(const std::shared_ptr<ManagedObject>& object);
@@ -64,6 +71,22 @@ public:
     bool prefetchMembers(QStringView entityName, StoreError* error = nullptr);
     // The live object of a row, fetched when needed; nothing when there is no such row.
     std::shared_ptr<ManagedObject> existingObject(const EntityDescription& entity, qint64 rowKey);
+
+    // Reads every stored row of the entity in row-key order without making objects of them, for passes
+    // that compare many rows with values of their own and change only those that differ: visit gets
+    // each row's key, the row's live object when it has one (whose values are those to compare, pending
+    // changes included) and the row as stored (column 0 the row key, then one column per value slot).
+    // Pending changes are written first; visit itself reads and writes nothing of the store (the rows
+    // are being read). False (and the error) when the store fails.
+    using RowVisitor = std::function<void(qint64 rowKey, ManagedObject* live, const SqliteStatement& row)>;
+    // Whether the entity has a row, pending ones written first; nothing when the store fails.
+    std::optional<bool> hasRows(const EntityDescription& entity, StoreError* error = nullptr);
+    bool visitRows(const EntityDescription& entity, const RowVisitor& visit, StoreError* error = nullptr);
+    // Whether setting the attribute of a row to the value, as ManagedObject::setValueAt would, could
+    // change the row as visitRows read it: false only where the value surely is the stored one (a
+    // text is compared as stored, before the gate), so that a row said unchanged needs no object.
+    static bool couldChange(const EntityDescription& entity, int attribute, const QVariant& value,
+                            const SqliteStatement& row);
 
     // Gives back memory the context no longer needs: the store's unused cache pages and the room of
     // row objects that have gone. For after a large write such as an import.
@@ -81,10 +104,6 @@ public:
     // Drops everything that is not saved: the open transaction and the pending changes.
     void rollbackTransaction();
     bool isInTransaction() const { return m_importTransaction; }
-    // Makes again, in the open transaction, every stored sort key that disagrees with its text
-    // (SortKeyCheck): another build may have written the store since it was opened. For the start of
-    // an import, before it reads the rows.
-    bool checkSortKeys(StoreError* error = nullptr);
 
     // For writing many rows into an empty table inside the import transaction: the indexes of the
     // entity's own table are dropped until resumeIndexes() makes them again, once, over every row
@@ -114,6 +133,7 @@ private:
     QList<std::shared_ptr<ManagedObject>> members(const ManagedObject& object, int relationship);
     void setMembers(ManagedObject& object, int relationship,
                     const QList<std::shared_ptr<ManagedObject>>& targets);
+    void setMemberRowKeys(ManagedObject& object, int relationship, std::vector<qint64> keys);
 
     bool isUsable(const std::shared_ptr<ManagedObject>& object, const QString& entityName) const;
     bool loadMembers(ManagedObject& object, int relationship);
@@ -125,18 +145,24 @@ private:
 
     bool flush(StoreError* error);
     bool writePending();
-    bool insertRow(const ManagedObject& object);
-    // The pending inserts [first, end), all of one entity, with one statement of its batch size.
-    bool insertRows(size_t first, size_t end);
+    // A new row to write: its entity, its row key and its values (one per slot).
+    struct NewRow {
+        const EntityDescription* entity;
+        qint64 rowKey;
+        const std::vector<StoredValue>* values;
+    };
+    // New rows of one entity: whole batches with one statement of its batch size, the rest one by one.
+    bool insertRows(const EntityDescription& entity, const std::vector<NewRow>& rows);
     // Writes the changed values of a stored row: only their columns, so that SQLite updates only the
     // indexes of those columns.
     bool updateRow(const ManagedObject& object);
-    bool writeMembers(const ManagedObject& object, int relationship);
+    // Links of one to-many relationship, as (owner, member) pairs one after the other.
+    bool insertLinks(const EntityDescription& entity, int relationship, const std::vector<qint64>& links);
     bool deleteRow(const ManagedObject& object);
     bool runKeyed(const QString& sql, qint64 key);
     bool executeAll(QStringView entityName, const std::vector<QString> EntityStatements::*statements,
                     StoreError* error);
-    bool bindSlots(SqliteStatement& statement, const ManagedObject& object, int firstIndex);
+    bool bindSlots(SqliteStatement& statement, const std::vector<StoredValue>& values, int firstIndex);
     static bool bindSlot(SqliteStatement& statement, int index, const StoredValue& value);
     void loadSlots(ManagedObject& object, const SqliteStatement& statement);
     bool commit(StoreError* error);
@@ -151,6 +177,12 @@ private:
     std::vector<QHash<quint64, QString>> m_updateTexts;
     IdentityMap m_identityMap;
 
+    struct PendingRow {
+        const EntityDescription* entity;
+        qint64 rowKey;
+        std::vector<StoredValue> values;
+    };
+    std::vector<PendingRow> m_pendingRows;                        // inserted without objects
     std::vector<std::shared_ptr<ManagedObject>> m_pendingInserts; // in insertion order
     std::vector<std::shared_ptr<ManagedObject>> m_pendingUpdates;
     std::vector<std::shared_ptr<ManagedObject>> m_pendingDeletes;

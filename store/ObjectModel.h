@@ -8,8 +8,12 @@
 // model is compiled in; its version is kept in the store file (PRAGMA user_version).
 class ObjectModel {
 public:
-    // Raise with every change of the catalogue's entities, attributes or relationships.
-    static constexpr int catalogueVersion = 2; // 2: the sort keys of the sorted names
+    // Raise with every change of the catalogue's entities, attributes or relationships, and with
+    // every change of how the stored keys are made (the gate, NameOrder::sortKey,
+    // ComposedForm::searchKey): the store records the version, and a store recorded at an older one
+    // has its keys made again once, when it is opened (SchemaMigration).
+    // 2: the sort keys of the sorted names; 3: the search keys of the searched names.
+    static constexpr int catalogueVersion = 3;
 
     // The catalogue's 23 entities.
     static const ObjectModel& catalogue();

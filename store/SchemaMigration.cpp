@@ -1,10 +1,12 @@
 #include "SchemaMigration.h"
 
 #include "EntityStatements.h"
+#include "KeyRemake.h"
 #include "ObjectModel.h"
-#include "SortKeyCheck.h"
 #include "SqliteDatabase.h"
+#include "store/StoreLog.h"
 
+#include <QDebug>
 #include <QStringList>
 
 namespace {
@@ -18,8 +20,8 @@ SchemaMigration::SchemaMigration(SqliteDatabase& database, const ObjectModel& mo
     , m_model(model) {}
 
 QString SchemaMigration::columnDefinition(const EntityDescription& entity, int slot) {
-    if (entity.sortKeyOwner(slot) >= 0) {
-        return QStringLiteral("TEXT"); // a sort key, or NULL with its text
+    if (entity.keyOwner(slot) >= 0) {
+        return QStringLiteral("TEXT"); // a sort or search key, or NULL with its text
     }
     if (slot >= int(entity.attributes().size())) {
         return QStringLiteral("INTEGER"); // a to-one relationship: the destination's row key, or NULL
@@ -73,20 +75,28 @@ bool SchemaMigration::migrate() {
             return false;
         }
     }
-    // At every opening, since a build that kept no keys (or did not know a key column) may have
-    // written the store since: a key column just made gets its keys here, and a row renamed by such a
-    // build gets the key of its new name.
-    SortKeyCheck keys(m_database);
+    // The version only goes up: a store written by a newer program keeps its number.
+    if (*storedVersion >= m_model.version()) {
+        return true;
+    }
+    // The recorded version names the rule the store's keys were made by: keys an older rule made (or
+    // none, in a key column just made) are made again, once, in the transaction that records this
+    // rule. A store of this rule is never read for its keys.
+    KeyRemake keys(m_database);
     if (!keys.run(m_model)) {
         m_errorCode = m_database.errorCode();
         m_errorMessage = keys.errorMessage();
         return false;
     }
-    // The version only goes up: a store written by a newer program keeps its number.
-    if (*storedVersion < m_model.version()) {
-        return execute(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
+    if (*storedVersion > 0) {
+        qCDebug(lcStore).noquote() << QStringLiteral(
+                                          "Catalogue store: the keys of a store of version %1 were made "
+                                          "again by the rule of version %2 (%3 rows written).")
+                                          .arg(*storedVersion)
+                                          .arg(m_model.version())
+                                          .arg(keys.remade());
     }
-    return true;
+    return execute(QStringLiteral("PRAGMA user_version = %1").arg(m_model.version()));
 }
 
 bool SchemaMigration::migrateEntity(const EntityDescription& entity) {

@@ -8,9 +8,10 @@ class ObjectModel;
 class SqliteDatabase;
 
 // Brings a store file's schema up to the object model, in place: missing tables, link tables and
-// indexes are created, missing columns are added with their default values, every stored sort key
-// that disagrees with its name is made again (SortKeyCheck), and every stored row is kept. The model's
-// version is recorded in PRAGMA user_version (never lowered). All or nothing.
+// indexes are created, missing columns are added with their default values, and every stored row is
+// kept. The model's version is recorded in PRAGMA user_version (never lowered); it names the rule the
+// store's keys are made by too, so a store recorded at an older version has every key made again
+// (KeyRemake), once. All or nothing.
 class SchemaMigration {
 public:
     SchemaMigration(SqliteDatabase& database, const ObjectModel& model);

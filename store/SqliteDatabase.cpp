@@ -10,8 +10,23 @@ SqliteDatabase::~SqliteDatabase() {
     sqlite3_close_v2(m_database);
 }
 
+namespace {
+
+// What SQLite keeps only while a statement or a savepoint runs (the pages it would put back should
+// either fail) stays in memory, however large, instead of going to a temporary file past 64 KiB:
+// there each page an import wrote cost two more writes to the disk, of a copy read back only on a
+// failure, and a seventh of the import's time. A setting of the library, so made once, before its
+// first connection; should the library already be in use, it keeps its own.
+void keepStatementJournalsInMemory() {
+    static const bool kept = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
+    Q_UNUSED(kept);
+}
+
+} // namespace
+
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const QString& path, int* errorCode,
                                                      QString* errorMessage, Mode mode) {
+    keepStatementJournalsInMemory();
     sqlite3* database = nullptr;
     const int flags =
         SQLITE_OPEN_NOMUTEX |

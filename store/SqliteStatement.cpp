@@ -1,5 +1,6 @@
 #include "SqliteStatement.h"
 
+#include <QStringDecoder>
 #include <cstring>
 #include <sqlite3.h>
 #include <utility>
@@ -82,7 +83,16 @@ double SqliteStatement::columnDouble(int column) const {
 
 QString SqliteStatement::columnText(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    const QByteArrayView utf8(text, sqlite3_column_bytes(m_statement, column));
+    // QString::fromUtf8 takes a leading U+FEFF for a byte order mark and leaves it out; stored, it is a
+    // character of the text, and a text read back must be the text written (else every import would
+    // find a name beginning with one changed, and write it again).
+    if (utf8.startsWith("\xEF\xBB\xBF")) {
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(utf8);
+    }
+    return QString::fromUtf8(utf8);
 }
 
 bool SqliteStatement::columnTextsEqual(int a, int b) const {
@@ -91,6 +101,28 @@ bool SqliteStatement::columnTextsEqual(int a, int b) const {
     const unsigned char* second = sqlite3_column_text(m_statement, b);
     return first && second && size == sqlite3_column_bytes(m_statement, b) &&
            std::memcmp(first, second, size_t(size)) == 0;
+}
+
+bool SqliteStatement::columnTextEquals(int column, QStringView text) const {
+    const unsigned char* bytes = sqlite3_column_text(m_statement, column);
+    const qsizetype size = sqlite3_column_bytes(m_statement, column);
+    if (!bytes) {
+        return false;
+    }
+    // ASCII, as nearly every stored text is, compares unit by byte; any other text as its UTF-8.
+    if (size == text.size()) {
+        qsizetype at = 0;
+        for (; at < size && text[at].unicode() < 0x80; ++at) {
+            if (bytes[at] != text[at].unicode()) {
+                return false;
+            }
+        }
+        if (at == size) {
+            return true;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    return utf8.size() == size && std::memcmp(utf8.constData(), bytes, size_t(size)) == 0;
 }
 
 std::optional<QString> SqliteStatement::columnOptionalText(int column) const {

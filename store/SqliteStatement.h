@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,8 @@ public:
     QString columnText(int column) const;
     // Whether two columns of the row hold the same text, compared as stored (no text is made).
     bool columnTextsEqual(int a, int b) const;
+    // Whether a column holds the text, compared as stored (no text is made from the column).
+    bool columnTextEquals(int column, QStringView text) const;
     std::optional<QString> columnOptionalText(int column) const;
 
     // The connection's last error, as the library words it.

@@ -171,15 +171,16 @@ protected:
         // A new search starts after the row the keyboard stands on, and so does a letter typed again
         // and again ("aaa"), which steps through the rows whose names start with it.
         const bool sameLetter = m_search.count(m_search.back()) == m_search.size();
-        // Compared composed and case folded: an accent typed apart finds a name that has it
-        // composed, and the other way round.
-        const QString wanted = ComposedForm::folded(sameLetter ? QString(m_search.back()) : m_search);
+        // Compared as search keys, as the lists' searches compare (ComposedForm::searchKey): an
+        // accent typed apart finds a name that has it composed, and the other way round, "i" finds
+        // "İzmir" and "f" a name written with a fullwidth or ligature letter.
+        const QString wanted = ComposedForm::searchKey(sameLetter ? QString(m_search.back()) : m_search);
         const QModelIndex current = this->currentIndex();
         const int start = current.isValid() ? current.row() + ((!joins || sameLetter) ? 1 : 0) : 0;
         for (int step = 0; step < rows; ++step) {
             const QModelIndex row = model->index((start + step) % rows, 0, this->rootIndex());
             if (this->isIndexHidden(row) || !row.flags().testFlag(Qt::ItemIsEnabled) ||
-                !ComposedForm::folded(rowName(row)).startsWith(wanted)) {
+                !ComposedForm::searchKey(rowName(row)).startsWith(wanted)) {
                 continue;
             }
             m_movingByKeys = true;

@@ -15,16 +15,16 @@ void toggleId(QList<qint16>& ids, qint16 id) {
     }
 }
 
-std::optional<OutsideText> countryName(const std::shared_ptr<Countries>& country) {
-    return country->country_name();
+QStringView countrySearchKey(const std::shared_ptr<Countries>& country) {
+    return country->country_name_search_key();
 }
 
-std::optional<OutsideText> cityName(const std::shared_ptr<Cities>& city) {
-    return city->city_name();
+QStringView citySearchKey(const std::shared_ptr<Cities>& city) {
+    return city->city_name_search_key();
 }
 
-std::optional<OutsideText> channelName(const std::shared_ptr<Proxy_Channel>& channel) {
-    return channel->channel_name();
+QStringView channelSearchKey(const std::shared_ptr<Proxy_Channel>& channel) {
+    return channel->channel_name_search_key();
 }
 
 } // namespace ListHelpers

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <optional>
 
@@ -38,9 +39,9 @@ void loadFavourites(const DefaultsKeys::IdListKey& key, RowsWithIds rowsWithIds,
     shown = total;
 }
 
-// The names the searches match.
-std::optional<OutsideText> countryName(const std::shared_ptr<Countries>& country);
-std::optional<OutsideText> cityName(const std::shared_ptr<Cities>& city);
-std::optional<OutsideText> channelName(const std::shared_ptr<Proxy_Channel>& channel);
+// The search keys of the names the searches match (NameSearch), made when the names were stored.
+QStringView countrySearchKey(const std::shared_ptr<Countries>& country);
+QStringView citySearchKey(const std::shared_ptr<Cities>& city);
+QStringView channelSearchKey(const std::shared_ptr<Proxy_Channel>& channel);
 
 } // namespace ListHelpers

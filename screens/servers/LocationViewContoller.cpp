@@ -233,16 +233,16 @@ void LocationViewContoller::search(const QString& text) {
     bool found = true;
     switch (m_currentSelectList) {
     case PurposeType::AllCountry:
-        found = apply(m_countries, m_totalCountries, countryName);
+        found = apply(m_countries, m_totalCountries, countrySearchKey);
         break;
     case PurposeType::FavouritesCountry:
-        found = apply(m_favouriteCountries, m_totalFavoriteCountries, countryName);
+        found = apply(m_favouriteCountries, m_totalFavoriteCountries, countrySearchKey);
         break;
     case PurposeType::AllCity:
-        found = apply(m_cities, m_totalCities, cityName);
+        found = apply(m_cities, m_totalCities, citySearchKey);
         break;
     case PurposeType::FavouritesCity:
-        found = apply(m_favouriteCities, m_totalFavoriteCities, cityName);
+        found = apply(m_favouriteCities, m_totalFavoriteCities, citySearchKey);
         break;
     }
     if (text.isEmpty()) {

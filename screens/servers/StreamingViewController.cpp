@@ -271,7 +271,7 @@ void StreamingViewController::search(const QString& text) {
 }
 
 void StreamingViewController::searchChannels(const QString& text) {
-    m_channels = NameSearch::filter(m_totalChannels, text, channelName);
+    m_channels = NameSearch::filter(m_totalChannels, text, channelSearchKey);
     if (!m_channels.isEmpty()) {
         m_lblErrorChannels->clear();
         m_collectionView->show();
@@ -284,13 +284,14 @@ void StreamingViewController::searchChannels(const QString& text) {
         m_channels = m_totalChannels;
         m_collectionView->show();
     }
-    m_favouriteChannels = text.isEmpty() ? m_totalFavouriteChannels
-                                         : NameSearch::filter(m_totalFavouriteChannels, text, channelName);
+    m_favouriteChannels = text.isEmpty()
+                              ? m_totalFavouriteChannels
+                              : NameSearch::filter(m_totalFavouriteChannels, text, channelSearchKey);
     m_collectionView->reloadData();
 }
 
 void StreamingViewController::searchCountries(const QString& text) {
-    m_countries = NameSearch::filter(m_totalCountries, text, countryName);
+    m_countries = NameSearch::filter(m_totalCountries, text, countrySearchKey);
     if (!m_countries.isEmpty()) {
         m_lblErrorCountry->clear();
         m_tableView->show();
@@ -303,8 +304,9 @@ void StreamingViewController::searchCountries(const QString& text) {
         m_countries = m_totalCountries;
         m_tableView->show();
     }
-    m_favouriteCountries = text.isEmpty() ? m_totalFavoriteCountries
-                                          : NameSearch::filter(m_totalFavoriteCountries, text, countryName);
+    m_favouriteCountries = text.isEmpty()
+                               ? m_totalFavoriteCountries
+                               : NameSearch::filter(m_totalFavoriteCountries, text, countrySearchKey);
     m_tableView->reloadData();
 }
 

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using ListHelpers::countryName;
+using ListHelpers::countrySearchKey;
 
 UnblockViewController::UnblockViewController(DataBaseFetchRequestManegar& catalogue,
                                              PickEnvironment environment, QObject* parent)
@@ -106,7 +106,7 @@ void UnblockViewController::searchCountries(const QString& text) {
         m_lblErrorLabel->clear();
         m_countries = m_totalCountries;
     } else {
-        m_countries = NameSearch::filter(m_totalCountries, text, countryName);
+        m_countries = NameSearch::filter(m_totalCountries, text, countrySearchKey);
         if (m_countries.isEmpty()) {
             m_lblErrorLabel->setText(QStringLiteral("No record found."));
             m_tableView->hide();
@@ -123,7 +123,7 @@ void UnblockViewController::searchFavouriteCountries(const QString& text) {
         m_lblErrorLabel->clear();
         m_favouriteCountries = m_totalFavoriteCountries;
     } else {
-        m_favouriteCountries = NameSearch::filter(m_totalFavoriteCountries, text, countryName);
+        m_favouriteCountries = NameSearch::filter(m_totalFavoriteCountries, text, countrySearchKey);
     }
     m_tableView->reloadData();
 }

@@ -40,6 +40,10 @@ void Cities::set_datacenters(const QList<std::shared_ptr<Data_Centers>>& value) 
     setToManyAt(Rel::datacenters, baseListOf(value));
 }
 
+void Cities::set_datacenter_row_keys(std::vector<qint64> rowKeys) {
+    setToManyRowKeysAt(Rel::datacenters, std::move(rowKeys));
+}
+
 std::shared_ptr<Protocols> Cities::protocols() const {
     return std::static_pointer_cast<Protocols>(toOneAt(Rel::protocols));
 }

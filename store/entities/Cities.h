@@ -14,7 +14,7 @@ class Protocols;
     /* Catalogue id; passed to the VPN SDK when dialling by city. */                                         \
     X(city_id, Int16)                                                                                        \
     /* Display name; sort key of the city lists. */                                                          \
-    X(city_name, SortedName)                                                                                 \
+    X(city_name, ListedName)                                                                                 \
     /* Id of the city's country. */                                                                          \
     X(country_id, Int16)                                                                                     \
     X(status, Int16)                                                                                         \
@@ -47,6 +47,8 @@ public:
 
     QList<std::shared_ptr<Data_Centers>> datacenters() const;
     void set_datacenters(const QList<std::shared_ptr<Data_Centers>>& value);
+    // The same by the data centres' row keys (ManagedObject::setToManyRowKeysAt).
+    void set_datacenter_row_keys(std::vector<qint64> rowKeys);
 
     std::shared_ptr<Protocols> protocols() const;
     void set_protocols(const std::shared_ptr<Protocols>& value);

@@ -40,6 +40,10 @@ void Countries::set_datacenters(const QList<std::shared_ptr<Data_Centers>>& valu
     setToManyAt(Rel::datacenters, baseListOf(value));
 }
 
+void Countries::set_datacenter_row_keys(std::vector<qint64> rowKeys) {
+    setToManyRowKeysAt(Rel::datacenters, std::move(rowKeys));
+}
+
 QList<std::shared_ptr<Purposes>> Countries::purposes() const {
     return rowsAs<Purposes>(toManyAt(Rel::purposes));
 }

@@ -14,7 +14,7 @@ class Purposes;
     /* Catalogue id. */                                                                                      \
     X(country_id, Int16)                                                                                     \
     /* Display name; sort key of every country list. */                                                      \
-    X(country_name, SortedName)                                                                              \
+    X(country_name, ListedName)                                                                              \
     /* ISO code; picks the flag shown with the country and its cities. */                                    \
     X(country_iso_code, Identifier)                                                                          \
     /* The country's name for the VPN SDK. */                                                                \
@@ -53,6 +53,8 @@ public:
 
     QList<std::shared_ptr<Data_Centers>> datacenters() const;
     void set_datacenters(const QList<std::shared_ptr<Data_Centers>>& value);
+    // The same by the data centres' row keys (ManagedObject::setToManyRowKeysAt).
+    void set_datacenter_row_keys(std::vector<qint64> rowKeys);
 
     QList<std::shared_ptr<Purposes>> purposes() const;
     void set_purposes(const QList<std::shared_ptr<Purposes>>& value);

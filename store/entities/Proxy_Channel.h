@@ -10,7 +10,7 @@
     /* Catalogue id; passed to the VPN SDK when dialling by channel. */                                      \
     X(channel_id, Int16)                                                                                     \
     /* Display name and search text. */                                                                      \
-    X(channel_name, Name)                                                                                    \
+    X(channel_name, SearchedName)                                                                            \
     /* The channel's web address. */                                                                         \
     X(channel_url, Address)                                                                                  \
     /* Address of the channel's icon. */                                                                     \

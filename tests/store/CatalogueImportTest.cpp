@@ -6,7 +6,9 @@
 #include "api/JsonReader.h"
 #include "store/DataBaseFetchRequestManegar.h"
 #include "store/ImportCatalogue.h"
+#include "store/ObjectModel.h"
 #include "store/entities/Countries.h"
+#include "store/entities/Data_Centers.h"
 
 #include <QDebug>
 #include <cmath>
@@ -24,6 +26,21 @@ QStringList links(StoreFile& file, const char* linkTable, const char* owner, con
                                     "JOIN %4 m ON m.Z_PK = l.member ORDER BY o.%3, m.%5")
                          .arg(QLatin1String(linkTable), QLatin1String(owner), QLatin1String(ownerId),
                               QLatin1String(member), QLatin1String(memberId)));
+}
+
+// A catalogue of countries with these names, ids from 1 in their order.
+QVariantMap countriesNamed(const QStringList& names) {
+    QVariantList rows;
+    for (int id = 1; id <= names.size(); ++id) {
+        rows.append(QVariantMap{{"id", id},
+                                {"name", names.at(id - 1)},
+                                {"iso_code", "ZZ"},
+                                {"slug", "zz"},
+                                {"status", 1},
+                                {"is_deleted", 0},
+                                {"is_updated", 0}});
+    }
+    return QVariantMap{{"country", rows}};
 }
 
 QVariant defaultsValue(const char* key) {
@@ -210,6 +227,70 @@ TEST_F(CatalogueImportTest, RowsAreUpdatedInPlaceByIdAndTheLaterOfTwoWins) {
     EXPECT_EQ(store.rows("SELECT failover, is_updated FROM Failovers"), QStringList{"null|1"});
 }
 
+// A key no link pass reads again (here "data_center") has its stored rows compared with the
+// catalogue where they are stored: a row the catalogue brings as stored is not written, a row it
+// changes is updated in place (the first stored row of its id, as for every key), through the live
+// object a screen may hold, and a new id gets one row whose values are those of its last row.
+TEST_F(CatalogueImportTest, StoredRowsAreWrittenOnlyWhereTheCatalogueChangesThem) {
+    const auto centre = [](int id, const char* name, const char* host, int status = 1) {
+        return QVariantMap{{"id", id},         {"name", name},      {"country_id", 7},
+                           {"city_id", 70},    {"host_name", host}, {"ping_ip_address", "192.0.2.1"},
+                           {"status", status}, {"is_deleted", 0},   {"is_updated", 0}};
+    };
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example"),
+              centre(3, "Three", "three.example")
+          } }});
+    // A second stored row of id 2, as a build that did not keep ids unique may have left.
+    auto twin = m_store.context().insertNewObject<Data_Centers>();
+    twin->set_datacenter_id(2);
+    twin->set_datacenter_name(GatedText::name(u"Two's twin"));
+    ASSERT_TRUE(m_store.context().save());
+    StoreFile store = file();
+    const QStringList keys = store.rows("SELECT Z_PK FROM Data_Centers ORDER BY Z_PK");
+    ASSERT_EQ(keys.size(), 4);
+    // A screen holds the row of id 3.
+    const auto held =
+        m_writer.fetchObjects<Data_Centers>(Predicate::equal(QStringLiteral("datacenter_id"), 3));
+    ASSERT_EQ(held.size(), 1);
+
+    const qint64 before = m_store.rowsWritten();
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example", 2),
+              centre(3, "Three", "old.example"),
+              centre(3, "Three", "three.example", 3),
+              centre(4, "Four", "first.example"),
+              centre(4, "Four", "four.example")
+          } }});
+    // The first row of id 2, the row of id 3 and the new row of id 4.
+    EXPECT_EQ(m_store.rowsWritten() - before, 3);
+    EXPECT_EQ(store.rows("SELECT Z_PK, datacenter_id, datacenter_name, datacenter_host_name, status FROM "
+                         "Data_Centers ORDER BY Z_PK"),
+              (QStringList{keys[0] + "|1|One|one.example|1", keys[1] + "|2|Two|two.example|2",
+                           keys[2] + "|3|Three|three.example|3", keys[3] + "|2|Two's twin|null|0",
+                           QString::number(keys[3].toLongLong() + 1) + "|4|Four|four.example|1"}));
+    EXPECT_EQ(held.first()->status(), 3);
+    EXPECT_EQ(held.first()->datacenter_host_name(), QStringLiteral("three.example"));
+
+    // The same body again writes nothing.
+    const qint64 again = m_store.rowsWritten();
+    import(QVariantMap{
+        { "data_center",
+          QVariantList {
+              centre(1, "One", "one.example"),
+              centre(2, "Two", "two.example", 2),
+              centre(3, "Three", "three.example", 3),
+              centre(4, "Four", "four.example")
+          } }});
+    EXPECT_EQ(m_store.rowsWritten(), again);
+}
+
 // Where one body holds several rows for one id, the later one decides, also between a row that
 // deletes and one that stores: a row that a later one of its id overrides does nothing. A repeated
 // import of the same body then changes nothing, row keys included.
@@ -331,9 +412,10 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
     DataBaseManagar reopened = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(reopened).countriesWithIds({1, 2, 3, 4, 5})),
               (QStringList{"5", "4", "1", "3", "2"}));
-    // A key that disagrees with its name in the file is made again when the store is opened: the
-    // order stays the names' order.
-    ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2"));
+    // A key an older rule made that disagrees with its name in the file is made again when the store
+    // is opened: the order stays the names' order.
+    ASSERT_TRUE(store.execute("UPDATE Countries SET Z_SORTKEY_country_name = 'A' WHERE country_id = 2;"
+                              "PRAGMA user_version = 2"));
     m_store.reopen();
     DataBaseManagar again = m_store.writer();
     EXPECT_EQ(names(DataBaseFetchRequestManegar(again).countriesWithIds({1, 2, 3, 4, 5})),
@@ -341,38 +423,75 @@ TEST_F(CatalogueImportTest, ANameOfThousandsOfReversedMarksIsStoredCutAndSortsBy
     EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Zeta");
 }
 
-// A build that did not know the key column renames a row behind this one's back and keeps its old
-// key. The next import, which brings the row's name as stored and so leaves the row as it is, makes
-// the key again from the name: "Echo" no longer sorts where "Bravo" was.
-TEST_F(CatalogueImportTest, AKeyThatDisagreesWithItsNameIsMadeAgainAtTheNextImport) {
-    const auto catalogueOf = [](const QStringList& names) {
-        QVariantList rows;
-        for (int id = 1; id <= names.size(); ++id) {
-            rows.append(QVariantMap{{"id", id},
-                                    {"name", names.at(id - 1)},
-                                    {"iso_code", "ZZ"},
-                                    {"slug", "zz"},
-                                    {"status", 1},
-                                    {"is_deleted", 0},
-                                    {"is_updated", 0}});
-        }
-        return QVariantMap{{"country", rows}};
-    };
-    const auto order = [this] {
+// Keys an older rule made (a build of version 2 renamed a row and kept its old keys) are made again
+// when the store is opened, in the transaction that records this rule; the same catalogue imported
+// again then writes nothing, and the store opened again is not read for its keys: every key stays as
+// it was made, committed.
+TEST_F(CatalogueImportTest, KeysAnOlderRuleMadeAreMadeAgainOnceAndAnIdenticalImportWritesNothing) {
+    const auto order = [](DataBaseManagar& writer) {
         QStringList ids;
-        for (const auto& row : DataBaseFetchRequestManegar(m_writer).countriesWithIds({1, 2, 3, 4})) {
+        for (const auto& row : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
             ids.append(QString::number(row->country_id()));
         }
         return ids;
     };
-    import(catalogueOf({"Alpha", "Bravo", "Delta", "Foxtrot"}));
-    ASSERT_EQ(order(), (QStringList{"1", "2", "3", "4"}));
+    const QString keys("SELECT Z_SORTKEY_country_name || '|' || Z_SEARCHKEY_country_name FROM Countries "
+                       "ORDER BY country_id");
+    const QStringList renamed{"Alpha", "Echo", "Delta", QStringLiteral("I\u0307zmir")};
+    const QStringList keyed{"Alpha|alpha", "Echo|echo", "Delta|delta", QStringLiteral("\u0130zmir|izmir")};
+    import(countriesNamed({"Alpha", "Bravo", "Delta", "Foxtrot"}));
 
     StoreFile store = file();
-    ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2"));
-    import(catalogueOf({"Alpha", "Echo", "Delta", "Foxtrot"}));
-    EXPECT_EQ(store.value("SELECT Z_SORTKEY_country_name FROM Countries WHERE country_id = 2"), "Echo");
-    EXPECT_EQ(order(), (QStringList{"1", "3", "2", "4"}));
+    ASSERT_TRUE(store.execute("UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2;"
+                              "UPDATE Countries SET country_name = 'I' || char(775) || 'zmir', "
+                              "Z_SEARCHKEY_country_name = NULL WHERE country_id = 4;"
+                              "PRAGMA user_version = 2"));
+    m_store.reopen();
+    EXPECT_EQ(m_store.rowsWritten(), 2);
+    EXPECT_EQ(store.rows(keys), keyed);
+    DataBaseManagar reopened = m_store.writer();
+    EXPECT_EQ(order(reopened), (QStringList{"1", "3", "2", "4"}));
+
+    const qint64 before = m_store.rowsWritten();
+    importCatalogue(reopened, countriesNamed(renamed));
+    EXPECT_EQ(m_store.rowsWritten(), before);
+
+    m_store.reopen();
+    EXPECT_EQ(m_store.rowsWritten(), 0);
+    EXPECT_EQ(store.rows(keys), keyed);
+    EXPECT_EQ(store.value("PRAGMA user_version"), QString::number(ObjectModel::catalogueVersion));
+    DataBaseManagar again = m_store.writer();
+    EXPECT_EQ(order(again), (QStringList{"1", "3", "2", "4"}));
+}
+
+// A name that begins with U+FEFF (which a UTF-8 reader may take for a byte order mark) is read back
+// from the store as it was written, so an import that brings it again finds the row unchanged and
+// writes nothing; a write that puts back equal values would leave the file as it was, so the writes
+// themselves are counted.
+TEST_F(CatalogueImportTest, ANameBeginningWithAByteOrderMarkIsReadBackAsWrittenAndNeverWrittenAgain) {
+    const QString marked = QStringLiteral("\ufeffBelize");
+    const QString twice = QStringLiteral("\ufeff\ufeffBhutan");
+    const QVariantMap body = countriesNamed({marked, twice, QStringLiteral("Chad")});
+    import(body);
+    StoreFile store = file();
+    EXPECT_EQ(store.rows("SELECT hex(country_name) FROM Countries ORDER BY country_id"),
+              (QStringList{"EFBBBF42656C697A65", "EFBBBFEFBBBF42687574616E", "43686164"}));
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        const qint64 before = m_store.rowsWritten();
+        import(body);
+        EXPECT_EQ(m_store.rowsWritten(), before);
+    }
+    m_store.reopen();
+    DataBaseManagar reopened = m_store.writer();
+    QStringList names;
+    for (const auto& country : reopened.fetchObjects<Countries>()) {
+        names.append(country->country_name()->rawString());
+    }
+    EXPECT_EQ(names, (QStringList{marked, twice, QStringLiteral("Chad")}));
+    const qint64 before = m_store.rowsWritten();
+    importCatalogue(reopened, body);
+    EXPECT_EQ(m_store.rowsWritten(), before);
 }
 
 TEST_F(CatalogueImportTest, RowsWithKeysSharedByTheReplyReaderStoreWhatRowsWithTheirOwnKeysStore) {

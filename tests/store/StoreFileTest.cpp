@@ -26,12 +26,14 @@ namespace {
 // Every table of the store and its columns after Z_PK, as "name:kind": i = INTEGER NOT NULL DEFAULT 0
 // (Int16, Bool), r = REAL NOT NULL DEFAULT 0 (Float), t = TEXT (NULL when unset), k = a nullable
 // INTEGER row key (to-one relationship, link-table columns). A text lists are sorted by keeps its sort
-// key in a column of the store's own after the others, Z_SORTKEY_<attribute>.
+// key in a column of the store's own after the others, Z_SORTKEY_<attribute>, and a text they are
+// searched for its search key after those, Z_SEARCHKEY_<attribute>.
 const std::map<QString, QString> expectedLayout = {
     {"Countries", "country_id:i country_name:t country_iso_code:t slug:t is_virtual:i country_latitude:r "
-                  "country_longitude:r status:i is_deleted:i is_updated:i Z_SORTKEY_country_name:t"},
+                  "country_longitude:r status:i is_deleted:i is_updated:i Z_SORTKEY_country_name:t "
+                  "Z_SEARCHKEY_country_name:t"},
     {"Cities", "city_id:i city_name:t country_id:i status:i is_deleted:i is_updated:i country:k protocols:k "
-               "Z_SORTKEY_city_name:t"},
+               "Z_SORTKEY_city_name:t Z_SEARCHKEY_city_name:t"},
     {"Data_Centers",
      "datacenter_id:i datacenter_name:t datacenter_country_id:i datacenter_city_id:i "
      "datacenter_host_name:t datacenter_ping_ip_address:t status:i is_deleted:i is_updated:i"},
@@ -48,7 +50,7 @@ const std::map<QString, QString> expectedLayout = {
                          "status:i is_deleted:i is_updated:i"},
     {"Proxy_Channel",
      "channel_id:i channel_name:t channel_url:t channel_icon_url:t channel_order:i category_id:i "
-     "category_name:t status:i is_deleted:i is_updated:i"},
+     "category_name:t status:i is_deleted:i is_updated:i Z_SEARCHKEY_channel_name:t"},
     {"Failovers", "failover_id:i failover:t is_deleted:i is_updated:i Z_SORTKEY_failover:t"},
     {"Proxy_Channel_Failover", "failover_id:i failover:t is_deleted:i is_updated:i"},
     {"HelpContent", "contentID:i contentTitle:t contentDescription:t sort_order:i is_deleted:i is_updated:i"},
@@ -292,7 +294,8 @@ TEST(StoreFileTest, AnOlderStoreOpensWithItsRows) {
         layoutOf(*database, QStringLiteral("Countries")),
         QStringLiteral(
             "Z_PK:pk country_id:i country_name:t country_iso_code:t slug:t country_longitude:r "
-            "status:i is_deleted:i is_updated:i is_virtual:i country_latitude:r Z_SORTKEY_country_name:t"));
+            "status:i is_deleted:i is_updated:i is_virtual:i country_latitude:r Z_SORTKEY_country_name:t "
+            "Z_SEARCHKEY_country_name:t"));
 }
 
 // A store written by a build that kept no sort keys: its names get their keys once, when the store is
@@ -327,6 +330,10 @@ TEST(StoreFileTest, AStoreOfABuildWithoutSortKeysGetsThemFromTheGatedNames) {
         strings(*database, QStringLiteral("SELECT Z_PK || ':' || coalesce(Z_SORTKEY_country_name, 'none') "
                                           "FROM Countries ORDER BY Z_PK")),
         (QStringList{"1:Zeta", "2:Zed " + acute.repeated(30), "3:Zed a", "4:none"}));
+    EXPECT_EQ(
+        strings(*database, QStringLiteral("SELECT Z_PK || ':' || coalesce(Z_SEARCHKEY_country_name, 'none') "
+                                          "FROM Countries ORDER BY Z_PK")),
+        (QStringList{"1:zeta", "2:zed " + acute.repeated(30), "3:zed a", "4:none"}));
     // The rows are kept as they were written.
     EXPECT_EQ(strings(*database, QStringLiteral("SELECT length(country_name) FROM Countries WHERE Z_PK = 2")),
               QStringList{QStringLiteral("32004")});
@@ -354,10 +361,78 @@ TEST(StoreFileTest, AStoreOfABuildWithoutSortKeysGetsThemFromTheGatedNames) {
     EXPECT_EQ(order, (QStringList{"3", "1", "2", "4"}));
 }
 
-// A build that did not know the key column writes names only: a row it renamed keeps the key of its
-// old name, one whose name it cleared keeps a key. When the store is next opened each such key is
-// made again from the name as the gate makes it (composed), so the list sorts by its names.
-TEST(StoreFileTest, AKeyThatDisagreesWithItsNameIsMadeAgainWhenTheStoreIsOpened) {
+// A store of the build before search keys (version 2): names with their sort keys, no search key
+// column. It is opened with its rows and gets the column and a search key for every name, once; the
+// version it then records says its keys are this rule's, and opening it again writes nothing.
+TEST(StoreFileTest, AStoreOfABuildWithoutSearchKeysGetsThemOnceAndKeepsItsRows) {
+    TemporaryStore store;
+    {
+        QDir().mkpath(store.home().storeFolder());
+        auto older = SqliteDatabase::open(store.home().storePath());
+        ASSERT_TRUE(older->execute(QStringLiteral(
+            "CREATE TABLE Countries (Z_PK INTEGER PRIMARY KEY, country_id INTEGER NOT NULL DEFAULT 0, "
+            "country_name TEXT, country_iso_code TEXT, slug TEXT, is_virtual INTEGER NOT NULL DEFAULT 0, "
+            "country_latitude REAL NOT NULL DEFAULT 0, country_longitude REAL NOT NULL DEFAULT 0, "
+            "status INTEGER NOT NULL DEFAULT 0, is_deleted INTEGER NOT NULL DEFAULT 0, "
+            "is_updated INTEGER NOT NULL DEFAULT 0, Z_SORTKEY_country_name TEXT);"
+            "CREATE TABLE Proxy_Channel (Z_PK INTEGER PRIMARY KEY, channel_id INTEGER NOT NULL DEFAULT 0, "
+            "channel_name TEXT);"
+            "PRAGMA user_version = 2;")));
+        SqliteStatement insert =
+            older->prepare(QStringLiteral("INSERT INTO Countries (Z_PK, country_id, country_name, "
+                                          "Z_SORTKEY_country_name) VALUES (?, ?, ?, ?)"));
+        const QStringList names{QStringLiteral("\u0130stanbul"),
+                                QStringLiteral("\uff2f\uff53\uff41\uff4b\uff41"),
+                                QStringLiteral("Sa\u00adn Jose"), QString()};
+        for (int id = 1; id <= names.size(); ++id) {
+            ASSERT_TRUE(insert.bindInt64(1, id) && insert.bindInt64(2, id));
+            ASSERT_TRUE(names.at(id - 1).isNull()
+                            ? insert.bindNull(3) && insert.bindNull(4)
+                            : insert.bindText(3, names.at(id - 1)) && insert.bindText(4, names.at(id - 1)));
+            ASSERT_TRUE(insert.execute());
+            insert.reset();
+        }
+        ASSERT_TRUE(older->execute(QStringLiteral(
+            "INSERT INTO Proxy_Channel (Z_PK, channel_id, channel_name) VALUES (1, 7, 'Hulu')")));
+    }
+    qint64 writtenAtOpen = -1;
+    {
+        DebugCapture lines;
+        store.reopen();
+        writtenAtOpen = store.rowsWritten();
+        EXPECT_TRUE(lines.contains(QStringLiteral("keys of a store of version 2 were made again")))
+            << lines.lines().join('\n').toStdString();
+    }
+    auto database = SqliteDatabase::open(store.home().storePath());
+    EXPECT_EQ(strings(*database, QStringLiteral("SELECT Z_PK || ':' || coalesce(Z_SEARCHKEY_country_name, "
+                                                "'none') FROM Countries ORDER BY Z_PK")),
+              (QStringList{"1:istanbul", "2:osaka", "3:san jose", "4:none"}));
+    EXPECT_EQ(strings(*database, QStringLiteral("SELECT Z_SEARCHKEY_channel_name FROM Proxy_Channel")),
+              QStringList{QStringLiteral("hulu")});
+    // The names and their sort keys are kept as they were written.
+    EXPECT_EQ(strings(*database, QStringLiteral("SELECT country_name || '|' || Z_SORTKEY_country_name "
+                                                "FROM Countries WHERE Z_PK = 2")),
+              QStringList{QStringLiteral("\uff2f\uff53\uff41\uff4b\uff41|\uff2f\uff53\uff41\uff4b\uff41")});
+    EXPECT_EQ(database->queryInt64(QStringLiteral("PRAGMA user_version")), ObjectModel::catalogueVersion);
+    // One row a key: the three countries with a name and the channel.
+    EXPECT_EQ(writtenAtOpen, 4);
+
+    DebugCapture lines;
+    store.reopen();
+    EXPECT_EQ(store.rowsWritten(), 0);
+    EXPECT_FALSE(lines.contains(QStringLiteral("were made again"))) << lines.lines().join('\n').toStdString();
+    const auto found =
+        store.writer().fetchObjects<Countries>(Predicate::equal(QStringLiteral("country_id"), 1));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first()->country_name_search_key(), QStringLiteral("istanbul"));
+}
+
+// The store's recorded version names the rule its keys were made by. A store an older rule keyed
+// (here a build of version 2, which renamed rows behind this one's back and kept their old keys, or
+// none) has every key that disagrees with its name made again from the name as the gate makes it
+// when it is next opened, once: the version it then records says its keys are this rule's, and
+// opening it again reads no key, writes nothing and leaves the keys as they are.
+TEST(StoreFileTest, KeysAnOlderRuleMadeAreMadeAgainOnceWhenTheStoreIsOpened) {
     TemporaryStore store;
     const QStringList names{"Alpha", "Bravo", "Charlie", "Delta"};
     for (int id = 1; id <= names.size(); ++id) {
@@ -366,14 +441,19 @@ TEST(StoreFileTest, AKeyThatDisagreesWithItsNameIsMadeAgainWhenTheStoreIsOpened)
         row->set_country_name(GatedText::name(names.at(id - 1)));
     }
     ASSERT_TRUE(store.context().save());
+    const QString keys =
+        QStringLiteral("SELECT coalesce(Z_SORTKEY_country_name, 'none') || '|' || "
+                       "coalesce(Z_SEARCHKEY_country_name, 'none') FROM Countries ORDER BY country_id");
     {
         auto older = SqliteDatabase::open(store.home().storePath());
         ASSERT_TRUE(older->execute(QStringLiteral(
             "UPDATE Countries SET country_name = 'Echo' WHERE country_id = 2;"
             "UPDATE Countries SET country_name = NULL WHERE country_id = 3;"
-            "UPDATE Countries SET country_name = 'A' || char(778) || 'land' WHERE country_id = 4;")));
+            "UPDATE Countries SET country_name = 'A' || char(778) || 'land' WHERE country_id = 4;"
+            "PRAGMA user_version = 2;")));
     }
     store.reopen();
+    EXPECT_EQ(store.rowsWritten(), 3);
     DataBaseManagar writer = store.writer();
     QStringList order;
     for (const auto& country : DataBaseFetchRequestManegar(writer).countriesWithIds({1, 2, 3, 4})) {
@@ -381,10 +461,18 @@ TEST(StoreFileTest, AKeyThatDisagreesWithItsNameIsMadeAgainWhenTheStoreIsOpened)
     }
     EXPECT_EQ(order, (QStringList{"1", "2", "4", "3"}));
     auto database = SqliteDatabase::open(store.home().storePath());
-    EXPECT_EQ(
-        strings(*database, QStringLiteral("SELECT coalesce(Z_SORTKEY_country_name, 'none') FROM Countries "
-                                          "ORDER BY country_id")),
-        (QStringList{"Alpha", "Echo", "none", QStringLiteral("\u00c5land")}));
+    const QStringList remade{"Alpha|alpha", "Echo|echo", "none|none",
+                             QStringLiteral("\u00c5land|\u00e5land")};
+    EXPECT_EQ(strings(*database, keys), remade);
+    EXPECT_EQ(database->queryInt64(QStringLiteral("PRAGMA user_version")), ObjectModel::catalogueVersion);
+
+    // Keyed by this rule, the store is not read for its keys again: a key edited in the file stays.
+    ASSERT_TRUE(database->execute(QStringLiteral("UPDATE Countries SET Z_SEARCHKEY_country_name = 'edited' "
+                                                 "WHERE country_id = 1")));
+    store.reopen();
+    EXPECT_EQ(store.rowsWritten(), 0);
+    EXPECT_EQ(strings(*database, keys), (QStringList{"Alpha|edited", "Echo|echo", "none|none",
+                                                     QStringLiteral("\u00c5land|\u00e5land")}));
 }
 
 TEST(StoreFileTest, AnUnreadableFileIsSetAsideAndANewStoreTakesItsPlace) {

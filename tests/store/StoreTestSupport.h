@@ -3,12 +3,14 @@
 #include "store/DataBaseManagar.h"
 #include "store/ObjectContext.h"
 #include "store/ObjectStoreStack.h"
+#include "store/PersistentStoreCoordinator.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <memory>
+#include <sqlite3.h>
 
 namespace StoreTestSupport {
 
@@ -78,6 +80,11 @@ public:
     DataBaseManagar writer() { return DataBaseManagar(m_stack->sharedContext()); }
     ObjectStoreStack& stack() { return *m_stack; }
     const TemporaryDataHome& home() const { return m_home; }
+    // The rows the store's own connection has written (inserted, updated or deleted) since it was
+    // opened, its opening included: a write SQLite made counts, whatever value it wrote.
+    qint64 rowsWritten() {
+        return sqlite3_total_changes64(m_stack->persistentStoreCoordinator()->database().handle());
+    }
     // Closes the store (unsaved changes are dropped) and opens it again from the file.
     void reopen() {
         m_stack.reset();

@@ -1121,11 +1121,18 @@ TEST_F(KeyboardListsTest, TextAnInputMethodComposesJoinsTheTypedSearchAndChooses
 }
 
 // The type-ahead finds a name however its accents were composed: typed composed (as a dead key or
-// an input method gives it) or apart, whatever form the name was sent in.
+// an input method gives it) or apart, whatever form the name was sent in; and it compares as the
+// lists' search does, in any case and in the compatibility form, whatever draws nothing in the name.
 TEST_F(KeyboardListsTest, TypedNamesAreFoundWhicheverFormTheirAccentsTake) {
-    const QStringList names{QStringLiteral("Albania"), QStringLiteral("A\u030aland"),
-                            QStringLiteral("Zambia"), QStringLiteral("Zu\u0308rich Hub"),
-                            QStringLiteral("Z\u00fcrich Bay")};
+    const QStringList names{QStringLiteral("Albania"),
+                            QStringLiteral("A\u030aland"),
+                            QStringLiteral("Zambia"),
+                            QStringLiteral("Zu\u0308rich Hub"),
+                            QStringLiteral("Z\u00fcrich Bay"),
+                            QStringLiteral("\u0130zmir"),
+                            QStringLiteral("\uff34\uff4f\uff4b\uff59\uff4f"),
+                            QStringLiteral("\ufb01nland"),
+                            QStringLiteral("Sa\u00adn Jose")};
     struct Case {
         const char* what;
         QString typed; // as the input method commits it
@@ -1135,6 +1142,10 @@ TEST_F(KeyboardListsTest, TypedNamesAreFoundWhicheverFormTheirAccentsTake) {
         {"composed, a name sent decomposed", QStringLiteral("\u00c5la"), 1},
         {"composed, lower case, a name sent decomposed", QStringLiteral("z\u00fcr"), 3},
         {"decomposed, a name sent composed", QStringLiteral("Zu\u0308rich B"), 4},
+        {"lower case, a name with a dotted capital I", QStringLiteral("izm"), 5},
+        {"a name in fullwidth letters", QStringLiteral("tok"), 6},
+        {"a name with a ligature", QStringLiteral("fin"), 7},
+        {"a name with a soft hyphen", QStringLiteral("san"), 8},
     };
     const TestSupport::KeyboardInputInterval searching(TestSupport::KeyboardInputInterval::aDay);
     for (const Case& c : cases) {
